@@ -1,0 +1,167 @@
+#include "Rendering/HeadingIdentifiers.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+
+namespace tolm {
+namespace {
+
+bool isAlphanumeric(UChar32 c)
+{
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+// Full lower-case mapping of one scalar, without context or locale: no
+// final-sigma or Turkish rules, so a slug is the same on every machine.
+void appendLowercased(std::string& out, UChar32 c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+        return;
+    }
+    std::array<UChar, 2> source{};
+    int32_t sourceLength = 0;
+    UBool isError = false;
+    U16_APPEND(source.data(), sourceLength, 2, c, isError);
+    std::array<UChar, 8> lowered{};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t loweredLength =
+        u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()), source.data(), sourceLength, "", &status);
+    if (U_FAILURE(status) || isError) {
+        lowered = {};
+        loweredLength = 0;
+        U16_APPEND(lowered.data(), loweredLength, 2, c, isError);
+    }
+    for (int32_t i = 0; i < loweredLength;) {
+        UChar32 scalar = 0;
+        U16_NEXT(lowered.data(), i, loweredLength, scalar);
+        std::array<char, 4> bytes{};
+        int32_t byteCount = 0;
+        U8_APPEND_UNSAFE(bytes.data(), byteCount, scalar);
+        out.append(bytes.data(), static_cast<std::size_t>(byteCount));
+    }
+}
+
+bool isUsablePath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/') {
+        return false;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view component = path.substr(start, end - start);
+        if (component == "." || component == "..") {
+            return false;
+        }
+        if (end == path.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+std::string withForwardSlashes(std::string_view path)
+{
+    std::string result(path);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    return result;
+}
+
+std::optional<std::string> lastUsableComponent(const std::string& path)
+{
+    std::size_t end = path.size();
+    while (end > 0) {
+        const std::size_t slash = path.rfind('/', end - 1);
+        const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+        const std::string component = path.substr(start, end - start);
+        if (!component.empty() && component != "." && component != "..") {
+            return component;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        end = slash;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string headingSlug(std::string_view text)
+{
+    std::string lowered;
+    lowered.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c = 0;
+        U8_NEXT_OR_FFFD(bytes, i, length, c);
+        appendLowercased(lowered, c);
+    }
+
+    std::string slug;
+    slug.reserve(lowered.size());
+    bool pendingSeparator = false;
+    const auto* lowBytes = reinterpret_cast<const uint8_t*>(lowered.data());
+    const auto lowLength = static_cast<int32_t>(lowered.size());
+    for (int32_t i = 0; i < lowLength;) {
+        const int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT_OR_FFFD(lowBytes, i, lowLength, c);
+        if (!isAlphanumeric(c)) {
+            pendingSeparator = true;
+            continue;
+        }
+        if (pendingSeparator && !slug.empty()) {
+            slug.push_back('-');
+        }
+        pendingSeparator = false;
+        slug.append(lowered, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+    }
+    return slug;
+}
+
+std::string uniqueHeadingID(const std::string& slug, HeadingSlugCounts& counts)
+{
+    int& uses = counts[slug];
+    const int previous = uses++;
+    return previous == 0 ? slug : slug + "-" + std::to_string(previous + 1);
+}
+
+std::vector<HeadingItem> outlineHeadings(const std::vector<HeadingItem>& headings)
+{
+    if (!headings.empty() && headings.front().level == 1) {
+        return {headings.begin() + 1, headings.end()};
+    }
+    return headings;
+}
+
+std::optional<std::string> headingLink(const std::optional<std::string>& relativePath,
+                                       std::string_view fileName, std::string_view headingID)
+{
+    if (headingID.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> path;
+    if (relativePath) {
+        std::string candidate = withForwardSlashes(*relativePath);
+        if (isUsablePath(candidate)) {
+            path = std::move(candidate);
+        }
+    }
+    if (!path) {
+        std::string name = withForwardSlashes(fileName);
+        path = isUsablePath(name) ? std::optional<std::string>(std::move(name)) : lastUsableComponent(name);
+    }
+    if (!path) {
+        return std::nullopt;
+    }
+    return *path + "#" + std::string(headingID);
+}
+
+} // namespace tolm

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolm {
+
+// The reading typeface the user picks for the reading page.
+enum class ReadingType { serif, sans, mono };
+
+inline constexpr std::array<ReadingType, 3> kAllReadingTypes = {
+    ReadingType::serif, ReadingType::sans, ReadingType::mono};
+
+std::string_view rawValue(ReadingType type);
+// Unknown raw values give nothing.
+std::optional<ReadingType> readingTypeFromRawValue(std::string_view raw);
+std::string displayName(ReadingType type);
+
+} // namespace tolm

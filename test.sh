@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. GUI tests run under
+# Xvfb with a private D-Bus session when there is no display.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$ROOT/Tools/setup.sh"
+
+ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "${ctest_cmd[@]}"
+fi
+exec "${ctest_cmd[@]}"
