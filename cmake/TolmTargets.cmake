@@ -12,11 +12,12 @@ function(tolm_warnings target)
 endfunction()
 
 # tolm_add_subsystem(<target> [DEPENDS <targets>...])
-# Builds every .cpp of the calling folder (recursively) into a static library
+# Builds every .cpp of the calling folder (not its subfolders, which may hold
+# targets of their own, such as GTK-dependent parts) into a static library
 # whose headers are included as "<Folder>/<File>.hpp" from TolmMarkdown/.
 function(tolm_add_subsystem target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/TolmMarkdown)
@@ -31,7 +32,7 @@ endfunction()
 # provides Xvfb when there is none).
 function(tolm_add_tests target)
   cmake_parse_arguments(ARG "GUI" "" "LINK" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
