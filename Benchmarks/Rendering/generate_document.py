@@ -65,32 +65,26 @@ class Writer:
     def inline(self):
         """One sentence with a few inline constructs."""
         r = self.rng
+
+        def few():
+            return self.words(1, 3)
+
+        constructs = [
+            lambda: f"*{few()}*",
+            lambda: f"**{few()}**",
+            lambda: f"_{few()}_ and ***{self.words(1, 2)}***",
+            lambda: f"~~{few()}~~",
+            lambda: f"`{r.choice(CODE_LINES)[:24].strip()}`",
+            lambda: f"[{few()}](https://example.org/{r.choice(WORDS)}?q={r.randint(1, 99)}&lang=en)",
+            lambda: f"[{few()}](chapter-{r.randint(1, 40)}.md#{slug(r.choice(HEADING_NAMES))})",
+            lambda: f"[{few()}](#{slug(r.choice(HEADING_NAMES))})",
+            lambda: f"<https://example.com/{r.randint(1, 999)}>",
+            lambda: f"${r.choice(FORMULAS)}$",
+            lambda: f"<kbd>{few()}</kbd>",
+        ]
         parts = [self.words(3, 9).capitalize()]
         for _ in range(r.randint(1, 4)):
-            kind = r.randrange(11)
-            w = self.words(1, 3)
-            if kind == 0:
-                parts.append(f"*{w}*")
-            elif kind == 1:
-                parts.append(f"**{w}**")
-            elif kind == 2:
-                parts.append(f"`{r.choice(CODE_LINES)[:24].strip()}`")
-            elif kind == 3:
-                parts.append(f"[{w}](https://example.org/{r.choice(WORDS)}?q={r.randint(1, 99)}&lang=en)")
-            elif kind == 4:
-                parts.append(f"[{w}](chapter-{r.randint(1, 40)}.md#{slug(r.choice(HEADING_NAMES))})")
-            elif kind == 5:
-                parts.append(f"[{w}](#{slug(r.choice(HEADING_NAMES))})")
-            elif kind == 6:
-                parts.append(f"${r.choice(FORMULAS)}$")
-            elif kind == 7:
-                parts.append(f"~~{w}~~")
-            elif kind == 8:
-                parts.append(f"<kbd>{w}</kbd>")
-            elif kind == 9:
-                parts.append(f"_{w}_ and ***{self.words(1, 2)}***")
-            else:
-                parts.append(f"<https://example.com/{r.randint(1, 999)}>")
+            parts.append(r.choice(constructs)())
             parts.append(self.words(1, 6))
         return " ".join(parts) + "."
 
