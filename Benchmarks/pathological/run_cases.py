@@ -58,6 +58,17 @@ def table_explosion(size):
     return "|" + "a|" * columns + "\n|" + "-|" * columns + "\n" + "a\n" * columns
 
 
+def up_to(size, units):
+    """Joins the texts of `units` while they fit into `size` bytes."""
+    parts, length = [], 0
+    for unit in units:
+        if length + len(unit) > size:
+            break
+        parts.append(unit)
+        length += len(unit)
+    return "".join(parts)
+
+
 def reference_collisions(size):
     # Labels whose cmark reference-map hash falls into one bucket, each
     # defined once, with a use of the first after every definition.
@@ -70,17 +81,6 @@ def reference_collisions(size):
     labels = (f"x{i}" for i in itertools.count() if bucket_zero(f"x{i}"))
     first = next(labels)
     return up_to(size, (f"[{label}]: /url\n\n[{first}]\n\n" for label in labels))
-
-
-def up_to(size, units):
-    """Joins the texts of `units` while they fit into `size` bytes."""
-    parts, length = [], 0
-    for unit in units:
-        if length + len(unit) > size:
-            break
-        parts.append(unit)
-        length += len(unit)
-    return "".join(parts)
 
 
 def many_references(size):
