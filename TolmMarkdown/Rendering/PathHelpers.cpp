@@ -1,9 +1,10 @@
 #include "Rendering/PathHelpers.hpp"
 
+#include "Rendering/UTF8Validation.hpp"
+
 #include <sys/stat.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <cerrno>
 #include <deque>
@@ -125,20 +126,6 @@ std::optional<Components> resolvedComponents(const fs::path& path)
     return resolved;
 }
 
-bool isValidUTF8(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isASCII(std::string_view text)
 {
     for (const char c : text) {
@@ -172,7 +159,7 @@ bool sameComponent(std::string_view a, std::string_view b)
     if (a == b) {
         return true;
     }
-    if ((isASCII(a) && isASCII(b)) || !isValidUTF8(a) || !isValidUTF8(b)) {
+    if ((isASCII(a) && isASCII(b)) || !isStrictUTF8(a) || !isStrictUTF8(b)) {
         return false;
     }
     const auto composedA = composed(a);
