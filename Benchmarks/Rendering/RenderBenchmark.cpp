@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,38 +31,34 @@ struct Input {
 
 constexpr const char* cmarkName = "cmark-gfm parse+html";
 constexpr const char* oursName = "renderMarkdown";
+constexpr int kRepetitions = 5;
 
-// Keeps the mean real time of every benchmark so the comparison can be printed
-// after the usual console table.
+// Keeps the median real time of every benchmark's repetitions so that the
+// comparison can be printed after the usual console table. The median keeps
+// a build running beside the benchmark from skewing the figures much.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                seconds_[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                         static_cast<double>(run.iterations));
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                seconds_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Mean seconds per render, or a negative value when the benchmark did not run.
+    // Median seconds per render, or a negative value when the benchmark did not run.
     double seconds(const std::string& name) const
     {
         auto found = seconds_.find(name);
-        if (found == seconds_.end() || found->second.empty()) {
-            return -1;
-        }
-        double total = 0;
-        for (double value : found->second) {
-            total += value;
-        }
-        return total / static_cast<double>(found->second.size());
+        return found == seconds_.end() ? -1 : found->second;
     }
 
 private:
-    std::map<std::string, std::vector<double>> seconds_;
+    std::map<std::string, double> seconds_;
 };
 
 // Times `render`, which returns the size of the HTML it made.
@@ -78,12 +76,15 @@ void registerRender(const char* name, const Input& input, std::function<std::siz
                                      state.counters["output"] = static_cast<double>(outputSize);
                                  })
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseRealTime()
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
 }
 
 void printSummary(const SummaryReporter& reporter, const std::vector<Input>& inputs)
 {
-    std::printf("\n%-8s %14s %16s %12s\n", "input", "cmark-gfm ms", "renderMarkdown ms", "ours/cmark");
+    std::printf("\nMedian of %d repetitions\n%-8s %14s %16s %12s\n", kRepetitions, "input", "cmark-gfm ms",
+                "renderMarkdown ms", "ours/cmark");
     for (const Input& input : inputs) {
         double cmark = reporter.seconds(std::string(cmarkName) + "/" + input.label);
         double ours = reporter.seconds(std::string(oursName) + "/" + input.label);
