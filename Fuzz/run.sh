@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the renderMarkdown fuzzer with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/ and runs it.
-# Usage: Fuzz/run.sh [SECONDS] (default 300). The corpus grows in
+# Usage: Fuzz/run.sh [SECONDS [LIBFUZZER FLAGS...]] (default 300 s); later flags
+# win, e.g. -len_control=0 to try long inputs at once. The corpus grows in
 # build-fuzz/corpus/; crashing, leaking and slow inputs land in build-fuzz/findings/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build-fuzz"
 SECONDS_TO_RUN="${1:-300}"
+shift $(( $# > 0 ? 1 : 0 ))
 
 # The libFuzzer runtime ships in clang's compiler-rt package.
 if ! command -v clang++ >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'install ok installed'; then
@@ -25,4 +27,4 @@ cmake --build "$BUILD" --target tolm_render_fuzzer -j 6
 mkdir -p "$BUILD/corpus" "$BUILD/findings"
 exec "$BUILD/bin/tolm_render_fuzzer" "$BUILD/corpus" "$ROOT/Fuzz/seeds" \
   -dict="$ROOT/Fuzz/markdown.dict" -artifact_prefix="$BUILD/findings/" \
-  -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+  -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "$@"
