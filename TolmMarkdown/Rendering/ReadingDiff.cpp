@@ -1,0 +1,223 @@
+#include "Rendering/ReadingDiff.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+namespace tolm::ReadingDiff {
+namespace {
+
+std::string withLineFeeds(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == '\r') {
+            result.push_back('\n');
+            if (index + 1 < text.size() && text[index + 1] == '\n') {
+                ++index;
+            }
+        } else {
+            result.push_back(text[index]);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        result.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return result;
+}
+
+// Lines as small integers, equal exactly when the texts are equal, so the
+// table compares numbers instead of strings.
+class LineNumbering {
+public:
+    std::vector<std::uint32_t> number(const std::vector<std::string_view>& lines)
+    {
+        std::vector<std::uint32_t> result;
+        result.reserve(lines.size());
+        for (std::string_view line : lines) {
+            result.push_back(numbers_.try_emplace(line, static_cast<std::uint32_t>(numbers_.size())).first->second);
+        }
+        return result;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::uint32_t> numbers_;
+};
+
+constexpr std::uint32_t kUnreachable = std::numeric_limits<std::uint32_t>::max() / 2;
+
+// The table of the longest-common-subsequence walk, kept to a band of
+// diagonals |i - j| <= width: D[i][j] is the fewest removals plus additions
+// that turn a[i...] into b[j...] without leaving the band, which is the
+// unrestricted number wherever an optimal path of the whole diff passes,
+// once the whole diff costs no more than `width` (such a path never strays
+// further from the main diagonal than its cost). Only one bit per cell is
+// kept: whether the walk removes rather than adds there.
+class BandedTable {
+public:
+    BandedTable(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::size_t width)
+        : a_(a), b_(b), width_(width)
+    {
+    }
+
+    std::size_t cellCount() const
+    {
+        std::size_t cells = 0;
+        for (std::size_t i = 0; i < a_.size(); ++i) {
+            cells += high(i) - low(i) + 1;
+        }
+        return cells;
+    }
+
+    // Fills the table; returns D[0][0].
+    std::uint32_t fill()
+    {
+        const std::size_t n = a_.size();
+        const std::size_t m = b_.size();
+        rowStart_.assign(n + 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            rowStart_[i + 1] = rowStart_[i] + (high(i) - low(i) + 1);
+        }
+        removes_.assign((rowStart_[n] + 63) / 64, 0);
+
+        std::vector<std::uint32_t> below(m + 1, kUnreachable);
+        std::vector<std::uint32_t> row(m + 1, kUnreachable);
+        for (std::size_t j = low(n); j <= m; ++j) {
+            below[j] = static_cast<std::uint32_t>(m - j);
+        }
+        for (std::size_t i = n; i-- > 0;) {
+            const std::size_t lo = low(i);
+            const std::size_t hi = high(i);
+            const auto at = [&](const std::vector<std::uint32_t>& values, std::size_t rowIndex, std::size_t j) {
+                return j >= low(rowIndex) && j <= high(rowIndex) ? values[j] : kUnreachable;
+            };
+            for (std::size_t j = hi + 1; j-- > lo;) {
+                std::uint32_t cost = 0;
+                if (j == m) {
+                    cost = at(below, i + 1, j) + 1;
+                } else if (a_[i] == b_[j]) {
+                    cost = at(below, i + 1, j + 1);
+                } else {
+                    const std::uint32_t removing = at(below, i + 1, j);
+                    const std::uint32_t adding = at(row, i, j + 1);
+                    if (removing <= adding) {
+                        const std::size_t bit = rowStart_[i] + (j - lo);
+                        removes_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                    }
+                    cost = std::min(removing, adding) + 1;
+                }
+                row[j] = std::min(cost, kUnreachable);
+            }
+            std::swap(row, below);
+        }
+        return below[0];
+    }
+
+    // Only asked on cells of an optimal path, which lie inside the band.
+    bool removesAt(std::size_t i, std::size_t j) const
+    {
+        const std::size_t bit = rowStart_[i] + (j - low(i));
+        return (removes_[bit / 64] >> (bit % 64)) & 1U;
+    }
+
+private:
+    std::size_t low(std::size_t i) const { return i > width_ ? i - width_ : 0; }
+    std::size_t high(std::size_t i) const { return std::min(b_.size(), i + width_); }
+
+    const std::vector<std::uint32_t>& a_;
+    const std::vector<std::uint32_t>& b_;
+    std::size_t width_;
+    std::vector<std::size_t> rowStart_;
+    std::vector<std::uint64_t> removes_;
+};
+
+// The filled table whose band holds every optimal path, or nothing when
+// that would take more than kMaximumTableCells. The band starts narrow and
+// widens, since most edits keep the diff near the main diagonal.
+std::optional<BandedTable> exactTable(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    const std::size_t n = a.size();
+    const std::size_t m = b.size();
+    const std::size_t widest = std::max(n, m);
+    std::size_t width = std::min(widest, std::max<std::size_t>(n > m ? n - m : m - n, 64));
+    while (true) {
+        BandedTable table(a, b, width);
+        if (table.cellCount() > kMaximumTableCells) {
+            return std::nullopt;
+        }
+        const std::uint32_t cost = table.fill();
+        if (cost <= width || width >= widest) {
+            return table;
+        }
+        // The band's cost bounds the true one, so a band that wide is enough.
+        width = std::min<std::size_t>({cost, width * 2, widest});
+    }
+}
+
+} // namespace
+
+std::vector<Line> lines(std::string_view first, std::string_view second)
+{
+    const std::string firstText = withLineFeeds(first);
+    const std::string secondText = withLineFeeds(second);
+    const std::vector<std::string_view> firstLines = splitLines(firstText);
+    const std::vector<std::string_view> secondLines = splitLines(secondText);
+
+    std::vector<Line> result;
+    result.reserve(firstLines.size() + secondLines.size());
+    const auto emit = [&result](std::string_view text, Kind kind) { result.push_back({std::string(text), kind}); };
+
+    // The walk keeps a common head line for line whatever follows, so the
+    // table is built only for what comes after it.
+    const std::size_t head =
+        static_cast<std::size_t>(std::mismatch(firstLines.begin(), firstLines.end(), secondLines.begin(), secondLines.end())
+                                     .first -
+                                 firstLines.begin());
+    for (std::size_t index = 0; index < head; ++index) {
+        emit(firstLines[index], Kind::unchanged);
+    }
+
+    LineNumbering numbering;
+    const std::vector<std::uint32_t> a =
+        numbering.number({firstLines.begin() + static_cast<std::ptrdiff_t>(head), firstLines.end()});
+    const std::vector<std::uint32_t> b =
+        numbering.number({secondLines.begin() + static_cast<std::ptrdiff_t>(head), secondLines.end()});
+
+    std::size_t i = 0;
+    std::size_t j = 0;
+    if (!a.empty() && !b.empty()) {
+        if (const std::optional<BandedTable> table = exactTable(a, b)) {
+            while (i < a.size() && j < b.size()) {
+                if (a[i] == b[j]) {
+                    emit(firstLines[head + i++], Kind::unchanged);
+                    ++j;
+                } else if (table->removesAt(i, j)) {
+                    emit(firstLines[head + i++], Kind::removed);
+                } else {
+                    emit(secondLines[head + j++], Kind::added);
+                }
+            }
+        }
+    }
+    for (; i < a.size(); ++i) {
+        emit(firstLines[head + i], Kind::removed);
+    }
+    for (; j < b.size(); ++j) {
+        emit(secondLines[head + j], Kind::added);
+    }
+    return result;
+}
+
+} // namespace tolm::ReadingDiff
