@@ -60,11 +60,8 @@ constexpr std::uint32_t kUnreachable = std::numeric_limits<std::uint32_t>::max()
 
 // The table of the longest-common-subsequence walk, kept to a band of
 // diagonals |i - j| <= width: D[i][j] is the fewest removals plus additions
-// that turn a[i...] into b[j...] without leaving the band, which is the
-// unrestricted number wherever an optimal path of the whole diff passes,
-// once the whole diff costs no more than `width` (such a path never strays
-// further from the main diagonal than its cost). Only one bit per cell is
-// kept: whether the walk removes rather than adds there.
+// that turn a[i...] into b[j...] without leaving the band. Only one bit per
+// cell is kept: whether the walk removes rather than adds there.
 class BandedTable {
 public:
     BandedTable(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::size_t width)
@@ -146,23 +143,30 @@ private:
 // The filled table whose band holds every optimal path, or nothing when
 // that would take more than kMaximumTableCells. The band starts narrow and
 // widens, since most edits keep the diff near the main diagonal.
+//
+// A path that reaches diagonal k costs at least |k| before it and
+// |k - skew| after it, so leaving the band costs at least
+// 2 (width + 1) - skew. Once the band's best path costs less, the band holds
+// every optimal path, and on their cells its numbers are the exact ones, so
+// the walk takes the same steps as over the whole table.
 std::optional<BandedTable> exactTable(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
     const std::size_t n = a.size();
     const std::size_t m = b.size();
     const std::size_t widest = std::max(n, m);
-    std::size_t width = std::min(widest, std::max<std::size_t>(n > m ? n - m : m - n, 64));
+    const std::size_t skew = n > m ? n - m : m - n;
+    std::size_t width = std::min(widest, std::max<std::size_t>(skew, 64));
     while (true) {
         BandedTable table(a, b, width);
         if (table.cellCount() > kMaximumTableCells) {
             return std::nullopt;
         }
-        const std::uint32_t cost = table.fill();
-        if (cost <= width || width >= widest) {
+        const std::size_t cost = table.fill();
+        if (width >= widest || cost + skew < 2 * (width + 1)) {
             return table;
         }
-        // The band's cost bounds the true one, so a band that wide is enough.
-        width = std::min<std::size_t>({cost, width * 2, widest});
+        // The band's cost bounds the true one, so this width is always enough.
+        width = std::min({widest, width * 2, (cost + skew) / 2 + 1});
     }
 }
 
