@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace tolm {
 
@@ -18,7 +19,10 @@ struct RecentFileAccess {
     {
         return {Case::ready, std::move(path), refreshBookmark, false};
     }
-    static RecentFileAccess needsPermission(std::string path) { return {Case::needsPermission, std::move(path), false, false}; }
+    static RecentFileAccess needsPermission(std::string path)
+    {
+        return {Case::needsPermission, std::move(path), false, false};
+    }
     static RecentFileAccess missing(std::string path, bool confirmed)
     {
         return {Case::missing, std::move(path), false, confirmed};
