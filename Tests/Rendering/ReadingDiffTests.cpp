@@ -146,19 +146,26 @@ TEST(ReadingDiff, MatchesTheFullTableWalk)
 
 TEST(ReadingDiff, FindsTheOneCommonLineFarFromTheDiagonal)
 {
-    // The only shared line sits 200 lines down in one text and at the top of
-    // the other: the walk must remove 200 lines before keeping it.
-    std::vector<std::string> a;
-    std::vector<std::string> b{"shared"};
-    for (int index = 0; index < 200; ++index) {
-        a.push_back("old " + std::to_string(index));
-        b.push_back("new " + std::to_string(index));
+    // The only shared line ends one text and starts the other: the walk
+    // must remove every other line of the first before keeping it. At 5,000
+    // lines this needs the whole table, which the bound still allows.
+    for (const int count : {200, 5000}) {
+        std::vector<std::string> a;
+        std::vector<std::string> b{"shared"};
+        for (int index = 0; index < count; ++index) {
+            a.push_back("old " + std::to_string(index));
+            b.push_back("new " + std::to_string(index));
+        }
+        a.push_back("shared");
+        const std::vector<Line> result = diff(joined(a), joined(b));
+        if (count == 200) {
+            EXPECT_EQ(result, referenceDiff(a, b));
+        }
+        ASSERT_EQ(result.size(), 2U * static_cast<std::size_t>(count) + 1);
+        EXPECT_EQ(result[static_cast<std::size_t>(count) - 1], (Line{a[static_cast<std::size_t>(count) - 1], Kind::removed}));
+        EXPECT_EQ(result[static_cast<std::size_t>(count)], (Line{"shared", Kind::unchanged}));
+        EXPECT_EQ(result.back(), (Line{b.back(), Kind::added}));
     }
-    a.push_back("shared");
-    const std::vector<Line> result = diff(joined(a), joined(b));
-    EXPECT_EQ(result, referenceDiff(a, b));
-    ASSERT_EQ(result.size(), 401U);
-    EXPECT_EQ(result[200], (Line{"shared", Kind::unchanged}));
 }
 
 TEST(ReadingDiff, TextsPastTheBoundKeepTheHeadThenRemoveAndAdd)

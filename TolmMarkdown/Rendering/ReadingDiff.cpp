@@ -65,57 +65,60 @@ constexpr std::uint32_t kUnreachable = std::numeric_limits<std::uint32_t>::max()
 class BandedTable {
 public:
     BandedTable(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::size_t width)
-        : a_(a), b_(b), width_(width)
+        : a_(a), b_(b), width_(width), rowStart_(a.size() + 1, 0)
     {
+        for (std::size_t i = 0; i < a_.size(); ++i) {
+            rowStart_[i + 1] = rowStart_[i] + (high(i) - low(i) + 1);
+        }
     }
 
-    std::size_t cellCount() const
-    {
-        std::size_t cells = 0;
-        for (std::size_t i = 0; i < a_.size(); ++i) {
-            cells += high(i) - low(i) + 1;
-        }
-        return cells;
-    }
+    std::size_t cellCount() const { return rowStart_.back(); }
 
     // Fills the table; returns D[0][0].
     std::uint32_t fill()
     {
         const std::size_t n = a_.size();
         const std::size_t m = b_.size();
-        rowStart_.assign(n + 1, 0);
-        for (std::size_t i = 0; i < n; ++i) {
-            rowStart_[i + 1] = rowStart_[i] + (high(i) - low(i) + 1);
-        }
-        removes_.assign((rowStart_[n] + 63) / 64, 0);
+        removes_.assign((cellCount() + 63) / 64, 0);
 
-        std::vector<std::uint32_t> below(m + 1, kUnreachable);
-        std::vector<std::uint32_t> row(m + 1, kUnreachable);
+        // Two rows indexed by j; a cell outside the band reads kUnreachable,
+        // which the two writes before each row put where the band's edge
+        // would otherwise show a stale number.
+        std::vector<std::uint32_t> below(m + 2, kUnreachable);
+        std::vector<std::uint32_t> row(m + 2, kUnreachable);
         for (std::size_t j = low(n); j <= m; ++j) {
             below[j] = static_cast<std::uint32_t>(m - j);
         }
         for (std::size_t i = n; i-- > 0;) {
             const std::size_t lo = low(i);
-            const std::size_t hi = high(i);
-            const auto at = [&](const std::vector<std::uint32_t>& values, std::size_t rowIndex, std::size_t j) {
-                return j >= low(rowIndex) && j <= high(rowIndex) ? values[j] : kUnreachable;
-            };
+            std::size_t hi = high(i);
+            if (lo < low(i + 1)) {
+                below[lo] = kUnreachable;
+            }
+            row[hi + 1] = kUnreachable;
+            if (hi == m) {
+                row[m] = std::min(below[m] + 1, kUnreachable);
+                if (m == lo) {
+                    std::swap(row, below);
+                    continue;
+                }
+                --hi;
+            }
+            const std::uint32_t ai = a_[i];
             for (std::size_t j = hi + 1; j-- > lo;) {
                 std::uint32_t cost = 0;
-                if (j == m) {
-                    cost = at(below, i + 1, j) + 1;
-                } else if (a_[i] == b_[j]) {
-                    cost = at(below, i + 1, j + 1);
+                if (ai == b_[j]) {
+                    cost = below[j + 1];
                 } else {
-                    const std::uint32_t removing = at(below, i + 1, j);
-                    const std::uint32_t adding = at(row, i, j + 1);
+                    const std::uint32_t removing = below[j];
+                    const std::uint32_t adding = row[j + 1];
                     if (removing <= adding) {
                         const std::size_t bit = rowStart_[i] + (j - lo);
                         removes_[bit / 64] |= std::uint64_t{1} << (bit % 64);
                     }
-                    cost = std::min(removing, adding) + 1;
+                    cost = std::min(std::min(removing, adding) + 1, kUnreachable);
                 }
-                row[j] = std::min(cost, kUnreachable);
+                row[j] = cost;
             }
             std::swap(row, below);
         }
@@ -136,7 +139,7 @@ private:
     const std::vector<std::uint32_t>& a_;
     const std::vector<std::uint32_t>& b_;
     std::size_t width_;
-    std::vector<std::size_t> rowStart_;
+    std::vector<std::size_t> rowStart_;  // first bit of each row
     std::vector<std::uint64_t> removes_;
 };
 

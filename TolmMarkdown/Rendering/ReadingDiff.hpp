@@ -31,11 +31,11 @@ struct Line {
 // differing middles need more fall back to that middle removed, then added.
 std::vector<Line> lines(std::string_view first, std::string_view second);
 
-// One decision bit per table cell, so at most 16 MiB and well under a
-// second: an exact diff of any two texts of up to 11,000 lines after their
-// common head, or of two texts of 20,000 lines that differ by up to about
-// 1,500 removed and added lines. Without a bound, time and memory would grow
-// with the product of the two line counts.
-inline constexpr std::size_t kMaximumTableCells = std::size_t{1} << 27;
+// One decision bit per table cell, so at most 8 MiB and a fraction of a
+// second: an exact diff of any two texts of up to 8,000 lines after their
+// common head, or of two texts of 20,000 lines whose differences stay
+// local and add up to about 3,000 removed and added lines. Without a bound,
+// time and memory would grow with the product of the two line counts.
+inline constexpr std::size_t kMaximumTableCells = std::size_t{1} << 26;
 
 } // namespace tolm::ReadingDiff
