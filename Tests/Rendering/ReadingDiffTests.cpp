@@ -188,26 +188,31 @@ TEST(ReadingDiff, TextsPastTheBoundKeepTheHeadThenRemoveAndAdd)
 
 TEST(ReadingDiff, LongTextsWithFewEditsStayExact)
 {
-    std::vector<std::string> a(30000);
-    for (std::size_t index = 0; index < a.size(); ++index) {
-        a[index] = "paragraph " + std::to_string(index % 700);
-    }
-    std::vector<std::string> b = a;
-    b.erase(b.begin() + 100);
-    b[15000] = "edited";
-    b.insert(b.begin() + 29000, "inserted");
-    const std::vector<Line> result = diff(joined(a), joined(b));
-    std::vector<Line> changes;
-    for (const Line& line : result) {
-        if (line.kind != Kind::unchanged) {
-            changes.push_back(line);
+    // 30,000 lines take a band that widens once; a million lines take the
+    // narrowest band the bound allows.
+    for (const std::size_t count : {std::size_t{30000}, std::size_t{1000000}}) {
+        std::vector<std::string> a(count);
+        for (std::size_t index = 0; index < a.size(); ++index) {
+            a[index] = "paragraph " + std::to_string(index % 700);
         }
+        std::vector<std::string> b = a;
+        b.erase(b.begin() + 100);
+        b[count / 2] = "edited";
+        b.insert(b.end() - 1000, "inserted");
+        const std::vector<Line> result = diff(joined(a), joined(b));
+        std::vector<Line> changes;
+        for (const Line& line : result) {
+            if (line.kind != Kind::unchanged) {
+                changes.push_back(line);
+            }
+        }
+        EXPECT_EQ(changes, (std::vector<Line>{{"paragraph 100", Kind::removed},
+                                              {a[count / 2 + 1], Kind::removed},
+                                              {"edited", Kind::added},
+                                              {"inserted", Kind::added}}))
+            << count;
+        EXPECT_EQ(result.size(), count + 2);
     }
-    EXPECT_EQ(changes, (std::vector<Line>{{"paragraph 100", Kind::removed},
-                                          {"paragraph 301", Kind::removed},
-                                          {"edited", Kind::added},
-                                          {"inserted", Kind::added}}));
-    EXPECT_EQ(result.size(), 30002U);
 }
 
 } // namespace

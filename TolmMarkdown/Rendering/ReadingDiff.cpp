@@ -143,6 +143,16 @@ private:
     std::vector<std::uint64_t> removes_;
 };
 
+// Cells of the band of `width` (at least the skew) for texts of n and m
+// lines: the sum over the rows i < n of min(m, i + width) - max(0, i - width) + 1.
+std::size_t bandCells(std::size_t n, std::size_t m, std::size_t width)
+{
+    const std::size_t fullRows = width > m ? 0 : std::min(n, m - width + 1);  // rows with i + width <= m
+    const std::size_t highs = fullRows * (fullRows - 1) / 2 + fullRows * width + (n - fullRows) * m;
+    const std::size_t shifted = n > width + 1 ? n - 1 - width : 0;  // rows with i > width
+    return highs - shifted * (shifted + 1) / 2 + n;
+}
+
 // The filled table whose band holds every optimal path, or nothing when
 // that would take more than kMaximumTableCells. The band starts narrow and
 // widens, since most edits keep the diff near the main diagonal.
@@ -158,18 +168,34 @@ std::optional<BandedTable> exactTable(const std::vector<std::uint32_t>& a, const
     const std::size_t m = b.size();
     const std::size_t widest = std::max(n, m);
     const std::size_t skew = n > m ? n - m : m - n;
-    std::size_t width = std::min(widest, std::max<std::size_t>(skew, 64));
+
+    // No band is narrower than the skew, and cells grow with the width.
+    if (bandCells(n, m, skew) > kMaximumTableCells) {
+        return std::nullopt;
+    }
+    std::size_t affordable = skew;  // the widest band the bound allows
+    for (std::size_t low = skew + 1, high = widest; low <= high;) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (bandCells(n, m, middle) <= kMaximumTableCells) {
+            affordable = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+
+    std::size_t width = std::min({affordable, widest, std::max<std::size_t>(skew, 64)});
     while (true) {
         BandedTable table(a, b, width);
-        if (table.cellCount() > kMaximumTableCells) {
-            return std::nullopt;
-        }
         const std::size_t cost = table.fill();
         if (width >= widest || cost + skew < 2 * (width + 1)) {
             return table;
         }
-        // The band's cost bounds the true one, so this width is always enough.
-        width = std::min({widest, width * 2, (cost + skew) / 2 + 1});
+        if (width >= affordable) {
+            return std::nullopt;
+        }
+        // The band's cost bounds the true one, so (cost + skew) / 2 + 1 is always wide enough.
+        width = std::min({affordable, width * 2, (cost + skew) / 2 + 1});
     }
 }
 
