@@ -290,7 +290,7 @@ GLogWriterOutput countSkipped(GLogLevelFlags level, const GLogField* fields, gsi
         workspace |= key == "TOLM_CATEGORY" && std::string(value) == "workspace";
         skipped |= key == "MESSAGE" && std::string(value) == "Skipped unreadable directory";
     }
-    if (workspace && skipped && (level & G_LOG_LEVEL_MASK) == G_LOG_LEVEL_WARNING) {
+    if (workspace && skipped && (level & G_LOG_LEVEL_MASK) == G_LOG_LEVEL_CRITICAL) {
         ++*static_cast<int*>(data);
     }
     return G_LOG_WRITER_HANDLED;

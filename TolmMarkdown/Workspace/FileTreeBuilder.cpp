@@ -222,7 +222,7 @@ private:
             throw fs::filesystem_error("Cannot list the folder", folder.listedPath,
                                        std::error_code(error, std::generic_category()));
         }
-        workspaceLog().warning("Skipped unreadable directory");
+        workspaceLog().error("Skipped unreadable directory");
         return {};
     }
 
