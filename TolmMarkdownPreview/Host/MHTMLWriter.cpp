@@ -66,7 +66,11 @@ std::size_t utf8SequenceStart(std::string_view text, std::size_t index)
 
 std::string mimeHeaderText(std::string_view text)
 {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7F; }) &&
+    // Short plain text stays readable; anything else (including text that
+    // would read as an encoded word, or a line too long) is encoded.
+    constexpr std::size_t kMaximumPlainLength = 200;
+    const bool plain = text.size() <= kMaximumPlainLength &&
+                       std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c < 0x7F; }) &&
                        text.find("=?") == std::string_view::npos;
     if (plain) {
         return std::string(text);
