@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolm {
@@ -17,5 +18,15 @@ RenderedMarkdown renderMarkdown(std::string_view source, const std::filesystem::
 
 // The zero-based line of `text` whose heading gets `headingID`, or nothing.
 std::optional<int> headingSourceLine(std::string_view text, std::string_view headingID);
+
+// "tolmmarkdown://open?rel=PATH&anchor=ANCHOR" (the anchor only when
+// non-empty): the page's link to another document of the open folder, PATH
+// relative to the root folder. Values are percent-encoded except for ASCII
+// letters, digits, "-", ".", "_", "~" and "/".
+std::string inAppLinkURL(std::string_view relativePath, const std::optional<std::string>& anchor);
+
+// The figure shown for an image that is not loaded; `escapedText` is inserted
+// as given, "Image unavailable" when empty.
+std::string missingImageFigure(std::string_view escapedText);
 
 } // namespace tolm
