@@ -5,11 +5,10 @@
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/PathHelpers.hpp"
-#include "Rendering/UTF8Validation.hpp"
+#include "Rendering/PercentEncoding.hpp"
+#include "Rendering/TextTrimming.hpp"
 
 #include <glib.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <array>
 #include <exception>
@@ -29,34 +28,6 @@ std::string_view loadFailureMessage(const DocumentLoadError& error)
     case DocumentLoadError::Case::unsupportedEncoding: return "This document is not valid UTF-8.";
     default: return "This document could not be read.";
     }
-}
-
-// White space and line breaks (Unicode White_Space) cut from both ends.
-std::string trimmedTitle(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t next = start;
-        UChar32 c = 0;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        start = next;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(bytes, start, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        end = previous;
-    }
-    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
 }
 
 // The five escapes of escapeHTML turned back into their characters in one
@@ -83,41 +54,6 @@ std::string unescapedHTML(std::string_view text)
         if (!replaced) {
             out.push_back(text[i++]);
         }
-    }
-    return out;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Nothing for a malformed escape or a result that is not UTF-8.
-std::optional<std::string> percentDecoded(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    if (!isStrictUTF8(out)) {
-        return std::nullopt;
     }
     return out;
 }
@@ -201,7 +137,7 @@ Result make(const std::filesystem::path& fileURL, std::string_view stylesheet)
     const RenderedMarkdown rendered =
         renderMarkdown(std::get<std::string>(loaded), fileURL, folder, MarkdownRenderMode::finderPreview);
     EmbeddedImages embedded = embedImages(rendered.bodyHTML, folder);
-    std::string title = trimmedTitle(rendered.title);
+    std::string title(trimmedWhitespace(rendered.title));
     std::string html = page(title, embedded.body, stylesheet);
     return {std::move(title), std::move(html), std::move(embedded.attachments)};
 }
@@ -219,7 +155,7 @@ EmbeddedImages embedImages(std::string_view body, const std::filesystem::path& f
     // go without.
     for (auto tag = tags->rbegin(); tag != tags->rend(); ++tag) {
         const std::string unescaped = unescapedHTML(tag->source);
-        const std::string path = percentDecoded(unescaped).value_or(unescaped);
+        const std::string path = percentDecodedOrSelf(unescaped);
         if (const std::optional<std::string> key = attachmentKey(path, folder, keys, attachments)) {
             tag->replacement = "<img src=\"cid:" + *key + "\" alt=\"";
             tag->replacement += tag->alternativeText;

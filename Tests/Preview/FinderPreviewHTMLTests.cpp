@@ -159,7 +159,9 @@ TEST(FinderPreviewMake, TrimsAndEscapesTheRenderedTitle)
         {"# Plain title\n\ntext\n", "Plain title", "Plain title"},
         // No-break spaces survive the parser's own trimming; the page trims them.
         {"# \xC2\xA0Spaced\xC2\xA0\xE2\x80\x83\n", "Spaced", "Spaced"},
-        {"# Fish & <Chips>\n", "Fish & <Chips>", "Fish &amp; &lt;Chips&gt;"},
+        {"# Fish & Chips < 3\n", "Fish & Chips < 3", "Fish &amp; Chips &lt; 3"},
+        // Inline HTML is no part of a heading's text.
+        {"# Fish <b>Chips</b>\n", "Fish Chips", "Fish Chips"},
         {"Only text, no heading.\n", "", ""},
     };
     for (const auto& c : cases) {
