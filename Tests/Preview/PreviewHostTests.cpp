@@ -3,6 +3,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <string>
@@ -110,6 +111,8 @@ TEST(PreviewHost, AttachesAtMost32Images)
 TEST(PreviewHost, AnyFileGivesAOneLinePage)
 {
     TemporaryFolder folder;
+    // A FIFO without a writer must not hold the host up.
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe.md").c_str(), 0600), 0);
     std::string binary;
     for (int i = 0; i < 4096; ++i) {
         binary.push_back(static_cast<char>((i * 131 + 7) % 256));
@@ -123,6 +126,7 @@ TEST(PreviewHost, AnyFileGivesAOneLinePage)
         {folder.path() / "missing.md", "This document could not be read."},
         {folder.write("image.png", test::solidPNG({0, 0, 0})), "This document could not be read."},
         {folder.path(), "This document could not be read."},
+        {folder.path() / "pipe.md", "This document could not be read."},
     };
     for (const auto& c : cases) {
         const MHTMLDocument document = previewOf(c.file);
