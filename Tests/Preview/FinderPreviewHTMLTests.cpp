@@ -176,16 +176,19 @@ TEST(FinderPreviewMake, RendersInPreviewModeAndEmbedsTheDocumentsImages)
 {
     TemporaryFolder folder;
     folder.write("pics/red.png", test::solidPNG({255, 0, 0}));
+    folder.write("pics/Tom & Jerry's 1.gif", "gif");
     folder.write("other.md", "# Other\n");
-    const auto file =
-        folder.write("doc.md", "# Doc\n\n![red](pics/red.png) and [other](other.md)\n\n![gone](pics/gone.png)\n");
+    const auto file = folder.write("doc.md", "# Doc\n\n![red](pics/red.png) and [other](other.md)\n\n"
+                                             "![gone](pics/gone.png)\n\n![\"T&J\"](<pics/Tom & Jerry's 1.gif>)\n");
     const Preview::Result result = Preview::make(file, "");
-    ASSERT_EQ(result.attachments.size(), 1u);
-    EXPECT_EQ(result.attachments[0].key, "image1");
-    EXPECT_EQ(result.attachments[0].typeIdentifier, "image/png");
-    EXPECT_EQ(result.attachments[0].data, test::readFile(folder.path() / "pics/red.png"));
+    ASSERT_EQ(result.attachments.size(), 2u);
+    EXPECT_EQ(result.attachments[0], (Preview::Attachment{"image1", "gif", "image/gif"}));
+    EXPECT_EQ(result.attachments[1].key, "image2");
+    EXPECT_EQ(result.attachments[1].typeIdentifier, "image/png");
+    EXPECT_EQ(result.attachments[1].data, test::readFile(folder.path() / "pics/red.png"));
     const std::string article = articleOf(result.page);
-    EXPECT_NE(article.find("<img src=\"cid:image1\" alt=\"red\">"), std::string::npos) << article;
+    EXPECT_NE(article.find("<img src=\"cid:image2\" alt=\"red\">"), std::string::npos) << article;
+    EXPECT_NE(article.find("<img src=\"cid:image1\" alt=\"&quot;T&amp;J&quot;\">"), std::string::npos) << article;
     EXPECT_NE(article.find("<span class=\"doc-link\">other</span>"), std::string::npos) << article;
     EXPECT_NE(article.find(figure("gone")), std::string::npos) << article;
     EXPECT_EQ(article.find("tolmmarkdown-asset:"), std::string::npos) << article;
