@@ -58,14 +58,6 @@ std::string unescapedHTML(std::string_view text)
     return out;
 }
 
-std::string missingImageFigure(std::string_view alternativeText)
-{
-    std::string figure = "<figure class=\"missing-image\"><span>";
-    figure += alternativeText.empty() ? std::string_view("Image unavailable") : alternativeText;
-    figure += "</span></figure>";
-    return figure;
-}
-
 struct ImageTag {
     std::size_t start = 0;
     std::size_t end = 0;
