@@ -54,7 +54,8 @@ std::filesystem::path screenshotOf(const TemporaryFolder& work, const std::files
     const auto screenshot = work.path() / "screenshot.png";
     std::filesystem::remove(screenshot);
     const test::CommandResult browser = test::runCommand({
-        "timeout", "120", kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+        // No session bus: the browser has no business starting desktop services.
+        "timeout", "120", "env", "DBUS_SESSION_BUS_ADDRESS=disabled:", kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--user-data-dir=" + profile.string(), "--force-device-scale-factor=1", "--force-color-profile=srgb",
         "--hide-scrollbars", "--window-size=800,1100", "--screenshot=" + screenshot.string(),
