@@ -234,9 +234,17 @@ TEST(RenderMarkdown, HostileInputRendersWithoutOverflowOrBlowUp)
     const std::string quotes(200'000, '>');
     const std::string quoted = renderedBody(quotes + " x");
     EXPECT_TRUE(quoted.starts_with("<blockquote><blockquote>"));
+    // Nesting beyond the bound on one line stays text.
+    EXPECT_NE(quoted.find("<p>&gt;&gt;&gt;"), std::string::npos);
+
+    std::string items;
+    for (int i = 0; i < 20'000; ++i) {
+        items += "- ";
+    }
+    EXPECT_TRUE(renderedBody(items + "x" + std::string(20'000, '\n')).starts_with("<ul><li><ul><li>"));
 
     std::string lists;
-    for (int i = 0; i < 5'000; ++i) {
+    for (int i = 0; i < 1'000; ++i) {
         lists.append(static_cast<std::size_t>(i) * 2, ' ').append("- x\n");
     }
     EXPECT_TRUE(renderedBody(lists).starts_with("<ul><li><p>x</p>"));

@@ -60,6 +60,12 @@ std::vector<markdown_source::LineRange> verbatimLines(cmark_node* root)
     return ranges;
 }
 
+void sortUnique(std::vector<std::size_t>& offsets)
+{
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+}
+
 } // namespace
 
 MarkdownNodeKind MarkdownNode::kind() const
@@ -283,24 +289,38 @@ MarkdownDocument::~MarkdownDocument() = default;
 
 MarkdownDocument MarkdownDocument::parse(std::string_view text)
 {
-    std::vector<std::size_t> escapes = markdown_source::oversizedTableEscapes(text);
-    std::string parsedText = markdown_source::withBackslashes(text, escapes);
-    std::unique_ptr<cmark_node, NodeDeleter> root(parseWithExtensions(parsedText));
+    std::vector<std::size_t> escapes = markdown_source::excessContainerEscapes(text);
+    const std::vector<std::size_t> tableEscapes = markdown_source::oversizedTableEscapes(text);
+    escapes.insert(escapes.end(), tableEscapes.begin(), tableEscapes.end());
+    sortUnique(escapes);
 
     // Without its footnote option the parser reads "[^1]: Note." as a link
     // reference definition and drops the paragraph. Escaping the bracket
-    // keeps the line as text, but only outside code and HTML blocks, which
-    // a first parse tells.
+    // keeps the line as text, but only outside code and HTML blocks: such a
+    // line there is rare, so the text is parsed again only when the parse
+    // shows one (an escape changes no block structure).
+    std::unique_ptr<cmark_node, NodeDeleter> root;
+    std::string parsedText;
     if (markdown_source::mayHoldFootnoteDefinitions(text)) {
-        std::vector<std::size_t> footnoteEscapes =
-            markdown_source::footnoteDefinitionEscapes(text, verbatimLines(root.get()));
+        const std::vector<std::size_t> footnoteEscapes = markdown_source::footnoteDefinitionEscapes(text, {});
         if (!footnoteEscapes.empty()) {
-            escapes.insert(escapes.end(), footnoteEscapes.begin(), footnoteEscapes.end());
-            std::sort(escapes.begin(), escapes.end());
-            escapes.erase(std::unique(escapes.begin(), escapes.end()), escapes.end());
-            parsedText = markdown_source::withBackslashes(text, escapes);
+            std::vector<std::size_t> allEscapes = escapes;
+            allEscapes.insert(allEscapes.end(), footnoteEscapes.begin(), footnoteEscapes.end());
+            sortUnique(allEscapes);
+            parsedText = markdown_source::withBackslashes(text, allEscapes);
             root.reset(parseWithExtensions(parsedText));
+            const std::vector<std::size_t> keptEscapes =
+                markdown_source::footnoteDefinitionEscapes(text, verbatimLines(root.get()));
+            if (keptEscapes.size() != footnoteEscapes.size()) {
+                escapes.insert(escapes.end(), keptEscapes.begin(), keptEscapes.end());
+                sortUnique(escapes);
+                root.reset();
+            }
         }
+    }
+    if (!root) {
+        parsedText = markdown_source::withBackslashes(text, escapes);
+        root.reset(parseWithExtensions(parsedText));
     }
     cmark_consolidate_text_nodes(root.get());
     return MarkdownDocument(std::move(root), std::move(parsedText));

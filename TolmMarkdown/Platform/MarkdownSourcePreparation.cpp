@@ -1,6 +1,7 @@
 #include "Platform/MarkdownSourcePreparation.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace tolm::markdown_source {
 namespace {
@@ -55,30 +56,45 @@ bool isIdentifierCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_' || c == '-';
 }
 
+// The container marker at `position` (after any blanks): where the marker
+// character that a backslash would escape stands, and where the marker ends.
+struct Marker {
+    std::size_t escape = 0;
+    std::size_t end = 0;
+};
+
+std::optional<Marker> containerMarker(std::string_view text, std::size_t position, std::size_t end)
+{
+    const char c = text[position];
+    if (c == '>') {
+        return Marker{position, position + 1};
+    }
+    if ((c == '-' || c == '+' || c == '*') && position + 1 < end && isBlank(text[position + 1])) {
+        return Marker{position, position + 2};
+    }
+    std::size_t digits = position;
+    while (digits < end && digits - position < 9 && isDigit(text[digits])) {
+        ++digits;
+    }
+    if (digits > position && digits + 1 < end && (text[digits] == '.' || text[digits] == ')') &&
+        isBlank(text[digits + 1])) {
+        return Marker{digits, digits + 2};
+    }
+    return std::nullopt;
+}
+
 // Skips indentation, block-quote markers and list markers at the start of a
 // line: what follows is the first block's own text.
 std::size_t contentStart(std::string_view text, std::size_t position, std::size_t end)
 {
     while (position < end) {
-        const char c = text[position];
-        if (isBlank(c) || c == '>') {
+        if (isBlank(text[position])) {
             ++position;
-            continue;
+        } else if (const auto marker = containerMarker(text, position, end)) {
+            position = marker->end;
+        } else {
+            break;
         }
-        if ((c == '-' || c == '+' || c == '*') && position + 1 < end && isBlank(text[position + 1])) {
-            position += 2;
-            continue;
-        }
-        std::size_t digits = position;
-        while (digits < end && digits - position < 9 && isDigit(text[digits])) {
-            ++digits;
-        }
-        if (digits > position && digits + 1 < end && (text[digits] == '.' || text[digits] == ')') &&
-            isBlank(text[digits + 1])) {
-            position = digits + 2;
-            continue;
-        }
-        break;
     }
     return position;
 }
@@ -196,6 +212,33 @@ std::vector<std::size_t> oversizedTableEscapes(std::string_view text)
             offsets.push_back(start + row.find('-'));
         }
         previousHasText = false;
+    }
+    return offsets;
+}
+
+std::vector<std::size_t> excessContainerEscapes(std::string_view text)
+{
+    std::vector<std::size_t> offsets;
+    LineReader reader(text);
+    Line line;
+    while (reader.next(line)) {
+        std::size_t position = line.start;
+        std::size_t markers = 0;
+        while (position < line.end) {
+            if (isBlank(text[position])) {
+                ++position;
+                continue;
+            }
+            const auto marker = containerMarker(text, position, line.end);
+            if (!marker) {
+                break;
+            }
+            if (++markers > kMaxContainerMarkersPerLine) {
+                offsets.push_back(marker->escape);
+                break;
+            }
+            position = marker->end;
+        }
     }
     return offsets;
 }

@@ -17,6 +17,13 @@ namespace tolm::markdown_source {
 // text. Ordinary tables need none or a few.
 inline constexpr std::size_t kMaxTableFillCells = 500'000;
 
+// Every open block quote and list item is matched again on each later line,
+// so a line that opens thousands of them ("> " or "- " repeated) makes every
+// following line slow: 20,000 nested items over 20,000 blank lines took
+// seconds. Markers after this many on one line are kept as text. Hand-written
+// documents nest a handful of levels.
+inline constexpr std::size_t kMaxContainerMarkersPerLine = 100;
+
 // 1-based inclusive lines of a code or HTML block.
 struct LineRange {
     int first = 0;
@@ -34,6 +41,11 @@ std::vector<std::size_t> footnoteDefinitionEscapes(std::string_view text, const 
 // Offsets of a delimiter character of every table head that would need more
 // than kMaxTableFillCells fill cells: escaped, the table stays text.
 std::vector<std::size_t> oversizedTableEscapes(std::string_view text);
+
+// Offsets of the marker character (">", "-", "+", "*", or the "." or ")" of a
+// number) of every container marker beyond kMaxContainerMarkersPerLine on a
+// line: escaped, the rest of the line is text.
+std::vector<std::size_t> excessContainerEscapes(std::string_view text);
 
 // `text` with a backslash inserted before each of the sorted offsets.
 std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets);
