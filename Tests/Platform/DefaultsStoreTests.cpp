@@ -103,7 +103,7 @@ TEST_F(DefaultsStoreTest, NonFiniteRealsSurviveTheFileButReadAsAbsent)
     for (const char* key : {"nan", "inf"}) {
         EXPECT_EQ(store.number(key), std::nullopt) << key;
         EXPECT_EQ(store.text(key), std::nullopt) << key;
-        EXPECT_FALSE(store.boolean(key)) << key;
+        EXPECT_EQ(store.boolean(key), std::nullopt) << key;
     }
     EXPECT_EQ(store.number("other"), 1.0);
 }
@@ -128,7 +128,7 @@ TEST_F(DefaultsStoreTest, ReadsValuesAsOneKindLikeThePlatformDefaults)
         const char* key;
         std::optional<std::string> text;
         std::optional<double> number;
-        bool boolean;
+        std::optional<bool> boolean;
         bool hasData;
     } cases[] = {
         {"text", "18", std::nullopt, true, false},
@@ -143,7 +143,7 @@ TEST_F(DefaultsStoreTest, ReadsValuesAsOneKindLikeThePlatformDefaults)
         {"flag", std::nullopt, std::nullopt, true, false},
         {"data", std::nullopt, std::nullopt, false, true},
         {"array", std::nullopt, std::nullopt, false, false},
-        {"missing", std::nullopt, std::nullopt, false, false},
+        {"missing", std::nullopt, std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(store.text(c.key), c.text) << c.key;
@@ -253,7 +253,7 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         EXPECT_FALSE(fs::exists(file)) << c.name;
 
         store.set("b", true);
-        EXPECT_TRUE(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b")) << c.name;
+        EXPECT_EQ(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b"), true) << c.name;
     }
 }
 

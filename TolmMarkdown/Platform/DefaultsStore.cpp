@@ -433,11 +433,11 @@ std::optional<double> DefaultsStore::number(std::string_view key) const
     return std::nullopt;
 }
 
-bool DefaultsStore::boolean(std::string_view key) const
+std::optional<bool> DefaultsStore::boolean(std::string_view key) const
 {
     const DefaultsValue* stored = value(key);
     if (stored == nullptr) {
-        return false;
+        return std::nullopt;
     }
     if (const auto* flag = stored->get<bool>()) {
         return *flag;
@@ -446,7 +446,10 @@ bool DefaultsStore::boolean(std::string_view key) const
         return *integer != 0;
     }
     if (const auto* real = stored->get<double>()) {
-        return std::isfinite(*real) && *real != 0;
+        if (!std::isfinite(*real)) {
+            return std::nullopt;
+        }
+        return *real != 0;
     }
     if (const auto* text = stored->get<std::string>()) {
         return textReadsTrue(*text);

@@ -49,12 +49,12 @@ public:
     // - text: a text, or a number as its decimal text;
     // - number: an integer or a real;
     // - boolean: a flag; a number is true when not zero; a text is true when it
-    //   starts with Y, y, T, t or a non-zero digit; false for anything else.
+    //   starts with Y, y, T, t or a non-zero digit; false for any other value.
     // A real that is not finite reads as absent everywhere, so it never reaches
     // a conversion, a slider or a page.
     std::optional<std::string> text(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
-    bool boolean(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
     std::optional<DefaultsData> data(std::string_view key) const;
 
     // Stores and writes at once, also when the value is unchanged. Keys must be
