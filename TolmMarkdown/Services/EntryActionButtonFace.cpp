@@ -60,6 +60,7 @@ std::string entryActionButtonCSS(bool dark)
                       "  border-radius: 11px;\n"
                       "  border-style: solid;\n"
                       "  padding: 0 16px;\n"
+                      "  margin: 0;\n"
                       "  min-height: 0;\n"
                       "  font-size: 14px;\n"
                       "  font-weight: 600;\n"
