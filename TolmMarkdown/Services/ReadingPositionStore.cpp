@@ -1,17 +1,30 @@
 #include "Services/ReadingPositionStore.hpp"
 
-#include "Platform/TextEquivalence.hpp"
+#include "Rendering/PathHelpers.hpp"
 #include "Services/StoredJSON.hpp"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace tolm {
 
 namespace {
+
+// Paths that are canonically equivalent Unicode share one entry: each is kept
+// under its composed form. Text that is not UTF-8 stays as it is.
+std::string canonicalForm(std::string_view text)
+{
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return std::string(text);
+    }
+    std::unique_ptr<char, decltype(&g_free)> composed(
+        g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_NFC), &g_free);
+    return composed ? std::string(composed.get()) : std::string(text);
+}
 
 // The document's path in standard form: dot segments resolved, symbolic
 // links not. Nothing for a path that is not absolute or not UTF-8 text (such
@@ -21,10 +34,7 @@ std::optional<std::string> pathKey(const std::filesystem::path& document)
     if (!document.is_absolute()) {
         return std::nullopt;
     }
-    std::string key = document.lexically_normal().string();
-    if (key.size() > 1 && key.back() == '/') {
-        key.pop_back();
-    }
+    const std::string key = standardizedPath(document).string();
     if (!g_utf8_validate(key.data(), static_cast<gssize>(key.size()), nullptr)) {
         return std::nullopt;
     }

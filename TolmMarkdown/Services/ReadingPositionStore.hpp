@@ -48,8 +48,7 @@ private:
 
     DefaultsStore& defaults_;
     Clock clock_;
-    // Keyed by the canonical form of the path, so canonically equivalent
-    // spellings share one entry.
+    // Keyed by the composed form of the path.
     std::unordered_map<std::string, Entry> entries_;
 };
 

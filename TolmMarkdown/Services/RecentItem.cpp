@@ -1,6 +1,6 @@
 #include "Services/RecentItem.hpp"
 
-#include "Platform/TextEquivalence.hpp"
+#include "Rendering/PathHelpers.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,25 +9,12 @@ namespace tolm {
 
 namespace {
 
-// Dot segments resolved, symbolic links not, no trailing "/".
-std::string standardizedPath(const std::string& path)
-{
-    std::string standard = std::filesystem::path(path).lexically_normal().string();
-    while (standard.size() > 1 && standard.back() == '/') {
-        standard.pop_back();
-    }
-    return standard;
-}
-
-std::filesystem::path containingFolder(const RecentItem& item)
-{
-    return std::filesystem::path(standardizedPath(item.path)).parent_path();
-}
+std::filesystem::path containingFolder(const RecentItem& item) { return standardizedPath(item.path).parent_path(); }
 
 bool sharesItsName(const RecentItem& item, const std::vector<RecentItem>& items)
 {
     const auto count = std::count_if(items.begin(), items.end(), [&](const RecentItem& other) {
-        return canonicallyEquivalent(other.displayName, item.displayName);
+        return samePathText(other.displayName, item.displayName);
     });
     return count >= 2;
 }
@@ -37,7 +24,7 @@ bool sharesItsName(const RecentItem& item, const std::vector<RecentItem>& items)
 bool operator==(const RecentItem& a, const RecentItem& b)
 {
     return a.isDirectory == b.isDirectory && a.openedAt == b.openedAt && a.bookmark == b.bookmark &&
-           canonicallyEquivalent(a.path, b.path) && canonicallyEquivalent(a.displayName, b.displayName);
+           samePathText(a.path, b.path) && samePathText(a.displayName, b.displayName);
 }
 
 std::string RecentItem::menuTitle(const RecentItem& item, const std::vector<RecentItem>& items)
@@ -65,10 +52,10 @@ std::vector<RecentItem> recentItemsExcludingDocument(const std::vector<RecentIte
     if (!documentPath) {
         return items;
     }
-    const std::string document = standardizedPath(*documentPath);
+    const std::string document = standardizedPath(*documentPath).string();
     std::vector<RecentItem> shown;
     std::copy_if(items.begin(), items.end(), std::back_inserter(shown), [&](const RecentItem& item) {
-        return item.isDirectory || !canonicallyEquivalent(standardizedPath(item.path), document);
+        return item.isDirectory || !samePathText(standardizedPath(item.path).string(), document);
     });
     return shown;
 }

@@ -1,7 +1,7 @@
 #include "Services/RecentStore.hpp"
 
 #include "Platform/Logger.hpp"
-#include "Platform/TextEquivalence.hpp"
+#include "Rendering/PathHelpers.hpp"
 #include "Services/StoredJSON.hpp"
 
 #include <glib.h>
@@ -75,7 +75,7 @@ bool isStorable(std::string_view displayName, std::string_view path)
 
 void removePath(std::vector<RecentItem>& items, std::string_view path)
 {
-    std::erase_if(items, [&](const RecentItem& item) { return canonicallyEquivalent(item.path, path); });
+    std::erase_if(items, [&](const RecentItem& item) { return samePathText(item.path, path); });
 }
 
 } // namespace
@@ -122,12 +122,12 @@ void RecentStore::remove(std::string_view path)
 void RecentStore::replace(std::string_view oldPath, RecentItem updated)
 {
     const auto& current = items_.get();
-    const auto hasOldPath = [&](const RecentItem& item) { return canonicallyEquivalent(item.path, oldPath); };
+    const auto hasOldPath = [&](const RecentItem& item) { return samePathText(item.path, oldPath); };
     if (std::none_of(current.begin(), current.end(), hasOldPath) || !isStorable(updated.displayName, updated.path)) {
         return;
     }
     std::vector<RecentItem> items = current;
-    if (!canonicallyEquivalent(updated.path, oldPath)) {
+    if (!samePathText(updated.path, oldPath)) {
         removePath(items, updated.path);
     }
     const auto old = std::find_if(items.begin(), items.end(), hasOldPath);
