@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Base64.hpp"
 #include "Platform/DefaultsValue.hpp"
 
 #include <nlohmann/json.hpp>
@@ -22,9 +23,5 @@ std::optional<nlohmann::json> decodeStoredJSON(const DefaultsData& data);
 // A JSON number that converts to a finite double; nothing for anything else
 // (another kind, or a number too large to convert).
 std::optional<double> finiteNumber(const nlohmann::json& value);
-
-std::string encodeBase64(const DefaultsData& bytes);
-// Standard alphabet with padding only: nothing for any other text.
-std::optional<DefaultsData> decodeBase64(std::string_view text);
 
 } // namespace tolm
