@@ -17,7 +17,8 @@ namespace tolm {
 // under $XDG_CONFIG_HOME/tolm-markdown/. Every change rewrites the suite's file
 // at once (temporary file, fsync, rename), so nothing waits for quit. A file
 // that cannot be read is logged, set aside beside itself and read as empty:
-// the program always starts. Main thread only.
+// the program always starts. Main thread only, and one instance per suite in
+// a process: each write replaces the whole file with what that instance holds.
 class DefaultsStore {
 public:
     static constexpr std::string_view kStandardSuite = "app.tolmmarkdown";
