@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tolm {
 
@@ -15,7 +16,10 @@ struct DocumentLoadError {
     std::string message;
 
     static DocumentLoadError tooLarge(std::int64_t byteCount) { return {Case::tooLarge, byteCount, {}}; }
-    static DocumentLoadError unreadable(std::string description) { return {Case::unreadable, 0, std::move(description)}; }
+    static DocumentLoadError unreadable(std::string description)
+    {
+        return {Case::unreadable, 0, std::move(description)};
+    }
     static DocumentLoadError notFound() { return {Case::notFound, 0, {}}; }
     static DocumentLoadError permissionDenied() { return {Case::permissionDenied, 0, {}}; }
     static DocumentLoadError unsupportedEncoding() { return {Case::unsupportedEncoding, 0, {}}; }

@@ -35,20 +35,25 @@ Components splitComponents(std::string_view path)
     return pieces;
 }
 
-// "." and empty pieces vanish; ".." removes the piece before it (none at the root).
+// Applies a "." (nothing) or ".." (drops the last piece; none at the root)
+// segment; false for any other piece.
+bool appliedDotSegment(Components& into, std::string_view piece)
+{
+    if (piece == "..") {
+        if (!into.empty()) {
+            into.pop_back();
+        }
+        return true;
+    }
+    return piece == ".";
+}
+
 void appendStandardized(Components& into, const Components& pieces)
 {
     for (const std::string& piece : pieces) {
-        if (piece == ".") {
-            continue;
+        if (!appliedDotSegment(into, piece)) {
+            into.push_back(piece);
         }
-        if (piece == "..") {
-            if (!into.empty()) {
-                into.pop_back();
-            }
-            continue;
-        }
-        into.push_back(piece);
     }
 }
 
@@ -87,13 +92,7 @@ std::optional<Components> resolvedComponents(const fs::path& path)
     while (!pending.empty()) {
         std::string piece = std::move(pending.front());
         pending.pop_front();
-        if (piece == ".") {
-            continue;
-        }
-        if (piece == "..") {
-            if (!resolved.empty()) {
-                resolved.pop_back();
-            }
+        if (appliedDotSegment(resolved, piece)) {
             continue;
         }
         resolved.push_back(std::move(piece));
