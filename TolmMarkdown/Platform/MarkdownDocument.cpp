@@ -48,6 +48,9 @@ std::vector<markdown_source::LineRange> verbatimLines(cmark_node* root)
     std::vector<markdown_source::LineRange> ranges;
     MarkdownWalker walker{MarkdownNode(root)};
     while (const auto step = walker.next()) {
+        if (!step->entering) {
+            continue;
+        }
         const MarkdownNodeKind kind = step->node.kind();
         if (kind == MarkdownNodeKind::codeBlock || kind == MarkdownNodeKind::htmlBlock) {
             ranges.push_back({cmark_node_get_start_line(step->node.raw()), cmark_node_get_end_line(step->node.raw())});
@@ -258,6 +261,10 @@ MarkdownWalker::~MarkdownWalker()
 
 std::optional<MarkdownWalker::Step> MarkdownWalker::next()
 {
+    if (leavingPending_) {
+        leavingPending_ = false;
+        return Step{MarkdownNode(cmark_iter_get_node(iter_)), false};
+    }
     const cmark_event_type event = cmark_iter_next(iter_);
     if (event == CMARK_EVENT_DONE || event == CMARK_EVENT_NONE) {
         return std::nullopt;
@@ -268,8 +275,11 @@ std::optional<MarkdownWalker::Step> MarkdownWalker::next()
 void MarkdownWalker::skipChildren(MarkdownNode node)
 {
     // Leaves have no leaving step: the walk simply goes on after them.
-    if (cmark_node_first_child(node.raw()) != nullptr) {
+    const bool justEntered = !leavingPending_ && cmark_iter_get_node(iter_) == node.raw() &&
+                             cmark_iter_get_event_type(iter_) == CMARK_EVENT_ENTER;
+    if (justEntered && cmark_node_first_child(node.raw()) != nullptr) {
         cmark_iter_reset(iter_, node.raw(), CMARK_EVENT_EXIT);
+        leavingPending_ = true;
     }
 }
 
