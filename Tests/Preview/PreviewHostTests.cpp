@@ -208,7 +208,10 @@ TEST(MHTMLWriter, EncodesHeaderTextThatIsNotPlainASCII)
 TEST(MHTMLWriter, KeepsLinesShortAndPluginTextOutOfTheHeaders)
 {
     PreviewDocument document;
-    document.title = "T";
+    // Encoded words too must leave their header lines within 76 characters.
+    for (int i = 0; i < 30; ++i) {
+        document.title += "Caf\xC3\xA9 ";
+    }
     document.textEncoding = "UTF-8";
     document.page = std::string(1000, 'p');
     document.attachments.push_back({"image1>\r\nX-Evil: 1", "image/png\r\nX-Evil: 2", std::string(200, '\0')});

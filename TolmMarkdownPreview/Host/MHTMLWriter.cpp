@@ -75,8 +75,10 @@ std::string mimeHeaderText(std::string_view text)
     if (plain) {
         return std::string(text);
     }
-    // 45 bytes give 60 base64 characters: each encoded word stays within 75.
-    constexpr std::size_t kBytesPerWord = 45;
+    // A line that holds an encoded word may not pass 76 characters, the
+    // header's name included: 39 bytes give a word of 64 characters, which
+    // leaves room for "Subject: " on the first line.
+    constexpr std::size_t kBytesPerWord = 39;
     std::string encoded;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = std::min(text.size(), start + kBytesPerWord);
