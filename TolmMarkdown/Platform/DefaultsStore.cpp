@@ -1,0 +1,521 @@
+#include "Platform/DefaultsStore.hpp"
+
+#include "Platform/Base64.hpp"
+#include "Platform/Logger.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace tolm {
+
+bool operator==(const DefaultsValue& a, const DefaultsValue& b) { return a.storage == b.storage; }
+
+namespace {
+
+// Settings files are small; anything near this size is not ours.
+constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
+
+// Each value is written as an object of one member whose name says its kind,
+// so that reading gives back exactly the kind that was written.
+constexpr const char* kText = "text";
+// A text that JSON cannot hold (not UTF-8, such as some Linux paths), as Base64.
+constexpr const char* kTextBytes = "textBytes";
+constexpr const char* kInteger = "integer";
+// A number, or "nan", "inf" or "-inf".
+constexpr const char* kReal = "real";
+constexpr const char* kFlag = "flag";
+constexpr const char* kData = "data";
+constexpr const char* kArray = "array";
+constexpr const char* kDictionary = "dictionary";
+
+// Hand-edited files may nest deeper than anything this program writes.
+constexpr int kMaxDepth = 128;
+
+const Logger& logger()
+{
+    static const Logger instance("file");
+    return instance;
+}
+
+bool isUTF8(std::string_view text)
+{
+    return g_utf8_validate_len(text.data(), text.size(), nullptr);
+}
+
+DefaultsData bytesOf(std::string_view text) { return DefaultsData(text.begin(), text.end()); }
+
+nlohmann::json toJSON(const DefaultsValue& value)
+{
+    struct Visitor {
+        nlohmann::json operator()(const std::string& text) const
+        {
+            if (isUTF8(text)) {
+                return {{kText, text}};
+            }
+            return {{kTextBytes, encodeBase64(bytesOf(text))}};
+        }
+        nlohmann::json operator()(std::int64_t integer) const { return {{kInteger, integer}}; }
+        nlohmann::json operator()(double real) const
+        {
+            if (std::isnan(real)) {
+                return {{kReal, "nan"}};
+            }
+            if (std::isinf(real)) {
+                return {{kReal, real < 0 ? "-inf" : "inf"}};
+            }
+            return {{kReal, real}};
+        }
+        nlohmann::json operator()(bool flag) const { return {{kFlag, flag}}; }
+        nlohmann::json operator()(const DefaultsData& data) const { return {{kData, encodeBase64(data)}}; }
+        nlohmann::json operator()(const DefaultsArray& array) const
+        {
+            nlohmann::json elements = nlohmann::json::array();
+            for (const auto& element : array) {
+                elements.push_back(toJSON(element));
+            }
+            return {{kArray, std::move(elements)}};
+        }
+        nlohmann::json operator()(const DefaultsDictionary& dictionary) const
+        {
+            nlohmann::json members = nlohmann::json::object();
+            for (const auto& [key, element] : dictionary) {
+                if (!isUTF8(key)) {
+                    logger().warning("A settings key that is not UTF-8 text was left out");
+                    continue;
+                }
+                members[key] = toJSON(element);
+            }
+            return {{kDictionary, std::move(members)}};
+        }
+    };
+    return std::visit(Visitor{}, value.storage);
+}
+
+// Nothing for a value this program would not have written: an unknown kind,
+// a member of the wrong JSON type, an integer out of range.
+std::optional<DefaultsValue> fromJSON(const nlohmann::json& tagged, int depth = 0)
+{
+    if (depth > kMaxDepth || !tagged.is_object() || tagged.size() != 1) {
+        return std::nullopt;
+    }
+    const auto member = tagged.begin();
+    const std::string& kind = member.key();
+    const nlohmann::json& value = member.value();
+    if (kind == kText && value.is_string()) {
+        return DefaultsValue(value.get<std::string>());
+    }
+    if ((kind == kTextBytes || kind == kData) && value.is_string()) {
+        auto bytes = decodeBase64(value.get_ref<const std::string&>());
+        if (!bytes) {
+            return std::nullopt;
+        }
+        if (kind == kData) {
+            return DefaultsValue(std::move(*bytes));
+        }
+        return DefaultsValue(std::string(bytes->begin(), bytes->end()));
+    }
+    if (kind == kInteger && value.is_number_integer()) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return std::nullopt;
+        }
+        return DefaultsValue(value.get<std::int64_t>());
+    }
+    if (kind == kReal && value.is_number()) {
+        return DefaultsValue(value.get<double>());
+    }
+    if (kind == kReal && value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == "nan") {
+            return DefaultsValue(std::numeric_limits<double>::quiet_NaN());
+        }
+        if (text == "inf" || text == "-inf") {
+            return DefaultsValue(text == "inf" ? std::numeric_limits<double>::infinity()
+                                               : -std::numeric_limits<double>::infinity());
+        }
+        return std::nullopt;
+    }
+    if (kind == kFlag && value.is_boolean()) {
+        return DefaultsValue(value.get<bool>());
+    }
+    if (kind == kArray && value.is_array()) {
+        DefaultsArray array;
+        for (const auto& element : value) {
+            auto converted = fromJSON(element, depth + 1);
+            if (!converted) {
+                return std::nullopt;
+            }
+            array.push_back(std::move(*converted));
+        }
+        return DefaultsValue(std::move(array));
+    }
+    if (kind == kDictionary && value.is_object()) {
+        DefaultsDictionary dictionary;
+        for (const auto& [key, element] : value.items()) {
+            auto converted = fromJSON(element, depth + 1);
+            if (!converted) {
+                return std::nullopt;
+            }
+            dictionary.insert_or_assign(key, std::move(*converted));
+        }
+        return DefaultsValue(std::move(dictionary));
+    }
+    return std::nullopt;
+}
+
+enum class ReadOutcome { read, absent, failed };
+
+struct FileRead {
+    ReadOutcome outcome;
+    std::string contents;
+    std::string problem;
+};
+
+// Never blocks on a FIFO and never reads more than the limit plus one byte.
+FileRead readSmallFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return {ReadOutcome::absent, {}, {}};
+        }
+        return {ReadOutcome::failed, {}, std::strerror(errno)};
+    }
+    FileRead result{ReadOutcome::failed, {}, {}};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        result.problem = "not a regular file";
+    } else {
+        std::string contents;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                result.problem = std::strerror(errno);
+                break;
+            }
+            if (count == 0) {
+                result = {ReadOutcome::read, std::move(contents), {}};
+                break;
+            }
+            contents.append(buffer, static_cast<std::size_t>(count));
+            if (contents.size() > kMaxFileSize) {
+                result.problem = "larger than a settings file can be";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// Writes beside the target and renames over it, so a crash leaves either the
+// old file or the new one. A symbolic link to the file stays a link.
+bool replaceFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& problem)
+{
+    std::error_code error;
+    std::filesystem::path destination = target;
+    if (std::filesystem::is_symlink(target, error)) {
+        auto resolved = std::filesystem::canonical(target, error);
+        if (!error) {
+            destination = resolved;
+        }
+    }
+    const auto folder = destination.parent_path();
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+        problem = std::string("cannot create its folder: ") + std::strerror(errno);
+        return false;
+    }
+    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+    const int fd = g_mkstemp_full(pattern.data(), O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        problem = std::string("cannot create a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!written || ::rename(pattern.c_str(), destination.c_str()) != 0) {
+        problem = std::strerror(written ? errno : writeErrno);
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+std::string shortestDecimal(double real)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, real);
+    return std::string(buffer, result.ptr);
+}
+
+bool textReadsTrue(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) {
+        ++i;
+    }
+    if (i < text.size() && std::string_view("YyTt").find(text[i]) != std::string_view::npos) {
+        return true;
+    }
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    while (i < text.size() && text[i] == '0') {
+        ++i;
+    }
+    return i < text.size() && text[i] >= '1' && text[i] <= '9';
+}
+
+} // namespace
+
+std::filesystem::path DefaultsStore::directory()
+{
+    return std::filesystem::path(g_get_user_config_dir()) / "tolm-markdown";
+}
+
+DefaultsStore::DefaultsStore(std::string suiteName) : suiteName_(std::move(suiteName))
+{
+    if (suiteName_.empty() || suiteName_ == "." || suiteName_ == ".." ||
+        suiteName_.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
+        throw std::invalid_argument("not a usable defaults suite name");
+    }
+    filePath_ = directory() / (suiteName_ + ".json");
+    load();
+}
+
+std::unique_ptr<DefaultsStore> DefaultsStore::makeUITestSuite()
+{
+    auto store = std::make_unique<DefaultsStore>(std::string(kUITestSuitePrefix) + std::to_string(::getpid()));
+    store->removeAll();
+    return store;
+}
+
+void DefaultsStore::load()
+{
+    FileRead file = readSmallFile(filePath_);
+    if (file.outcome == ReadOutcome::absent) {
+        return;
+    }
+    if (file.outcome == ReadOutcome::read) {
+        const nlohmann::json parsed = nlohmann::json::parse(file.contents, nullptr, false);
+        if (parsed.is_object()) {
+            for (const auto& [key, member] : parsed.items()) {
+                if (auto converted = fromJSON(member)) {
+                    values_.insert_or_assign(key, std::move(*converted));
+                } else {
+                    logger().warning("The setting \"" + key + "\" in " + filePath_.string() +
+                                     " holds a value of no known kind and was ignored");
+                }
+            }
+            return;
+        }
+        file.problem = parsed.is_discarded() ? "not JSON" : "not a JSON object";
+    }
+
+    // Keep the unreadable file for the user, out of the way of the next write.
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    auto setAside = filePath_;
+    setAside += std::string(".corrupt-") + stamp;
+    std::error_code renameError;
+    std::filesystem::rename(filePath_, setAside, renameError);
+    logger().error("The settings file " + filePath_.string() + " could not be read (" + file.problem + ")" +
+                   (renameError ? std::string(" and could not be moved aside: ") + renameError.message()
+                                : "; it was moved to " + setAside.string()) +
+                   "; starting with empty settings");
+}
+
+void DefaultsStore::save() const
+{
+    const nlohmann::json file = toJSON(DefaultsValue(values_)).at(kDictionary);
+    // One member per line keeps the file readable without the size of full indentation.
+    std::string contents = "{";
+    bool first = true;
+    for (const auto& [key, member] : file.items()) {
+        contents += first ? "\n" : ",\n";
+        contents += nlohmann::json(key).dump() + ": " + member.dump();
+        first = false;
+    }
+    contents += "\n}\n";
+    std::string problem;
+    if (!replaceFileAtomically(filePath_, contents, problem)) {
+        logger().error("The settings file " + filePath_.string() + " could not be written: " + problem);
+    }
+}
+
+const DefaultsValue* DefaultsStore::value(std::string_view key) const
+{
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> DefaultsStore::text(std::string_view key) const
+{
+    const DefaultsValue* stored = value(key);
+    if (stored == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* text = stored->get<std::string>()) {
+        return *text;
+    }
+    if (const auto* integer = stored->get<std::int64_t>()) {
+        return std::to_string(*integer);
+    }
+    if (const auto* real = stored->get<double>(); real != nullptr && std::isfinite(*real)) {
+        return shortestDecimal(*real);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> DefaultsStore::number(std::string_view key) const
+{
+    const DefaultsValue* stored = value(key);
+    if (stored == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* integer = stored->get<std::int64_t>()) {
+        return static_cast<double>(*integer);
+    }
+    if (const auto* real = stored->get<double>(); real != nullptr && std::isfinite(*real)) {
+        return *real;
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> DefaultsStore::boolean(std::string_view key) const
+{
+    const DefaultsValue* stored = value(key);
+    if (stored == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* flag = stored->get<bool>()) {
+        return *flag;
+    }
+    if (const auto* integer = stored->get<std::int64_t>()) {
+        return *integer != 0;
+    }
+    if (const auto* real = stored->get<double>()) {
+        if (!std::isfinite(*real)) {
+            return std::nullopt;
+        }
+        return *real != 0;
+    }
+    if (const auto* text = stored->get<std::string>()) {
+        return textReadsTrue(*text);
+    }
+    return false;
+}
+
+std::optional<DefaultsData> DefaultsStore::data(std::string_view key) const
+{
+    const DefaultsValue* stored = value(key);
+    if (stored == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* bytes = stored->get<DefaultsData>()) {
+        return *bytes;
+    }
+    return std::nullopt;
+}
+
+void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
+{
+    if (!isUTF8(key)) {
+        logger().error("A setting with a key that is not UTF-8 text was not stored");
+        return;
+    }
+    const auto found = values_.find(key);
+    const bool changed = found == values_.end() || !(found->second == newValue);
+    values_.insert_or_assign(std::string(key), std::move(newValue));
+    save();
+    if (changed) {
+        notify(key);
+    }
+}
+
+void DefaultsStore::remove(std::string_view key)
+{
+    const auto found = values_.find(key);
+    const bool present = found != values_.end();
+    if (present) {
+        values_.erase(found);
+    }
+    save();
+    if (present) {
+        notify(key);
+    }
+}
+
+void DefaultsStore::removeAll()
+{
+    DefaultsDictionary removed;
+    removed.swap(values_);
+    save();
+    for (const auto& [key, unused] : removed) {
+        notify(key);
+    }
+}
+
+sigc::signal<void()>& DefaultsStore::signalChanged(std::string_view key)
+{
+    auto found = signals_.find(key);
+    if (found == signals_.end()) {
+        found = signals_.emplace(std::string(key), sigc::signal<void()>()).first;
+    }
+    return found->second;
+}
+
+void DefaultsStore::notify(std::string_view key)
+{
+    if (const auto found = signals_.find(key); found != signals_.end()) {
+        found->second.emit();
+    }
+}
+
+} // namespace tolm
