@@ -1,0 +1,320 @@
+#include "Platform/DefaultsStore.hpp"
+
+#include "Support/TemporaryConfigHome.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tolm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+void writeFile(const fs::path& path, const std::string& contents)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::vector<fs::path> setAsideFiles(const DefaultsStore& store)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(DefaultsStore::directory())) {
+        if (entry.path().filename().string().starts_with(store.filePath().filename().string() + ".corrupt-")) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+class DefaultsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::remove_all(DefaultsStore::directory()); }
+};
+
+TEST_F(DefaultsStoreTest, KeepsEveryKindExactlyAcrossARestart)
+{
+    const DefaultsData bytes{0x00, 0x01, 0xFF, '\''};
+    const std::vector<std::pair<std::string, DefaultsValue>> values = {
+        {"text", DefaultsValue("18")},
+        {"empty text", DefaultsValue("")},
+        {"integer", DefaultsValue(18)},
+        {"large integer", DefaultsValue(std::numeric_limits<std::int64_t>::min())},
+        {"real", DefaultsValue(1.6)},
+        {"whole real", DefaultsValue(17.0)},
+        {"flag", DefaultsValue(false)},
+        {"data", DefaultsValue(bytes)},
+        {"empty data", DefaultsValue(DefaultsData{})},
+        {"array", DefaultsValue(DefaultsArray{DefaultsValue(bytes), DefaultsValue("x"), DefaultsValue(2)})},
+        {"empty array", DefaultsValue(DefaultsArray{})},
+        {"dictionary", DefaultsValue(DefaultsDictionary{{"a", DefaultsValue(true)},
+                                                        {"b", DefaultsValue(DefaultsArray{DefaultsValue(0.5)})}})},
+        // Linux paths need not be UTF-8, and a text may hold NUL.
+        {"non-UTF-8 text", DefaultsValue(std::string("/tmp/\xFF\xFE.md"))},
+        {"text with NUL", DefaultsValue(std::string("a\0b", 3))},
+        {"quotes and breaks", DefaultsValue("it's \"quoted\"\n\\")},
+    };
+    {
+        DefaultsStore store("app.tolmmarkdown.kinds");
+        for (const auto& [key, value] : values) {
+            store.set(key, value);
+        }
+    }
+    DefaultsStore reopened("app.tolmmarkdown.kinds");
+    for (const auto& [key, value] : values) {
+        const DefaultsValue* stored = reopened.value(key);
+        ASSERT_NE(stored, nullptr) << key;
+        EXPECT_EQ(*stored, value) << key;
+        EXPECT_EQ(stored->storage.index(), value.storage.index()) << key;
+    }
+    EXPECT_EQ(reopened.value("missing"), nullptr);
+}
+
+TEST_F(DefaultsStoreTest, NonFiniteRealsSurviveTheFileButReadAsAbsent)
+{
+    {
+        DefaultsStore store("app.tolmmarkdown.nonfinite");
+        store.set("nan", std::nan(""));
+        store.set("inf", std::numeric_limits<double>::infinity());
+        store.set("other", 1);
+    }
+    DefaultsStore store("app.tolmmarkdown.nonfinite");
+    ASSERT_NE(store.value("nan"), nullptr);
+    EXPECT_TRUE(std::isnan(*store.value("nan")->get<double>()));
+    EXPECT_EQ(*store.value("inf")->get<double>(), std::numeric_limits<double>::infinity());
+    for (const char* key : {"nan", "inf"}) {
+        EXPECT_EQ(store.number(key), std::nullopt) << key;
+        EXPECT_EQ(store.text(key), std::nullopt) << key;
+        EXPECT_FALSE(store.boolean(key)) << key;
+    }
+    EXPECT_EQ(store.number("other"), 1.0);
+}
+
+TEST_F(DefaultsStoreTest, ReadsValuesAsOneKindLikeThePlatformDefaults)
+{
+    DefaultsStore store("app.tolmmarkdown.readings");
+    store.set("text", "18");
+    store.set("yes", " yes");
+    store.set("true", "True");
+    store.set("digits", "-007");
+    store.set("zero", "000");
+    store.set("no", "no");
+    store.set("integer", 18);
+    store.set("zero integer", 0);
+    store.set("real", 1.5);
+    store.set("flag", true);
+    store.set("data", DefaultsData{1});
+    store.set("array", DefaultsArray{});
+
+    const struct {
+        const char* key;
+        std::optional<std::string> text;
+        std::optional<double> number;
+        bool boolean;
+        bool hasData;
+    } cases[] = {
+        {"text", "18", std::nullopt, true, false},
+        {"yes", " yes", std::nullopt, true, false},
+        {"true", "True", std::nullopt, true, false},
+        {"digits", "-007", std::nullopt, true, false},
+        {"zero", "000", std::nullopt, false, false},
+        {"no", "no", std::nullopt, false, false},
+        {"integer", "18", 18.0, true, false},
+        {"zero integer", "0", 0.0, false, false},
+        {"real", "1.5", 1.5, true, false},
+        {"flag", std::nullopt, std::nullopt, true, false},
+        {"data", std::nullopt, std::nullopt, false, true},
+        {"array", std::nullopt, std::nullopt, false, false},
+        {"missing", std::nullopt, std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.text(c.key), c.text) << c.key;
+        EXPECT_EQ(store.number(c.key), c.number) << c.key;
+        EXPECT_EQ(store.boolean(c.key), c.boolean) << c.key;
+        EXPECT_EQ(store.data(c.key).has_value(), c.hasData) << c.key;
+    }
+}
+
+TEST_F(DefaultsStoreTest, WritesEverySetAtOnceIntoAPrivateFile)
+{
+    DefaultsStore store("app.tolmmarkdown.writes");
+    store.set("a", 1);
+    EXPECT_EQ(DefaultsStore("app.tolmmarkdown.writes").number("a"), 1.0);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(store.filePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+
+    store.remove("a");
+    EXPECT_FALSE(DefaultsStore("app.tolmmarkdown.writes").contains("a"));
+    // No temporary files are left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(DefaultsStore::directory()), fs::directory_iterator()), 1);
+}
+
+TEST_F(DefaultsStoreTest, WritesThroughASymbolicLinkToItsTarget)
+{
+    const fs::path target = DefaultsStore::directory() / "elsewhere" / "settings";
+    writeFile(target, "{'a': <1>}");
+    fs::create_symlink(target, DefaultsStore::directory() / "app.tolmmarkdown.linked.gvariant");
+
+    DefaultsStore store("app.tolmmarkdown.linked");
+    EXPECT_EQ(store.number("a"), 1.0);
+    store.set("b", 2);
+    EXPECT_TRUE(fs::is_symlink(store.filePath()));
+    EXPECT_EQ(DefaultsStore("app.tolmmarkdown.linked").number("b"), 2.0);
+}
+
+TEST_F(DefaultsStoreTest, SignalsAKeyOnlyWhenItsValueChanges)
+{
+    DefaultsStore store("app.tolmmarkdown.signals");
+    int aChanges = 0;
+    int bChanges = 0;
+    store.signalChanged("a").connect([&] { ++aChanges; });
+    store.signalChanged("b").connect([&] { ++bChanges; });
+
+    store.set("a", 1);
+    store.set("a", 1);
+    EXPECT_EQ(aChanges, 1);
+    store.set("a", 1.0);  // another kind is another value
+    EXPECT_EQ(aChanges, 2);
+    store.set("a", std::nan(""));
+    store.set("a", std::nan(""));
+    EXPECT_EQ(aChanges, 4);
+    store.remove("b");
+    EXPECT_EQ(bChanges, 0);
+    store.set("b", "");
+    store.remove("b");
+    EXPECT_EQ(bChanges, 2);
+    store.removeAll();
+    EXPECT_EQ(aChanges, 5);
+    EXPECT_EQ(bChanges, 2);
+}
+
+TEST_F(DefaultsStoreTest, ReadsHandWrittenValuesOfOtherGVariantTypes)
+{
+    writeFile(DefaultsStore::directory() / "app.tolmmarkdown.hand.gvariant",
+              "{'int32': <18>, 'byte': <byte 3>, 'uint64': <uint64 18446744073709551615>,"
+              " 'strings': <['a', 'b']>, 'nested': <<'x'>>, 'tuple': <(1, 2)>, 'real': <2.5>}");
+    DefaultsStore store("app.tolmmarkdown.hand");
+    EXPECT_EQ(*store.value("int32"), DefaultsValue(18));
+    EXPECT_EQ(*store.value("byte"), DefaultsValue(3));
+    EXPECT_EQ(*store.value("strings"), DefaultsValue(DefaultsArray{DefaultsValue("a"), DefaultsValue("b")}));
+    EXPECT_EQ(*store.value("nested"), DefaultsValue("x"));
+    EXPECT_EQ(*store.value("real"), DefaultsValue(2.5));
+    // Values with no meaning here, or out of range, read as absent.
+    EXPECT_FALSE(store.contains("uint64"));
+    EXPECT_FALSE(store.contains("tuple"));
+    EXPECT_TRUE(setAsideFiles(store).empty());
+}
+
+TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
+{
+    const std::string deep = "{'a': <" + std::string(100000, '[') + std::string(100000, ']') + ">}";
+    const struct {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"not GVariant text", "this is not a settings file"},
+        {"binary", std::string("\x00\xFF\xFE{'a'", 6)},
+        {"another type", "['a', 'b']"},
+        {"truncated", "{'a': <1>, 'b': <"},
+        {"number too large", "{'a': <1e999>}"},
+        {"deeply nested", deep},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(DefaultsStore::directory());
+        const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.corrupt.gvariant";
+        writeFile(file, c.contents);
+
+        DefaultsStore store("app.tolmmarkdown.corrupt");
+        EXPECT_FALSE(store.contains("a")) << c.name;
+        const auto setAside = setAsideFiles(store);
+        ASSERT_EQ(setAside.size(), 1U) << c.name;
+        EXPECT_EQ(readFile(setAside[0]), c.contents) << c.name;
+        EXPECT_FALSE(fs::exists(file)) << c.name;
+
+        store.set("b", true);
+        EXPECT_TRUE(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b")) << c.name;
+    }
+}
+
+TEST_F(DefaultsStoreTest, NeverBlocksOnAFifoOrReadsAFolder)
+{
+    fs::create_directories(DefaultsStore::directory());
+    ASSERT_EQ(::mkfifo((DefaultsStore::directory() / "app.tolmmarkdown.fifo.gvariant").c_str(), 0600), 0);
+    fs::create_directories(DefaultsStore::directory() / "app.tolmmarkdown.folder.gvariant");
+
+    DefaultsStore fifo("app.tolmmarkdown.fifo");
+    EXPECT_EQ(setAsideFiles(fifo).size(), 1U);
+    DefaultsStore folder("app.tolmmarkdown.folder");
+    EXPECT_EQ(setAsideFiles(folder).size(), 1U);
+    folder.set("a", 1);
+    EXPECT_EQ(DefaultsStore("app.tolmmarkdown.folder").number("a"), 1.0);
+}
+
+TEST_F(DefaultsStoreTest, UnreadableFileIsSetAsideWhenRunningWithoutPrivileges)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.locked.gvariant";
+    writeFile(file, "{'a': <1>}");
+    fs::permissions(file, fs::perms::none);
+    DefaultsStore store("app.tolmmarkdown.locked");
+    EXPECT_FALSE(store.contains("a"));
+    EXPECT_EQ(setAsideFiles(store).size(), 1U);
+}
+
+TEST_F(DefaultsStoreTest, UITestSuiteIsPerProcessAndStartsEmpty)
+{
+    const fs::path file =
+        DefaultsStore::directory() / ("app.tolmmarkdown.uitest." + std::to_string(::getpid()) + ".gvariant");
+    writeFile(file, "{'left': <'over'>}");
+
+    auto store = DefaultsStore::makeUITestSuite();
+    EXPECT_EQ(store->suiteName(), "app.tolmmarkdown.uitest." + std::to_string(::getpid()));
+    EXPECT_EQ(store->filePath(), file);
+    EXPECT_FALSE(store->contains("left"));
+    EXPECT_FALSE(DefaultsStore(store->suiteName()).contains("left"));
+}
+
+TEST_F(DefaultsStoreTest, RefusesSuiteNamesThatAreNotPlainFileNames)
+{
+    for (std::string name : {std::string(), std::string("."), std::string(".."), std::string("../x"),
+                             std::string("a/b"), std::string("a\0b", 3)}) {
+        EXPECT_THROW(DefaultsStore{name}, std::invalid_argument) << name;
+    }
+    EXPECT_EQ(DefaultsStore().filePath(), DefaultsStore::directory() / "app.tolmmarkdown.gvariant");
+}
+
+TEST_F(DefaultsStoreTest, RefusesKeysThatAreNotText)
+{
+    DefaultsStore store("app.tolmmarkdown.keys");
+    store.set(std::string("\xFF"), 1);
+    store.set(std::string("a\0b", 3), 1);
+    store.set("ok", 1);
+    EXPECT_FALSE(store.contains(std::string("\xFF")));
+    EXPECT_TRUE(DefaultsStore("app.tolmmarkdown.keys").contains("ok"));
+}
+
+} // namespace
+} // namespace tolm

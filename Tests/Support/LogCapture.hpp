@@ -1,0 +1,71 @@
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+#include <vector>
+
+namespace tolm::testing {
+
+struct CapturedLog {
+    GLogLevelFlags level;
+    std::string category;
+    std::string message;
+
+    bool operator==(const CapturedLog&) const = default;
+};
+
+// Collects this program's structured log messages while it lives. GLib takes
+// one writer per process, so the writer is installed once and feeds whichever
+// capture is current.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        static const bool installed = [] {
+            g_log_set_writer_func(&LogCapture::write, nullptr, nullptr);
+            return true;
+        }();
+        (void)installed;
+        current() = this;
+    }
+    ~LogCapture() { current() = nullptr; }
+
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<CapturedLog>& messages() const { return messages_; }
+    void clear() { messages_.clear(); }
+
+private:
+    static LogCapture*& current()
+    {
+        static LogCapture* capture = nullptr;
+        return capture;
+    }
+
+    static GLogWriterOutput write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
+    {
+        if (current() == nullptr) {
+            return g_log_writer_default(level, fields, count, nullptr);
+        }
+        CapturedLog entry{level, {}, {}};
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            const auto* value = static_cast<const char*>(fields[i].value);
+            std::string text = fields[i].length < 0 ? std::string(value)
+                                                    : std::string(value, static_cast<std::size_t>(fields[i].length));
+            if (key == "TOLM_CATEGORY") {
+                entry.category = text;
+            } else if (key == "MESSAGE") {
+                entry.message = text;
+            }
+        }
+        current()->messages_.push_back(std::move(entry));
+        return G_LOG_WRITER_HANDLED;
+    }
+
+    std::vector<CapturedLog> messages_;
+};
+
+} // namespace tolm::testing

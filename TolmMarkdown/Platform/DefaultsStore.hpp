@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Platform/DefaultsValue.hpp"
+
+#include <sigc++/signal.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolm {
+
+// The user's small settings and state: typed values by key, one file per suite
+// under $XDG_CONFIG_HOME/tolm-markdown/. Every change rewrites the suite's file
+// at once (temporary file, fsync, rename), so nothing waits for quit. A file
+// that cannot be read is logged, set aside beside itself and read as empty:
+// the program always starts. Main thread only.
+class DefaultsStore {
+public:
+    static constexpr std::string_view kStandardSuite = "app.tolmmarkdown";
+    static constexpr std::string_view kUITestSuitePrefix = "app.tolmmarkdown.uitest.";
+
+    // The folder that holds every suite's file.
+    static std::filesystem::path directory();
+
+    // The suite of this name, read from its file. Names are plain file names:
+    // an empty name, "." , ".." or one holding "/" or NUL is refused with
+    // std::invalid_argument.
+    explicit DefaultsStore(std::string suiteName = std::string(kStandardSuite));
+
+    // The UI-test suite of this process ("app.tolmmarkdown.uitest." + pid),
+    // emptied so that every run starts from nothing.
+    static std::unique_ptr<DefaultsStore> makeUITestSuite();
+
+    DefaultsStore(const DefaultsStore&) = delete;
+    DefaultsStore& operator=(const DefaultsStore&) = delete;
+
+    const std::string& suiteName() const { return suiteName_; }
+    const std::filesystem::path& filePath() const { return filePath_; }
+
+    // Absent is not empty: nullptr only when the key holds nothing.
+    const DefaultsValue* value(std::string_view key) const;
+    bool contains(std::string_view key) const { return value(key) != nullptr; }
+
+    // Readings of a value as one kind, in the manner of the platform defaults:
+    // - text: a text, or a number as its decimal text;
+    // - number: an integer or a real;
+    // - boolean: a flag; a number is true when not zero; a text is true when it
+    //   starts with Y, y, T, t or a non-zero digit; false for anything else.
+    // A real that is not finite reads as absent everywhere, so it never reaches
+    // a conversion, a slider or a page.
+    std::optional<std::string> text(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;
+    bool boolean(std::string_view key) const;
+    std::optional<DefaultsData> data(std::string_view key) const;
+
+    // Stores and writes at once, also when the value is unchanged. Keys must be
+    // valid UTF-8 without NUL; another key is logged and ignored.
+    void set(std::string_view key, DefaultsValue value);
+    void remove(std::string_view key);
+    void removeAll();
+
+    // Emitted after the key's value changed (set to a different value, or
+    // removed while present).
+    sigc::signal<void()>& signalChanged(std::string_view key);
+
+private:
+    void load();
+    void save() const;
+    void notify(std::string_view key);
+
+    std::string suiteName_;
+    std::filesystem::path filePath_;
+    DefaultsDictionary values_;
+    std::map<std::string, sigc::signal<void()>, std::less<>> signals_;
+};
+
+} // namespace tolm
