@@ -42,6 +42,16 @@ void captureNamed(PostHogClient& client, const std::string& name)
     client.capture(name, std::nullopt, {{"feature", "copy"}}, SystemTime{} + 1000h + 250ms);
 }
 
+// What the client itself logged.
+std::vector<std::string> clientMessages(const testing::LogCapture& logs)
+{
+    std::vector<std::string> messages;
+    for (const auto& entry : logs.messages()) {
+        if (entry.category == "analytics") messages.push_back(entry.message);
+    }
+    return messages;
+}
+
 std::vector<std::string> eventNames(const testing::ReceivedRequest& request)
 {
     std::vector<std::string> names;
@@ -161,7 +171,7 @@ TEST(PostHogClient, KeepsTheBatchAfterServerErrorsAndDropsItWhenRefused)
     ASSERT_TRUE(server.waitForRequests(5));
     EXPECT_EQ(eventNames(server.requests()[4]), std::vector<std::string>{"later"});
 
-    EXPECT_FALSE(logs.messages().empty());
+    EXPECT_EQ(clientMessages(logs).size(), 3u);
     for (const auto& entry : logs.messages()) {
         EXPECT_EQ(entry.message.find(kToken), std::string::npos) << entry.message;
         EXPECT_EQ(entry.message.find("refused\""), std::string::npos) << entry.message;
@@ -186,8 +196,8 @@ TEST(PostHogClient, RetriesWithGrowingPausesUntilTheServerIsReachable)
     captureNamed(*client, "waiting");
     runMainLoopFor(300ms);
     // Without the pauses this would be some fifteen attempts.
-    EXPECT_GE(logs.messages().size(), 1u);
-    EXPECT_LE(logs.messages().size(), 7u);
+    EXPECT_GE(clientMessages(logs).size(), 1u);
+    EXPECT_LE(clientMessages(logs).size(), 7u);
 
     LoopbackBatchServer server(port);
     ASSERT_TRUE(server.waitForRequests(1));
@@ -284,8 +294,9 @@ TEST(PostHogClient, ChecksServerCertificates)
     captureNamed(*client, "private");
     runMainLoopFor(500ms);
     EXPECT_EQ(server.requests().size(), 1u);
-    ASSERT_FALSE(logs.messages().empty());
-    EXPECT_NE(logs.messages()[0].message.find("TLS certificate"), std::string::npos) << logs.messages()[0].message;
+    const auto messages = clientMessages(logs);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages[0].find("TLS certificate"), std::string::npos) << messages[0];
 }
 
 TEST(PostHogClient, UsableHosts)
