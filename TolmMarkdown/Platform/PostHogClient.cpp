@@ -1,5 +1,7 @@
 #include "Platform/PostHogClient.hpp"
 
+#include "Platform/UUIDText.hpp"
+
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
@@ -27,15 +29,6 @@ bool isLoopbackHost(const char* host)
     const bool loopback = g_inet_address_get_is_loopback(address);
     g_object_unref(address);
     return loopback;
-}
-
-std::string uuidText()
-{
-    gchar* text = g_uuid_string_random();
-    std::string result(text);
-    g_free(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) { return g_ascii_toupper(c); });
-    return result;
 }
 
 } // namespace
@@ -88,7 +81,7 @@ std::unique_ptr<PostHogClient> PostHogClient::create(PostHogConfiguration config
 PostHogClient::PostHogClient(PostHogConfiguration configuration, std::string batchURL)
     : configuration_(std::move(configuration)), batchURL_(std::move(batchURL)), optedOut_(configuration_.optOut)
 {
-    const std::string generated = uuidText();
+    const std::string generated = randomUUIDText();
     anonymousId_ = configuration_.anonymousIdProvider ? configuration_.anonymousIdProvider(generated) : generated;
 
     // libsoup checks server certificates against the system's trust store by

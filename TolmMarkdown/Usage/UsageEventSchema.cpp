@@ -1,6 +1,7 @@
 #include "Usage/UsageEventSchema.hpp"
 
 #include "Platform/InternetDateTime.hpp"
+#include "Platform/UUIDText.hpp"
 
 #include <glib.h>
 
@@ -13,22 +14,10 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The text checks are written out rather than run through a regular
 // expression engine: each is a single pass that must cover the whole text, so
 // a trailing line break can never slip past an end anchor.
-
-// 8-4-4-4-12 hexadecimal digits, either letter case.
-bool isUUIDText(std::string_view text)
-{
-    if (text.size() != 36) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != '-' : !isHex(text[i])) return false;
-    }
-    return true;
-}
 
 // [0-9]+(\.[0-9A-Za-z]+)*
 bool isVersionText(std::string_view text)
