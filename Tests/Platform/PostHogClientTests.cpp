@@ -42,6 +42,14 @@ void captureNamed(PostHogClient& client, const std::string& name)
     client.capture(name, std::nullopt, {{"feature", "copy"}}, SystemTime{} + 1000h + 250ms);
 }
 
+// Events prefix0, prefix1, ...
+void captureSeries(PostHogClient& client, const std::string& prefix, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        captureNamed(client, prefix + std::to_string(i));
+    }
+}
+
 // What the client itself logged.
 std::vector<std::string> clientMessages(const testing::LogCapture& logs)
 {
@@ -216,9 +224,7 @@ TEST(PostHogClient, QueueNeverGrowsPastItsLimit)
 
     // e0..e4 leave at once; e5..e7 push the three oldest out while the
     // request is under way; the failed request keeps what remains.
-    for (int i = 0; i < 8; ++i) {
-        captureNamed(*client, "e" + std::to_string(i));
-    }
+    captureSeries(*client, "e", 8);
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_EQ(eventNames(server.requests()[0]), (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4"}));
     EXPECT_EQ(eventNames(server.requests()[1]), (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7"}));
@@ -226,9 +232,7 @@ TEST(PostHogClient, QueueNeverGrowsPastItsLimit)
     configuration.flushAt = 100;
     configuration.flushInterval = 100ms;
     auto quiet = makeClient(configuration);
-    for (int i = 0; i < 12; ++i) {
-        captureNamed(*quiet, "q" + std::to_string(i));
-    }
+    captureSeries(*quiet, "q", 12);
     ASSERT_TRUE(server.waitForRequests(3));
     EXPECT_EQ(eventNames(server.requests()[2]), (std::vector<std::string>{"q7", "q8", "q9", "q10", "q11"}));
 }
