@@ -187,6 +187,7 @@ TEST_F(UsageDeliveryTest, SendsCheckedEventsInBatchesOfTwenty)
         EXPECT_EQ(properties.at("distinct_id"), recorder->installationID());
         EXPECT_EQ(properties.at("installation_id"), recorder->installationID());
         EXPECT_EQ(properties.at("$process_person_profile"), false);
+        EXPECT_EQ(properties.at("event_schema_version"), 1);
         EXPECT_EQ(event.at("timestamp"), properties.at("occurred_at"));
         for (const auto& [key, value] : properties.items()) {
             EXPECT_TRUE(UsageEventSchema::isAllowedPropertyKey(key) || key == "distinct_id"
