@@ -1,0 +1,160 @@
+#include "Rendering/DocumentLoader.hpp"
+#include "Rendering/TemporaryFolder.hpp"
+#include "Rendering/UTF8Validation.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace tolm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryFolder;
+using Result = std::variant<std::string, DocumentLoadError>;
+
+Result text(std::string value)
+{
+    return value;
+}
+
+TEST(DocumentLoader, LoadsUnderTheSizeAndEncodingRules)
+{
+    TemporaryFolder folder;
+    const std::string limit(static_cast<std::size_t>(kMaximumDocumentBytes), 'a');
+    const struct {
+        std::string name;
+        std::string contents;
+        Result expected;
+    } cases[] = {
+        {"empty.md", "", text("")},
+        {"exact.md", limit, text(limit)},
+        {"over.md", limit + "a", DocumentLoadError::tooLarge(kMaximumDocumentBytes + 1)},
+        // The mark counts towards the limit.
+        {"marked-over.md", "\xEF\xBB\xBF" + limit, DocumentLoadError::tooLarge(kMaximumDocumentBytes + 3)},
+        {"mark-only.md", "\xEF\xBB\xBF", text("")},
+        {"mark.md", "\xEF\xBB\xBF# Title\r\n", text("# Title\r\n")},
+        {"mark-twice.md", "\xEF\xBB\xBF\xEF\xBB\xBFx", text("\xEF\xBB\xBFx")},
+        {"utf16.md", "\xFF\xFE#\0 \0", DocumentLoadError::unsupportedEncoding()},
+        {"latin1.md", "caf\xE9", DocumentLoadError::unsupportedEncoding()},
+        {"cut.md", "ab\xE2\x82", DocumentLoadError::unsupportedEncoding()},
+        {"nul.md", std::string("a\0b\n", 4), text(std::string("a\0b\n", 4))},
+        {"kept.md", "line  \r\nend", text("line  \r\nend")},
+        {"Notes.MARKDOWN", "x", text("x")},
+        {"x.mdown", "x", text("x")},
+        {"x.md.bak", "x", DocumentLoadError::unsupportedType()},
+        {"noextension", "x", DocumentLoadError::unsupportedType()},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder.write(c.name, c.contents);
+        EXPECT_EQ(loadMarkdownDocument(file), c.expected) << c.name;
+    }
+}
+
+TEST(DocumentLoader, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    TemporaryFolder folder;
+    const fs::path book = folder.makeFolder("book.md");
+    EXPECT_FALSE(isMarkdownFile(book));
+    EXPECT_EQ(loadMarkdownDocument(book), Result(DocumentLoadError::unreadable(g_strerror(EISDIR))));
+
+    // A FIFO without a writer would block a plain open forever.
+    const fs::path fifo = folder.path() / "pipe.md";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(loadMarkdownDocument(fifo), Result(DocumentLoadError::unreadable("Not a regular file")));
+
+    // An endless device behind a link.
+    fs::create_symlink("/dev/zero", folder.path() / "zero.md");
+    EXPECT_EQ(loadMarkdownDocument(folder.path() / "zero.md"),
+              Result(DocumentLoadError::unreadable("Not a regular file")));
+
+    EXPECT_EQ(loadMarkdownDocument(folder.path() / "gone.md"), Result(DocumentLoadError::notFound()));
+    EXPECT_EQ(loadMarkdownDocument(folder.path() / "gone.txt"), Result(DocumentLoadError::unsupportedType()));
+    EXPECT_EQ(loadMarkdownDocument(folder.write("file.md") / "under.md"), Result(DocumentLoadError::notFound()));
+    EXPECT_EQ(loadMarkdownDocument(std::string("/tmp/a\0b.md", 11)),
+              Result(DocumentLoadError::unreadable(g_strerror(EINVAL))));
+}
+
+TEST(DocumentLoader, HugeSparseFileIsRefusedBySize)
+{
+    TemporaryFolder folder;
+    const fs::path huge = folder.write("huge.md");
+    constexpr std::int64_t size = 8LL * 1024 * 1024 * 1024;
+    ASSERT_EQ(::truncate(huge.c_str(), size), 0);
+    EXPECT_EQ(loadMarkdownDocument(huge), Result(DocumentLoadError::tooLarge(size)));
+}
+
+TEST(DocumentLoader, UnreadableFileIsPermissionDenied)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    TemporaryFolder folder;
+    const fs::path file = folder.write("locked.md", "x");
+    fs::permissions(file, fs::perms::none);
+    EXPECT_EQ(loadMarkdownDocument(file), Result(DocumentLoadError::permissionDenied()));
+}
+
+TEST(DocumentLoader, MarkdownFileAndExtensionRules)
+{
+    TemporaryFolder folder;
+    const struct {
+        fs::path path;
+        bool markdown;
+    } cases[] = {
+        {folder.path() / "gone.md", true},
+        {folder.path() / "README.MD", true},
+        {folder.path() / "notes.Markdown", true},
+        {folder.path() / "archive.md.txt", false},
+        {folder.path() / "notes.mar\xE2\x84\xAA" "down", true},  // Kelvin sign lower-cases to k
+        {folder.path() / "md", false},
+        {folder.path() / "x.md/", true},
+        {folder.path() / "x.", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isMarkdownFile(c.path), c.markdown) << c.path;
+    }
+    EXPECT_EQ(markdownExtensions(), (std::set<std::string, std::less<>>{"md", "markdown", "mdown"}));
+}
+
+TEST(DocumentLoadError, ComparesCaseAndPayload)
+{
+    EXPECT_NE(DocumentLoadError::tooLarge(1), DocumentLoadError::tooLarge(2));
+    EXPECT_EQ(DocumentLoadError::unreadable("x"), DocumentLoadError::unreadable("x"));
+    EXPECT_NE(DocumentLoadError::unreadable("x"), DocumentLoadError::unreadable("y"));
+    EXPECT_NE(DocumentLoadError::notFound(), DocumentLoadError::permissionDenied());
+    EXPECT_EQ(loadErrorFromReadFailure({EACCES, "denied"}), DocumentLoadError::permissionDenied());
+    EXPECT_EQ(loadErrorFromReadFailure({ENOENT, "missing"}), DocumentLoadError::notFound());
+    EXPECT_EQ(loadErrorFromReadFailure({EIO, "I/O"}), DocumentLoadError::unreadable("I/O"));
+}
+
+TEST(StrictUTF8, FollowsTheStandardTable)
+{
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {std::string("\0", 1), true},
+        {"plain ascii text longer than eight bytes", true},
+        {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", true},
+        {"\xEF\xBF\xBF\xF4\x8F\xBF\xBF", true},
+        {"\x80", false},
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xE2\x82", false},          // cut off
+        {"abcdefgh\xE2\x82\xAC", true},
+        {"abcdefgh\xE2\x28\xAC", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isStrictUTF8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
+    }
+}
+
+} // namespace
+} // namespace tolm

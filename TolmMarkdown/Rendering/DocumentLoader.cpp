@@ -1,0 +1,92 @@
+#include "Rendering/DocumentLoader.hpp"
+
+#include "Rendering/PathHelpers.hpp"
+#include "Rendering/UTF8Validation.hpp"
+
+#include <sys/stat.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <cerrno>
+
+namespace tolm {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// No extension in the set is longer than this many bytes, even written with
+// letters that lower-case to ASCII (the Kelvin sign takes three bytes).
+constexpr std::size_t kLongestCandidateExtension = 32;
+
+} // namespace
+
+const std::set<std::string, std::less<>>& markdownExtensions()
+{
+    static const std::set<std::string, std::less<>> extensions{"md", "markdown", "mdown"};
+    return extensions;
+}
+
+bool hasMarkdownExtension(const std::filesystem::path& url)
+{
+    const std::string name = standardizedPath(url).filename().native();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return false;
+    }
+    const std::string_view extension = std::string_view(name).substr(dot + 1);
+    if (extension.empty() || extension.size() > kLongestCandidateExtension) {
+        return false;
+    }
+    std::string lowered;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(lowered);
+    return markdownExtensions().contains(lowered);
+}
+
+bool isMarkdownFile(const std::filesystem::path& url)
+{
+    struct stat info {};
+    if (url.native().find('\0') == std::string::npos && ::stat(url.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    return hasMarkdownExtension(url);
+}
+
+std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::filesystem::path& url)
+{
+    if (!hasMarkdownExtension(url)) {
+        return DocumentLoadError::unsupportedType();
+    }
+    auto read = readRegularFile(url, static_cast<std::size_t>(kMaximumDocumentBytes));
+    if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+        return loadErrorFromReadFailure(*failure);
+    }
+    auto& contents = std::get<BoundedRead>(read);
+    if (contents.fileSize > kMaximumDocumentBytes) {
+        return DocumentLoadError::tooLarge(contents.fileSize);
+    }
+    std::string text = std::move(contents.bytes);
+    if (text.starts_with(kByteOrderMark)) {
+        text.erase(0, kByteOrderMark.size());
+    }
+    if (!isStrictUTF8(text)) {
+        return DocumentLoadError::unsupportedEncoding();
+    }
+    return text;
+}
+
+DocumentLoadError loadErrorFromReadFailure(const ReadFailure& failure)
+{
+    switch (failure.errorNumber) {
+    case ENOENT:
+    case ENOTDIR:
+        return DocumentLoadError::notFound();
+    case EACCES:
+    case EPERM:
+        return DocumentLoadError::permissionDenied();
+    default:
+        return DocumentLoadError::unreadable(failure.message);
+    }
+}
+
+} // namespace tolm

@@ -1,0 +1,89 @@
+#include "Rendering/FileReading.hpp"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tolm {
+namespace {
+
+ReadFailure systemFailure(int errorNumber)
+{
+    return {errorNumber, g_strerror(errorNumber)};
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
+{
+    const std::string& text = path.native();
+    if (text.find('\0') != std::string::npos) {
+        return systemFailure(EINVAL);
+    }
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    const Descriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        return systemFailure(errno);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return systemFailure(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return systemFailure(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return ReadFailure{0, "Not a regular file"};
+    }
+    BoundedRead result;
+    result.fileSize = static_cast<std::int64_t>(info.st_size);
+    const std::size_t cap = maxBytes + 1;
+    if (static_cast<std::uint64_t>(info.st_size) >= cap) {
+        return result;
+    }
+    // The size on disk is a hint only (a file may grow, and some report 0).
+    result.bytes.resize(std::min(cap, static_cast<std::size_t>(info.st_size) + 1));
+    std::size_t filled = 0;
+    while (filled < cap) {
+        if (filled == result.bytes.size()) {
+            result.bytes.resize(std::min(cap, std::max<std::size_t>(result.bytes.size() * 2, 4096)));
+        }
+        const ssize_t count = ::read(file.get(), result.bytes.data() + filled, result.bytes.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return systemFailure(errno);
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+    result.bytes.resize(filled);
+    result.fileSize = std::max(result.fileSize, static_cast<std::int64_t>(filled));
+    return result;
+}
+
+} // namespace tolm

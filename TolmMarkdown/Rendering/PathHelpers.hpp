@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolm {
+
+// The private URL prefix under which the reading page asks for local images.
+inline constexpr std::string_view assetImageURLPrefix = "tolmmarkdown-asset://image/";
+
+// Removes empty, "." and ".." segments and any trailing "/" without touching
+// the file system. ".." above the root stays at the root.
+std::filesystem::path standardizedPath(const std::filesystem::path& path);
+
+// Path texts compare equal when canonically equivalent Unicode (per
+// component; a component that is not UTF-8 compares by its bytes).
+bool samePathText(std::string_view a, std::string_view b);
+
+// True when `url` is `folder` or lies under it, judged after resolving
+// symbolic links. Paths holding NUL, relative paths and paths that cannot be
+// resolved (a link cycle, a refused lookup) are outside.
+bool isInsideFolder(const std::filesystem::path& url, const std::filesystem::path& folder);
+
+// `relativePath` appended to the resolved `base` component by component and
+// standardized, when it stays inside `base`; nothing for an empty path, NUL,
+// a leading "/" or "~", or any ":".
+std::optional<std::filesystem::path> resolveRelativePath(std::string_view relativePath,
+                                                         const std::filesystem::path& base);
+
+// The path of `url` below `folder` ("" for the folder itself), or nothing
+// when it lies outside.
+std::optional<std::string> relativePathInFolder(const std::filesystem::path& url,
+                                                const std::filesystem::path& folder);
+
+// assetImageURLPrefix + the percent-encoded pieces of a folder-relative path,
+// or nothing for an empty or absolute path, a "." or ".." piece, or NUL.
+std::optional<std::string> assetImageURL(std::string_view relativePath);
+
+// Device and inode of the file (links followed), else its last component.
+// Only ever compared for equality.
+std::string fileIdentity(const std::filesystem::path& url);
+
+} // namespace tolm
