@@ -133,18 +133,27 @@ class UsageDeliveryTest : public ::testing::Test {
 protected:
     UsageDeliveryTest() : defaults("usage-delivery-tests") { defaults.removeAll(); }
 
-    void makeRecorder()
+    // As the application does it: no transport, hence no sink, when this run
+    // must not send.
+    void makeRecorder(const std::string& token = kToken, bool uiTestRun = false)
     {
-        BundleInfo bundle;
-        bundle.analyticsToken = kToken;
-        bundle.analyticsHost = server.url();
-        std::shared_ptr<PostHogUsageTransport> created = PostHogUsageTransport::create(bundle, false);
-        ASSERT_NE(created, nullptr);
+        std::shared_ptr<PostHogUsageTransport> created = PostHogUsageTransport::create(loopbackBundle(token), uiTestRun);
         transport = created.get();
         recorder = std::make_unique<UsageAnalytics>(
             defaults, UsageEnvironment{"1.4", "88", "stable", "12.0", "x86_64", "de"}, [this] { return now; },
             created);
         recorder->setEnabled(true);
+        if (transport != nullptr) {
+            transport->start(recorder->installationID());
+        }
+    }
+
+    BundleInfo loopbackBundle(const std::string& token = kToken) const
+    {
+        BundleInfo bundle;
+        bundle.analyticsToken = token;
+        bundle.analyticsHost = server.url();
+        return bundle;
     }
 
     void recordFeatureUses(int count)
@@ -166,8 +175,7 @@ protected:
 TEST_F(UsageDeliveryTest, SendsCheckedEventsInBatchesOfTwenty)
 {
     makeRecorder();
-    recorder->appLaunched();  // before the transport starts: dropped, not queued
-    transport->start(recorder->installationID());
+    ASSERT_NE(transport, nullptr);
     EXPECT_TRUE(transport->started());
     recorder->sessionStarted("empty", true);
     recordFeatureUses(18);
@@ -199,14 +207,54 @@ TEST_F(UsageDeliveryTest, SendsCheckedEventsInBatchesOfTwenty)
     EXPECT_EQ(batch[19].at("timestamp"), "2026-03-01T09:00:19.000Z");
 }
 
+TEST_F(UsageDeliveryTest, NothingIsSentBeforeStart)
+{
+    std::shared_ptr<PostHogUsageTransport> unstarted = PostHogUsageTransport::create(loopbackBundle(), false);
+    UsageAnalytics early(defaults, UsageEnvironment{"1.4", "88", "stable", "12.0", "x86_64", "de"},
+                         [this] { return now; }, unstarted);
+    early.setEnabled(true);
+    early.appLaunched();
+    for (int i = 0; i < 25; ++i) early.featureUsed("copy", "code", "menu");
+    runMainLoopFor(200ms);
+    EXPECT_TRUE(server.requests().empty());
+
+    // Dropped, not queued: the first batch after start holds only later events.
+    unstarted->start(early.installationID());
+    for (int i = 0; i < 20; ++i) early.featureUsed("print", "requested", "menu");
+    ASSERT_TRUE(server.waitForRequests(1));
+    for (const auto& event : server.requests()[0].json().at("batch")) {
+        EXPECT_EQ(event.at("properties").at("feature"), "print");
+    }
+}
+
+TEST_F(UsageDeliveryTest, NothingIsSentWithoutATokenUnderUITestsOrWithDoNotTrack)
+{
+    const struct {
+        const char* token;
+        bool uiTestRun;
+        const char* doNotTrack;
+    } cases[] = {
+        {"", false, nullptr},
+        {"phc_$(POSTHOG_PROJECT_TOKEN)", false, nullptr},
+        {kToken, true, nullptr},
+        {kToken, false, "1"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment doNotTrack("DO_NOT_TRACK", c.doNotTrack);
+        makeRecorder(c.token, c.uiTestRun);
+        EXPECT_EQ(recorder->sink(), nullptr);
+        recorder->appLaunched();
+        recorder->sessionStarted("empty", true);
+        recordFeatureUses(25);
+    }
+    runMainLoopFor(300ms);
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(UsageDeliveryTest, StartsOnceWithTheInstallationUUID)
 {
+    defaults.set("usage.installationID", "6b29fc40-ca47-1067-b31d-00dd010662da");
     makeRecorder();
-    recordFeatureUses(20);
-    runMainLoopFor(200ms);
-    EXPECT_TRUE(server.requests().empty()) << "nothing before start";
-
-    transport->start("6b29fc40-ca47-1067-b31d-00dd010662da");
     transport->start("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
     recordFeatureUses(20);
     ASSERT_TRUE(server.waitForRequests(1));
@@ -217,9 +265,9 @@ TEST_F(UsageDeliveryTest, StartsOnceWithTheInstallationUUID)
 
 TEST_F(UsageDeliveryTest, AnUnreadableInstallationIdentifierGetsARandomOne)
 {
-    makeRecorder();
-    transport->start("not a uuid");
-    recordFeatureUses(20);
+    const auto unusual = PostHogUsageTransport::create(loopbackBundle(), false);
+    unusual->start("not a uuid");
+    for (int i = 0; i < 20; ++i) unusual->send({"featureUsed", {}, now});
     ASSERT_TRUE(server.waitForRequests(1));
     const auto distinctID = server.requests()[0].json().at("batch")[0].at("properties").at("distinct_id");
     EXPECT_TRUE(isUUIDText(distinctID.get<std::string>())) << distinctID;
