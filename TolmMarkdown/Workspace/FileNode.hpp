@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tolm {
+
+// One entry of a scanned folder tree: a folder with its kept entries, or a
+// Markdown file.
+struct FileNode {
+    std::string name;
+    // Standardized, with links left as the walk met them: a folder reached
+    // through a link is shown, with its contents, under the link's path.
+    std::string path;
+    bool isDirectory = false;
+    std::vector<FileNode> children;  // in tree order; empty for a file
+
+    // Lists, selections and expansion states key on the path.
+    const std::string& id() const { return path; }
+
+    // The files below this node (or the node itself) as the sidebar shows
+    // them, depth first.
+    std::vector<FileNode> allFiles() const;
+
+    bool operator==(const FileNode&) const = default;
+};
+
+} // namespace tolm
+
+template <>
+struct std::hash<tolm::FileNode> {
+    std::size_t operator()(const tolm::FileNode& node) const noexcept;
+};
