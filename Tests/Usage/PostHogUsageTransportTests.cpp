@@ -222,7 +222,8 @@ TEST_F(UsageDeliveryTest, NothingIsSentBeforeStart)
     unstarted->start(early.installationID());
     for (int i = 0; i < 20; ++i) early.featureUsed("print", "requested", "menu");
     ASSERT_TRUE(server.waitForRequests(1));
-    for (const auto& event : server.requests()[0].json().at("batch")) {
+    const auto body = server.requests()[0].json();
+    for (const auto& event : body.at("batch")) {
         EXPECT_EQ(event.at("properties").at("feature"), "print");
     }
 }
