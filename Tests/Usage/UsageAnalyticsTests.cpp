@@ -80,7 +80,7 @@ TEST_F(UsageAnalyticsTest, EnvelopeOfTheFirstEvent)
     auto recorder = makeRecorder();
     recorder->track("appLaunched", {});
     ASSERT_EQ(sink->events.size(), 1u);
-    const auto& event = sink->events[0];
+    const UsageEvent event = sink->events[0];
     EXPECT_EQ(event.occurredAt, now);
     const std::string installation = recorder->installationID();
     EXPECT_TRUE(isUUIDText(installation));
