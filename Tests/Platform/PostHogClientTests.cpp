@@ -1,10 +1,12 @@
 #include "Platform/PostHogClient.hpp"
+#include "Platform/UUIDText.hpp"
 
 #include "Support/LogCapture.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,7 +96,14 @@ TEST(PostHogClient, SendsOneBatchWhenTheThresholdIsReached)
     EXPECT_EQ(body.at("api_key"), kToken);
     ASSERT_EQ(body.at("batch").size(), 3u);
     EXPECT_EQ(eventNames(request), (std::vector<std::string>{"first", "second", "third"}));
+    std::set<std::string> uuids;
+    for (const auto& event : body.at("batch")) {
+        uuids.insert(event.at("uuid").get<std::string>());
+        EXPECT_TRUE(isUUIDText(event.at("uuid").get<std::string>())) << event.at("uuid");
+    }
+    EXPECT_EQ(uuids.size(), 3u);
     const nlohmann::json expectedThird{
+        {"uuid", body.at("batch")[2].at("uuid")},
         {"event", "third"},
         {"timestamp", "1970-02-11T16:00:00.250Z"},
         {"properties",
@@ -166,6 +175,8 @@ TEST(PostHogClient, KeepsTheBatchAfterServerErrorsAndDropsItWhenRefused)
     ASSERT_TRUE(server.waitForRequests(3));
     for (const auto& request : server.requests()) {
         EXPECT_EQ(eventNames(request), std::vector<std::string>{"kept"});
+        EXPECT_EQ(request.json().at("batch")[0].at("uuid"), server.requests()[0].json().at("batch")[0].at("uuid"))
+            << "the same event each time";
     }
     runMainLoopFor(200ms);
     EXPECT_EQ(server.requests().size(), 3u) << "nothing more after delivery";

@@ -130,7 +130,10 @@ void PostHogClient::capture(std::string name, const std::optional<std::string>& 
         // users only means none.
         event.properties["$process_person_profile"] = false;
     }
+    // The service drops a second copy of an event with the same uuid, so a
+    // batch sent again after a lost reply is not counted twice.
     queue_.push_back({
+        {"uuid", randomUUIDText()},
         {"event", std::move(event.name)},
         {"properties", std::move(event.properties)},
         {"timestamp", formatInternetDateTime(event.timestamp)},

@@ -58,7 +58,8 @@ struct PostHogConfiguration {
 // it is full) and leave in one POST to <host>/batch/ when the queue reaches
 // the send threshold and at every timed send. Network errors, 5xx and 429
 // keep the batch for a later attempt after a growing pause; any other refusal
-// drops it. Everything runs on the main loop of the thread that created the
+// drops it. Each event carries its own uuid, so that the service counts a
+// batch sent twice once. Everything runs on the main loop of the thread that created the
 // client, without blocking it; at most one request is in flight. The token
 // and the events are never logged.
 class PostHogClient {
