@@ -127,6 +127,19 @@ TEST(PostHogUsageTransport, FilterKeepsOnlyAllowListedNamesAndKeys)
     EXPECT_EQ(filtered->properties, (nlohmann::json{{"feature", "copy"}, {"action", "code"}, {"heading_level", 2}}));
 }
 
+TEST(UsageEvent, PackagePropertiesKeepEachKind)
+{
+    const UsageEvent event{"documentOpened",
+                           {{"open_source", UsageValue::text("recent")},
+                            {"event_schema_version", UsageValue::number(1)},
+                            {"has_math", UsageValue::flag(false)}},
+                           SystemTime{}};
+    const auto package = event.packageProperties();
+    EXPECT_EQ(package, (nlohmann::json{{"open_source", "recent"}, {"event_schema_version", 1}, {"has_math", false}}));
+    EXPECT_TRUE(package.at("event_schema_version").is_number_integer());
+    EXPECT_TRUE(package.at("has_math").is_boolean());
+}
+
 // The recorder and the transport as the application joins them, sending to
 // a loopback server.
 class UsageDeliveryTest : public ::testing::Test {
