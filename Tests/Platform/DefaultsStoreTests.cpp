@@ -103,7 +103,7 @@ TEST_F(DefaultsStoreTest, NonFiniteRealsSurviveTheFileButReadAsAbsent)
     for (const char* key : {"nan", "inf"}) {
         EXPECT_EQ(store.number(key), std::nullopt) << key;
         EXPECT_EQ(store.text(key), std::nullopt) << key;
-        EXPECT_FALSE(store.boolean(key)) << key;
+        EXPECT_EQ(store.boolean(key), std::nullopt) << key;
     }
     EXPECT_EQ(store.number("other"), 1.0);
 }
@@ -128,7 +128,7 @@ TEST_F(DefaultsStoreTest, ReadsValuesAsOneKindLikeThePlatformDefaults)
         const char* key;
         std::optional<std::string> text;
         std::optional<double> number;
-        bool boolean;
+        std::optional<bool> boolean;
         bool hasData;
     } cases[] = {
         {"text", "18", std::nullopt, true, false},
@@ -143,7 +143,7 @@ TEST_F(DefaultsStoreTest, ReadsValuesAsOneKindLikeThePlatformDefaults)
         {"flag", std::nullopt, std::nullopt, true, false},
         {"data", std::nullopt, std::nullopt, false, true},
         {"array", std::nullopt, std::nullopt, false, false},
-        {"missing", std::nullopt, std::nullopt, false, false},
+        {"missing", std::nullopt, std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(store.text(c.key), c.text) << c.key;
@@ -172,8 +172,8 @@ TEST_F(DefaultsStoreTest, WritesEverySetAtOnceIntoAPrivateFile)
 TEST_F(DefaultsStoreTest, WritesThroughASymbolicLinkToItsTarget)
 {
     const fs::path target = DefaultsStore::directory() / "elsewhere" / "settings";
-    writeFile(target, "{'a': <1>}");
-    fs::create_symlink(target, DefaultsStore::directory() / "app.tolmmarkdown.linked.gvariant");
+    writeFile(target, R"({"a": {"integer": 1}})");
+    fs::create_symlink(target, DefaultsStore::directory() / "app.tolmmarkdown.linked.json");
 
     DefaultsStore store("app.tolmmarkdown.linked");
     EXPECT_EQ(store.number("a"), 1.0);
@@ -208,41 +208,71 @@ TEST_F(DefaultsStoreTest, SignalsAKeyOnlyWhenItsValueChanges)
     EXPECT_EQ(bChanges, 2);
 }
 
-TEST_F(DefaultsStoreTest, ReadsHandWrittenValuesOfOtherGVariantTypes)
+TEST_F(DefaultsStoreTest, WritesOneReadableMemberPerLine)
 {
-    writeFile(DefaultsStore::directory() / "app.tolmmarkdown.hand.gvariant",
-              "{'int32': <18>, 'byte': <byte 3>, 'uint64': <uint64 18446744073709551615>,"
-              " 'strings': <['a', 'b']>, 'nested': <<'x'>>, 'tuple': <(1, 2)>, 'real': <2.5>}");
+    DefaultsStore store("app.tolmmarkdown.format");
+    store.set("readingFontSize", 17.0);
+    store.set("appearance", "dark");
+    store.set("lastDocumentPath", std::string("/d/\xFF"));
+    store.set("bookmarks", DefaultsArray{DefaultsValue(DefaultsData{1, 2})});
+    store.set("nan", std::nan(""));
+    EXPECT_EQ(readFile(store.filePath()), "{\n"
+                                          R"("appearance": {"text":"dark"},)" "\n"
+                                          R"("bookmarks": {"array":[{"data":"AQI="}]},)" "\n"
+                                          R"("lastDocumentPath": {"textBytes":"L2Qv/w=="},)" "\n"
+                                          R"("nan": {"real":"nan"},)" "\n"
+                                          R"("readingFontSize": {"real":17.0})" "\n"
+                                          "}\n");
+}
+
+TEST_F(DefaultsStoreTest, IgnoresHandWrittenValuesOfNoKnownKind)
+{
+    const std::string deep = std::string(200, '[') + std::string(200, ']');
+    std::string tooDeep = R"({"text":"x"})";
+    for (int i = 0; i < 200; ++i) {
+        tooDeep = R"({"array":[)" + tooDeep + "]}";
+    }
+    writeFile(DefaultsStore::directory() / "app.tolmmarkdown.hand.json",
+              R"({"integer": {"integer": -5}, "whole real": {"real": 2}, "infinite": {"real": "-inf"},)"
+              R"( "strings": {"array": [{"text": "a"}, {"text": "b"}]},)"
+              R"( "dictionary": {"dictionary": {"k": {"flag": false}}},)"
+              R"( "huge integer": {"integer": 18446744073709551615}, "fraction as integer": {"integer": 1.5},)"
+              R"( "untagged": 5, "unknown kind": {"colour": "red"}, "two kinds": {"text": "a", "flag": true},)"
+              R"( "text of a number": {"text": 5}, "bad Base64": {"data": "AQ"}, "bad real": {"real": "NaN"},)"
+              R"( "bad element": {"array": [{"text": "a"}, 5]}, "deep": )" + deep + R"(,)"
+              R"( "too deep": )" + tooDeep + "}");
     DefaultsStore store("app.tolmmarkdown.hand");
-    EXPECT_EQ(*store.value("int32"), DefaultsValue(18));
-    EXPECT_EQ(*store.value("byte"), DefaultsValue(3));
+    EXPECT_EQ(*store.value("integer"), DefaultsValue(-5));
+    EXPECT_EQ(*store.value("whole real"), DefaultsValue(2.0));
+    EXPECT_EQ(*store.value("infinite"), DefaultsValue(-std::numeric_limits<double>::infinity()));
     EXPECT_EQ(*store.value("strings"), DefaultsValue(DefaultsArray{DefaultsValue("a"), DefaultsValue("b")}));
-    EXPECT_EQ(*store.value("nested"), DefaultsValue("x"));
-    EXPECT_EQ(*store.value("real"), DefaultsValue(2.5));
-    // Values with no meaning here, or out of range, read as absent.
-    EXPECT_FALSE(store.contains("uint64"));
-    EXPECT_FALSE(store.contains("tuple"));
+    EXPECT_EQ(*store.value("dictionary"), DefaultsValue(DefaultsDictionary{{"k", DefaultsValue(false)}}));
+    for (const char* key : {"huge integer", "fraction as integer", "untagged", "unknown kind", "two kinds",
+                            "text of a number", "bad Base64", "bad real", "bad element", "deep", "too deep"}) {
+        EXPECT_FALSE(store.contains(key)) << key;
+    }
     EXPECT_TRUE(setAsideFiles(store).empty());
 }
 
 TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
 {
-    const std::string deep = "{'a': <" + std::string(100000, '[') + std::string(100000, ']') + ">}";
+    const std::string deep = R"({"a": )" + std::string(100000, '[') + std::string(100000, ']');
     const struct {
         const char* name;
         std::string contents;
     } cases[] = {
-        {"not GVariant text", "this is not a settings file"},
-        {"binary", std::string("\x00\xFF\xFE{'a'", 6)},
-        {"another type", "['a', 'b']"},
-        {"truncated", "{'a': <1>, 'b': <"},
-        {"number too large", "{'a': <1e999>}"},
+        {"not JSON", "this is not a settings file"},
+        {"binary", std::string("\x00\xFF\xFE{\"a\"", 6)},
+        {"an array", R"([{"a": {"flag": true}}])"},
+        {"truncated", R"({"a": {"integer": 1}, "b": {)"},
+        {"number too large", R"({"a": {"real": 1e999}})"},
+        {"invalid UTF-8", "{\"a\xFF\": {\"flag\": true}}"},
         {"deeply nested", deep},
         {"empty", ""},
     };
     for (const auto& c : cases) {
         fs::remove_all(DefaultsStore::directory());
-        const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.corrupt.gvariant";
+        const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.corrupt.json";
         writeFile(file, c.contents);
 
         DefaultsStore store("app.tolmmarkdown.corrupt");
@@ -253,15 +283,15 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         EXPECT_FALSE(fs::exists(file)) << c.name;
 
         store.set("b", true);
-        EXPECT_TRUE(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b")) << c.name;
+        EXPECT_EQ(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b"), true) << c.name;
     }
 }
 
 TEST_F(DefaultsStoreTest, NeverBlocksOnAFifoOrReadsAFolder)
 {
     fs::create_directories(DefaultsStore::directory());
-    ASSERT_EQ(::mkfifo((DefaultsStore::directory() / "app.tolmmarkdown.fifo.gvariant").c_str(), 0600), 0);
-    fs::create_directories(DefaultsStore::directory() / "app.tolmmarkdown.folder.gvariant");
+    ASSERT_EQ(::mkfifo((DefaultsStore::directory() / "app.tolmmarkdown.fifo.json").c_str(), 0600), 0);
+    fs::create_directories(DefaultsStore::directory() / "app.tolmmarkdown.folder.json");
 
     DefaultsStore fifo("app.tolmmarkdown.fifo");
     EXPECT_EQ(setAsideFiles(fifo).size(), 1U);
@@ -276,7 +306,7 @@ TEST_F(DefaultsStoreTest, UnreadableFileIsSetAsideWhenRunningWithoutPrivileges)
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads every file";
     }
-    const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.locked.gvariant";
+    const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.locked.json";
     writeFile(file, "{'a': <1>}");
     fs::permissions(file, fs::perms::none);
     DefaultsStore store("app.tolmmarkdown.locked");
@@ -287,8 +317,8 @@ TEST_F(DefaultsStoreTest, UnreadableFileIsSetAsideWhenRunningWithoutPrivileges)
 TEST_F(DefaultsStoreTest, UITestSuiteIsPerProcessAndStartsEmpty)
 {
     const fs::path file =
-        DefaultsStore::directory() / ("app.tolmmarkdown.uitest." + std::to_string(::getpid()) + ".gvariant");
-    writeFile(file, "{'left': <'over'>}");
+        DefaultsStore::directory() / ("app.tolmmarkdown.uitest." + std::to_string(::getpid()) + ".json");
+    writeFile(file, R"({"left": {"text": "over"}})");
 
     auto store = DefaultsStore::makeUITestSuite();
     EXPECT_EQ(store->suiteName(), "app.tolmmarkdown.uitest." + std::to_string(::getpid()));
@@ -303,7 +333,7 @@ TEST_F(DefaultsStoreTest, RefusesSuiteNamesThatAreNotPlainFileNames)
                              std::string("a/b"), std::string("a\0b", 3)}) {
         EXPECT_THROW(DefaultsStore{name}, std::invalid_argument) << name;
     }
-    EXPECT_EQ(DefaultsStore().filePath(), DefaultsStore::directory() / "app.tolmmarkdown.gvariant");
+    EXPECT_EQ(DefaultsStore().filePath(), DefaultsStore::directory() / "app.tolmmarkdown.json");
 }
 
 TEST_F(DefaultsStoreTest, RefusesKeysThatAreNotText)

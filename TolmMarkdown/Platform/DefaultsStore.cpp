@@ -1,6 +1,9 @@
 #include "Platform/DefaultsStore.hpp"
 
+#include "Platform/Base64.hpp"
 #include "Platform/Logger.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -27,9 +30,21 @@ namespace {
 // Settings files are small; anything near this size is not ours.
 constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
 
-// A text that GVariant cannot hold as a string (invalid UTF-8 or NUL, such as
-// a path on Linux) is kept as its bytes inside a one-member tuple.
-constexpr const char* kTextBytesType = "(ay)";
+// Each value is written as an object of one member whose name says its kind,
+// so that reading gives back exactly the kind that was written.
+constexpr const char* kText = "text";
+// A text that JSON cannot hold (not UTF-8, such as some Linux paths), as Base64.
+constexpr const char* kTextBytes = "textBytes";
+constexpr const char* kInteger = "integer";
+// A number, or "nan", "inf" or "-inf".
+constexpr const char* kReal = "real";
+constexpr const char* kFlag = "flag";
+constexpr const char* kData = "data";
+constexpr const char* kArray = "array";
+constexpr const char* kDictionary = "dictionary";
+
+// Hand-edited files may nest deeper than anything this program writes.
+constexpr int kMaxDepth = 128;
 
 const Logger& logger()
 {
@@ -37,148 +52,130 @@ const Logger& logger()
     return instance;
 }
 
-struct VariantUnref {
-    void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-
-struct GFree {
-    void operator()(void* p) const { g_free(p); }
-};
-
-bool isStringSafe(std::string_view text)
+bool isUTF8(std::string_view text)
 {
-    return text.find('\0') == std::string_view::npos &&
-           g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+    return g_utf8_validate_len(text.data(), text.size(), nullptr);
 }
 
-GVariant* newBytes(const std::uint8_t* bytes, std::size_t size)
-{
-    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, size, 1);
-}
+DefaultsData bytesOf(std::string_view text) { return DefaultsData(text.begin(), text.end()); }
 
-// Returns a floating reference; nullptr only for a dictionary key GVariant
-// cannot hold, which set() already refuses at the top level.
-GVariant* toVariant(const DefaultsValue& value)
+nlohmann::json toJSON(const DefaultsValue& value)
 {
     struct Visitor {
-        GVariant* operator()(const std::string& text) const
+        nlohmann::json operator()(const std::string& text) const
         {
-            if (isStringSafe(text)) {
-                return g_variant_new_string(text.c_str());
+            if (isUTF8(text)) {
+                return {{kText, text}};
             }
-            GVariant* bytes = newBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-            return g_variant_new_tuple(&bytes, 1);
+            return {{kTextBytes, encodeBase64(bytesOf(text))}};
         }
-        GVariant* operator()(std::int64_t integer) const { return g_variant_new_int64(integer); }
-        GVariant* operator()(double real) const { return g_variant_new_double(real); }
-        GVariant* operator()(bool flag) const { return g_variant_new_boolean(flag); }
-        GVariant* operator()(const DefaultsData& data) const { return newBytes(data.data(), data.size()); }
-        GVariant* operator()(const DefaultsArray& array) const
+        nlohmann::json operator()(std::int64_t integer) const { return {{kInteger, integer}}; }
+        nlohmann::json operator()(double real) const
         {
-            GVariantBuilder builder;
-            g_variant_builder_init(&builder, G_VARIANT_TYPE("av"));
+            if (std::isnan(real)) {
+                return {{kReal, "nan"}};
+            }
+            if (std::isinf(real)) {
+                return {{kReal, real < 0 ? "-inf" : "inf"}};
+            }
+            return {{kReal, real}};
+        }
+        nlohmann::json operator()(bool flag) const { return {{kFlag, flag}}; }
+        nlohmann::json operator()(const DefaultsData& data) const { return {{kData, encodeBase64(data)}}; }
+        nlohmann::json operator()(const DefaultsArray& array) const
+        {
+            nlohmann::json elements = nlohmann::json::array();
             for (const auto& element : array) {
-                g_variant_builder_add(&builder, "v", toVariant(element));
+                elements.push_back(toJSON(element));
             }
-            return g_variant_builder_end(&builder);
+            return {{kArray, std::move(elements)}};
         }
-        GVariant* operator()(const DefaultsDictionary& dictionary) const
+        nlohmann::json operator()(const DefaultsDictionary& dictionary) const
         {
-            GVariantBuilder builder;
-            g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+            nlohmann::json members = nlohmann::json::object();
             for (const auto& [key, element] : dictionary) {
-                if (!isStringSafe(key)) {
+                if (!isUTF8(key)) {
                     logger().warning("A settings key that is not UTF-8 text was left out");
                     continue;
                 }
-                g_variant_builder_add(&builder, "{sv}", key.c_str(), toVariant(element));
+                members[key] = toJSON(element);
             }
-            return g_variant_builder_end(&builder);
+            return {{kDictionary, std::move(members)}};
         }
     };
     return std::visit(Visitor{}, value.storage);
 }
 
-// Values of a hand-edited file may carry any GVariant type; those with a
-// meaning here are taken, anything else reads as absent. Nesting is bounded
-// by GVariant's own parser.
-std::optional<DefaultsValue> fromVariant(GVariant* variant)
+// Nothing for a value this program would not have written: an unknown kind,
+// a member of the wrong JSON type, an integer out of range.
+std::optional<DefaultsValue> fromJSON(const nlohmann::json& tagged, int depth = 0)
 {
-    const GVariantType* type = g_variant_get_type(variant);
-    switch (g_variant_classify(variant)) {
-    case G_VARIANT_CLASS_STRING:
-    case G_VARIANT_CLASS_OBJECT_PATH:
-    case G_VARIANT_CLASS_SIGNATURE: {
-        gsize length = 0;
-        const char* text = g_variant_get_string(variant, &length);
-        return DefaultsValue(std::string(text, length));
+    if (depth > kMaxDepth || !tagged.is_object() || tagged.size() != 1) {
+        return std::nullopt;
     }
-    case G_VARIANT_CLASS_BOOLEAN: return DefaultsValue(static_cast<bool>(g_variant_get_boolean(variant)));
-    case G_VARIANT_CLASS_BYTE: return DefaultsValue(std::int64_t{g_variant_get_byte(variant)});
-    case G_VARIANT_CLASS_INT16: return DefaultsValue(std::int64_t{g_variant_get_int16(variant)});
-    case G_VARIANT_CLASS_UINT16: return DefaultsValue(std::int64_t{g_variant_get_uint16(variant)});
-    case G_VARIANT_CLASS_INT32: return DefaultsValue(std::int64_t{g_variant_get_int32(variant)});
-    case G_VARIANT_CLASS_UINT32: return DefaultsValue(std::int64_t{g_variant_get_uint32(variant)});
-    case G_VARIANT_CLASS_INT64: return DefaultsValue(std::int64_t{g_variant_get_int64(variant)});
-    case G_VARIANT_CLASS_UINT64: {
-        const guint64 integer = g_variant_get_uint64(variant);
-        if (integer > static_cast<guint64>(std::numeric_limits<std::int64_t>::max())) {
+    const auto member = tagged.begin();
+    const std::string& kind = member.key();
+    const nlohmann::json& value = member.value();
+    if (kind == kText && value.is_string()) {
+        return DefaultsValue(value.get<std::string>());
+    }
+    if ((kind == kTextBytes || kind == kData) && value.is_string()) {
+        auto bytes = decodeBase64(value.get_ref<const std::string&>());
+        if (!bytes) {
             return std::nullopt;
         }
-        return DefaultsValue(static_cast<std::int64_t>(integer));
+        if (kind == kData) {
+            return DefaultsValue(std::move(*bytes));
+        }
+        return DefaultsValue(std::string(bytes->begin(), bytes->end()));
     }
-    case G_VARIANT_CLASS_DOUBLE: return DefaultsValue(g_variant_get_double(variant));
-    case G_VARIANT_CLASS_VARIANT: {
-        VariantPtr inner(g_variant_get_variant(variant));
-        return fromVariant(inner.get());
-    }
-    case G_VARIANT_CLASS_TUPLE: {
-        if (!g_variant_type_equal(type, G_VARIANT_TYPE(kTextBytesType))) {
+    if (kind == kInteger && value.is_number_integer()) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return std::nullopt;
         }
-        VariantPtr bytes(g_variant_get_child_value(variant, 0));
-        gsize size = 0;
-        const auto* data = static_cast<const char*>(g_variant_get_fixed_array(bytes.get(), &size, 1));
-        return DefaultsValue(std::string(data, size));
+        return DefaultsValue(value.get<std::int64_t>());
     }
-    case G_VARIANT_CLASS_ARRAY: {
-        if (g_variant_type_equal(type, G_VARIANT_TYPE_BYTESTRING)) {
-            gsize size = 0;
-            const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(variant, &size, 1));
-            return DefaultsValue(DefaultsData(data, data + size));
+    if (kind == kReal && value.is_number()) {
+        return DefaultsValue(value.get<double>());
+    }
+    if (kind == kReal && value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text == "nan") {
+            return DefaultsValue(std::numeric_limits<double>::quiet_NaN());
         }
-        const GVariantType* element = g_variant_type_element(type);
-        const bool isDictionary = g_variant_type_is_dict_entry(element) &&
-                                  g_variant_type_equal(g_variant_type_key(element), G_VARIANT_TYPE_STRING);
-        DefaultsDictionary dictionary;
+        if (text == "inf" || text == "-inf") {
+            return DefaultsValue(text == "inf" ? std::numeric_limits<double>::infinity()
+                                               : -std::numeric_limits<double>::infinity());
+        }
+        return std::nullopt;
+    }
+    if (kind == kFlag && value.is_boolean()) {
+        return DefaultsValue(value.get<bool>());
+    }
+    if (kind == kArray && value.is_array()) {
         DefaultsArray array;
-        const gsize count = g_variant_n_children(variant);
-        for (gsize i = 0; i < count; ++i) {
-            VariantPtr child(g_variant_get_child_value(variant, i));
-            if (isDictionary) {
-                VariantPtr key(g_variant_get_child_value(child.get(), 0));
-                VariantPtr member(g_variant_get_child_value(child.get(), 1));
-                auto converted = fromVariant(member.get());
-                if (!converted) {
-                    return std::nullopt;
-                }
-                dictionary.insert_or_assign(g_variant_get_string(key.get(), nullptr), std::move(*converted));
-            } else {
-                auto converted = fromVariant(child.get());
-                if (!converted) {
-                    return std::nullopt;
-                }
-                array.push_back(std::move(*converted));
+        for (const auto& element : value) {
+            auto converted = fromJSON(element, depth + 1);
+            if (!converted) {
+                return std::nullopt;
             }
-        }
-        if (isDictionary) {
-            return DefaultsValue(std::move(dictionary));
+            array.push_back(std::move(*converted));
         }
         return DefaultsValue(std::move(array));
     }
-    default: return std::nullopt;
+    if (kind == kDictionary && value.is_object()) {
+        DefaultsDictionary dictionary;
+        for (const auto& [key, element] : value.items()) {
+            auto converted = fromJSON(element, depth + 1);
+            if (!converted) {
+                return std::nullopt;
+            }
+            dictionary.insert_or_assign(key, std::move(*converted));
+        }
+        return DefaultsValue(std::move(dictionary));
     }
+    return std::nullopt;
 }
 
 enum class ReadOutcome { read, absent, failed };
@@ -325,7 +322,7 @@ DefaultsStore::DefaultsStore(std::string suiteName) : suiteName_(std::move(suite
         suiteName_.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
         throw std::invalid_argument("not a usable defaults suite name");
     }
-    filePath_ = directory() / (suiteName_ + ".gvariant");
+    filePath_ = directory() / (suiteName_ + ".json");
     load();
 }
 
@@ -343,27 +340,19 @@ void DefaultsStore::load()
         return;
     }
     if (file.outcome == ReadOutcome::read) {
-        GError* error = nullptr;
-        VariantPtr parsed(g_variant_parse(G_VARIANT_TYPE_VARDICT, file.contents.c_str(),
-                                          file.contents.c_str() + file.contents.size(), nullptr, &error));
-        if (parsed) {
-            const gsize count = g_variant_n_children(parsed.get());
-            for (gsize i = 0; i < count; ++i) {
-                const char* key = nullptr;
-                GVariant* member = nullptr;
-                g_variant_get_child(parsed.get(), i, "{&sv}", &key, &member);
-                VariantPtr owned(member);
-                if (auto converted = fromVariant(member)) {
+        const nlohmann::json parsed = nlohmann::json::parse(file.contents, nullptr, false);
+        if (parsed.is_object()) {
+            for (const auto& [key, member] : parsed.items()) {
+                if (auto converted = fromJSON(member)) {
                     values_.insert_or_assign(key, std::move(*converted));
                 } else {
-                    logger().warning(std::string("The setting \"") + key + "\" in " + filePath_.string() +
-                                     " has a kind of value that is not used and was ignored");
+                    logger().warning("The setting \"" + key + "\" in " + filePath_.string() +
+                                     " holds a value of no known kind and was ignored");
                 }
             }
             return;
         }
-        file.problem = error->message;
-        g_error_free(error);
+        file.problem = parsed.is_discarded() ? "not JSON" : "not a JSON object";
     }
 
     // Keep the unreadable file for the user, out of the way of the next write.
@@ -384,10 +373,16 @@ void DefaultsStore::load()
 
 void DefaultsStore::save() const
 {
-    VariantPtr variant(g_variant_ref_sink(toVariant(DefaultsValue(values_))));
-    std::unique_ptr<char, GFree> printed(g_variant_print(variant.get(), TRUE));
-    std::string contents(printed.get());
-    contents += '\n';
+    const nlohmann::json file = toJSON(DefaultsValue(values_)).at(kDictionary);
+    // One member per line keeps the file readable without the size of full indentation.
+    std::string contents = "{";
+    bool first = true;
+    for (const auto& [key, member] : file.items()) {
+        contents += first ? "\n" : ",\n";
+        contents += nlohmann::json(key).dump() + ": " + member.dump();
+        first = false;
+    }
+    contents += "\n}\n";
     std::string problem;
     if (!replaceFileAtomically(filePath_, contents, problem)) {
         logger().error("The settings file " + filePath_.string() + " could not be written: " + problem);
@@ -433,11 +428,11 @@ std::optional<double> DefaultsStore::number(std::string_view key) const
     return std::nullopt;
 }
 
-bool DefaultsStore::boolean(std::string_view key) const
+std::optional<bool> DefaultsStore::boolean(std::string_view key) const
 {
     const DefaultsValue* stored = value(key);
     if (stored == nullptr) {
-        return false;
+        return std::nullopt;
     }
     if (const auto* flag = stored->get<bool>()) {
         return *flag;
@@ -446,7 +441,10 @@ bool DefaultsStore::boolean(std::string_view key) const
         return *integer != 0;
     }
     if (const auto* real = stored->get<double>()) {
-        return std::isfinite(*real) && *real != 0;
+        if (!std::isfinite(*real)) {
+            return std::nullopt;
+        }
+        return *real != 0;
     }
     if (const auto* text = stored->get<std::string>()) {
         return textReadsTrue(*text);
@@ -468,7 +466,7 @@ std::optional<DefaultsData> DefaultsStore::data(std::string_view key) const
 
 void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
 {
-    if (!isStringSafe(key)) {
+    if (!isUTF8(key)) {
         logger().error("A setting with a key that is not UTF-8 text was not stored");
         return;
     }

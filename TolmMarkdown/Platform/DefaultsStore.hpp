@@ -17,7 +17,8 @@ namespace tolm {
 // under $XDG_CONFIG_HOME/tolm-markdown/. Every change rewrites the suite's file
 // at once (temporary file, fsync, rename), so nothing waits for quit. A file
 // that cannot be read is logged, set aside beside itself and read as empty:
-// the program always starts. Main thread only.
+// the program always starts. Main thread only, and one instance per suite in
+// a process: each write replaces the whole file with what that instance holds.
 class DefaultsStore {
 public:
     static constexpr std::string_view kStandardSuite = "app.tolmmarkdown";
@@ -49,12 +50,12 @@ public:
     // - text: a text, or a number as its decimal text;
     // - number: an integer or a real;
     // - boolean: a flag; a number is true when not zero; a text is true when it
-    //   starts with Y, y, T, t or a non-zero digit; false for anything else.
+    //   starts with Y, y, T, t or a non-zero digit; false for any other value.
     // A real that is not finite reads as absent everywhere, so it never reaches
     // a conversion, a slider or a page.
     std::optional<std::string> text(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
-    bool boolean(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
     std::optional<DefaultsData> data(std::string_view key) const;
 
     // Stores and writes at once, also when the value is unchanged. Keys must be

@@ -43,11 +43,12 @@ public:
     }
 
     // Connect with signalChanged().connect(slot); the slot sees the new value.
-    sigc::signal<void(const T&)>& signalChanged() { return changed_; }
+    // Observing does not change the value, so a read-only holder may observe.
+    sigc::signal<void(const T&)>& signalChanged() const { return changed_; }
 
 private:
     T value_{};
-    sigc::signal<void(const T&)> changed_;
+    mutable sigc::signal<void(const T&)> changed_;
 };
 
 } // namespace tolm

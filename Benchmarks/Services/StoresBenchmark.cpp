@@ -1,0 +1,68 @@
+// What one scroll report and one opened document cost on the main thread:
+// each writes the whole suite file (temporary file, fsync, rename).
+#include "Services/ReadingPositionStore.hpp"
+#include "Services/RecentStore.hpp"
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Settings go to a throw-away folder, set before GLib first reads it.
+const std::filesystem::path& configHome()
+{
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolm-bench-XXXXXX").string();
+        g_mkdtemp(pattern.data());
+        ::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+std::string documentPath(int i) { return "/home/reader/Documents/notes/project-" + std::to_string(i) + "/README.md"; }
+
+void recordReadingPositionAmongTwoHundred(benchmark::State& state)
+{
+    configHome();
+    tolm::DefaultsStore defaults("app.tolmmarkdown.bench.positions");
+    tolm::ReadingPositionStore positions(defaults);
+    for (int i = 0; i < 200; ++i) {
+        positions.record(0.5, documentPath(i));
+    }
+    double fraction = 0;
+    for (auto _ : state) {
+        fraction = fraction >= 1 ? 0 : fraction + 0.01;
+        positions.record(fraction, documentPath(7));
+    }
+    state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(defaults.filePath()));
+}
+BENCHMARK(recordReadingPositionAmongTwoHundred)->Unit(benchmark::kMillisecond);
+
+void recordRecentItemAmongTwelve(benchmark::State& state)
+{
+    configHome();
+    tolm::DefaultsStore defaults("app.tolmmarkdown.bench.recents");
+    tolm::RecentStore recents(defaults);
+    const tolm::DefaultsData bookmark(48, 0x2A);
+    int i = 0;
+    for (auto _ : state) {
+        recents.record("README.md", documentPath(i++ % 20), false, bookmark);
+    }
+    state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(defaults.filePath()));
+}
+BENCHMARK(recordRecentItemAmongTwelve)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(configHome());
+}

@@ -1,0 +1,146 @@
+#include "Platform/PortalDesktopAppearance.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolm {
+namespace {
+
+constexpr const char* kSettingsXML = R"(<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="Read">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
+    <signal name="SettingChanged">
+      <arg type="s" name="namespace"/>
+      <arg type="s" name="key"/>
+      <arg type="v" name="value"/>
+    </signal>
+  </interface>
+</node>)";
+
+// A desktop portal of our own on a private session bus, publishing a colour scheme.
+class FakePortalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+        g_test_dbus_up(bus);
+        GError* error = nullptr;
+        portal = g_dbus_connection_new_for_address_sync(
+            g_test_dbus_get_bus_address(bus),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        ASSERT_NE(portal, nullptr) << error->message;
+    }
+
+    void TearDown() override
+    {
+        if (registration != 0) {
+            g_dbus_connection_unregister_object(portal, registration);
+        }
+        g_dbus_connection_close_sync(portal, nullptr, nullptr);
+        g_object_unref(portal);
+        g_test_dbus_stop(bus);
+        g_object_unref(bus);
+    }
+
+    void publish(guint32 scheme)
+    {
+        colorScheme = scheme;
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kSettingsXML, nullptr);
+        static const GDBusInterfaceVTable vtable = {
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+               GDBusMethodInvocation* invocation, gpointer self) {
+                // Like older portals, the value comes wrapped in one more variant.
+                const guint32 value = static_cast<FakePortalTest*>(self)->colorScheme;
+                g_dbus_method_invocation_return_value(
+                    invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(value))));
+            },
+            nullptr, nullptr, {}};
+        registration = g_dbus_connection_register_object(portal, "/org/freedesktop/portal/desktop",
+                                                         node->interfaces[0], &vtable, this, nullptr, nullptr);
+        g_dbus_node_info_unref(node);
+        GVariant* reply = g_dbus_connection_call_sync(
+            portal, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+            nullptr, nullptr);
+        ASSERT_NE(reply, nullptr);
+        g_variant_unref(reply);
+    }
+
+    void announce(const char* ns, guint32 scheme)
+    {
+        colorScheme = scheme;
+        g_dbus_connection_emit_signal(portal, nullptr, "/org/freedesktop/portal/desktop",
+                                      "org.freedesktop.portal.Settings", "SettingChanged",
+                                      g_variant_new("(ssv)", ns, "color-scheme", g_variant_new_uint32(scheme)),
+                                      nullptr);
+        g_dbus_connection_flush_sync(portal, nullptr, nullptr);
+    }
+
+    // Runs the main loop until the condition holds or a second has passed.
+    template <typename Condition>
+    bool waitFor(Condition condition)
+    {
+        const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
+        while (!condition() && g_get_monotonic_time() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(1000);
+        }
+        return condition();
+    }
+
+    GTestDBus* bus = nullptr;
+    GDBusConnection* portal = nullptr;
+    guint registration = 0;
+    guint32 colorScheme = 0;
+};
+
+TEST_F(FakePortalTest, ReadsTheSchemeAndFollowsItsChanges)
+{
+    publish(1);
+    PortalDesktopAppearance desktop;
+    int changes = 0;
+    desktop.signalChanged().connect([&] { ++changes; });
+    EXPECT_FALSE(desktop.prefersDark());  // nothing is waited for at creation
+    ASSERT_TRUE(waitFor([&] { return desktop.prefersDark(); }));
+    EXPECT_EQ(changes, 1);
+
+    announce("org.freedesktop.appearance", 2);
+    ASSERT_TRUE(waitFor([&] { return changes == 2; }));
+    EXPECT_FALSE(desktop.prefersDark());
+
+    announce("org.gnome.desktop.interface", 1);
+    announce("org.freedesktop.appearance", 0);
+    ASSERT_TRUE(waitFor([&] { return changes == 3; }));
+    EXPECT_FALSE(desktop.prefersDark());
+}
+
+TEST_F(FakePortalTest, WithoutAPortalTheDesktopIsLight)
+{
+    PortalDesktopAppearance desktop;
+    int changes = 0;
+    desktop.signalChanged().connect([&] { ++changes; });
+    waitFor([] { return false; });
+    EXPECT_FALSE(desktop.prefersDark());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(FakePortalTest, GoingAwayWhileConnectingIsSafe)
+{
+    publish(1);
+    auto desktop = std::make_unique<PortalDesktopAppearance>();
+    g_main_context_iteration(nullptr, FALSE);
+    desktop.reset();
+    waitFor([] { return false; });
+    SUCCEED();
+}
+
+} // namespace
+} // namespace tolm

@@ -1,0 +1,295 @@
+#include "Rendering/HTMLRenderer.hpp"
+#include "Rendering/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    std::string source;
+    std::string body;
+};
+
+std::string renderedBody(const std::string& source, MarkdownRenderMode mode = MarkdownRenderMode::reader)
+{
+    return renderMarkdown(source, "/notes/doc.md", "/notes", mode).bodyHTML;
+}
+
+void expectBodies(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        EXPECT_EQ(renderedBody(c.source), c.body) << "source: " << c.source;
+    }
+}
+
+TEST(RenderMarkdown, BlockElements)
+{
+    expectBodies({
+        {"", ""},
+        {"Hello *you* and **all** ~~not~~", "<p>Hello <em>you</em> and <strong>all</strong> <del>not</del></p>"},
+        {"- [x] done", R"(<ul><li class="task"><label><input type="checkbox" disabled checked> <p>done</p></label></li></ul>)"},
+        {"- [ ] open\n- plain",
+         R"(<ul><li class="task"><label><input type="checkbox" disabled> <p>open</p></label></li><li><p>plain</p></li></ul>)"},
+        {"3. a\n4. b", R"(<ol start="3"><li><p>a</p></li><li><p>b</p></li></ol>)"},
+        {"0. a", "<ol><li><p>a</p></li></ol>"},
+        {"1. a", "<ol><li><p>a</p></li></ol>"},
+        {"```Mermaid\ngraph\n```\n\n```mermaid\nx\n```",
+         "<div class=\"mermaid\" id=\"mermaid-1\">graph\n</div><div class=\"mermaid\" id=\"mermaid-2\">x\n</div>"},
+        {"```Shell extra words\nls <a>\n```",
+         "<div class=\"code-block\"><div class=\"code-lang\">shell</div><pre><code class=\"language-shell\">ls "
+         "&lt;a&gt;\n</code></pre></div>"},
+        {"    indented\n", "<pre><code>indented\n</code></pre>"},
+        {"<div onclick=\"x()\">hi</div>",
+         "<pre class=\"raw-html\"><code>&lt;div onclick=&quot;x()&quot;&gt;hi&lt;/div&gt;\n</code></pre>"},
+        {"a\n\n---\n\nb", "<p>a</p><hr><p>b</p>"},
+        {"| a | b |\n|:--|--:|\n| 1 | 2 |",
+         "<div class=\"table-scroll\"><table><thead><tr><th>a</th><th>b</th></tr></thead>"
+         "<tbody><tr><td>1</td><td>2</td></tr></tbody></table></div>"},
+        {"| a |\n|---|",
+         "<div class=\"table-scroll\"><table><thead><tr><th>a</th></tr></thead><tbody></tbody></table></div>"},
+        {"> quoted", "<blockquote><p>quoted</p></blockquote>"},
+        {"line one\nline two  \nthree", "<p>line one\nline two<br>three</p>"},
+    });
+}
+
+TEST(RenderMarkdown, Alerts)
+{
+    expectBodies({
+        {"> [!warning]\n> Be careful",
+         R"(<blockquote class="alert alert-strong"><p class="alert-label">Warning</p><p>Be careful</p></blockquote>)"},
+        {"> [!tip]", R"(<blockquote class="alert"><p class="alert-label">Tip</p></blockquote>)"},
+        {"> [!NOTE]\n> text\n>\n> more",
+         R"(<blockquote class="alert"><p class="alert-label">Note</p><p>text</p><p>more</p></blockquote>)"},
+        {"> [!CAUTION]\n> x", R"(<blockquote class="alert alert-strong"><p class="alert-label">Caution</p><p>x</p></blockquote>)"},
+        {"> [!IMPORTANT]\n> x", R"(<blockquote class="alert"><p class="alert-label">Important</p><p>x</p></blockquote>)"},
+        {"> [!NOTE] inline text", "<blockquote><p>[!NOTE] inline text</p></blockquote>"},
+        {"> - [!NOTE]", "<blockquote><ul><li><p>[!NOTE]</p></li></ul></blockquote>"},
+    });
+}
+
+TEST(RenderMarkdown, InlineElementsMathAndFootnotes)
+{
+    expectBodies({
+        {"Price $5 and $6", "<p>Price $5 and $6</p>"},
+        {"$x^2$", R"(<p><span class="math inline">x^2</span></p>)"},
+        {"so $$a<b$$ here", R"(<p>so <span class="math display">a&lt;b</span> here</p>)"},
+        {"$$\nx^2\n$$", "<span class=\"math display\">\nx^2\n</span>"},
+        {"$$", "<p>$$</p>"},
+        {"`<b>` and `$x$`", "<p><code>&lt;b&gt;</code> and <code>$x$</code></p>"},
+        {"a <b>bold</b>", "<p>a &lt;b&gt;bold&lt;/b&gt;</p>"},
+        {"See[^1]\n\n[^1]: Note.",
+         R"(<p>See<sup class="footnote-ref" id="fnref-1"><a href="#fn-1">1</a></sup></p>)"
+         R"(<h2 id="notes">Notes</h2><p id="fn-1">Note. <a href="#fnref-1">Back</a></p>)"},
+        {"a[^n] b[^n]\n\n[^n]: N",
+         R"(<p>a<sup class="footnote-ref" id="fnref-n"><a href="#fn-n">n</a></sup> )"
+         R"(b<sup class="footnote-ref" id="fnref-n-2"><a href="#fn-n">n</a></sup></p>)"
+         R"(<h2 id="notes">Notes</h2><p id="fn-n">N <a href="#fnref-n">Back</a></p>)"},
+        {"[^2] stays", "<p>[^2] stays</p>"},
+        {"[^1]: Unreferenced & kept.", "<p>[^1]: Unreferenced &amp; kept.</p>"},
+        {"x[^1]\n\n[^1]:", R"(<p>x<sup class="footnote-ref" id="fnref-1"><a href="#fn-1">1</a></sup></p>)"
+                           R"(<h2 id="notes">Notes</h2><p id="fn-1"><a href="#fnref-1">Back</a></p>)"},
+        // The second definition is an ordinary paragraph whose marker refers to the first.
+        {"[^1]: One\n\n[^1]: Two",
+         R"(<p><sup class="footnote-ref" id="fnref-1"><a href="#fn-1">1</a></sup>: Two</p>)"
+         R"(<h2 id="notes">Notes</h2><p id="fn-1">One <a href="#fnref-1">Back</a></p>)"},
+        {"- [^1]: in a list", "<ul><li><p>[^1]: in a list</p></li></ul>"},
+        {"```\n[^1]: code\n```\n\nx[^1]", "<pre><code>[^1]: code\n</code></pre><p>x[^1]</p>"},
+        {"`[^1]` x\n\n[^1]: N", "<p><code>[^1]</code> x</p><p>[^1]: N</p>"},
+        // Only an image description refers to the note: it is listed all the same.
+        {"![a[^1]](x.png)\n\n[^1]: N",
+         R"(<p><figure class="missing-image"><span>a[^1]</span></figure></p>)"
+         R"(<h2 id="notes">Notes</h2><p id="fn-1">N <a href="#fnref-1">Back</a></p>)"},
+    });
+}
+
+TEST(RenderMarkdown, Links)
+{
+    expectBodies({
+        {"[x](#Intro)", R"(<p><a href="#intro">x</a></p>)"},
+        {"[w](https://example.com/?b=1&c=2#part)",
+         R"(<p><a href="https://example.com/?b=1&amp;c=2" rel="noopener noreferrer">w</a></p>)"},
+        {"[j](javascript:alert(1))", R"(<p><span class="broken-link" title="This link cannot be opened">j</span></p>)"},
+        {"[m](mailto:a@b.c)", R"(<p><span class="broken-link" title="This link cannot be opened">m</span></p>)"},
+        {"[e]()", "<p>e</p>"},
+        {"[t](#x \"title\")", R"(<p><a href="#x">t</a></p>)"},
+        // Percent-escapes of a web address keep their meaning.
+        {"[q](https://e.com/s?q=a%26b)", R"(<p><a href="https://e.com/s?q=a%26b" rel="noopener noreferrer">q</a></p>)"},
+        {"[s](https://e.com/a%20b)", R"(<p><a href="https://e.com/a%20b" rel="noopener noreferrer">s</a></p>)"},
+        {"[s](<https://e.com/a b>)", R"(<p><a href="https://e.com/a%20b" rel="noopener noreferrer">s</a></p>)"},
+        {"[n](a%00b.md)", R"(<p><span class="broken-link" title="This link cannot be opened">n</span></p>)"},
+    });
+}
+
+TEST(RenderMarkdown, LinksToOtherDocumentsDependOnTheMode)
+{
+    testing::TemporaryFolder folder;
+    const fs::path document = folder.write("README.md", "");
+    const std::string source = "[s](docs/setup.md#install) [o](../out.md)";
+    EXPECT_EQ(renderMarkdown(source, document, folder.path(), MarkdownRenderMode::reader).bodyHTML,
+              R"(<p><a href="tolmmarkdown://open?rel=docs/setup.md&amp;anchor=install">s</a> )"
+              R"(<span class="broken-link" title="This link cannot be opened">o</span></p>)");
+    EXPECT_EQ(renderMarkdown(source, document, folder.path(), MarkdownRenderMode::finderPreview).bodyHTML,
+              R"(<p><span class="doc-link">s</span> )"
+              R"(<span class="broken-link" title="This link cannot be opened">o</span></p>)");
+    // The relative path is taken from the root, not from the linking document.
+    const fs::path nested = folder.write("docs/guide.md", "");
+    EXPECT_EQ(renderMarkdown("[g](my%20notes.md)", nested, folder.path(), MarkdownRenderMode::reader).bodyHTML,
+              R"(<p><a href="tolmmarkdown://open?rel=docs/my%20notes.md">g</a></p>)");
+}
+
+TEST(InAppLinkURL, EncodesQueryValues)
+{
+    EXPECT_EQ(inAppLinkURL("guide/setup.md", std::string("install")),
+              "tolmmarkdown://open?rel=guide/setup.md&anchor=install");
+    EXPECT_EQ(inAppLinkURL("a b&c=d.md", std::string()), "tolmmarkdown://open?rel=a%20b%26c%3Dd.md");
+    EXPECT_EQ(inAppLinkURL("x.md", std::nullopt), "tolmmarkdown://open?rel=x.md");
+}
+
+TEST(RenderMarkdown, Images)
+{
+    testing::TemporaryFolder folder;
+    const fs::path document = folder.write("doc.md", "");
+    folder.write("img/p q.png", "x");
+    folder.write("notes.txt", "x");
+    const std::vector<Case> cases = {
+        {"![a \"b\"](img/p%20q.png)", R"(<p><img src="tolmmarkdown-asset://image/img/p%20q.png" alt="a &quot;b&quot;"></p>)"},
+        {"![a](<img/p q.png> \"title\")", R"(<p><img src="tolmmarkdown-asset://image/img/p%20q.png" alt="a"></p>)"},
+        {"![logo](https://x.org/l.png)", R"(<p><figure class="missing-image"><span>logo</span></figure></p>)"},
+        {"![](HTTP://x.org/l.png)", R"(<p><figure class="missing-image"><span>Remote image not loaded</span></figure></p>)"},
+        {"![](data:image/png;base64,AA)", R"(<p><figure class="missing-image"><span>Remote image not loaded</span></figure></p>)"},
+        {"![up](../x.png)", R"(<p><figure class="missing-image"><span>up</span></figure></p>)"},
+        {"![t](notes.txt)", R"(<p><figure class="missing-image"><span>t</span></figure></p>)"},
+        {"![](missing.png)", R"(<p><figure class="missing-image"><span>Image unavailable</span></figure></p>)"},
+        {"![n](img/p%00q.png)", R"(<p><figure class="missing-image"><span>n</span></figure></p>)"},
+        {"![*em* `c`](missing.png)", R"(<p><figure class="missing-image"><span>em c</span></figure></p>)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(renderMarkdown(c.source, document, folder.path(), MarkdownRenderMode::reader).bodyHTML, c.body)
+            << c.source;
+    }
+}
+
+TEST(RenderMarkdown, HeadingsTitleAndSourceLines)
+{
+    const RenderedMarkdown plain = renderMarkdown("# A\n\n## B *c*\n", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(plain.bodyHTML, R"(<h1 id="a">A</h1><h2 id="b-c">B <em>c</em></h2>)");
+    EXPECT_EQ(plain.title, "A");
+    EXPECT_EQ(plain.headings, (std::vector<HeadingItem>{{"a", 1, "A", 0}, {"b-c", 2, "B c", 2}}));
+
+    const RenderedMarkdown deep = renderMarkdown("### Deep\n\n#### !!!", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(deep.title, "Deep");
+    EXPECT_EQ(deep.bodyHTML, R"(<h3 id="deep">Deep</h3><h4 id="section">!!!</h4>)");
+
+    const RenderedMarkdown notes = renderMarkdown("x[^1]\n\n[^1]: n", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(notes.title, "Notes");
+    EXPECT_EQ(notes.headings, (std::vector<HeadingItem>{{"notes", 2, "Notes", std::nullopt}}));
+
+    const RenderedMarkdown repeated =
+        renderMarkdown("# Setup\n# Setup\n# Setup\n# A\n# A\n# A 2", "/d.md", "/", MarkdownRenderMode::reader);
+    std::vector<std::string> ids;
+    for (const auto& heading : repeated.headings) {
+        ids.push_back(heading.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"setup", "setup-2", "setup-3", "a", "a-2", "a-2"}));
+
+    const RenderedMarkdown math = renderMarkdown("## Sum $x$", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(math.bodyHTML, R"(<h2 id="sum-x">Sum <span class="math inline">x</span></h2>)");
+    EXPECT_EQ(math.headings.front().text, "Sum $x$");
+}
+
+TEST(RenderMarkdown, FrontMatter)
+{
+    const RenderedMarkdown titled =
+        renderMarkdown("---\ntitle: My Doc\n---\n## Part\n", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(titled.bodyHTML, R"(<h1 id="my-doc">My Doc</h1><h2 id="part">Part</h2>)");
+    EXPECT_EQ(titled.title, "My Doc");
+    EXPECT_EQ(titled.headings,
+              (std::vector<HeadingItem>{{"my-doc", 1, "My Doc", std::nullopt}, {"part", 2, "Part", 3}}));
+
+    const RenderedMarkdown nested =
+        renderMarkdown("---\ntitle: T\n---\n> # Inside\n", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(nested.bodyHTML, R"(<blockquote><h1 id="inside">Inside</h1></blockquote>)");
+    EXPECT_EQ(nested.title, "Inside");
+
+    const RenderedMarkdown crlf =
+        renderMarkdown("---\r\ntitle: T\r\n---\r\n# H\r\n", "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(crlf.headings, (std::vector<HeadingItem>{{"h", 1, "H", 3}}));
+}
+
+TEST(HeadingSourceLine, FindsTheFirstHeadingWithTheIdentifier)
+{
+    EXPECT_EQ(headingSourceLine("# A\n\n## B\n", "b"), 2);
+    EXPECT_EQ(headingSourceLine("# A\n\n## B\n", "c"), std::nullopt);
+    EXPECT_EQ(headingSourceLine("---\ntitle: T\n---\n# T\n", "t"), 3);
+}
+
+TEST(RenderMarkdown, HostileInputRendersWithoutOverflowOrBlowUp)
+{
+    const std::string quotes(200'000, '>');
+    const std::string quoted = renderedBody(quotes + " x");
+    EXPECT_TRUE(quoted.starts_with("<blockquote><blockquote>"));
+    // Nesting beyond the bound on one line stays text.
+    EXPECT_NE(quoted.find("<p>&gt;&gt;&gt;"), std::string::npos);
+
+    std::string items;
+    for (int i = 0; i < 20'000; ++i) {
+        items += "- ";
+    }
+    EXPECT_TRUE(renderedBody(items + "x" + std::string(20'000, '\n')).starts_with("<ul><li><ul><li>"));
+
+    std::string lists;
+    for (int i = 0; i < 1'000; ++i) {
+        lists.append(static_cast<std::size_t>(i) * 2, ' ').append("- x\n");
+    }
+    EXPECT_TRUE(renderedBody(lists).starts_with("<ul><li><p>x</p>"));
+
+    for (const char c : {'[', '*', '`', '$', '_'}) {
+        EXPECT_FALSE(renderedBody(std::string(100'000, c) + "a").empty()) << c;
+    }
+
+    std::string headings;
+    for (int i = 0; i < 5'000; ++i) {
+        headings += "# Same\n";
+    }
+    const RenderedMarkdown many = renderMarkdown(headings, "/d.md", "/", MarkdownRenderMode::reader);
+    EXPECT_EQ(many.headings.back().id, "same-5000");
+
+    std::string references = "[^a]: note\n\n";
+    for (int i = 0; i < 5'000; ++i) {
+        references += "[^a]";
+    }
+    EXPECT_NE(renderedBody(references).find(R"(id="fnref-a-5000")"), std::string::npos);
+}
+
+TEST(RenderMarkdown, WideTableOverManyShortRowsStaysText)
+{
+    std::string table = "|";
+    for (int i = 0; i < 2'000; ++i) {
+        table += "a|";
+    }
+    table += "\n|";
+    for (int i = 0; i < 2'000; ++i) {
+        table += "-|";
+    }
+    table += "\n";
+    for (int i = 0; i < 2'000; ++i) {
+        table += "x\n";
+    }
+    const std::string body = renderedBody(table);
+    EXPECT_EQ(body.find("<table>"), std::string::npos);
+    EXPECT_LT(body.size(), table.size() * 2);
+
+    // A narrow table keeps its filled-up cells.
+    EXPECT_EQ(renderedBody("| a | b |\n|---|---|\n| 1 |"),
+              "<div class=\"table-scroll\"><table><thead><tr><th>a</th><th>b</th></tr></thead>"
+              "<tbody><tr><td>1</td><td></td></tr></tbody></table></div>");
+}
+
+} // namespace
+} // namespace tolm

@@ -1,0 +1,393 @@
+#include "Platform/MarkdownDocument.hpp"
+
+#include "Platform/MarkdownSourcePreparation.hpp"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace tolm {
+namespace {
+
+std::string_view stringOf(const char* text)
+{
+    return text == nullptr ? std::string_view() : std::string_view(text);
+}
+
+bool hasTypeName(cmark_node* node, const char* name)
+{
+    const char* typeName = cmark_node_get_type_string(node);
+    return typeName != nullptr && std::strcmp(typeName, name) == 0;
+}
+
+struct ParserDeleter {
+    void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+};
+
+cmark_node* parseWithExtensions(std::string_view text)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char* name : {"table", "strikethrough", "tasklist"}) {
+        if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
+            cmark_parser_attach_syntax_extension(parser.get(), extension);
+        }
+    }
+    cmark_parser_feed(parser.get(), text.data(), text.size());
+    return cmark_parser_finish(parser.get());
+}
+
+std::vector<markdown_source::LineRange> verbatimLines(cmark_node* root)
+{
+    std::vector<markdown_source::LineRange> ranges;
+    MarkdownWalker walker{MarkdownNode(root)};
+    while (const auto step = walker.next()) {
+        const MarkdownNodeKind kind = step->node.kind();
+        if (kind == MarkdownNodeKind::codeBlock || kind == MarkdownNodeKind::htmlBlock) {
+            ranges.push_back({cmark_node_get_start_line(step->node.raw()), cmark_node_get_end_line(step->node.raw())});
+        } else if (kind == MarkdownNodeKind::paragraph || kind == MarkdownNodeKind::heading ||
+                   kind == MarkdownNodeKind::table) {
+            // No block starts inside these: their inlines need no visit.
+            walker.skipChildren(step->node);
+        }
+    }
+    return ranges;
+}
+
+void sortUnique(std::vector<std::size_t>& offsets)
+{
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+}
+
+} // namespace
+
+MarkdownNodeKind MarkdownNode::kind() const
+{
+    switch (cmark_node_get_type(node_)) {
+    case CMARK_NODE_DOCUMENT:
+        return MarkdownNodeKind::document;
+    case CMARK_NODE_BLOCK_QUOTE:
+        return MarkdownNodeKind::blockQuote;
+    case CMARK_NODE_LIST:
+        return cmark_node_get_list_type(node_) == CMARK_ORDERED_LIST ? MarkdownNodeKind::orderedList
+                                                                      : MarkdownNodeKind::unorderedList;
+    case CMARK_NODE_ITEM:
+        return MarkdownNodeKind::listItem;
+    case CMARK_NODE_CODE_BLOCK:
+        return MarkdownNodeKind::codeBlock;
+    case CMARK_NODE_HTML_BLOCK:
+        return MarkdownNodeKind::htmlBlock;
+    case CMARK_NODE_PARAGRAPH:
+        return MarkdownNodeKind::paragraph;
+    case CMARK_NODE_HEADING:
+        return MarkdownNodeKind::heading;
+    case CMARK_NODE_THEMATIC_BREAK:
+        return MarkdownNodeKind::thematicBreak;
+    case CMARK_NODE_TEXT:
+        return MarkdownNodeKind::text;
+    case CMARK_NODE_SOFTBREAK:
+        return MarkdownNodeKind::softBreak;
+    case CMARK_NODE_LINEBREAK:
+        return MarkdownNodeKind::lineBreak;
+    case CMARK_NODE_CODE:
+        return MarkdownNodeKind::inlineCode;
+    case CMARK_NODE_HTML_INLINE:
+        return MarkdownNodeKind::inlineHTML;
+    case CMARK_NODE_EMPH:
+        return MarkdownNodeKind::emphasis;
+    case CMARK_NODE_STRONG:
+        return MarkdownNodeKind::strong;
+    case CMARK_NODE_LINK:
+        return MarkdownNodeKind::link;
+    case CMARK_NODE_IMAGE:
+        return MarkdownNodeKind::image;
+    default:
+        break;
+    }
+    // Extension nodes have types registered at run time: tell them by name.
+    const char* typeName = cmark_node_get_type_string(node_);
+    if (typeName == nullptr) {
+        return MarkdownNodeKind::other;
+    }
+    if (std::strcmp(typeName, "tasklist") == 0) {
+        return MarkdownNodeKind::listItem;
+    }
+    if (std::strcmp(typeName, "table") == 0) {
+        return MarkdownNodeKind::table;
+    }
+    if (std::strcmp(typeName, "table_header") == 0) {
+        return MarkdownNodeKind::tableHead;
+    }
+    if (std::strcmp(typeName, "table_row") == 0) {
+        return MarkdownNodeKind::tableRow;
+    }
+    if (std::strcmp(typeName, "table_cell") == 0) {
+        return MarkdownNodeKind::tableCell;
+    }
+    if (std::strcmp(typeName, "strikethrough") == 0) {
+        return MarkdownNodeKind::strikethrough;
+    }
+    return MarkdownNodeKind::other;
+}
+
+MarkdownNode MarkdownNode::parent() const
+{
+    return MarkdownNode(cmark_node_parent(node_));
+}
+
+MarkdownNode MarkdownNode::firstChild() const
+{
+    return MarkdownNode(cmark_node_first_child(node_));
+}
+
+MarkdownNode MarkdownNode::lastChild() const
+{
+    return MarkdownNode(cmark_node_last_child(node_));
+}
+
+MarkdownNode MarkdownNode::nextSibling() const
+{
+    return MarkdownNode(cmark_node_next(node_));
+}
+
+MarkdownNode MarkdownNode::previousSibling() const
+{
+    return MarkdownNode(cmark_node_previous(node_));
+}
+
+std::size_t MarkdownNode::childCount() const
+{
+    std::size_t count = 0;
+    for (cmark_node* child = cmark_node_first_child(node_); child != nullptr; child = cmark_node_next(child)) {
+        ++count;
+    }
+    return count;
+}
+
+MarkdownNode MarkdownNode::child(std::size_t index) const
+{
+    cmark_node* child = cmark_node_first_child(node_);
+    for (; child != nullptr && index > 0; --index) {
+        child = cmark_node_next(child);
+    }
+    return MarkdownNode(child);
+}
+
+std::size_t MarkdownNode::indexInParent() const
+{
+    std::size_t index = 0;
+    for (cmark_node* sibling = cmark_node_previous(node_); sibling != nullptr; sibling = cmark_node_previous(sibling)) {
+        ++index;
+    }
+    return index;
+}
+
+std::optional<int> MarkdownNode::startLine() const
+{
+    const int line = cmark_node_get_start_line(node_);
+    if (line <= 0) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+int MarkdownNode::headingLevel() const
+{
+    return cmark_node_get_heading_level(node_);
+}
+
+std::optional<std::string_view> MarkdownNode::codeLanguage() const
+{
+    std::string_view info = stringOf(cmark_node_get_fence_info(node_));
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t start = 0;
+    while (start < info.size() && isSpace(info[start])) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < info.size() && !isSpace(info[end])) {
+        ++end;
+    }
+    if (end == start) {
+        return std::nullopt;
+    }
+    return info.substr(start, end - start);
+}
+
+std::string_view MarkdownNode::literal() const
+{
+    return stringOf(cmark_node_get_literal(node_));
+}
+
+unsigned MarkdownNode::orderedListStart() const
+{
+    return static_cast<unsigned>(std::max(cmark_node_get_list_start(node_), 0));
+}
+
+ListItemCheckbox MarkdownNode::checkbox() const
+{
+    if (!hasTypeName(node_, "tasklist")) {
+        return ListItemCheckbox::none;
+    }
+    return cmark_gfm_extensions_get_tasklist_item_checked(node_) ? ListItemCheckbox::checked
+                                                                 : ListItemCheckbox::unchecked;
+}
+
+std::optional<std::string_view> MarkdownNode::destination() const
+{
+    const std::string_view url = stringOf(cmark_node_get_url(node_));
+    if (url.empty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+MarkdownWalker::MarkdownWalker(MarkdownNode root) : iter_(cmark_iter_new(root.raw())) {}
+
+MarkdownWalker::~MarkdownWalker()
+{
+    cmark_iter_free(iter_);
+}
+
+std::optional<MarkdownWalker::Step> MarkdownWalker::next()
+{
+    const cmark_event_type event = cmark_iter_next(iter_);
+    if (event == CMARK_EVENT_DONE || event == CMARK_EVENT_NONE) {
+        return std::nullopt;
+    }
+    return Step{MarkdownNode(cmark_iter_get_node(iter_)), event == CMARK_EVENT_ENTER};
+}
+
+void MarkdownWalker::skipChildren(MarkdownNode node)
+{
+    // Leaves have no leaving step: the walk simply goes on after them.
+    if (cmark_node_first_child(node.raw()) != nullptr) {
+        cmark_iter_reset(iter_, node.raw(), CMARK_EVENT_EXIT);
+    }
+}
+
+void MarkdownDocument::NodeDeleter::operator()(cmark_node* node) const
+{
+    cmark_node_free(node);
+}
+
+MarkdownDocument::MarkdownDocument(std::unique_ptr<cmark_node, NodeDeleter> root, std::string parsedText)
+    : root_(std::move(root)), parsedText_(std::move(parsedText))
+{
+}
+
+MarkdownDocument::MarkdownDocument(MarkdownDocument&&) noexcept = default;
+MarkdownDocument& MarkdownDocument::operator=(MarkdownDocument&&) noexcept = default;
+MarkdownDocument::~MarkdownDocument() = default;
+
+MarkdownDocument MarkdownDocument::parse(std::string_view text)
+{
+    std::vector<std::size_t> escapes = markdown_source::excessContainerEscapes(text);
+    const std::vector<std::size_t> tableEscapes = markdown_source::oversizedTableEscapes(text);
+    escapes.insert(escapes.end(), tableEscapes.begin(), tableEscapes.end());
+    sortUnique(escapes);
+
+    // Without its footnote option the parser reads "[^1]: Note." as a link
+    // reference definition and drops the paragraph. Escaping the bracket
+    // keeps the line as text, but only outside code and HTML blocks: such a
+    // line there is rare, so the text is parsed again only when the parse
+    // shows one (an escape changes no block structure).
+    std::unique_ptr<cmark_node, NodeDeleter> root;
+    std::string parsedText;
+    if (markdown_source::mayHoldFootnoteDefinitions(text)) {
+        const std::vector<std::size_t> footnoteEscapes = markdown_source::footnoteDefinitionEscapes(text, {});
+        if (!footnoteEscapes.empty()) {
+            std::vector<std::size_t> allEscapes = escapes;
+            allEscapes.insert(allEscapes.end(), footnoteEscapes.begin(), footnoteEscapes.end());
+            sortUnique(allEscapes);
+            parsedText = markdown_source::withBackslashes(text, allEscapes);
+            root.reset(parseWithExtensions(parsedText));
+            const std::vector<std::size_t> keptEscapes =
+                markdown_source::footnoteDefinitionEscapes(text, verbatimLines(root.get()));
+            if (keptEscapes.size() != footnoteEscapes.size()) {
+                escapes.insert(escapes.end(), keptEscapes.begin(), keptEscapes.end());
+                sortUnique(escapes);
+                root.reset();
+            }
+        }
+    }
+    if (!root) {
+        parsedText = markdown_source::withBackslashes(text, escapes);
+        root.reset(parseWithExtensions(parsedText));
+    }
+    cmark_consolidate_text_nodes(root.get());
+    return MarkdownDocument(std::move(root), std::move(parsedText));
+}
+
+std::optional<SourceRange> MarkdownDocument::sourceRange(MarkdownNode node) const
+{
+    cmark_node* raw = node.raw();
+    SourceRange range{cmark_node_get_start_line(raw), cmark_node_get_start_column(raw), cmark_node_get_end_line(raw),
+                      cmark_node_get_end_column(raw)};
+    if (range.startLine <= 0) {
+        return std::nullopt;
+    }
+    if (node.kind() != MarkdownNodeKind::inlineCode) {
+        return range;
+    }
+    // The parser reports a code span's content only, and its end on the
+    // start line even when the content runs on: measure the span itself.
+    std::size_t offset = 0;
+    for (int line = 1; line < range.startLine && offset < parsedText_.size(); ++line) {
+        offset = parsedText_.find_first_of("\r\n", offset);
+        if (offset == std::string::npos) {
+            return range;
+        }
+        offset += (parsedText_[offset] == '\r' && offset + 1 < parsedText_.size() && parsedText_[offset + 1] == '\n')
+                      ? 2
+                      : 1;
+    }
+    const std::size_t lineStart = offset;
+    std::size_t contentStart = lineStart + static_cast<std::size_t>(range.startColumn - 1);
+    std::size_t open = contentStart;
+    while (open > lineStart && parsedText_[open - 1] == '`') {
+        --open;
+    }
+    const std::size_t ticks = contentStart - open;
+    if (ticks == 0 || contentStart > parsedText_.size()) {
+        return range;
+    }
+    // The span closes at the next run of exactly as many backticks.
+    std::size_t close = contentStart;
+    while (close < parsedText_.size()) {
+        close = parsedText_.find('`', close);
+        if (close == std::string::npos) {
+            return range;
+        }
+        std::size_t runEnd = close;
+        while (runEnd < parsedText_.size() && parsedText_[runEnd] == '`') {
+            ++runEnd;
+        }
+        if (runEnd - close == ticks) {
+            close = runEnd;
+            break;
+        }
+        close = runEnd;
+    }
+    range.startColumn = static_cast<int>(open - lineStart) + 1;
+    range.endLine = range.startLine;
+    std::size_t endLineStart = lineStart;
+    for (std::size_t i = lineStart; i < close; ++i) {
+        const char c = parsedText_[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= parsedText_.size() || parsedText_[i + 1] != '\n'))) {
+            ++range.endLine;
+            endLineStart = i + 1;
+        }
+    }
+    range.endColumn = static_cast<int>(close - endLineStart);
+    return range;
+}
+
+} // namespace tolm

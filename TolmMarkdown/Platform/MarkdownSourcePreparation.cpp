@@ -1,0 +1,260 @@
+#include "Platform/MarkdownSourcePreparation.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace tolm::markdown_source {
+namespace {
+
+struct Line {
+    std::size_t start = 0;
+    std::size_t end = 0;  // before the line break
+    std::size_t next = 0; // after the line break
+};
+
+// Lines as the parser counts them: LF, CR LF and a lone CR end a line.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool next(Line& line)
+    {
+        if (position_ >= text_.size()) {
+            return false;
+        }
+        line.start = position_;
+        std::size_t end = text_.find_first_of("\r\n", position_);
+        if (end == std::string_view::npos) {
+            end = text_.size();
+        }
+        line.end = end;
+        line.next = end;
+        if (end < text_.size()) {
+            line.next = end + ((text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ? 2 : 1);
+        }
+        position_ = line.next;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isIdentifierCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_' || c == '-';
+}
+
+// The container marker at `position` (after any blanks): where the marker
+// character that a backslash would escape stands, and where the marker ends.
+struct Marker {
+    std::size_t escape = 0;
+    std::size_t end = 0;
+};
+
+std::optional<Marker> containerMarker(std::string_view text, std::size_t position, std::size_t end)
+{
+    const char c = text[position];
+    if (c == '>') {
+        return Marker{position, position + 1};
+    }
+    if ((c == '-' || c == '+' || c == '*') && position + 1 < end && isBlank(text[position + 1])) {
+        return Marker{position, position + 2};
+    }
+    std::size_t digits = position;
+    while (digits < end && digits - position < 9 && isDigit(text[digits])) {
+        ++digits;
+    }
+    if (digits > position && digits + 1 < end && (text[digits] == '.' || text[digits] == ')') &&
+        isBlank(text[digits + 1])) {
+        return Marker{digits, digits + 2};
+    }
+    return std::nullopt;
+}
+
+// Skips indentation, block-quote markers and list markers at the start of a
+// line: what follows is the first block's own text.
+std::size_t contentStart(std::string_view text, std::size_t position, std::size_t end)
+{
+    while (position < end) {
+        if (isBlank(text[position])) {
+            ++position;
+        } else if (const auto marker = containerMarker(text, position, end)) {
+            position = marker->end;
+        } else {
+            break;
+        }
+    }
+    return position;
+}
+
+bool startsFootnoteDefinition(std::string_view text, std::size_t position, std::size_t end)
+{
+    if (end - position < 5 || text[position] != '[' || text[position + 1] != '^') {
+        return false;
+    }
+    std::size_t i = position + 2;
+    while (i < end && isIdentifierCharacter(text[i])) {
+        ++i;
+    }
+    return i > position + 2 && i + 1 < end && text[i] == ']' && text[i + 1] == ':';
+}
+
+// Cells of a table row as the parser splits it (pipes not escaped by a
+// backslash; a leading and a trailing pipe open and close the row).
+std::size_t cellCount(std::string_view row)
+{
+    while (!row.empty() && isBlank(row.back())) {
+        row.remove_suffix(1);
+    }
+    if (row.empty()) {
+        return 0;
+    }
+    std::size_t pipes = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\\') {
+            ++i;
+        } else if (row[i] == '|') {
+            ++pipes;
+        }
+    }
+    std::size_t cells = pipes + 1;
+    if (row.front() == '|') {
+        --cells;
+    }
+    if (row.size() > 1 && row.back() == '|' && row[row.size() - 2] != '\\') {
+        --cells;
+    }
+    return std::max<std::size_t>(cells, 1);
+}
+
+// A delimiter row: cells of optional colons around hyphens, split by pipes.
+bool isDelimiterRow(std::string_view row)
+{
+    bool sawHyphen = false;
+    for (const char c : row) {
+        if (c == '-') {
+            sawHyphen = true;
+        } else if (c != '|' && c != ':' && !isBlank(c)) {
+            return false;
+        }
+    }
+    return sawHyphen && row.find('|') != std::string_view::npos;
+}
+
+} // namespace
+
+bool mayHoldFootnoteDefinitions(std::string_view text)
+{
+    return text.find("[^") != std::string_view::npos;
+}
+
+std::vector<std::size_t> footnoteDefinitionEscapes(std::string_view text, const std::vector<LineRange>& verbatim)
+{
+    std::vector<std::size_t> offsets;
+    LineReader reader(text);
+    Line line;
+    int lineNumber = 0;
+    auto range = verbatim.begin();
+    while (reader.next(line)) {
+        ++lineNumber;
+        while (range != verbatim.end() && range->last < lineNumber) {
+            ++range;
+        }
+        if (range != verbatim.end() && range->first <= lineNumber) {
+            continue;
+        }
+        const std::size_t position = contentStart(text, line.start, line.end);
+        if (startsFootnoteDefinition(text, position, line.end)) {
+            offsets.push_back(position);
+        }
+    }
+    return offsets;
+}
+
+std::vector<std::size_t> oversizedTableEscapes(std::string_view text)
+{
+    std::vector<std::size_t> offsets;
+    LineReader reader(text);
+    Line line;
+    bool previousHasText = false;
+    while (reader.next(line)) {
+        const std::size_t start = contentStart(text, line.start, line.end);
+        const std::string_view row = text.substr(start, line.end - start);
+        if (!previousHasText || !isDelimiterRow(row)) {
+            previousHasText = !row.empty();
+            continue;
+        }
+        // The table runs until a blank line; every shorter row is filled up.
+        const std::size_t columns = cellCount(row);
+        std::size_t fill = 0;
+        Line rowLine;
+        while (reader.next(rowLine)) {
+            const std::size_t rowStart = contentStart(text, rowLine.start, rowLine.end);
+            const std::size_t cells = cellCount(text.substr(rowStart, rowLine.end - rowStart));
+            if (cells == 0) {
+                break;
+            }
+            fill += columns > cells ? columns - cells : 0;
+        }
+        if (fill > kMaxTableFillCells) {
+            offsets.push_back(start + row.find('-'));
+        }
+        previousHasText = false;
+    }
+    return offsets;
+}
+
+std::vector<std::size_t> excessContainerEscapes(std::string_view text)
+{
+    std::vector<std::size_t> offsets;
+    LineReader reader(text);
+    Line line;
+    while (reader.next(line)) {
+        std::size_t position = line.start;
+        std::size_t markers = 0;
+        while (position < line.end) {
+            if (isBlank(text[position])) {
+                ++position;
+                continue;
+            }
+            const auto marker = containerMarker(text, position, line.end);
+            if (!marker) {
+                break;
+            }
+            if (++markers > kMaxContainerMarkersPerLine) {
+                offsets.push_back(marker->escape);
+                break;
+            }
+            position = marker->end;
+        }
+    }
+    return offsets;
+}
+
+std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets)
+{
+    std::string result;
+    result.reserve(text.size() + offsets.size());
+    std::size_t copied = 0;
+    for (const std::size_t offset : offsets) {
+        result.append(text.substr(copied, offset - copied));
+        result.push_back('\\');
+        copied = offset;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
+} // namespace tolm::markdown_source

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small edits of a Markdown text before cmark-gfm 0.29.0.gfm.6 parses it,
+// where that parser would otherwise go wrong. Each edit is one backslash
+// inserted before a character, so line numbers stay true to the text.
+namespace tolm::markdown_source {
+
+// A table row shorter than its head is filled up with empty cells, so a wide
+// head over many short rows makes millions of nodes (2,000 columns by 2,000
+// one-cell rows: 14 KB of text, 4 million cells, seconds of parsing and 40 MB
+// of HTML). Tables that would need more fill cells than this are left as
+// text. Ordinary tables need none or a few.
+inline constexpr std::size_t kMaxTableFillCells = 500'000;
+
+// Every open block quote and list item is matched again on each later line,
+// so a line that opens thousands of them ("> " or "- " repeated) makes every
+// following line slow: 20,000 nested items over 20,000 blank lines took
+// seconds. Markers after this many on one line are kept as text. Hand-written
+// documents nest a handful of levels.
+inline constexpr std::size_t kMaxContainerMarkersPerLine = 100;
+
+// 1-based inclusive lines of a code or HTML block.
+struct LineRange {
+    int first = 0;
+    int last = 0;
+};
+
+// Whether `text` may hold a line that the parser takes for a link reference
+// definition although it is a footnote definition ("[^1]: Note.").
+bool mayHoldFootnoteDefinitions(std::string_view text);
+
+// Offsets of the "[" of every footnote-definition line outside `verbatim`
+// (sorted by line): escaped, the line stays a paragraph of its own text.
+std::vector<std::size_t> footnoteDefinitionEscapes(std::string_view text, const std::vector<LineRange>& verbatim);
+
+// Offsets of a delimiter character of every table head that would need more
+// than kMaxTableFillCells fill cells: escaped, the table stays text.
+std::vector<std::size_t> oversizedTableEscapes(std::string_view text);
+
+// Offsets of the marker character (">", "-", "+", "*", or the "." or ")" of a
+// number) of every container marker beyond kMaxContainerMarkersPerLine on a
+// line: escaped, the rest of the line is text.
+std::vector<std::size_t> excessContainerEscapes(std::string_view text);
+
+// `text` with a backslash inserted before each of the sorted offsets.
+std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets);
+
+} // namespace tolm::markdown_source

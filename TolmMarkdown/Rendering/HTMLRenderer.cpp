@@ -1,0 +1,720 @@
+#include "Rendering/HTMLRenderer.hpp"
+
+#include "Platform/MarkdownDocument.hpp"
+#include "Rendering/FrontMatter.hpp"
+#include "Rendering/HTMLEscaping.hpp"
+#include "Rendering/HeadingIdentifiers.hpp"
+#include "Rendering/LinkTarget.hpp"
+#include "Rendering/PathComponents.hpp"
+#include "Rendering/PathHelpers.hpp"
+#include "Rendering/PercentEncoding.hpp"
+#include "Rendering/ReadingConstructs.hpp"
+#include "Rendering/TextTrimming.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <unordered_map>
+#include <vector>
+
+namespace tolm {
+namespace {
+
+namespace fs = std::filesystem;
+using ReadingConstructs::AlertKind;
+using ReadingConstructs::Piece;
+
+constexpr std::string_view kBrokenLinkOpen = R"(<span class="broken-link" title="This link cannot be opened">)";
+
+void appendNumber(std::string& out, long long number)
+{
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    out.append(digits.data(), result.ptr);
+}
+
+// Line breaks in `text`: LF, CR LF (once) and a lone CR.
+int lineBreakCount(std::string_view text)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++count;
+        } else if (text[i] == '\r') {
+            ++count;
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        }
+    }
+    return count;
+}
+
+std::string lowercased(std::string_view text)
+{
+    std::string result;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        result.assign(text);
+        for (char& c : result) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return result;
+    }
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(result);
+    return result;
+}
+
+// Plain text of a heading or an image description: text and code as they
+// are, breaks as spaces, inline HTML left out.
+std::string plainText(MarkdownNode node)
+{
+    std::string text;
+    MarkdownWalker walker(node);
+    while (const auto step = walker.next()) {
+        if (!step->entering) {
+            continue;
+        }
+        switch (step->node.kind()) {
+        case MarkdownNodeKind::text:
+        case MarkdownNodeKind::inlineCode:
+            text.append(step->node.literal());
+            break;
+        case MarkdownNodeKind::softBreak:
+        case MarkdownNodeKind::lineBreak:
+            text.push_back(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+bool hasLevelOneHeading(MarkdownNode document)
+{
+    MarkdownWalker walker(document);
+    while (const auto step = walker.next()) {
+        if (!step->entering) {
+            continue;
+        }
+        switch (step->node.kind()) {
+        case MarkdownNodeKind::heading:
+            if (step->node.headingLevel() == 1) {
+                return true;
+            }
+            walker.skipChildren(step->node);
+            break;
+        case MarkdownNodeKind::paragraph:
+        case MarkdownNodeKind::table:
+            walker.skipChildren(step->node);
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool isLineBreak(MarkdownNode node)
+{
+    return node && (node.kind() == MarkdownNodeKind::softBreak || node.kind() == MarkdownNodeKind::lineBreak);
+}
+
+bool isShownImageExtension(const fs::path& path)
+{
+    static constexpr std::array<std::string_view, 6> kExtensions = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".svg"};
+    const std::string extension = lowercased(path.extension().native());
+    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
+}
+
+class HTMLRenderer {
+public:
+    HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, int lineOffset,
+                 MarkdownNode document)
+        : documentURL_(documentURL),
+          root_(root),
+          mode_(mode),
+          lineOffset_(lineOffset),
+          footnotes_(ReadingConstructs::FootnoteIndex::build(document))
+    {
+        for (const std::string& id : footnotes_.order()) {
+            referenced_.insert(id);
+        }
+    }
+
+    std::vector<HeadingItem> takeHeadings() { return std::move(headings_); }
+
+    void renderTitleHeading(const std::string& title, std::string& out)
+    {
+        const std::string id = nextHeadingID(title);
+        headings_.push_back(HeadingItem{id, 1, title, std::nullopt});
+        out.append("<h1 id=\"");
+        appendEscapedHTML(out, id);
+        out.append("\">");
+        appendEscapedHTML(out, title);
+        out.append("</h1>");
+    }
+
+    void renderDocument(MarkdownNode document, std::string& out)
+    {
+        MarkdownWalker walker(document);
+        while (const auto step = walker.next()) {
+            if (step->entering) {
+                enter(walker, step->node, out);
+            } else {
+                leave(step->node, out);
+            }
+        }
+    }
+
+    void renderFootnotes(std::string& out)
+    {
+        bool headingEmitted = false;
+        for (const std::string& id : footnotes_.order()) {
+            const auto body = noteBodies_.find(id);
+            if (body == noteBodies_.end()) {
+                continue;
+            }
+            if (!headingEmitted) {
+                headingEmitted = true;
+                const std::string headingID = nextHeadingID("Notes");
+                headings_.push_back(HeadingItem{headingID, 2, "Notes", std::nullopt});
+                out.append("<h2 id=\"");
+                appendEscapedHTML(out, headingID);
+                out.append("\">Notes</h2>");
+            }
+            out.append("<p id=\"fn-");
+            appendEscapedHTML(out, id);
+            out.append("\">");
+            if (!body->second.empty()) {
+                out.append(body->second);
+                out.push_back(' ');
+            }
+            out.append("<a href=\"#fnref-");
+            appendEscapedHTML(out, id);
+            out.append("\">Back</a></p>");
+        }
+    }
+
+private:
+    std::string nextHeadingID(std::string_view text)
+    {
+        std::string slug = headingSlug(text);
+        if (slug.empty()) {
+            slug = "section";
+        }
+        return uniqueHeadingID(slug, slugCounts_);
+    }
+
+    void enter(MarkdownWalker& walker, MarkdownNode node, std::string& out)
+    {
+        switch (node.kind()) {
+        case MarkdownNodeKind::heading:
+            enterHeading(node, out);
+            break;
+        case MarkdownNodeKind::paragraph:
+            enterParagraph(walker, node, out);
+            break;
+        case MarkdownNodeKind::blockQuote:
+            enterBlockQuote(node, out);
+            break;
+        case MarkdownNodeKind::unorderedList:
+            out.append("<ul>");
+            break;
+        case MarkdownNodeKind::orderedList: {
+            const unsigned start = node.orderedListStart();
+            if (start <= 1) {
+                out.append("<ol>");
+            } else {
+                out.append("<ol start=\"");
+                appendNumber(out, start);
+                out.append("\">");
+            }
+            break;
+        }
+        case MarkdownNodeKind::listItem:
+            switch (node.checkbox()) {
+            case ListItemCheckbox::none:
+                out.append("<li>");
+                break;
+            case ListItemCheckbox::checked:
+                out.append(R"(<li class="task"><label><input type="checkbox" disabled checked> )");
+                break;
+            case ListItemCheckbox::unchecked:
+                out.append(R"(<li class="task"><label><input type="checkbox" disabled> )");
+                break;
+            }
+            break;
+        case MarkdownNodeKind::codeBlock:
+            renderCodeBlock(node, out);
+            break;
+        case MarkdownNodeKind::htmlBlock:
+            out.append(R"(<pre class="raw-html"><code>)");
+            appendEscapedHTML(out, node.literal());
+            out.append("</code></pre>");
+            break;
+        case MarkdownNodeKind::thematicBreak:
+            out.append("<hr>");
+            break;
+        case MarkdownNodeKind::table:
+            tableBodyOpen_ = false;
+            out.append(R"(<div class="table-scroll"><table>)");
+            break;
+        case MarkdownNodeKind::tableHead:
+            inTableHead_ = true;
+            out.append("<thead><tr>");
+            break;
+        case MarkdownNodeKind::tableRow:
+            if (!tableBodyOpen_) {
+                tableBodyOpen_ = true;
+                out.append("<tbody>");
+            }
+            out.append("<tr>");
+            break;
+        case MarkdownNodeKind::tableCell:
+            out.append(inTableHead_ ? "<th>" : "<td>");
+            break;
+        case MarkdownNodeKind::text:
+            if (node != skippedText_) {
+                renderTextRun(node.literal(), out);
+            }
+            break;
+        case MarkdownNodeKind::softBreak:
+            if (node != skippedBreak_) {
+                out.push_back('\n');
+            }
+            break;
+        case MarkdownNodeKind::lineBreak:
+            if (node != skippedBreak_) {
+                out.append("<br>");
+            }
+            break;
+        case MarkdownNodeKind::inlineCode:
+            out.append("<code>");
+            appendEscapedHTML(out, node.literal());
+            out.append("</code>");
+            break;
+        case MarkdownNodeKind::inlineHTML:
+            appendEscapedHTML(out, node.literal());
+            break;
+        case MarkdownNodeKind::emphasis:
+            out.append("<em>");
+            break;
+        case MarkdownNodeKind::strong:
+            out.append("<strong>");
+            break;
+        case MarkdownNodeKind::strikethrough:
+            out.append("<del>");
+            break;
+        case MarkdownNodeKind::link:
+            enterLink(node, out);
+            break;
+        case MarkdownNodeKind::image:
+            renderImage(node, out);
+            walker.skipChildren(node);
+            break;
+        case MarkdownNodeKind::document:
+        case MarkdownNodeKind::other:
+            break;
+        }
+    }
+
+    void leave(MarkdownNode node, std::string& out)
+    {
+        switch (node.kind()) {
+        case MarkdownNodeKind::heading:
+            out.append("</h");
+            appendNumber(out, std::clamp(node.headingLevel(), 1, 6));
+            out.push_back('>');
+            break;
+        case MarkdownNodeKind::paragraph:
+            leaveParagraph(node, out);
+            break;
+        case MarkdownNodeKind::blockQuote:
+            out.append("</blockquote>");
+            break;
+        case MarkdownNodeKind::unorderedList:
+            out.append("</ul>");
+            break;
+        case MarkdownNodeKind::orderedList:
+            out.append("</ol>");
+            break;
+        case MarkdownNodeKind::listItem:
+            out.append(node.checkbox() == ListItemCheckbox::none ? "</li>" : "</label></li>");
+            break;
+        case MarkdownNodeKind::table:
+            out.append(tableBodyOpen_ ? "</tbody></table></div>" : "<tbody></tbody></table></div>");
+            break;
+        case MarkdownNodeKind::tableHead:
+            inTableHead_ = false;
+            tableBodyOpen_ = true;
+            out.append("</tr></thead><tbody>");
+            break;
+        case MarkdownNodeKind::tableRow:
+            out.append("</tr>");
+            break;
+        case MarkdownNodeKind::tableCell:
+            out.append(inTableHead_ ? "</th>" : "</td>");
+            break;
+        case MarkdownNodeKind::emphasis:
+            out.append("</em>");
+            break;
+        case MarkdownNodeKind::strong:
+            out.append("</strong>");
+            break;
+        case MarkdownNodeKind::strikethrough:
+            out.append("</del>");
+            break;
+        case MarkdownNodeKind::link:
+            out.append(linkClosers_.back());
+            linkClosers_.pop_back();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void enterHeading(MarkdownNode node, std::string& out)
+    {
+        std::string text = plainText(node);
+        std::string id = nextHeadingID(text);
+        const int level = std::clamp(node.headingLevel(), 1, 6);
+        std::optional<int> sourceLine;
+        if (const auto line = node.startLine()) {
+            sourceLine = lineOffset_ + *line - 1;
+        }
+        out.append("<h");
+        appendNumber(out, level);
+        out.append(" id=\"");
+        appendEscapedHTML(out, id);
+        out.append("\">");
+        headings_.push_back(HeadingItem{std::move(id), level, std::move(text), sourceLine});
+    }
+
+    void enterParagraph(MarkdownWalker& walker, MarkdownNode node, std::string& out)
+    {
+        paragraphStart_ = out.size();
+        if (node == alertParagraph_) {
+            out.append("<p>");
+            return;
+        }
+        if (const auto* definition = footnotes_.definition(node)) {
+            skippedText_ = node.firstChild();
+            if (!referenced_.contains(definition->id)) {
+                out.append("<p>");
+                appendEscapedHTML(out, definition->prefix);
+            }
+            renderTextRun(definition->tail, out);
+            return;
+        }
+        if (const auto math = ReadingConstructs::displayMath(node)) {
+            out.append(R"(<span class="math display">)");
+            appendEscapedHTML(out, *math);
+            out.append("</span>");
+            walker.skipChildren(node);
+            displayMathParagraph_ = node;
+            return;
+        }
+        out.append("<p>");
+    }
+
+    void leaveParagraph(MarkdownNode node, std::string& out)
+    {
+        if (node == displayMathParagraph_) {
+            return;
+        }
+        if (node == alertParagraph_) {
+            // The marker line alone leaves no paragraph behind.
+            if (out.size() == paragraphStart_ + 3) {
+                out.resize(paragraphStart_);
+            } else {
+                out.append("</p>");
+            }
+            return;
+        }
+        if (const auto* definition = footnotes_.definition(node); definition && referenced_.contains(definition->id)) {
+            noteBodies_.emplace(definition->id, out.substr(paragraphStart_));
+            out.resize(paragraphStart_);
+            return;
+        }
+        out.append("</p>");
+    }
+
+    void enterBlockQuote(MarkdownNode node, std::string& out)
+    {
+        const auto kind = ReadingConstructs::alertKind(node);
+        if (!kind) {
+            out.append("<blockquote>");
+            return;
+        }
+        static constexpr std::array<std::string_view, 5> kLabels = {"Note", "Tip", "Important", "Warning", "Caution"};
+        const bool strong = *kind == AlertKind::warning || *kind == AlertKind::caution;
+        out.append(strong ? R"(<blockquote class="alert alert-strong">)" : R"(<blockquote class="alert">)");
+        out.append(R"(<p class="alert-label">)");
+        out.append(kLabels[static_cast<std::size_t>(*kind)]);
+        out.append("</p>");
+        alertParagraph_ = node.firstChild();
+        skippedText_ = alertParagraph_.firstChild();
+        const MarkdownNode second = skippedText_.nextSibling();
+        skippedBreak_ = isLineBreak(second) ? second : MarkdownNode();
+    }
+
+    void renderCodeBlock(MarkdownNode node, std::string& out)
+    {
+        const auto language = node.codeLanguage();
+        const std::string lang = language ? lowercased(*language) : std::string();
+        if (lang == "mermaid") {
+            out.append(R"(<div class="mermaid" id="mermaid-)");
+            appendNumber(out, ++mermaidCount_);
+            out.append("\">");
+            appendEscapedHTML(out, node.literal());
+            out.append("</div>");
+        } else if (!lang.empty()) {
+            out.append(R"(<div class="code-block"><div class="code-lang">)");
+            appendEscapedHTML(out, lang);
+            out.append(R"(</div><pre><code class="language-)");
+            appendEscapedHTML(out, lang);
+            out.append("\">");
+            appendEscapedHTML(out, node.literal());
+            out.append("</code></pre></div>");
+        } else {
+            out.append("<pre><code>");
+            appendEscapedHTML(out, node.literal());
+            out.append("</code></pre>");
+        }
+    }
+
+    void renderTextRun(std::string_view text, std::string& out)
+    {
+        if (footnotes_.definedIDs().empty() && text.find('$') == std::string_view::npos) {
+            appendEscapedHTML(out, text);
+            return;
+        }
+        ReadingConstructs::forEachPiece(text, footnotes_.definedIDs(), [&](const Piece& piece) {
+            switch (piece.kind) {
+            case Piece::Kind::text:
+                appendEscapedHTML(out, piece.text);
+                break;
+            case Piece::Kind::inlineMath:
+                out.append(R"(<span class="math inline">)");
+                appendEscapedHTML(out, piece.text);
+                out.append("</span>");
+                break;
+            case Piece::Kind::displayMath:
+                out.append(R"(<span class="math display">)");
+                appendEscapedHTML(out, piece.text);
+                out.append("</span>");
+                break;
+            case Piece::Kind::footnote:
+                renderFootnoteReference(piece.text, out);
+                break;
+            }
+        });
+    }
+
+    void renderFootnoteReference(std::string_view id, std::string& out)
+    {
+        const int n = footnoteCounts_[id]++;
+        out.append(R"(<sup class="footnote-ref" id="fnref-)");
+        appendEscapedHTML(out, id);
+        if (n > 0) {
+            out.push_back('-');
+            appendNumber(out, n + 1);
+        }
+        out.append("\"><a href=\"#fn-");
+        appendEscapedHTML(out, id);
+        out.append("\">");
+        appendEscapedHTML(out, id);
+        out.append("</a></sup>");
+    }
+
+    void enterLink(MarkdownNode node, std::string& out)
+    {
+        const auto destination = node.destination();
+        if (!destination) {
+            linkClosers_.push_back({});
+            return;
+        }
+        const LinkTarget target = LinkTarget::classify(*destination, documentURL_, root_);
+        if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target.value)) {
+            out.append("<a href=\"#");
+            appendEscapedHTML(out, anchor->id);
+            out.append("\">");
+            linkClosers_.push_back("</a>");
+        } else if (const auto* markdown = std::get_if<LinkTarget::Markdown>(&target.value)) {
+            if (mode_ == MarkdownRenderMode::finderPreview) {
+                out.append(R"(<span class="doc-link">)");
+                linkClosers_.push_back("</span>");
+                return;
+            }
+            const auto rel = relativePathInFolder(markdown->url, root_);
+            if (!rel) {
+                linkClosers_.push_back({});
+                return;
+            }
+            out.append("<a href=\"");
+            appendEscapedHTML(out, inAppLinkURL(*rel, markdown->anchor));
+            out.append("\">");
+            linkClosers_.push_back("</a>");
+        } else if (const auto* external = std::get_if<LinkTarget::External>(&target.value)) {
+            out.append("<a href=\"");
+            appendEscapedHTML(out, external->url);
+            out.append(R"(" rel="noopener noreferrer">)");
+            linkClosers_.push_back("</a>");
+        } else {
+            out.append(kBrokenLinkOpen);
+            linkClosers_.push_back("</span>");
+        }
+    }
+
+    void renderImage(MarkdownNode node, std::string& out)
+    {
+        const std::string alt = escapeHTML(plainText(node));
+        const auto destination = node.destination();
+        const std::string_view source = destination ? trimmedWhitespace(*destination) : std::string_view();
+        if (source.empty()) {
+            out.append(missingImageFigure(alt));
+            return;
+        }
+        const std::string lowered = lowercased(source.substr(0, std::min<std::size_t>(source.size(), 16)));
+        for (const std::string_view remote : {"http://", "https://", "javascript:", "data:"}) {
+            if (lowered.starts_with(remote)) {
+                out.append(missingImageFigure(alt.empty() ? std::string_view("Remote image not loaded") : alt));
+                return;
+            }
+        }
+        if (const auto asset = localImageURL(source)) {
+            out.append("<img src=\"");
+            appendEscapedHTML(out, *asset);
+            out.append("\" alt=\"");
+            out.append(alt);
+            out.append("\">");
+        } else {
+            out.append(missingImageFigure(alt));
+        }
+    }
+
+    // The asset URL of a readable image file inside the root folder.
+    std::optional<std::string> localImageURL(std::string_view source) const
+    {
+        const std::string path = percentDecodedOrSelf(source);
+        if (path.find('\0') != std::string::npos) {
+            return std::nullopt;
+        }
+        const fs::path candidate = appendingPathComponents(documentURL_.parent_path(), path);
+        if (!isInsideFolder(candidate, root_) || ::access(candidate.c_str(), R_OK) != 0 ||
+            !isShownImageExtension(candidate)) {
+            return std::nullopt;
+        }
+        const auto relative = relativePathInFolder(candidate, root_);
+        if (!relative) {
+            return std::nullopt;
+        }
+        return assetImageURL(*relative);
+    }
+
+    fs::path documentURL_;
+    fs::path root_;
+    MarkdownRenderMode mode_;
+    int lineOffset_;
+    std::vector<HeadingItem> headings_;
+    HeadingSlugCounts slugCounts_;
+    bool inTableHead_ = false;
+    bool tableBodyOpen_ = false;
+    long long mermaidCount_ = 0;
+    ReadingConstructs::FootnoteIndex footnotes_;
+    ReadingConstructs::IdentifierSet referenced_;
+    std::unordered_map<std::string_view, std::string> noteBodies_;
+    std::unordered_map<std::string_view, int> footnoteCounts_;
+    // Closing markup of the links being rendered, innermost last.
+    std::vector<std::string_view> linkClosers_;
+    // Paragraphs never nest, so one paragraph's state at a time.
+    std::size_t paragraphStart_ = 0;
+    MarkdownNode displayMathParagraph_;
+    MarkdownNode alertParagraph_;
+    // The marker text of a footnote definition or an alert, and the break
+    // after an alert's marker: rendered otherwise or not at all.
+    MarkdownNode skippedText_;
+    MarkdownNode skippedBreak_;
+};
+
+} // namespace
+
+RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documentURL, const fs::path& root,
+                                MarkdownRenderMode mode)
+{
+    std::string_view body = source;
+    std::optional<std::string> frontMatterTitle;
+    int lineOffset = 0;
+    if (auto frontMatter = FrontMatter::parse(source)) {
+        body = frontMatter->body;
+        frontMatterTitle = std::move(frontMatter->title);
+        if (source.ends_with(body)) {
+            lineOffset = lineBreakCount(source.substr(0, source.size() - body.size()));
+        }
+    }
+
+    const MarkdownDocument document = MarkdownDocument::parse(body);
+    HTMLRenderer renderer(documentURL, root, mode, lineOffset, document.root());
+    std::string out;
+    out.reserve(body.size() + body.size() / 4);
+    if (frontMatterTitle && !hasLevelOneHeading(document.root())) {
+        renderer.renderTitleHeading(*frontMatterTitle, out);
+    }
+    renderer.renderDocument(document.root(), out);
+    renderer.renderFootnotes(out);
+
+    RenderedMarkdown rendered;
+    rendered.headings = renderer.takeHeadings();
+    const auto levelOne = std::find_if(rendered.headings.begin(), rendered.headings.end(),
+                                       [](const HeadingItem& heading) { return heading.level == 1; });
+    if (levelOne != rendered.headings.end()) {
+        rendered.title = levelOne->text;
+    } else if (!rendered.headings.empty()) {
+        rendered.title = rendered.headings.front().text;
+    }
+    rendered.bodyHTML = std::move(out);
+    return rendered;
+}
+
+std::optional<int> headingSourceLine(std::string_view text, std::string_view headingID)
+{
+    const RenderedMarkdown rendered =
+        renderMarkdown(text, fs::path("/document.md"), fs::path("/"), MarkdownRenderMode::reader);
+    for (const HeadingItem& heading : rendered.headings) {
+        if (heading.id == headingID) {
+            return heading.sourceLine;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string inAppLinkURL(std::string_view relativePath, const std::optional<std::string>& anchor)
+{
+    std::string url = "tolmmarkdown://open?rel=";
+    appendPercentEncodedQueryValue(url, relativePath);
+    if (anchor && !anchor->empty()) {
+        url.append("&anchor=");
+        appendPercentEncodedQueryValue(url, *anchor);
+    }
+    return url;
+}
+
+std::string missingImageFigure(std::string_view escapedText)
+{
+    std::string figure = R"(<figure class="missing-image"><span>)";
+    figure.append(escapedText.empty() ? std::string_view("Image unavailable") : escapedText);
+    figure.append("</span></figure>");
+    return figure;
+}
+
+} // namespace tolm

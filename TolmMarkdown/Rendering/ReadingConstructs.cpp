@@ -1,0 +1,276 @@
+#include "Rendering/ReadingConstructs.hpp"
+
+#include "Rendering/TextTrimming.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace tolm::ReadingConstructs {
+namespace {
+
+bool isIdentifierCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool startsWithWhitespace(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t i = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, static_cast<int32_t>(text.size()), c);
+    return c >= 0 && u_isUWhiteSpace(c);
+}
+
+bool endsWithWhitespace(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto i = static_cast<int32_t>(text.size());
+    UChar32 c = 0;
+    U8_PREV(bytes, 0, i, c);
+    return c >= 0 && u_isUWhiteSpace(c);
+}
+
+bool isTextOrSoftBreak(MarkdownNode node)
+{
+    const MarkdownNodeKind kind = node.kind();
+    return kind == MarkdownNodeKind::text || kind == MarkdownNodeKind::softBreak;
+}
+
+bool isDisplayMathFence(MarkdownNode node)
+{
+    return node.kind() == MarkdownNodeKind::text && trimmedWhitespace(node.literal()) == "$$";
+}
+
+std::optional<AlertKind> alertKindOfMarker(std::string_view marker)
+{
+    static constexpr std::array<std::pair<std::string_view, AlertKind>, 5> kMarkers = {{
+        {"[!NOTE]", AlertKind::note},
+        {"[!TIP]", AlertKind::tip},
+        {"[!IMPORTANT]", AlertKind::important},
+        {"[!WARNING]", AlertKind::warning},
+        {"[!CAUTION]", AlertKind::caution},
+    }};
+    for (const auto& [text, kind] : kMarkers) {
+        if (marker.size() != text.size()) {
+            continue;
+        }
+        bool equal = true;
+        for (std::size_t i = 0; i < text.size() && equal; ++i) {
+            const char c = marker[i];
+            equal = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == text[i];
+        }
+        if (equal) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void forEachPiece(std::string_view text, const IdentifierSet& definedIDs,
+                  const std::function<void(const Piece&)>& piece)
+{
+    std::size_t bufferStart = 0;
+    const auto flushUpTo = [&](std::size_t end) {
+        if (end > bufferStart) {
+            piece(Piece{Piece::Kind::text, text.substr(bufferStart, end - bufferStart)});
+        }
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        i = text.find_first_of(definedIDs.empty() ? std::string_view("$") : std::string_view("[$"), i);
+        if (i == std::string_view::npos) {
+            break;
+        }
+        if (text[i] == '[') {
+            const auto reference = footnoteReference(text, i);
+            if (reference && definedIDs.contains(reference->id)) {
+                flushUpTo(i);
+                piece(Piece{Piece::Kind::footnote, reference->id});
+                i = bufferStart = reference->end;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '$') {
+            const std::size_t close = text.find("$$", i + 2);
+            if (close != std::string_view::npos && close > i + 2) {
+                flushUpTo(i);
+                piece(Piece{Piece::Kind::displayMath, text.substr(i + 2, close - i - 2)});
+                i = bufferStart = close + 2;
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        const std::size_t close = text.find('$', i + 1);
+        if (close != std::string_view::npos && close > i + 1) {
+            const std::string_view math = text.substr(i + 1, close - i - 1);
+            if (!startsWithWhitespace(math) && !endsWithWhitespace(math)) {
+                flushUpTo(i);
+                piece(Piece{Piece::Kind::inlineMath, math});
+                i = bufferStart = close + 1;
+                continue;
+            }
+        }
+        ++i;
+    }
+    flushUpTo(text.size());
+}
+
+std::vector<Piece> split(std::string_view text, const IdentifierSet& definedIDs)
+{
+    std::vector<Piece> pieces;
+    forEachPiece(text, definedIDs, [&](const Piece& piece) { pieces.push_back(piece); });
+    return pieces;
+}
+
+std::optional<FootnoteReference> footnoteReference(std::string_view text, std::size_t position)
+{
+    if (position + 1 >= text.size() || text[position] != '[' || text[position + 1] != '^') {
+        return std::nullopt;
+    }
+    std::size_t i = position + 2;
+    while (i < text.size() && isIdentifierCharacter(text[i])) {
+        ++i;
+    }
+    if (i == position + 2 || i >= text.size() || text[i] != ']') {
+        return std::nullopt;
+    }
+    return FootnoteReference{text.substr(position + 2, i - position - 2), i + 1};
+}
+
+std::optional<DefinitionMarker> definitionMarker(std::string_view text)
+{
+    if (text.size() < 2 || text[0] != '[' || text[1] != '^') {
+        return std::nullopt;
+    }
+    std::size_t i = 2;
+    while (i < text.size() && isIdentifierCharacter(text[i])) {
+        ++i;
+    }
+    if (i == 2 || text.size() - i < 2 || text[i] != ']' || text[i + 1] != ':') {
+        return std::nullopt;
+    }
+    std::size_t tail = i + 2;
+    while (tail < text.size() && (text[tail] == ' ' || text[tail] == '\t')) {
+        ++tail;
+    }
+    return DefinitionMarker{text.substr(2, i - 2), text.substr(0, tail), text.substr(tail)};
+}
+
+std::optional<std::string> displayMath(MarkdownNode paragraph)
+{
+    const MarkdownNode first = paragraph.firstChild();
+    const MarkdownNode last = paragraph.lastChild();
+    if (!first || first == last || !isDisplayMathFence(first) || !isDisplayMathFence(last)) {
+        return std::nullopt;
+    }
+    std::string math;
+    for (MarkdownNode child = first.nextSibling(); child != last; child = child.nextSibling()) {
+        if (!isTextOrSoftBreak(child)) {
+            return std::nullopt;
+        }
+        if (child.kind() == MarkdownNodeKind::softBreak) {
+            math.push_back('\n');
+        } else {
+            math.append(child.literal());
+        }
+    }
+    if (math.empty() || math.find("$$") != std::string::npos) {
+        return std::nullopt;
+    }
+    return math;
+}
+
+std::optional<AlertKind> alertKind(MarkdownNode blockQuote)
+{
+    const MarkdownNode paragraph = blockQuote.firstChild();
+    if (!paragraph || paragraph.kind() != MarkdownNodeKind::paragraph) {
+        return std::nullopt;
+    }
+    const MarkdownNode text = paragraph.firstChild();
+    if (!text || text.kind() != MarkdownNodeKind::text) {
+        return std::nullopt;
+    }
+    return alertKindOfMarker(trimmedWhitespace(text.literal()));
+}
+
+FootnoteIndex FootnoteIndex::build(MarkdownNode document)
+{
+    FootnoteIndex index;
+    for (MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
+        const MarkdownNode text = child.firstChild();
+        if (child.kind() != MarkdownNodeKind::paragraph || !text || text.kind() != MarkdownNodeKind::text) {
+            continue;
+        }
+        const auto marker = definitionMarker(text.literal());
+        if (!marker || index.definedIDs_.contains(marker->id)) {
+            continue;
+        }
+        // Marker views point into the tree, which outlives the index's use.
+        index.definedIDs_.insert(marker->id);
+        index.byParagraph_.emplace(child.raw(), index.definitions_.size());
+        index.definitions_.push_back(
+            Definition{std::string(marker->id), child, std::string(marker->prefix), std::string(marker->tail)});
+    }
+    if (index.definitions_.empty()) {
+        return index;
+    }
+    // Re-key the identifier set on the definitions' own strings.
+    index.definedIDs_.clear();
+    for (const Definition& definition : index.definitions_) {
+        index.definedIDs_.insert(definition.id);
+    }
+
+    IdentifierSet referenced;
+    const auto record = [&](const Piece& piece) {
+        if (piece.kind == Piece::Kind::footnote) {
+            const auto defined = index.definedIDs_.find(piece.text);
+            if (referenced.insert(*defined).second) {
+                index.order_.emplace_back(*defined);
+            }
+        }
+    };
+    MarkdownWalker walker(document);
+    MarkdownNode markerText;
+    while (const auto step = walker.next()) {
+        if (!step->entering) {
+            continue;
+        }
+        const MarkdownNode node = step->node;
+        switch (node.kind()) {
+        case MarkdownNodeKind::paragraph:
+            if (const Definition* definition = index.definition(node)) {
+                markerText = node.firstChild();
+                forEachPiece(definition->tail, index.definedIDs_, record);
+            } else if (displayMath(node)) {
+                walker.skipChildren(node);
+            }
+            break;
+        case MarkdownNodeKind::text:
+            if (node != markerText) {
+                forEachPiece(node.literal(), index.definedIDs_, record);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return index;
+}
+
+const Definition* FootnoteIndex::definition(MarkdownNode paragraph) const
+{
+    const auto found = byParagraph_.find(paragraph.raw());
+    return found == byParagraph_.end() ? nullptr : &definitions_[found->second];
+}
+
+} // namespace tolm::ReadingConstructs

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/DesktopAppearance.hpp"
+#include "Platform/Observable.hpp"
+
+#include <sigc++/connection.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace tolm {
+
+// Counts the desktop's light/dark theme changes, so that views whose colours
+// depend on the resolved appearance are evaluated again. The epoch rises one
+// main-loop turn after the notification. One per process; main thread only.
+class AppearanceMonitor {
+public:
+    // Listens to the desktop portal.
+    AppearanceMonitor();
+    explicit AppearanceMonitor(std::unique_ptr<DesktopAppearance> desktop);
+    ~AppearanceMonitor();
+
+    AppearanceMonitor(const AppearanceMonitor&) = delete;
+    AppearanceMonitor& operator=(const AppearanceMonitor&) = delete;
+
+    const Observable<std::int64_t>& epoch() const { return epoch_; }
+    bool systemPrefersDark() const { return desktop_->prefersDark(); }
+
+private:
+    void themeChanged();
+
+    std::unique_ptr<DesktopAppearance> desktop_;
+    Observable<std::int64_t> epoch_{0};
+    sigc::connection connection_;
+    // Scheduled epoch steps hold this weakly: a step after the monitor is gone does nothing.
+    std::shared_ptr<AppearanceMonitor*> self_;
+};
+
+} // namespace tolm

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Platform/DefaultsStore.hpp"
+#include "Platform/Observable.hpp"
+#include "Rendering/ReadingType.hpp"
+#include "Services/AppearancePreference.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolm {
+
+// The user's settings and the last workspace's bookmarks and document, one
+// defaults key each. Values are read once at creation; every set writes its
+// key at once (also an unchanged value) and observers hear only of real
+// changes. One per process; main thread only.
+class PreferenceStore {
+public:
+    using Bookmark = DefaultsData;
+    // Reports a reading-appearance setting as (key, value text) for usage analytics.
+    using UsageAppearanceChange = std::function<void(const std::string& key, const std::string& value)>;
+
+    static constexpr double kDefaultReadingFontSize = 17;
+    static constexpr double kDefaultReadingWidth = 800;
+    static constexpr double kDefaultLineSpacing = 1.6;
+    static constexpr double kMinimumStepFontSize = 14;
+    static constexpr double kMaximumStepFontSize = 22;
+
+    explicit PreferenceStore(DefaultsStore& defaults);
+
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    DefaultsStore& defaults() const { return defaults_; }
+
+    const Observable<AppearancePreference>& appearance() const { return appearance_; }
+    const Observable<double>& readingFontSize() const { return readingFontSize_; }
+    const Observable<double>& readingWidth() const { return readingWidth_; }
+    const Observable<double>& lineSpacing() const { return lineSpacing_; }
+    const Observable<ReadingType>& readingType() const { return readingType_; }
+    const Observable<bool>& showOutlineByDefault() const { return showOutlineByDefault_; }
+    const Observable<bool>& showHiddenFiles() const { return showHiddenFiles_; }
+    const Observable<bool>& ignoreGeneratedDirectories() const { return ignoreGeneratedDirectories_; }
+    const Observable<bool>& restoreLastWorkspace() const { return restoreLastWorkspace_; }
+    const Observable<bool>& autoReload() const { return autoReload_; }
+    const Observable<bool>& showLineNumbers() const { return showLineNumbers_; }
+    const Observable<bool>& hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
+    const Observable<std::optional<Bookmark>>& lastWorkspaceBookmark() const { return lastWorkspaceBookmark_; }
+    const Observable<std::optional<std::string>>& lastDocumentPath() const { return lastDocumentPath_; }
+
+    void setAppearance(AppearancePreference value);
+    void setReadingFontSize(double value);
+    void setReadingWidth(double value);
+    void setLineSpacing(double value);
+    void setReadingType(ReadingType value);
+    void setShowOutlineByDefault(bool value);
+    void setShowHiddenFiles(bool value);
+    void setIgnoreGeneratedDirectories(bool value);
+    void setRestoreLastWorkspace(bool value);
+    void setAutoReload(bool value);
+    void setShowLineNumbers(bool value);
+    void setHasCompletedOnboarding(bool value);
+    // None removes the key.
+    void setLastWorkspaceBookmark(std::optional<Bookmark> value);
+    void setLastDocumentPath(std::optional<std::string> value);
+
+    // One step up to at most 22, or down to at least 14; a fraction is kept.
+    void increaseReadingFontSize();
+    void decreaseReadingFontSize();
+    // Size, width, spacing and typeface back to their defaults; each is
+    // written and reported, whatever it was.
+    void resetTypography();
+
+    // Read from the defaults store on every call. Without the list key, the
+    // single bookmark stands for the list.
+    std::vector<Bookmark> lastWorkspaceBookmarks() const;
+    void setLastWorkspaceBookmarks(const std::vector<Bookmark>& bookmarks);
+
+    void setOnUsageAppearanceChange(UsageAppearanceChange callback) { onUsageAppearanceChange_ = std::move(callback); }
+
+private:
+    template <typename T>
+    void store(Observable<T>& property, T value, std::string_view key, std::optional<DefaultsValue> stored);
+    void setFlag(Observable<bool>& property, bool value, std::string_view key);
+    void report(const std::string& key, const std::string& value) const;
+
+    DefaultsStore& defaults_;
+    Observable<AppearancePreference> appearance_;
+    Observable<double> readingFontSize_;
+    Observable<double> readingWidth_;
+    Observable<double> lineSpacing_;
+    Observable<ReadingType> readingType_;
+    Observable<bool> showOutlineByDefault_;
+    Observable<bool> showHiddenFiles_;
+    Observable<bool> ignoreGeneratedDirectories_;
+    Observable<bool> restoreLastWorkspace_;
+    Observable<bool> autoReload_;
+    Observable<bool> showLineNumbers_;
+    Observable<bool> hasCompletedOnboarding_;
+    UsageAppearanceChange onUsageAppearanceChange_;
+    Observable<std::optional<Bookmark>> lastWorkspaceBookmark_;
+    Observable<std::optional<std::string>> lastDocumentPath_;
+};
+
+// The value texts of the usage report: a whole number rounded half away from
+// zero ("16.5" -> "17"), and the shortest decimal that reads back as the same
+// double, always with a fraction ("2" -> "2.0"). Values that are not finite
+// give "nan", "inf" or "-inf"; no value is ever converted to an integer.
+std::string roundedUsageText(double value);
+std::string decimalUsageText(double value);
+
+} // namespace tolm
