@@ -13,6 +13,10 @@ std::optional<std::string> percentDecoded(std::string_view text);
 // The decoded text, or `text` itself when it does not decode.
 std::string percentDecodedOrSelf(std::string_view text);
 
+// Appends `text` with each byte for which `kept` is false written as "%XX"
+// (upper-case hexadecimal).
+void appendPercentEncoded(std::string& out, std::string_view text, bool (*kept)(unsigned char));
+
 // Appends `value` with everything but ASCII letters, digits, "-", ".", "_",
 // "~" and "/" percent-encoded (upper-case hexadecimal), as a URL query value.
 void appendPercentEncodedQueryValue(std::string& out, std::string_view value);
