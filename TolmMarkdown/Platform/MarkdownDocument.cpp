@@ -31,6 +31,13 @@ struct ParserDeleter {
 
 cmark_node* parseWithExtensions(std::string_view text)
 {
+    // This version of the parser switches the inline characters of its
+    // extensions on and off in one table shared by the whole process, at the
+    // start and end of every parse: two parses at once lose strikethrough
+    // (seen in tests), so parses take turns. The trees they make are
+    // independent.
+    static std::mutex parsing;
+    const std::lock_guard lock(parsing);
     static std::once_flag registered;
     std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
