@@ -225,9 +225,9 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
 TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
 {
     using markdown_source::footnoteDefinitionEscapes;
-    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\r\n  [^x-y]: b\r> - [^z]: c\n[^]: no\n[^1] : no\nx [^1]: no", {}),
-              (std::vector<std::size_t>{0, 11, 25}));
-    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\n[^2]: b\n[^3]: c", {{2, 2}}), (std::vector<std::size_t>{0, 16}));
+    using E = markdown_source::LineEscape;
+    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\r\n  [^x-y]: b\r> - [^z]: c\n[^]: no\n[^1] : no\nx [^1]: no"),
+              (std::vector<E>{{0, 1}, {11, 2}, {25, 3}}));
 }
 
 } // namespace

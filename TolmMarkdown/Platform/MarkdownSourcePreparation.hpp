@@ -24,19 +24,21 @@ inline constexpr std::size_t kMaxTableFillCells = 500'000;
 // documents nest a handful of levels.
 inline constexpr std::size_t kMaxContainerMarkersPerLine = 100;
 
-// 1-based inclusive lines of a code or HTML block.
-struct LineRange {
-    int first = 0;
-    int last = 0;
+struct LineEscape {
+    std::size_t offset = 0;
+    int line = 0; // 1-based
+
+    bool operator==(const LineEscape&) const = default;
 };
 
 // Whether `text` may hold a line that the parser takes for a link reference
 // definition although it is a footnote definition ("[^1]: Note.").
 bool mayHoldFootnoteDefinitions(std::string_view text);
 
-// Offsets of the "[" of every footnote-definition line outside `verbatim`
-// (sorted by line): escaped, the line stays a paragraph of its own text.
-std::vector<std::size_t> footnoteDefinitionEscapes(std::string_view text, const std::vector<LineRange>& verbatim);
+// The "[" of every footnote-definition line: escaped, the line stays a
+// paragraph of its own text. Lines inside code and HTML blocks, which only a
+// parse tells, must be left out by the caller.
+std::vector<LineEscape> footnoteDefinitionEscapes(std::string_view text);
 
 // Offsets of a delimiter character of every table head that would need more
 // than kMaxTableFillCells fill cells: escaped, the table stays text.

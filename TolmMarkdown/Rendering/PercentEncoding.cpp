@@ -2,6 +2,8 @@
 
 #include "Rendering/UTF8Validation.hpp"
 
+#include <optional>
+
 namespace tolm {
 namespace {
 
@@ -18,8 +20,6 @@ int hexValue(char c)
     }
     return -1;
 }
-
-} // namespace
 
 std::optional<std::string> percentDecoded(std::string_view text)
 {
@@ -46,6 +46,8 @@ std::optional<std::string> percentDecoded(std::string_view text)
     }
     return decoded;
 }
+
+} // namespace
 
 std::string percentDecodedOrSelf(std::string_view text)
 {
