@@ -115,6 +115,14 @@ TEST(MarkdownDocument, FootnoteDefinitionLinesStayParagraphs)
     EXPECT_EQ(document.root().child(2).firstChild().firstChild().literal(), "[^2]: quoted");
 }
 
+TEST(MarkdownDocument, AdjacentTextIsOneNode)
+{
+    const auto document = MarkdownDocument::parse("a \\* b &amp; c \\[x] [y **z ~w [^1] $q$ ]");
+    const MarkdownNode paragraph = document.root().firstChild();
+    EXPECT_EQ(paragraph.childCount(), 1u);
+    EXPECT_EQ(paragraph.firstChild().literal(), "a * b & c [x] [y **z ~w [^1] $q$ ]");
+}
+
 TEST(MarkdownDocument, FootnoteLinesInCodeAndHTMLAreLeftAlone)
 {
     const auto document = MarkdownDocument::parse("```\n[^1]: code\n```\n\n<div>\n[^2]: html\n</div>\n\n    [^3]: indented\n\n[^4]: Text\n");

@@ -359,7 +359,8 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
         parsedText = markdown_source::withBackslashes(text, escapes);
         root.reset(parseWithExtensions(parsedText));
     }
-    cmark_consolidate_text_nodes(root.get());
+    // No cmark_consolidate_text_nodes: this parser already delivers adjacent
+    // text (escapes, entities, unmatched brackets and delimiters) as one node.
     return MarkdownDocument(std::move(root), std::move(parsedText));
 }
 

@@ -260,7 +260,8 @@ FootnoteIndex FootnoteIndex::build(MarkdownNode document)
             }
             break;
         case MarkdownNodeKind::text:
-            if (node != markerText) {
+            // Most text holds no reference at all: skip splitting it.
+            if (node != markerText && node.literal().find("[^") != std::string_view::npos) {
                 forEachPiece(node.literal(), index.definedIDs_, record);
             }
             break;
