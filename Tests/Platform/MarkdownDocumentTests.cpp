@@ -145,9 +145,10 @@ TEST(MarkdownDocument, CodeSpanSourceRangeCoversItsBackticks)
     EXPECT_EQ(document.sourceRange(document.root()), (SourceRange{1, 1, 2, 8}));
 }
 
-TEST(MarkdownDocument, WalksDeepNestingWithoutRecursion)
+TEST(MarkdownDocument, NestingStopsAtTheBoundAndBracketRunsStayText)
 {
-    const auto document = MarkdownDocument::parse(std::string(100, '>') + " x\n" + std::string(50'000, '[') + "a");
+    const auto document =
+        MarkdownDocument::parse(std::string(1'000, '>') + " x\n\n" + std::string(50'000, '[') + "a");
     std::size_t quotes = 0;
     MarkdownWalker walker(document.root());
     while (const auto step = walker.next()) {
@@ -155,7 +156,8 @@ TEST(MarkdownDocument, WalksDeepNestingWithoutRecursion)
             ++quotes;
         }
     }
-    EXPECT_EQ(quotes, 100u);
+    EXPECT_EQ(quotes, markdown_source::kMaxContainerMarkersPerLine);
+    EXPECT_EQ(document.root().lastChild().firstChild().literal(), std::string(50'000, '[') + "a");
 }
 
 TEST(MarkdownWalker, SkipsChildrenOfTheEnteredNode)
@@ -217,7 +219,8 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
 {
     using markdown_source::excessContainerEscapes;
     using markdown_source::kMaxContainerMarkersPerLine;
-    std::string quotes(kMaxContainerMarkersPerLine, '>');
+    using markdown_source::kMaxContainerPrefixColumns;
+    const std::string quotes(kMaxContainerMarkersPerLine, '>');
     EXPECT_TRUE(excessContainerEscapes(quotes + " x").empty());
     EXPECT_EQ(excessContainerEscapes(quotes + "> x\n" + quotes + ">>"),
               (std::vector<std::size_t>{kMaxContainerMarkersPerLine, 2 * kMaxContainerMarkersPerLine + 4}));
@@ -227,6 +230,12 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
     }
     // The escape goes before the "." of an ordered marker, where a backslash escapes.
     EXPECT_EQ(excessContainerEscapes(items), (std::vector<std::size_t>{items.size() - 2}));
+
+    // Nesting built up by indentation over many lines.
+    const std::string deep(kMaxContainerPrefixColumns + 1, ' ');
+    EXPECT_EQ(excessContainerEscapes("- a\n" + deep + "- b\n" + deep + "b"), (std::vector<std::size_t>{4 + deep.size()}));
+    EXPECT_TRUE(excessContainerEscapes(std::string(kMaxContainerPrefixColumns, ' ') + "- b").empty());
+    EXPECT_EQ(excessContainerEscapes(std::string(kMaxContainerPrefixColumns / 4 + 1, '\t') + "> b").size(), 1u);
     EXPECT_EQ(markdown_source::withBackslashes("ab>c", {2}), "ab\\>c");
 }
 

@@ -217,9 +217,11 @@ std::vector<std::size_t> excessContainerEscapes(std::string_view text)
     Line line;
     while (reader.next(line)) {
         std::size_t position = line.start;
+        std::size_t column = 0;
         std::size_t markers = 0;
         while (position < line.end) {
             if (isBlank(text[position])) {
+                column = text[position] == '\t' ? column + 4 - column % 4 : column + 1;
                 ++position;
                 continue;
             }
@@ -227,10 +229,11 @@ std::vector<std::size_t> excessContainerEscapes(std::string_view text)
             if (!marker) {
                 break;
             }
-            if (++markers > kMaxContainerMarkersPerLine) {
+            if (++markers > kMaxContainerMarkersPerLine || column > kMaxContainerPrefixColumns) {
                 offsets.push_back(marker->escape);
                 break;
             }
+            column += marker->end - position;
             position = marker->end;
         }
     }

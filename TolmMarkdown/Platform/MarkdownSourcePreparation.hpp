@@ -18,11 +18,15 @@ namespace tolm::markdown_source {
 inline constexpr std::size_t kMaxTableFillCells = 500'000;
 
 // Every open block quote and list item is matched again on each later line,
-// so a line that opens thousands of them ("> " or "- " repeated) makes every
-// following line slow: 20,000 nested items over 20,000 blank lines took
-// seconds. Markers after this many on one line are kept as text. Hand-written
-// documents nest a handful of levels.
-inline constexpr std::size_t kMaxContainerMarkersPerLine = 100;
+// so a document nested thousands deep makes every following line slow
+// ("- " 20,000 times, then 20,000 blank lines: 10 s; 1,000 list levels built
+// by indentation, then 500,000 blank lines: 25 s). A container marker that
+// stands after this many markers, or this many columns of indentation and
+// markers, on its line is kept as text. Hand-written documents nest a handful
+// of levels; a fenced code line indented this far that then shows "- ", "1. "
+// or ">" gets a visible backslash.
+inline constexpr std::size_t kMaxContainerMarkersPerLine = 32;
+inline constexpr std::size_t kMaxContainerPrefixColumns = 128;
 
 struct LineEscape {
     std::size_t offset = 0;
@@ -45,8 +49,8 @@ std::vector<LineEscape> footnoteDefinitionEscapes(std::string_view text);
 std::vector<std::size_t> oversizedTableEscapes(std::string_view text);
 
 // Offsets of the marker character (">", "-", "+", "*", or the "." or ")" of a
-// number) of every container marker beyond kMaxContainerMarkersPerLine on a
-// line: escaped, the rest of the line is text.
+// number) of the first container marker of a line beyond either bound above:
+// escaped, the rest of the line is text.
 std::vector<std::size_t> excessContainerEscapes(std::string_view text);
 
 // `text` with a backslash inserted before each of the sorted offsets.
