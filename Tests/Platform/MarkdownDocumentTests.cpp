@@ -115,6 +115,14 @@ TEST(MarkdownDocument, FootnoteDefinitionLinesStayParagraphs)
     EXPECT_EQ(document.root().child(2).firstChild().firstChild().literal(), "[^2]: quoted");
 }
 
+TEST(MarkdownDocument, AdjacentTextIsOneNode)
+{
+    const auto document = MarkdownDocument::parse("a \\* b &amp; c \\[x] [y **z ~w [^1] $q$ ]");
+    const MarkdownNode paragraph = document.root().firstChild();
+    EXPECT_EQ(paragraph.childCount(), 1u);
+    EXPECT_EQ(paragraph.firstChild().literal(), "a * b & c [x] [y **z ~w [^1] $q$ ]");
+}
+
 TEST(MarkdownDocument, FootnoteLinesInCodeAndHTMLAreLeftAlone)
 {
     const auto document = MarkdownDocument::parse("```\n[^1]: code\n```\n\n<div>\n[^2]: html\n</div>\n\n    [^3]: indented\n\n[^4]: Text\n");
@@ -137,9 +145,10 @@ TEST(MarkdownDocument, CodeSpanSourceRangeCoversItsBackticks)
     EXPECT_EQ(document.sourceRange(document.root()), (SourceRange{1, 1, 2, 8}));
 }
 
-TEST(MarkdownDocument, WalksDeepNestingWithoutRecursion)
+TEST(MarkdownDocument, NestingStopsAtTheBoundAndBracketRunsStayText)
 {
-    const auto document = MarkdownDocument::parse(std::string(100, '>') + " x\n" + std::string(50'000, '[') + "a");
+    const auto document =
+        MarkdownDocument::parse(std::string(1'000, '>') + " x\n\n" + std::string(50'000, '[') + "a");
     std::size_t quotes = 0;
     MarkdownWalker walker(document.root());
     while (const auto step = walker.next()) {
@@ -147,7 +156,8 @@ TEST(MarkdownDocument, WalksDeepNestingWithoutRecursion)
             ++quotes;
         }
     }
-    EXPECT_EQ(quotes, 100u);
+    EXPECT_EQ(quotes, markdown_source::kMaxContainerMarkersPerLine);
+    EXPECT_EQ(document.root().lastChild().firstChild().literal(), std::string(50'000, '[') + "a");
 }
 
 TEST(MarkdownWalker, SkipsChildrenOfTheEnteredNode)
@@ -209,7 +219,8 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
 {
     using markdown_source::excessContainerEscapes;
     using markdown_source::kMaxContainerMarkersPerLine;
-    std::string quotes(kMaxContainerMarkersPerLine, '>');
+    using markdown_source::kMaxContainerPrefixColumns;
+    const std::string quotes(kMaxContainerMarkersPerLine, '>');
     EXPECT_TRUE(excessContainerEscapes(quotes + " x").empty());
     EXPECT_EQ(excessContainerEscapes(quotes + "> x\n" + quotes + ">>"),
               (std::vector<std::size_t>{kMaxContainerMarkersPerLine, 2 * kMaxContainerMarkersPerLine + 4}));
@@ -219,15 +230,21 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
     }
     // The escape goes before the "." of an ordered marker, where a backslash escapes.
     EXPECT_EQ(excessContainerEscapes(items), (std::vector<std::size_t>{items.size() - 2}));
+
+    // Nesting built up by indentation over many lines.
+    const std::string deep(kMaxContainerPrefixColumns + 1, ' ');
+    EXPECT_EQ(excessContainerEscapes("- a\n" + deep + "- b\n" + deep + "b"), (std::vector<std::size_t>{4 + deep.size()}));
+    EXPECT_TRUE(excessContainerEscapes(std::string(kMaxContainerPrefixColumns, ' ') + "- b").empty());
+    EXPECT_EQ(excessContainerEscapes(std::string(kMaxContainerPrefixColumns / 4 + 1, '\t') + "> b").size(), 1u);
     EXPECT_EQ(markdown_source::withBackslashes("ab>c", {2}), "ab\\>c");
 }
 
 TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
 {
     using markdown_source::footnoteDefinitionEscapes;
-    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\r\n  [^x-y]: b\r> - [^z]: c\n[^]: no\n[^1] : no\nx [^1]: no", {}),
-              (std::vector<std::size_t>{0, 11, 25}));
-    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\n[^2]: b\n[^3]: c", {{2, 2}}), (std::vector<std::size_t>{0, 16}));
+    using E = markdown_source::LineEscape;
+    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\r\n  [^x-y]: b\r> - [^z]: c\n[^]: no\n[^1] : no\nx [^1]: no"),
+              (std::vector<E>{{0, 1}, {11, 2}, {25, 3}}));
 }
 
 } // namespace

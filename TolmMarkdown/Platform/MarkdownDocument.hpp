@@ -71,7 +71,6 @@ public:
     MarkdownNode firstChild() const;
     MarkdownNode lastChild() const;
     MarkdownNode nextSibling() const;
-    MarkdownNode previousSibling() const;
     // Walks the siblings: linear in the index.
     std::size_t childCount() const;
     MarkdownNode child(std::size_t index) const;
