@@ -127,7 +127,9 @@ CASES = {
     "nested alerts": nest("> ", "[!NOTE]\na", ""),
     "raw HTML tags": repeat("<b>"),
     "local images": repeat("![a](img/x.png) "),
+    "distinct local images": lambda size: up_to(size, (f"![a](img/x{i}.png) " for i in itertools.count())),
     "document links": repeat("[a](doc.md#part) "),
+    "distinct document links": lambda size: up_to(size, (f"[a](d/doc{i}.md) " for i in itertools.count())),
     "one long line": repeat("a"),
     "NUL bytes": repeat("a\0"),
 }
