@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -285,6 +286,22 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         store.set("b", true);
         EXPECT_EQ(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b"), true) << c.name;
     }
+}
+
+TEST_F(DefaultsStoreTest, FilesSetAsideInTheSameSecondKeepTheirOwnNames)
+{
+    const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.again.json";
+    const std::vector<std::string> contents = {"first broken file", "second broken file", "third broken file"};
+    for (const auto& broken : contents) {
+        writeFile(file, broken);
+        DefaultsStore{"app.tolmmarkdown.again"};
+    }
+    std::vector<std::string> setAside;
+    for (const auto& path : setAsideFiles(DefaultsStore("app.tolmmarkdown.again"))) {
+        setAside.push_back(readFile(path));
+    }
+    std::sort(setAside.begin(), setAside.end());
+    EXPECT_EQ(setAside, contents);
 }
 
 TEST_F(DefaultsStoreTest, NeverBlocksOnAFifoOrReadsAFolder)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -284,6 +285,39 @@ bool replaceFileAtomically(const std::filesystem::path& target, std::string_view
     return true;
 }
 
+// Renames without replacing anything: "to" or, when that name is taken,
+// "to-2", "to-3" ... An earlier set-aside file is never overwritten.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& from, const std::string& to,
+                                               std::string& problem)
+{
+    constexpr int kMaxAttempts = 1000;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        const std::string candidate = attempt == 1 ? to : to + "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            return candidate;
+        }
+        if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+            // A file system without that flag: claim the name exclusively, then rename over the claim.
+            const int claim = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (claim >= 0) {
+                ::close(claim);
+                if (::rename(from.c_str(), candidate.c_str()) == 0) {
+                    return candidate;
+                }
+                const int renameErrno = errno;
+                ::unlink(candidate.c_str());
+                errno = renameErrno;
+            }
+        }
+        if (errno != EEXIST) {
+            problem = std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    problem = "every name for it is taken";
+    return std::nullopt;
+}
+
 std::string shortestDecimal(double real)
 {
     char buffer[64];
@@ -361,13 +395,11 @@ void DefaultsStore::load()
     std::tm utc {};
     gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    auto setAside = filePath_;
-    setAside += std::string(".corrupt-") + stamp;
-    std::error_code renameError;
-    std::filesystem::rename(filePath_, setAside, renameError);
+    std::string problem;
+    const auto setAside = moveAside(filePath_, filePath_.string() + ".corrupt-" + stamp, problem);
     logger().error("The settings file " + filePath_.string() + " could not be read (" + file.problem + ")" +
-                   (renameError ? std::string(" and could not be moved aside: ") + renameError.message()
-                                : "; it was moved to " + setAside.string()) +
+                   (setAside ? "; it was moved to " + setAside->string()
+                             : std::string(" and could not be moved aside: ") + problem) +
                    "; starting with empty settings");
 }
 
