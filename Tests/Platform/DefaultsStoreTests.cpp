@@ -269,6 +269,7 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         {"number too large", R"({"a": {"real": 1e999}})"},
         {"invalid UTF-8", "{\"a\xFF\": {\"flag\": true}}"},
         {"deeply nested", deep},
+        {"deeply nested but complete", deep + "}"},
         {"empty", ""},
     };
     for (const auto& c : cases) {

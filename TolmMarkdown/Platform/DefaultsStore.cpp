@@ -1,6 +1,7 @@
 #include "Platform/DefaultsStore.hpp"
 
 #include "Platform/Base64.hpp"
+#include "Platform/BoundedJSON.hpp"
 #include "Platform/Logger.hpp"
 
 #include <nlohmann/json.hpp>
@@ -28,8 +29,10 @@ bool operator==(const DefaultsValue& a, const DefaultsValue& b) { return a.stora
 
 namespace {
 
-// Settings files are small; anything near this size is not ours.
-constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
+// Settings files are small (the largest, with 200 reading positions, stays
+// well under 1 MiB); reading a hostile file of this size as JSON still costs
+// about a hundred megabytes.
+constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
 // Each value is written as an object of one member whose name says its kind,
 // so that reading gives back exactly the kind that was written.
@@ -374,9 +377,9 @@ void DefaultsStore::load()
         return;
     }
     if (file.outcome == ReadOutcome::read) {
-        const nlohmann::json parsed = nlohmann::json::parse(file.contents, nullptr, false);
-        if (parsed.is_object()) {
-            for (const auto& [key, member] : parsed.items()) {
+        const auto parsed = parseBoundedJSON(file.contents);
+        if (parsed && parsed->is_object()) {
+            for (const auto& [key, member] : parsed->items()) {
                 if (auto converted = fromJSON(member)) {
                     values_.insert_or_assign(key, std::move(*converted));
                 } else {
@@ -386,7 +389,7 @@ void DefaultsStore::load()
             }
             return;
         }
-        file.problem = parsed.is_discarded() ? "not JSON" : "not a JSON object";
+        file.problem = parsed ? "not a JSON object" : "not JSON, or nested too deeply";
     }
 
     // Keep the unreadable file for the user, out of the way of the next write.
