@@ -253,6 +253,21 @@ TEST_F(DefaultsStoreTest, IgnoresHandWrittenValuesOfNoKnownKind)
         EXPECT_FALSE(store.contains(key)) << key;
     }
     EXPECT_TRUE(setAsideFiles(store).empty());
+
+    // Left for the user to mend: a later write keeps them as they were, until
+    // their own key is set or removed.
+    store.set("written", 1);
+    store.set("untagged", 6);
+    store.remove("unknown kind");
+    const std::string rewritten = readFile(store.filePath());
+    EXPECT_NE(rewritten.find(R"("huge integer": {"integer":18446744073709551615})"), std::string::npos);
+    EXPECT_NE(rewritten.find(R"("two kinds": {"flag":true,"text":"a"})"), std::string::npos);
+    EXPECT_EQ(rewritten.find("colour"), std::string::npos);
+    DefaultsStore reopened("app.tolmmarkdown.hand");
+    EXPECT_EQ(reopened.number("untagged"), 6.0);
+    EXPECT_EQ(reopened.number("written"), 1.0);
+    EXPECT_FALSE(reopened.contains("too deep"));
+    EXPECT_NE(readFile(store.filePath()).find(R"("too deep": )"), std::string::npos);
 }
 
 TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)

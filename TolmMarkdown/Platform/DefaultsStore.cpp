@@ -383,8 +383,9 @@ void DefaultsStore::load()
                 if (auto converted = fromJSON(member)) {
                     values_.insert_or_assign(key, std::move(*converted));
                 } else {
+                    unreadable_.insert_or_assign(key, member.dump());
                     logger().warning("The setting \"" + key + "\" in " + filePath_.string() +
-                                     " holds a value of no known kind and was ignored");
+                                     " holds a value of no known kind; it is ignored but kept in the file");
                 }
             }
             return;
@@ -409,12 +410,17 @@ void DefaultsStore::load()
 void DefaultsStore::save() const
 {
     const nlohmann::json file = toJSON(DefaultsValue(values_)).at(kDictionary);
+    // What could not be read goes back as it was, for the user to mend.
+    std::map<std::string, std::string, std::less<>> members(unreadable_);
+    for (const auto& [key, member] : file.items()) {
+        members.insert_or_assign(key, member.dump());
+    }
     // One member per line keeps the file readable without the size of full indentation.
     std::string contents = "{";
     bool first = true;
-    for (const auto& [key, member] : file.items()) {
+    for (const auto& [key, member] : members) {
         contents += first ? "\n" : ",\n";
-        contents += nlohmann::json(key).dump() + ": " + member.dump();
+        contents += nlohmann::json(key).dump() + ": " + member;
         first = false;
     }
     contents += "\n}\n";
@@ -505,6 +511,7 @@ void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
         logger().error("A setting with a key that is not UTF-8 text was not stored");
         return;
     }
+    forgetUnreadable(key);
     const auto found = values_.find(key);
     const bool changed = found == values_.end() || !(found->second == newValue);
     values_.insert_or_assign(std::string(key), std::move(newValue));
@@ -516,6 +523,7 @@ void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
 
 void DefaultsStore::remove(std::string_view key)
 {
+    forgetUnreadable(key);
     const auto found = values_.find(key);
     const bool present = found != values_.end();
     if (present) {
@@ -529,11 +537,19 @@ void DefaultsStore::remove(std::string_view key)
 
 void DefaultsStore::removeAll()
 {
+    unreadable_.clear();
     DefaultsDictionary removed;
     removed.swap(values_);
     save();
     for (const auto& [key, unused] : removed) {
         notify(key);
+    }
+}
+
+void DefaultsStore::forgetUnreadable(std::string_view key)
+{
+    if (const auto found = unreadable_.find(key); found != unreadable_.end()) {
+        unreadable_.erase(found);
     }
 }
 
