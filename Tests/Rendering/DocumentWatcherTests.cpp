@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace tolm {
 namespace {
@@ -178,6 +179,22 @@ TEST_F(DocumentWatcherTest, StopAndTeardownLeaveNothingOpenAndDeliverNothing)
     append(file, "after");
     deliverReady();
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(DocumentWatcherTest, WatchesFromTwoThreadsLeaveOneSource)
+{
+    const fs::path file = folder.write("doc.md", "x");
+    const auto rewatch = [this, &file] {
+        for (int round = 0; round < 1000; ++round) {
+            watcher->watch(file, [] {});
+        }
+    };
+    std::thread other(rewatch);
+    rewatch();
+    other.join();
+    EXPECT_EQ(openInotifyDescriptors(), 1);
+    watcher->stop();
+    EXPECT_EQ(openInotifyDescriptors(), 0);
 }
 
 TEST_F(DocumentWatcherTest, HandlerMayStopOrDiscardTheWatcher)

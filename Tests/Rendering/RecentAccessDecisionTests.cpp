@@ -35,6 +35,15 @@ TEST(RecentAccessDecision, DecidesFromTheObservations)
          RecentFileAccess::missing(saved, true)},
         {"not granted, nothing seen", {saved, saved, true, false, false, true},
          RecentFileAccess::missing(saved, false)},
+        // Every state carries the standardized path.
+        {"standardized saved path, no bookmark", {"/home/u/./notes.md/", std::nullopt, false, false, false, true},
+         RecentFileAccess::needsPermission(saved)},
+        {"standardized saved path, missing", {"/home/u/x/../notes.md", std::nullopt, false, false, false, false},
+         RecentFileAccess::missing(saved, false)},
+        {"standardized saved path, gone", {"/home/u//notes.md", saved, false, false, true, true},
+         RecentFileAccess::missing(saved, true)},
+        {"standardized resolved path", {saved, "/home/u/./archive/../notes.md", false, true, true, true},
+         RecentFileAccess::ready(saved, false)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RecentAccessDecision::decide(c.facts), c.expected) << c.name;

@@ -159,17 +159,23 @@ void DocumentWatcher::Core::rearm()
     GSource* fresh = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_ERR | G_IO_HUP));
     g_source_set_callback(fresh, G_SOURCE_FUNC(onEvent), new SourceData(weak_from_this(), std::move(copiedHandler), fd),
                           destroySourceData);
+    GSource* replaced = nullptr;
     {
         const std::lock_guard guard(lock);
         // A stop or a watch of another path ran meanwhile: the newer state wins.
         if (url && url->native() == *path) {
-            source = fresh;
+            // Another re-arm on another thread may have stored its source
+            // since this one began; only one may stay live.
+            replaced = std::exchange(source, fresh);
             descriptor = fd;
             g_source_attach(fresh, context);
-            return;
+            fresh = nullptr;
         }
     }
-    g_source_unref(fresh);  // never attached: this closes its descriptor
+    cancel(replaced);
+    if (fresh != nullptr) {
+        g_source_unref(fresh);  // never attached: this closes its descriptor
+    }
 }
 
 DocumentWatcher::State DocumentWatcher::Core::state() const

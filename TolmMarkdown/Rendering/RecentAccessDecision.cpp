@@ -2,21 +2,24 @@
 
 #include "Rendering/PathHelpers.hpp"
 
+#include <utility>
+
 namespace tolm::RecentAccessDecision {
 
 RecentFileAccess decide(const Facts& facts)
 {
+    // Links are not resolved: only a move or rename of the item itself counts.
+    std::string savedPath = standardizedPath(facts.savedPath).native();
     if (!facts.resolvedPath) {
-        return facts.savedPathExists ? RecentFileAccess::needsPermission(facts.savedPath)
-                                     : RecentFileAccess::missing(facts.savedPath, false);
+        return facts.savedPathExists ? RecentFileAccess::needsPermission(std::move(savedPath))
+                                     : RecentFileAccess::missing(std::move(savedPath), false);
     }
     if (!facts.resolvedExists) {
-        return RecentFileAccess::missing(facts.savedPath, facts.scopeStarted);
+        return RecentFileAccess::missing(std::move(savedPath), facts.scopeStarted);
     }
-    // Links are not resolved: only a move or rename of the item itself counts.
-    const bool moved = !samePathText(standardizedPath(*facts.resolvedPath).native(),
-                                     standardizedPath(facts.savedPath).native());
-    return RecentFileAccess::ready(*facts.resolvedPath, facts.resolvedIsStale || moved);
+    std::string resolvedPath = standardizedPath(*facts.resolvedPath).native();
+    const bool moved = !samePathText(resolvedPath, savedPath);
+    return RecentFileAccess::ready(std::move(resolvedPath), facts.resolvedIsStale || moved);
 }
 
 } // namespace tolm::RecentAccessDecision

@@ -19,7 +19,8 @@ struct Facts {
     bool operator==(const Facts&) const = default;
 };
 
-// Ready, needing permission again, or missing; a pure function of the facts.
+// Ready, needing permission again, or missing, with the standardized path;
+// a pure function of the facts.
 RecentFileAccess decide(const Facts& facts);
 
 } // namespace tolm::RecentAccessDecision
