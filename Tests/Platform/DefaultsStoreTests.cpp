@@ -285,6 +285,7 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         {"invalid UTF-8", "{\"a\xFF\": {\"flag\": true}}"},
         {"deeply nested", deep},
         {"deeply nested but complete", deep + "}"},
+        {"larger than a settings file may be", R"({"a": {"text": ")" + std::string(5 << 20, 'x') + R"("}})"},
         {"empty", ""},
     };
     for (const auto& c : cases) {
