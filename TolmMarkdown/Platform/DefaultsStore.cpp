@@ -2,6 +2,7 @@
 
 #include "Platform/Base64.hpp"
 #include "Platform/BoundedJSON.hpp"
+#include "Platform/FileReading.hpp"
 #include "Platform/Logger.hpp"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@
 #include <glib/gstdio.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +22,7 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <variant>
 
 namespace tolm {
 
@@ -182,57 +183,6 @@ std::optional<DefaultsValue> fromJSON(const nlohmann::json& tagged, int depth = 
     return std::nullopt;
 }
 
-enum class ReadOutcome { read, absent, failed };
-
-struct FileRead {
-    ReadOutcome outcome;
-    std::string contents;
-    std::string problem;
-};
-
-// Never blocks on a FIFO and never reads more than the limit plus one byte.
-FileRead readSmallFile(const std::filesystem::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return {ReadOutcome::absent, {}, {}};
-        }
-        return {ReadOutcome::failed, {}, std::strerror(errno)};
-    }
-    FileRead result{ReadOutcome::failed, {}, {}};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.problem = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.problem = "not a regular file";
-    } else {
-        std::string contents;
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                result.problem = std::strerror(errno);
-                break;
-            }
-            if (count == 0) {
-                result = {ReadOutcome::read, std::move(contents), {}};
-                break;
-            }
-            contents.append(buffer, static_cast<std::size_t>(count));
-            if (contents.size() > kMaxFileSize) {
-                result.problem = "larger than a settings file can be";
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -372,12 +322,19 @@ std::unique_ptr<DefaultsStore> DefaultsStore::makeUITestSuite()
 
 void DefaultsStore::load()
 {
-    FileRead file = readSmallFile(filePath_);
-    if (file.outcome == ReadOutcome::absent) {
-        return;
-    }
-    if (file.outcome == ReadOutcome::read) {
-        const auto parsed = parseBoundedJSON(file.contents);
+    const auto read = readRegularFile(filePath_, kMaxFileSize);
+    const auto* file = std::get_if<BoundedRead>(&read);
+    std::string problem;
+    if (file == nullptr) {
+        const auto& failure = std::get<ReadFailure>(read);
+        if (failure.errorNumber == ENOENT) {
+            return;
+        }
+        problem = failure.message;
+    } else if (file->fileSize > static_cast<std::int64_t>(kMaxFileSize)) {
+        problem = "larger than a settings file can be";
+    } else {
+        const auto parsed = parseBoundedJSON(file->bytes);
         if (parsed && parsed->is_object()) {
             for (const auto& [key, member] : parsed->items()) {
                 if (auto converted = fromJSON(member)) {
@@ -390,7 +347,7 @@ void DefaultsStore::load()
             }
             return;
         }
-        file.problem = parsed ? "not a JSON object" : "not JSON, or nested too deeply";
+        problem = parsed ? "not a JSON object" : "not JSON, or nested too deeply";
     }
 
     // Keep the unreadable file for the user, out of the way of the next write.
@@ -399,11 +356,11 @@ void DefaultsStore::load()
     std::tm utc {};
     gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    std::string problem;
-    const auto setAside = moveAside(filePath_, filePath_.string() + ".corrupt-" + stamp, problem);
-    logger().error("The settings file " + filePath_.string() + " could not be read (" + file.problem + ")" +
+    std::string moveProblem;
+    const auto setAside = moveAside(filePath_, filePath_.string() + ".corrupt-" + stamp, moveProblem);
+    logger().error("The settings file " + filePath_.string() + " could not be read (" + problem + ")" +
                    (setAside ? "; it was moved to " + setAside->string()
-                             : std::string(" and could not be moved aside: ") + problem) +
+                             : std::string(" and could not be moved aside: ") + moveProblem) +
                    "; starting with empty settings");
 }
 
