@@ -208,7 +208,10 @@ TEST(MHTMLWriter, EncodesHeaderTextThatIsNotPlainASCII)
 TEST(MHTMLWriter, KeepsLinesShortAndPluginTextOutOfTheHeaders)
 {
     PreviewDocument document;
-    document.title = "T";
+    // Encoded words too must leave their header lines within 76 characters.
+    for (int i = 0; i < 30; ++i) {
+        document.title += "Caf\xC3\xA9 ";
+    }
     document.textEncoding = "UTF-8";
     document.page = std::string(1000, 'p');
     document.attachments.push_back({"image1>\r\nX-Evil: 1", "image/png\r\nX-Evil: 2", std::string(200, '\0')});
@@ -226,6 +229,37 @@ TEST(MHTMLWriter, KeepsLinesShortAndPluginTextOutOfTheHeaders)
     EXPECT_EQ(parsed->parts[0].body, document.page);
     EXPECT_EQ(parsed->parts[1].body, document.attachments[0].data);
     EXPECT_EQ(parsed->parts[1].headers.at("content-id"), "<image1X-Evil:1>");
+}
+
+TEST(MHTMLWriter, FoldsALocationTooLongForOneHeaderLine)
+{
+    PreviewDocument document;
+    document.page = "<p>x</p>";
+    const struct {
+        std::size_t length;
+        bool folded;
+    } cases[] = {{900, false}, {3000, true}};
+    for (const auto& c : cases) {
+        std::string location = "file:///";
+        while (location.size() < c.length) {
+            location += "folder%20" + std::to_string(location.size()) + "/";
+        }
+        std::ostringstream out;
+        writeMHTML(out, document, location);
+        const std::string text = out.str();
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 999u) << c.length;  // 998 and the CR
+        }
+        const auto parsed = test::parseMHTML(text);
+        ASSERT_TRUE(parsed);
+        for (std::string value : {parsed->headers.at("snapshot-content-location"),
+                                  parsed->parts.at(0).headers.at("content-location")}) {
+            EXPECT_EQ(value.find(' ') != std::string::npos, c.folded) << c.length;
+            std::erase(value, ' ');
+            EXPECT_EQ(value, location);
+        }
+    }
 }
 
 } // namespace

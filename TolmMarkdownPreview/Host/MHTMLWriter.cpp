@@ -46,6 +46,30 @@ std::string headerToken(std::string_view text)
     return token;
 }
 
+// "Name: value", folded when it would pass the 998 characters a header line
+// may hold (a deep path makes a long URL). A URL holds no white space, so
+// readers drop the folding white space again.
+std::string headerLine(std::string_view name, std::string_view value)
+{
+    constexpr std::size_t kMaximumLine = 998;
+    constexpr std::size_t kFoldedLine = 76;
+    std::string line = std::string(name) + ": ";
+    if (line.size() + value.size() <= kMaximumLine) {
+        return line + std::string(value);
+    }
+    std::size_t room = kFoldedLine - line.size();
+    while (!value.empty()) {
+        const std::size_t taken = std::min(room, value.size());
+        line += value.substr(0, taken);
+        value.remove_prefix(taken);
+        if (!value.empty()) {
+            line += "\r\n ";
+        }
+        room = kFoldedLine - 1;
+    }
+    return line;
+}
+
 std::string currentDate()
 {
     GDateTime* now = g_date_time_new_now_utc();
@@ -75,8 +99,10 @@ std::string mimeHeaderText(std::string_view text)
     if (plain) {
         return std::string(text);
     }
-    // 45 bytes give 60 base64 characters: each encoded word stays within 75.
-    constexpr std::size_t kBytesPerWord = 45;
+    // A line that holds an encoded word may not pass 76 characters, the
+    // header's name included: 39 bytes give a word of 64 characters, which
+    // leaves room for "Subject: " on the first line.
+    constexpr std::size_t kBytesPerWord = 39;
     std::string encoded;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = std::min(text.size(), start + kBytesPerWord);
@@ -98,7 +124,7 @@ void writeMHTML(std::ostream& out, const PreviewDocument& document, std::string_
     const std::string location = headerToken(pageLocation);
     const std::string separator = "--" + std::string(kMHTMLBoundary);
     out << "From: <Saved by Tolm Markdown>" << kCRLF                     //
-        << "Snapshot-Content-Location: " << location << kCRLF            //
+        << headerLine("Snapshot-Content-Location", location) << kCRLF    //
         << "Subject: " << mimeHeaderText(document.title) << kCRLF      //
         << "Date: " << currentDate() << kCRLF                            //
         << "MIME-Version: 1.0" << kCRLF                                  //
@@ -111,7 +137,7 @@ void writeMHTML(std::ostream& out, const PreviewDocument& document, std::string_
     if (!charset.empty()) {
         out << "; charset=" << charset;
     }
-    out << kCRLF << "Content-Transfer-Encoding: base64" << kCRLF << "Content-Location: " << location << kCRLF
+    out << kCRLF << "Content-Transfer-Encoding: base64" << kCRLF << headerLine("Content-Location", location) << kCRLF
         << kCRLF;
     writeBase64Lines(out, document.page);
 

@@ -6,10 +6,9 @@
 #include <glib.h>
 #include <fcntl.h>
 #include <glib/gstdio.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <ext/stdio_filebuf.h>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -42,12 +41,14 @@ std::string writeFile(const std::filesystem::path& output, const tolm::PreviewDo
     if (fd < 0) {
         return "cannot write " + output.string() + ": " + g_strerror(errno);
     }
-    close(fd);
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        // Written through the descriptor made with the name: the name could
+        // have been replaced since (by a link elsewhere, say).
+        __gnu_cxx::stdio_filebuf<char> file(fd, std::ios::out | std::ios::binary);
+        std::ostream out(&file);
         tolm::writeMHTML(out, document, location);
         out.flush();
-        if (!out) {
+        if (!out || file.close() == nullptr) {
             g_remove(temporary.c_str());
             return "cannot write " + output.string();
         }

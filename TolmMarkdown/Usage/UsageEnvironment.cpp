@@ -1,0 +1,120 @@
+#include "Usage/UsageEnvironment.hpp"
+
+#include <glib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace tolm {
+
+namespace {
+
+#if defined(__aarch64__)
+constexpr char kArchitecture[] = "arm64";
+#elif defined(__x86_64__)
+constexpr char kArchitecture[] = "x86_64";
+#else
+// Not one the usage schema knows: events from such builds are not sent.
+constexpr char kArchitecture[] = "unknown";
+#endif
+
+constexpr std::size_t kOSReleaseLimit = 64 * 1024;
+
+// A regular file's first bytes, without waiting on anything that is not one.
+std::optional<std::string> readSmallFile(const char* path)
+{
+    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        text.emplace(kOSReleaseLimit, '\0');
+        std::size_t filled = 0;
+        while (filled < text->size()) {
+            const ssize_t count = ::read(descriptor, text->data() + filled, text->size() - filled);
+            if (count <= 0) break;
+            filled += static_cast<std::size_t>(count);
+        }
+        text->resize(filled);
+    }
+    ::close(descriptor);
+    return text;
+}
+
+std::string_view unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+std::string_view leadingDigits(std::string_view text)
+{
+    std::size_t count = 0;
+    while (count < text.size() && g_ascii_isdigit(text[count])) ++count;
+    return text.substr(0, count);
+}
+
+// "major.minor" from VERSION_ID, the digit groups as written ("22.04");
+// "12" gives "12.0", and a missing or non-numeric version "0.0".
+std::string osVersionFromOSRelease(std::string_view osRelease)
+{
+    constexpr std::string_view field = "VERSION_ID=";
+    while (!osRelease.empty()) {
+        const std::size_t lineEnd = osRelease.find('\n');
+        std::string_view line = osRelease.substr(0, lineEnd);
+        osRelease = lineEnd == std::string_view::npos ? std::string_view() : osRelease.substr(lineEnd + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.starts_with(field)) continue;
+
+        const std::string_view value = unquoted(line.substr(field.size()));
+        const std::string_view major = leadingDigits(value);
+        if (major.empty()) break;
+        std::string_view minor;
+        if (value.size() > major.size() && value[major.size()] == '.') {
+            minor = leadingDigits(value.substr(major.size() + 1));
+        }
+        return std::string(major) + "." + (minor.empty() ? std::string("0") : std::string(minor));
+    }
+    return "0.0";
+}
+
+// The language part of "de_CH.UTF-8", "pt-BR" or "fr@euro", when it is two
+// lower-case letters; "en" for anything else ("C", "fil_PH").
+std::string languageCode(std::string_view localeName)
+{
+    const std::string_view language = localeName.substr(0, localeName.find_first_of("_-.@"));
+    if (language.size() == 2 && g_ascii_islower(language[0]) && g_ascii_islower(language[1])) {
+        return std::string(language);
+    }
+    return "en";
+}
+
+} // namespace
+
+UsageEnvironment UsageEnvironment::from(const BundleInfo& bundle, std::string_view osRelease,
+                                        std::string_view localeName)
+{
+    return {
+        .appVersion = bundle.version.empty() ? "1.0.0" : bundle.version,
+        .appBuild = bundle.build.empty() ? "1" : bundle.build,
+        .releaseChannel = "stable",
+        .osVersion = osVersionFromOSRelease(osRelease),
+        .architecture = kArchitecture,
+        .appLocale = languageCode(localeName),
+    };
+}
+
+UsageEnvironment UsageEnvironment::current()
+{
+    auto osRelease = readSmallFile("/etc/os-release");
+    if (!osRelease) osRelease = readSmallFile("/usr/lib/os-release");
+    const char* const* languages = g_get_language_names();
+    return from(BundleInfo::main(), osRelease.value_or(""), languages[0] != nullptr ? languages[0] : "");
+}
+
+} // namespace tolm
