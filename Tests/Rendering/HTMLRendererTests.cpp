@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolm {
@@ -289,6 +291,32 @@ TEST(RenderMarkdown, WideTableOverManyShortRowsStaysText)
     EXPECT_EQ(renderedBody("| a | b |\n|---|---|\n| 1 |"),
               "<div class=\"table-scroll\"><table><thead><tr><th>a</th><th>b</th></tr></thead>"
               "<tbody><tr><td>1</td><td></td></tr></tbody></table></div>");
+}
+
+// The parser keeps its extensions' inline characters in one table for the
+// whole process; renders on several threads must not disturb each other.
+TEST(RenderMarkdown, ConcurrentRendersAgree)
+{
+    std::string tables;
+    for (int i = 0; i < 300; ++i) {
+        tables += "~~x~~\n\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\n";
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (renderedBody("a ~~b~~ c") != "<p>a <del>b</del> c</p>") {
+                    ++wrong;
+                }
+                renderedBody(tables);
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace

@@ -31,6 +31,13 @@ struct ParserDeleter {
 
 cmark_node* parseWithExtensions(std::string_view text)
 {
+    // This version of the parser switches the inline characters of its
+    // extensions on and off in one table shared by the whole process, at the
+    // start and end of every parse: two parses at once lose strikethrough
+    // (seen in tests), so parses take turns. The trees they make are
+    // independent.
+    static std::mutex parsing;
+    const std::lock_guard lock(parsing);
     static std::once_flag registered;
     std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -43,11 +50,21 @@ cmark_node* parseWithExtensions(std::string_view text)
     return cmark_parser_finish(parser.get());
 }
 
-std::vector<markdown_source::LineRange> verbatimLines(cmark_node* root)
+// 1-based inclusive lines of a code or HTML block.
+struct LineRange {
+    int first = 0;
+    int last = 0;
+};
+
+// In document order, so by first line.
+std::vector<LineRange> verbatimLines(cmark_node* root)
 {
-    std::vector<markdown_source::LineRange> ranges;
+    std::vector<LineRange> ranges;
     MarkdownWalker walker{MarkdownNode(root)};
     while (const auto step = walker.next()) {
+        if (!step->entering) {
+            continue;
+        }
         const MarkdownNodeKind kind = step->node.kind();
         if (kind == MarkdownNodeKind::codeBlock || kind == MarkdownNodeKind::htmlBlock) {
             ranges.push_back({cmark_node_get_start_line(step->node.raw()), cmark_node_get_end_line(step->node.raw())});
@@ -58,6 +75,23 @@ std::vector<markdown_source::LineRange> verbatimLines(cmark_node* root)
         }
     }
     return ranges;
+}
+
+// The escapes on lines outside `verbatim`; both are sorted by line.
+std::vector<std::size_t> escapesOutside(const std::vector<markdown_source::LineEscape>& escapes,
+                                        const std::vector<LineRange>& verbatim)
+{
+    std::vector<std::size_t> offsets;
+    auto range = verbatim.begin();
+    for (const auto& escape : escapes) {
+        while (range != verbatim.end() && range->last < escape.line) {
+            ++range;
+        }
+        if (range == verbatim.end() || range->first > escape.line) {
+            offsets.push_back(escape.offset);
+        }
+    }
+    return offsets;
 }
 
 void sortUnique(std::vector<std::size_t>& offsets)
@@ -157,11 +191,6 @@ MarkdownNode MarkdownNode::nextSibling() const
     return MarkdownNode(cmark_node_next(node_));
 }
 
-MarkdownNode MarkdownNode::previousSibling() const
-{
-    return MarkdownNode(cmark_node_previous(node_));
-}
-
 std::size_t MarkdownNode::childCount() const
 {
     std::size_t count = 0;
@@ -258,6 +287,10 @@ MarkdownWalker::~MarkdownWalker()
 
 std::optional<MarkdownWalker::Step> MarkdownWalker::next()
 {
+    if (leavingPending_) {
+        leavingPending_ = false;
+        return Step{MarkdownNode(cmark_iter_get_node(iter_)), false};
+    }
     const cmark_event_type event = cmark_iter_next(iter_);
     if (event == CMARK_EVENT_DONE || event == CMARK_EVENT_NONE) {
         return std::nullopt;
@@ -268,8 +301,11 @@ std::optional<MarkdownWalker::Step> MarkdownWalker::next()
 void MarkdownWalker::skipChildren(MarkdownNode node)
 {
     // Leaves have no leaving step: the walk simply goes on after them.
-    if (cmark_node_first_child(node.raw()) != nullptr) {
+    const bool justEntered = !leavingPending_ && cmark_iter_get_node(iter_) == node.raw() &&
+                             cmark_iter_get_event_type(iter_) == CMARK_EVENT_ENTER;
+    if (justEntered && cmark_node_first_child(node.raw()) != nullptr) {
         cmark_iter_reset(iter_, node.raw(), CMARK_EVENT_EXIT);
+        leavingPending_ = true;
     }
 }
 
@@ -302,17 +338,18 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
     std::unique_ptr<cmark_node, NodeDeleter> root;
     std::string parsedText;
     if (markdown_source::mayHoldFootnoteDefinitions(text)) {
-        const std::vector<std::size_t> footnoteEscapes = markdown_source::footnoteDefinitionEscapes(text, {});
+        const auto footnoteEscapes = markdown_source::footnoteDefinitionEscapes(text);
         if (!footnoteEscapes.empty()) {
             std::vector<std::size_t> allEscapes = escapes;
-            allEscapes.insert(allEscapes.end(), footnoteEscapes.begin(), footnoteEscapes.end());
+            for (const auto& escape : footnoteEscapes) {
+                allEscapes.push_back(escape.offset);
+            }
             sortUnique(allEscapes);
             parsedText = markdown_source::withBackslashes(text, allEscapes);
             root.reset(parseWithExtensions(parsedText));
-            const std::vector<std::size_t> keptEscapes =
-                markdown_source::footnoteDefinitionEscapes(text, verbatimLines(root.get()));
-            if (keptEscapes.size() != footnoteEscapes.size()) {
-                escapes.insert(escapes.end(), keptEscapes.begin(), keptEscapes.end());
+            const std::vector<std::size_t> kept = escapesOutside(footnoteEscapes, verbatimLines(root.get()));
+            if (kept.size() != footnoteEscapes.size()) {
+                escapes.insert(escapes.end(), kept.begin(), kept.end());
                 sortUnique(escapes);
                 root.reset();
             }
@@ -322,7 +359,8 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
         parsedText = markdown_source::withBackslashes(text, escapes);
         root.reset(parseWithExtensions(parsedText));
     }
-    cmark_consolidate_text_nodes(root.get());
+    // No cmark_consolidate_text_nodes: this parser already delivers adjacent
+    // text (escapes, entities, unmatched brackets and delimiters) as one node.
     return MarkdownDocument(std::move(root), std::move(parsedText));
 }
 

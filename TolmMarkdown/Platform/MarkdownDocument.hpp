@@ -71,14 +71,12 @@ public:
     MarkdownNode firstChild() const;
     MarkdownNode lastChild() const;
     MarkdownNode nextSibling() const;
-    MarkdownNode previousSibling() const;
     // Walks the siblings: linear in the index.
     std::size_t childCount() const;
     MarkdownNode child(std::size_t index) const;
     std::size_t indexInParent() const;
 
-    // The line the node starts on, nothing for nodes the parser made up
-    // (such as the empty cells that fill a short table row).
+    // The line the node starts on, nothing when the parser gave none.
     std::optional<int> startLine() const;
 
     // Heading level as written (1 to 6).
@@ -120,6 +118,9 @@ public:
 
 private:
     cmark_iter* iter_;
+    // Set by skipChildren: the iterator stands on the leaving step, which
+    // next() has yet to hand out.
+    bool leavingPending_ = false;
 };
 
 // A Markdown text parsed as CommonMark with the GitHub table, strikethrough

@@ -23,9 +23,10 @@ public:
             return false;
         }
         line.start = position_;
-        std::size_t end = text_.find_first_of("\r\n", position_);
-        if (end == std::string_view::npos) {
-            end = text_.size();
+        // A plain loop: find_first_of tests each byte against the set.
+        std::size_t end = position_;
+        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
+            ++end;
         }
         line.end = end;
         line.next = end;
@@ -111,6 +112,24 @@ bool startsFootnoteDefinition(std::string_view text, std::size_t position, std::
     return i > position + 2 && i + 1 < end && text[i] == ']' && text[i + 1] == ':';
 }
 
+// "- - - -" and the like: a thematic break, however long, opens no container.
+bool isThematicBreak(std::string_view line)
+{
+    char mark = 0;
+    std::size_t count = 0;
+    for (const char c : line) {
+        if (isBlank(c)) {
+            continue;
+        }
+        if ((c != '-' && c != '*' && c != '_') || (mark != 0 && c != mark)) {
+            return false;
+        }
+        mark = c;
+        ++count;
+    }
+    return count >= 3;
+}
+
 // Cells of a table row as the parser splits it (pipes not escaped by a
 // backslash; a leading and a trailing pipe open and close the row).
 std::size_t cellCount(std::string_view row)
@@ -160,27 +179,20 @@ bool mayHoldFootnoteDefinitions(std::string_view text)
     return text.find("[^") != std::string_view::npos;
 }
 
-std::vector<std::size_t> footnoteDefinitionEscapes(std::string_view text, const std::vector<LineRange>& verbatim)
+std::vector<LineEscape> footnoteDefinitionEscapes(std::string_view text)
 {
-    std::vector<std::size_t> offsets;
+    std::vector<LineEscape> escapes;
     LineReader reader(text);
     Line line;
     int lineNumber = 0;
-    auto range = verbatim.begin();
     while (reader.next(line)) {
         ++lineNumber;
-        while (range != verbatim.end() && range->last < lineNumber) {
-            ++range;
-        }
-        if (range != verbatim.end() && range->first <= lineNumber) {
-            continue;
-        }
         const std::size_t position = contentStart(text, line.start, line.end);
         if (startsFootnoteDefinition(text, position, line.end)) {
-            offsets.push_back(position);
+            escapes.push_back({position, lineNumber});
         }
     }
-    return offsets;
+    return escapes;
 }
 
 std::vector<std::size_t> oversizedTableEscapes(std::string_view text)
@@ -222,10 +234,15 @@ std::vector<std::size_t> excessContainerEscapes(std::string_view text)
     LineReader reader(text);
     Line line;
     while (reader.next(line)) {
+        if (isThematicBreak(text.substr(line.start, line.end - line.start))) {
+            continue;
+        }
         std::size_t position = line.start;
+        std::size_t column = 0;
         std::size_t markers = 0;
         while (position < line.end) {
             if (isBlank(text[position])) {
+                column = text[position] == '\t' ? column + 4 - column % 4 : column + 1;
                 ++position;
                 continue;
             }
@@ -233,10 +250,11 @@ std::vector<std::size_t> excessContainerEscapes(std::string_view text)
             if (!marker) {
                 break;
             }
-            if (++markers > kMaxContainerMarkersPerLine) {
+            if (++markers > kMaxContainerMarkersPerLine || column > kMaxContainerPrefixColumns) {
                 offsets.push_back(marker->escape);
                 break;
             }
+            column += marker->end - position;
             position = marker->end;
         }
     }

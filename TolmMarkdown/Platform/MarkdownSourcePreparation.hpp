@@ -18,33 +18,39 @@ namespace tolm::markdown_source {
 inline constexpr std::size_t kMaxTableFillCells = 500'000;
 
 // Every open block quote and list item is matched again on each later line,
-// so a line that opens thousands of them ("> " or "- " repeated) makes every
-// following line slow: 20,000 nested items over 20,000 blank lines took
-// seconds. Markers after this many on one line are kept as text. Hand-written
-// documents nest a handful of levels.
-inline constexpr std::size_t kMaxContainerMarkersPerLine = 100;
+// so a document nested thousands deep makes every following line slow
+// ("- " 20,000 times, then 20,000 blank lines: 10 s; 1,000 list levels built
+// by indentation, then 500,000 blank lines: 25 s). A container marker that
+// stands after this many markers, or this many columns of indentation and
+// markers, on its line is kept as text. Hand-written documents nest a handful
+// of levels; a fenced code line indented this far that then shows "- ", "1. "
+// or ">" gets a visible backslash.
+inline constexpr std::size_t kMaxContainerMarkersPerLine = 32;
+inline constexpr std::size_t kMaxContainerPrefixColumns = 128;
 
-// 1-based inclusive lines of a code or HTML block.
-struct LineRange {
-    int first = 0;
-    int last = 0;
+struct LineEscape {
+    std::size_t offset = 0;
+    int line = 0; // 1-based
+
+    bool operator==(const LineEscape&) const = default;
 };
 
 // Whether `text` may hold a line that the parser takes for a link reference
 // definition although it is a footnote definition ("[^1]: Note.").
 bool mayHoldFootnoteDefinitions(std::string_view text);
 
-// Offsets of the "[" of every footnote-definition line outside `verbatim`
-// (sorted by line): escaped, the line stays a paragraph of its own text.
-std::vector<std::size_t> footnoteDefinitionEscapes(std::string_view text, const std::vector<LineRange>& verbatim);
+// The "[" of every footnote-definition line: escaped, the line stays a
+// paragraph of its own text. Lines inside code and HTML blocks, which only a
+// parse tells, must be left out by the caller.
+std::vector<LineEscape> footnoteDefinitionEscapes(std::string_view text);
 
 // Offsets of a delimiter character of every table head that would need more
 // than kMaxTableFillCells fill cells: escaped, the table stays text.
 std::vector<std::size_t> oversizedTableEscapes(std::string_view text);
 
 // Offsets of the marker character (">", "-", "+", "*", or the "." or ")" of a
-// number) of every container marker beyond kMaxContainerMarkersPerLine on a
-// line: escaped, the rest of the line is text.
+// number) of the first container marker of a line beyond either bound above:
+// escaped, the rest of the line is text.
 std::vector<std::size_t> excessContainerEscapes(std::string_view text);
 
 // `text` with a backslash inserted before each of the sorted offsets.

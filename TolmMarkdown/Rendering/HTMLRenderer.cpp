@@ -537,6 +537,11 @@ private:
         out.append("</a></sup>");
     }
 
+    struct LinkMarkup {
+        std::string open;
+        std::string_view close;
+    };
+
     void enterLink(MarkdownNode node, std::string& out)
     {
         const auto destination = node.destination();
@@ -544,36 +549,44 @@ private:
             linkClosers_.push_back({});
             return;
         }
-        const LinkTarget target = LinkTarget::classify(*destination, documentURL_, root_);
+        // Documents repeat their links; classifying one resolves paths on disk.
+        auto found = linkMarkups_.find(*destination);
+        if (found == linkMarkups_.end()) {
+            found = linkMarkups_.emplace(*destination, linkMarkup(*destination)).first;
+        }
+        out.append(found->second.open);
+        linkClosers_.push_back(found->second.close);
+    }
+
+    LinkMarkup linkMarkup(std::string_view destination) const
+    {
+        const LinkTarget target = LinkTarget::classify(destination, documentURL_, root_);
+        LinkMarkup markup;
         if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target.value)) {
-            out.append("<a href=\"#");
-            appendEscapedHTML(out, anchor->id);
-            out.append("\">");
-            linkClosers_.push_back("</a>");
+            markup.open = "<a href=\"#";
+            appendEscapedHTML(markup.open, anchor->id);
+            markup.open.append("\">");
+            markup.close = "</a>";
         } else if (const auto* markdown = std::get_if<LinkTarget::Markdown>(&target.value)) {
             if (mode_ == MarkdownRenderMode::finderPreview) {
-                out.append(R"(<span class="doc-link">)");
-                linkClosers_.push_back("</span>");
-                return;
+                markup.open = R"(<span class="doc-link">)";
+                markup.close = "</span>";
+            } else if (const auto rel = relativePathInFolder(markdown->url, root_)) {
+                markup.open = "<a href=\"";
+                appendEscapedHTML(markup.open, inAppLinkURL(*rel, markdown->anchor));
+                markup.open.append("\">");
+                markup.close = "</a>";
             }
-            const auto rel = relativePathInFolder(markdown->url, root_);
-            if (!rel) {
-                linkClosers_.push_back({});
-                return;
-            }
-            out.append("<a href=\"");
-            appendEscapedHTML(out, inAppLinkURL(*rel, markdown->anchor));
-            out.append("\">");
-            linkClosers_.push_back("</a>");
         } else if (const auto* external = std::get_if<LinkTarget::External>(&target.value)) {
-            out.append("<a href=\"");
-            appendEscapedHTML(out, external->url);
-            out.append(R"(" rel="noopener noreferrer">)");
-            linkClosers_.push_back("</a>");
+            markup.open = "<a href=\"";
+            appendEscapedHTML(markup.open, external->url);
+            markup.open.append(R"(" rel="noopener noreferrer">)");
+            markup.close = "</a>";
         } else {
-            out.append(kBrokenLinkOpen);
-            linkClosers_.push_back("</span>");
+            markup.open = kBrokenLinkOpen;
+            markup.close = "</span>";
         }
+        return markup;
     }
 
     void renderImage(MarkdownNode node, std::string& out)
@@ -592,9 +605,13 @@ private:
                 return;
             }
         }
-        if (const auto asset = localImageURL(source)) {
+        auto asset = imageURLs_.find(source);
+        if (asset == imageURLs_.end()) {
+            asset = imageURLs_.emplace(source, localImageURL(source)).first;
+        }
+        if (asset->second) {
             out.append("<img src=\"");
-            appendEscapedHTML(out, *asset);
+            appendEscapedHTML(out, *asset->second);
             out.append("\" alt=\"");
             out.append(alt);
             out.append("\">");
@@ -637,6 +654,9 @@ private:
     std::unordered_map<std::string_view, int> footnoteCounts_;
     // Closing markup of the links being rendered, innermost last.
     std::vector<std::string_view> linkClosers_;
+    // By destination and image source (views into the tree).
+    std::unordered_map<std::string_view, LinkMarkup> linkMarkups_;
+    std::unordered_map<std::string_view, std::optional<std::string>> imageURLs_;
     // Paragraphs never nest, so one paragraph's state at a time.
     std::size_t paragraphStart_ = 0;
     MarkdownNode displayMathParagraph_;

@@ -81,21 +81,12 @@ std::optional<std::string> webAddress(std::string_view text, std::string_view sc
     if (host.empty() || host.front() == ':') {
         return std::nullopt;
     }
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url;
     url.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unsafe = c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^' ||
-                            c == '`' || c == '{' || c == '|' || c == '}';
-        if (unsafe) {
-            url.push_back('%');
-            url.push_back(kHex[c >> 4]);
-            url.push_back(kHex[c & 0x0F]);
-        } else {
-            url.push_back(ch);
-        }
-    }
+    appendPercentEncoded(url, text, [](unsigned char c) {
+        return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' &&
+               c != '{' && c != '|' && c != '}';
+    });
     return url;
 }
 

@@ -1,8 +1,8 @@
 #include "Rendering/PercentEncoding.hpp"
 
-#include <unicode/utf8.h>
+#include "Rendering/UTF8Validation.hpp"
 
-#include <cstdint>
+#include <optional>
 
 namespace tolm {
 namespace {
@@ -20,22 +20,6 @@ int hexValue(char c)
     }
     return -1;
 }
-
-bool isUTF8(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<std::string> percentDecoded(std::string_view text)
 {
@@ -57,11 +41,13 @@ std::optional<std::string> percentDecoded(std::string_view text)
         decoded.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!isUTF8(decoded)) {
+    if (!isStrictUTF8(decoded)) {
         return std::nullopt;
     }
     return decoded;
 }
+
+} // namespace
 
 std::string percentDecodedOrSelf(std::string_view text)
 {
@@ -72,14 +58,12 @@ std::string percentDecodedOrSelf(std::string_view text)
     return decoded ? std::move(*decoded) : std::string(text);
 }
 
-void appendPercentEncodedQueryValue(std::string& out, std::string_view value)
+void appendPercentEncoded(std::string& out, std::string_view text, bool (*kept)(unsigned char))
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : value) {
+    for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || c == '/';
-        if (kept) {
+        if (kept(c)) {
             out.push_back(ch);
         } else {
             out.push_back('%');
@@ -87,6 +71,14 @@ void appendPercentEncodedQueryValue(std::string& out, std::string_view value)
             out.push_back(kHex[c & 0x0F]);
         }
     }
+}
+
+void appendPercentEncodedQueryValue(std::string& out, std::string_view value)
+{
+    appendPercentEncoded(out, value, [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~' || c == '/';
+    });
 }
 
 } // namespace tolm

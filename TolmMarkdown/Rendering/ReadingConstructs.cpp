@@ -82,10 +82,14 @@ void forEachPiece(std::string_view text, const IdentifierSet& definedIDs,
             piece(Piece{Piece::Kind::text, text.substr(bufferStart, end - bufferStart)});
         }
     };
+    const bool footnotesDefined = !definedIDs.empty();
     std::size_t i = 0;
     while (i < text.size()) {
-        i = text.find_first_of(definedIDs.empty() ? std::string_view("$") : std::string_view("[$"), i);
-        if (i == std::string_view::npos) {
+        // A plain loop: find_first_of tests each byte against the set.
+        while (i < text.size() && text[i] != '$' && (text[i] != '[' || !footnotesDefined)) {
+            ++i;
+        }
+        if (i == text.size()) {
             break;
         }
         if (text[i] == '[') {
@@ -256,7 +260,8 @@ FootnoteIndex FootnoteIndex::build(MarkdownNode document)
             }
             break;
         case MarkdownNodeKind::text:
-            if (node != markerText) {
+            // Most text holds no reference at all: skip splitting it.
+            if (node != markerText && node.literal().find("[^") != std::string_view::npos) {
                 forEachPiece(node.literal(), index.definedIDs_, record);
             }
             break;

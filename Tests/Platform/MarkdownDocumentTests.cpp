@@ -1,0 +1,257 @@
+#include "Platform/MarkdownDocument.hpp"
+#include "Platform/MarkdownSourcePreparation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolm {
+namespace {
+
+// The document's nodes in walk order (entering steps only).
+std::vector<MarkdownNode> nodesOf(const MarkdownDocument& document)
+{
+    std::vector<MarkdownNode> nodes;
+    MarkdownWalker walker(document.root());
+    while (const auto step = walker.next()) {
+        if (step->entering) {
+            nodes.push_back(step->node);
+        }
+    }
+    return nodes;
+}
+
+MarkdownNode firstOfKind(const MarkdownDocument& document, MarkdownNodeKind kind)
+{
+    for (const MarkdownNode node : nodesOf(document)) {
+        if (node.kind() == kind) {
+            return node;
+        }
+    }
+    return MarkdownNode();
+}
+
+TEST(MarkdownDocument, ReportsKindsAndProperties)
+{
+    const auto document = MarkdownDocument::parse("# Title\n\n"
+                                                  "Some *em* **strong** ~~del~~ `code` <b> [l](dest.md) ![i](img.png)\\\nnext\n\n"
+                                                  "5. five\n"
+                                                  "- [x] done\n- [ ] open\n- plain\n\n"
+                                                  "```Shell  more\nls\n```\n\n"
+                                                  "<div>\n\n---\n\n| a | b |\n|---|---|\n| 1 |\n\n> quote\n");
+    const MarkdownNode root = document.root();
+    EXPECT_EQ(root.kind(), MarkdownNodeKind::document);
+
+    const MarkdownNode heading = root.firstChild();
+    EXPECT_EQ(heading.kind(), MarkdownNodeKind::heading);
+    EXPECT_EQ(heading.headingLevel(), 1);
+    EXPECT_EQ(heading.startLine(), 1);
+    EXPECT_EQ(heading.firstChild().literal(), "Title");
+
+    const MarkdownNode paragraph = heading.nextSibling();
+    std::vector<MarkdownNodeKind> inlineKinds;
+    for (MarkdownNode child = paragraph.firstChild(); child; child = child.nextSibling()) {
+        inlineKinds.push_back(child.kind());
+    }
+    using K = MarkdownNodeKind;
+    EXPECT_EQ(inlineKinds, (std::vector<K>{K::text, K::emphasis, K::text, K::strong, K::text, K::strikethrough, K::text,
+                                           K::inlineCode, K::text, K::inlineHTML, K::text, K::link, K::text, K::image,
+                                           K::lineBreak, K::text}));
+    EXPECT_EQ(firstOfKind(document, K::inlineCode).literal(), "code");
+    EXPECT_EQ(firstOfKind(document, K::inlineHTML).literal(), "<b>");
+    EXPECT_EQ(firstOfKind(document, K::link).destination(), "dest.md");
+    EXPECT_EQ(firstOfKind(document, K::image).destination(), "img.png");
+
+    const MarkdownNode ordered = firstOfKind(document, K::orderedList);
+    EXPECT_EQ(ordered.orderedListStart(), 5u);
+    const MarkdownNode unordered = firstOfKind(document, K::unorderedList);
+    EXPECT_EQ(unordered.childCount(), 3u);
+    EXPECT_EQ(unordered.child(0).checkbox(), ListItemCheckbox::checked);
+    EXPECT_EQ(unordered.child(1).checkbox(), ListItemCheckbox::unchecked);
+    EXPECT_EQ(unordered.child(2).checkbox(), ListItemCheckbox::none);
+    EXPECT_EQ(unordered.child(2).kind(), K::listItem);
+    EXPECT_EQ(unordered.child(2).indexInParent(), 2u);
+    EXPECT_EQ(unordered.child(2).parent(), unordered);
+
+    const MarkdownNode code = firstOfKind(document, K::codeBlock);
+    EXPECT_EQ(code.codeLanguage(), "Shell");
+    EXPECT_EQ(code.literal(), "ls\n");
+    EXPECT_EQ(firstOfKind(document, K::htmlBlock).literal(), "<div>\n");
+    EXPECT_TRUE(firstOfKind(document, K::thematicBreak));
+    EXPECT_TRUE(firstOfKind(document, K::blockQuote));
+
+    const MarkdownNode table = firstOfKind(document, K::table);
+    EXPECT_EQ(table.childCount(), 2u);
+    const MarkdownNode head = table.firstChild();
+    EXPECT_EQ(head.kind(), K::tableHead);
+    EXPECT_EQ(head.childCount(), 2u);
+    EXPECT_EQ(head.firstChild().kind(), K::tableCell);
+    const MarkdownNode row = head.nextSibling();
+    EXPECT_EQ(row.kind(), K::tableRow);
+    // The short row is filled up with an empty cell.
+    EXPECT_EQ(row.childCount(), 2u);
+    EXPECT_FALSE(row.child(1).firstChild());
+}
+
+TEST(MarkdownDocument, CodeBlockWithoutInfoHasNoLanguage)
+{
+    const auto document = MarkdownDocument::parse("```\nx\n```\n\n    indented\n");
+    EXPECT_EQ(document.root().child(0).codeLanguage(), std::nullopt);
+    EXPECT_EQ(document.root().child(1).codeLanguage(), std::nullopt);
+    EXPECT_EQ(document.root().child(1).literal(), "indented\n");
+}
+
+TEST(MarkdownDocument, FootnoteDefinitionLinesStayParagraphs)
+{
+    const auto document = MarkdownDocument::parse("See[^1]\n\n[^1]: Note.\n\n> [^2]: quoted\n");
+    const MarkdownNode see = document.root().child(0);
+    EXPECT_EQ(see.childCount(), 1u);
+    EXPECT_EQ(see.firstChild().literal(), "See[^1]");
+    const MarkdownNode definition = document.root().child(1);
+    ASSERT_EQ(definition.kind(), MarkdownNodeKind::paragraph);
+    EXPECT_EQ(definition.firstChild().literal(), "[^1]: Note.");
+    EXPECT_EQ(definition.startLine(), 3);
+    EXPECT_EQ(document.root().child(2).firstChild().firstChild().literal(), "[^2]: quoted");
+}
+
+TEST(MarkdownDocument, AdjacentTextIsOneNode)
+{
+    const auto document = MarkdownDocument::parse("a \\* b &amp; c \\[x] [y **z ~w [^1] $q$ ]");
+    const MarkdownNode paragraph = document.root().firstChild();
+    EXPECT_EQ(paragraph.childCount(), 1u);
+    EXPECT_EQ(paragraph.firstChild().literal(), "a * b & c [x] [y **z ~w [^1] $q$ ]");
+}
+
+TEST(MarkdownDocument, FootnoteLinesInCodeAndHTMLAreLeftAlone)
+{
+    const auto document = MarkdownDocument::parse("```\n[^1]: code\n```\n\n<div>\n[^2]: html\n</div>\n\n    [^3]: indented\n\n[^4]: Text\n");
+    EXPECT_EQ(document.root().child(0).literal(), "[^1]: code\n");
+    EXPECT_EQ(document.root().child(1).literal(), "<div>\n[^2]: html\n</div>\n");
+    EXPECT_EQ(document.root().child(2).literal(), "[^3]: indented\n");
+    EXPECT_EQ(document.root().child(3).firstChild().literal(), "[^4]: Text");
+}
+
+TEST(MarkdownDocument, CodeSpanSourceRangeCoversItsBackticks)
+{
+    const auto document = MarkdownDocument::parse("a `code` b `` `x` `` c ``\nrun on``");
+    std::vector<SourceRange> ranges;
+    for (MarkdownNode child = document.root().firstChild().firstChild(); child; child = child.nextSibling()) {
+        if (child.kind() == MarkdownNodeKind::inlineCode) {
+            ranges.push_back(*document.sourceRange(child));
+        }
+    }
+    EXPECT_EQ(ranges, (std::vector<SourceRange>{{1, 3, 1, 8}, {1, 12, 1, 20}, {1, 24, 2, 8}}));
+    EXPECT_EQ(document.sourceRange(document.root()), (SourceRange{1, 1, 2, 8}));
+}
+
+TEST(MarkdownDocument, NestingStopsAtTheBoundAndBracketRunsStayText)
+{
+    const auto document =
+        MarkdownDocument::parse(std::string(1'000, '>') + " x\n\n" + std::string(50'000, '[') + "a");
+    std::size_t quotes = 0;
+    MarkdownWalker walker(document.root());
+    while (const auto step = walker.next()) {
+        if (step->entering && step->node.kind() == MarkdownNodeKind::blockQuote) {
+            ++quotes;
+        }
+    }
+    EXPECT_EQ(quotes, markdown_source::kMaxContainerMarkersPerLine);
+    EXPECT_EQ(document.root().lastChild().firstChild().literal(), std::string(50'000, '[') + "a");
+}
+
+TEST(MarkdownWalker, SkipsChildrenOfTheEnteredNode)
+{
+    const auto document = MarkdownDocument::parse("*a* b\n\nc");
+    std::vector<std::pair<MarkdownNodeKind, bool>> steps;
+    MarkdownWalker walker(document.root());
+    while (const auto step = walker.next()) {
+        steps.emplace_back(step->node.kind(), step->entering);
+        if (step->entering && step->node.kind() == MarkdownNodeKind::emphasis) {
+            walker.skipChildren(step->node);
+        }
+    }
+    using K = MarkdownNodeKind;
+    EXPECT_EQ(steps, (std::vector<std::pair<K, bool>>{{K::document, true},
+                                                      {K::paragraph, true},
+                                                      {K::emphasis, true},
+                                                      {K::emphasis, false},
+                                                      {K::text, true},
+                                                      {K::paragraph, false},
+                                                      {K::paragraph, true},
+                                                      {K::text, true},
+                                                      {K::paragraph, false},
+                                                      {K::document, false}}));
+}
+
+std::string wideTable(int columns, int rows, const std::string& prefix = "")
+{
+    std::string table = prefix + "|";
+    for (int i = 0; i < columns; ++i) {
+        table += "a|";
+    }
+    table += "\n" + prefix + "|";
+    for (int i = 0; i < columns; ++i) {
+        table += "-|";
+    }
+    table += "\n";
+    for (int i = 0; i < rows; ++i) {
+        table += prefix + "x\n";
+    }
+    return table;
+}
+
+TEST(MarkdownSourcePreparation, OversizedTablesStayText)
+{
+    using markdown_source::oversizedTableEscapes;
+    EXPECT_TRUE(oversizedTableEscapes(wideTable(20, 1'000)).empty());
+    EXPECT_TRUE(oversizedTableEscapes(wideTable(2'000, 200)).empty());
+    // 2,000 columns over 2,000 one-cell rows would need about 4 million fill cells.
+    const std::string table = wideTable(2'000, 2'000);
+    EXPECT_EQ(oversizedTableEscapes(table), (std::vector<std::size_t>{4'003}));
+    EXPECT_EQ(oversizedTableEscapes("> " + wideTable(2'000, 2'000, "> ")).size(), 1u);
+
+    const auto document = MarkdownDocument::parse(table);
+    EXPECT_EQ(document.root().firstChild().kind(), MarkdownNodeKind::paragraph);
+}
+
+TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
+{
+    using markdown_source::excessContainerEscapes;
+    using markdown_source::kMaxContainerMarkersPerLine;
+    using markdown_source::kMaxContainerPrefixColumns;
+    const std::string quotes(kMaxContainerMarkersPerLine, '>');
+    EXPECT_TRUE(excessContainerEscapes(quotes + " x").empty());
+    EXPECT_EQ(excessContainerEscapes(quotes + "> x\n" + quotes + ">>"),
+              (std::vector<std::size_t>{kMaxContainerMarkersPerLine, 2 * kMaxContainerMarkersPerLine + 4}));
+    std::string items;
+    for (std::size_t i = 0; i <= kMaxContainerMarkersPerLine; ++i) {
+        items += i % 2 == 0 ? "- " : "1. ";
+    }
+    // The escape goes before the "." of an ordered marker, where a backslash escapes.
+    EXPECT_EQ(excessContainerEscapes(items), (std::vector<std::size_t>{items.size() - 2}));
+
+    std::string longBreak;
+    for (int i = 0; i < 100; ++i) {
+        longBreak += "- ";
+    }
+    EXPECT_TRUE(excessContainerEscapes(longBreak).empty());
+
+    // Nesting built up by indentation over many lines.
+    const std::string deep(kMaxContainerPrefixColumns + 1, ' ');
+    EXPECT_EQ(excessContainerEscapes("- a\n" + deep + "- b\n" + deep + "b"), (std::vector<std::size_t>{4 + deep.size()}));
+    EXPECT_TRUE(excessContainerEscapes(std::string(kMaxContainerPrefixColumns, ' ') + "- b").empty());
+    EXPECT_EQ(excessContainerEscapes(std::string(kMaxContainerPrefixColumns / 4 + 1, '\t') + "> b").size(), 1u);
+    EXPECT_EQ(markdown_source::withBackslashes("ab>c", {2}), "ab\\>c");
+}
+
+TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
+{
+    using markdown_source::footnoteDefinitionEscapes;
+    using E = markdown_source::LineEscape;
+    EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\r\n  [^x-y]: b\r> - [^z]: c\n[^]: no\n[^1] : no\nx [^1]: no"),
+              (std::vector<E>{{0, 1}, {11, 2}, {25, 3}}));
+}
+
+} // namespace
+} // namespace tolm
