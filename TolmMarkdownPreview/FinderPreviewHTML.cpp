@@ -1,7 +1,7 @@
 #include "TolmMarkdownPreview/FinderPreviewHTML.hpp"
 
+#include "Platform/FileReading.hpp"
 #include "Rendering/DocumentLoader.hpp"
-#include "Rendering/FileReading.hpp"
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/PathHelpers.hpp"

@@ -1,7 +1,7 @@
 #include "TolmMarkdownPreview/PreviewProvider.hpp"
 
+#include "Platform/FileReading.hpp"
 #include "Rendering/BundleResources.hpp"
-#include "Rendering/FileReading.hpp"
 #include "Rendering/UTF8Validation.hpp"
 #include "TolmMarkdownPreview/FinderPreviewHTML.hpp"
 

@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -56,6 +58,41 @@ void recordRecentItemAmongTwelve(benchmark::State& state)
     state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(defaults.filePath()));
 }
 BENCHMARK(recordRecentItemAmongTwelve)->Unit(benchmark::kMillisecond);
+
+// What start-up costs when the settings file is hostile and just under the
+// size a settings file may have: millions of nested or of empty arrays.
+void openHostileSettingsFile(benchmark::State& state)
+{
+    configHome();
+    constexpr std::size_t kBytes = 4 * 1024 * 1024 - 16;
+    const bool deep = state.range(0) == 0;
+    std::string contents = R"({"a":)";
+    if (deep) {
+        contents += std::string(kBytes / 2, '[') + std::string(kBytes / 2, ']');
+    } else {
+        contents += "[[]";
+        while (contents.size() < kBytes) {
+            contents += ",[]";
+        }
+        contents += "]";
+    }
+    contents += "}";
+    const std::string suite = "app.tolmmarkdown.bench.hostile";
+    const auto file = tolm::DefaultsStore::directory() / (suite + ".json");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << contents;
+        state.ResumeTiming();
+        tolm::DefaultsStore defaults(suite);
+        benchmark::DoNotOptimize(defaults.contains("a"));
+    }
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peakRSSMiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.SetLabel(deep ? "nested" : "wide");
+}
+BENCHMARK(openHostileSettingsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

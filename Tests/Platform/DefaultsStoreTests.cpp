@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,21 @@ TEST_F(DefaultsStoreTest, IgnoresHandWrittenValuesOfNoKnownKind)
         EXPECT_FALSE(store.contains(key)) << key;
     }
     EXPECT_TRUE(setAsideFiles(store).empty());
+
+    // Left for the user to mend: a later write keeps them as they were, until
+    // their own key is set or removed.
+    store.set("written", 1);
+    store.set("untagged", 6);
+    store.remove("unknown kind");
+    const std::string rewritten = readFile(store.filePath());
+    EXPECT_NE(rewritten.find(R"("huge integer": {"integer":18446744073709551615})"), std::string::npos);
+    EXPECT_NE(rewritten.find(R"("two kinds": {"flag":true,"text":"a"})"), std::string::npos);
+    EXPECT_EQ(rewritten.find("colour"), std::string::npos);
+    DefaultsStore reopened("app.tolmmarkdown.hand");
+    EXPECT_EQ(reopened.number("untagged"), 6.0);
+    EXPECT_EQ(reopened.number("written"), 1.0);
+    EXPECT_FALSE(reopened.contains("too deep"));
+    EXPECT_NE(readFile(store.filePath()).find(R"("too deep": )"), std::string::npos);
 }
 
 TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
@@ -268,6 +284,8 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         {"number too large", R"({"a": {"real": 1e999}})"},
         {"invalid UTF-8", "{\"a\xFF\": {\"flag\": true}}"},
         {"deeply nested", deep},
+        {"deeply nested but complete", deep + "}"},
+        {"larger than a settings file may be", R"({"a": {"text": ")" + std::string(5 << 20, 'x') + R"("}})"},
         {"empty", ""},
     };
     for (const auto& c : cases) {
@@ -285,6 +303,22 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         store.set("b", true);
         EXPECT_EQ(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b"), true) << c.name;
     }
+}
+
+TEST_F(DefaultsStoreTest, FilesSetAsideInTheSameSecondKeepTheirOwnNames)
+{
+    const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.again.json";
+    const std::vector<std::string> contents = {"first broken file", "second broken file", "third broken file"};
+    for (const auto& broken : contents) {
+        writeFile(file, broken);
+        DefaultsStore{"app.tolmmarkdown.again"};
+    }
+    std::vector<std::string> setAside;
+    for (const auto& path : setAsideFiles(DefaultsStore("app.tolmmarkdown.again"))) {
+        setAside.push_back(readFile(path));
+    }
+    std::sort(setAside.begin(), setAside.end());
+    EXPECT_EQ(setAside, contents);
 }
 
 TEST_F(DefaultsStoreTest, NeverBlocksOnAFifoOrReadsAFolder)

@@ -231,6 +231,12 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
     // The escape goes before the "." of an ordered marker, where a backslash escapes.
     EXPECT_EQ(excessContainerEscapes(items), (std::vector<std::size_t>{items.size() - 2}));
 
+    std::string longBreak;
+    for (int i = 0; i < 100; ++i) {
+        longBreak += "- ";
+    }
+    EXPECT_TRUE(excessContainerEscapes(longBreak).empty());
+
     // Nesting built up by indentation over many lines.
     const std::string deep(kMaxContainerPrefixColumns + 1, ' ');
     EXPECT_EQ(excessContainerEscapes("- a\n" + deep + "- b\n" + deep + "b"), (std::vector<std::size_t>{4 + deep.size()}));

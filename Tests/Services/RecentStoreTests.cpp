@@ -127,8 +127,6 @@ TEST_F(RecentStoreTest, ReadsOnlyWhollyValidStoredListsAndLogsOnce)
         {"padding inside", bytes(R"([{"displayName":"a","path":"/a","isDirectory":false,"openedAt":1,"bookmark":"A=Q="}])"), 0},
         {"an object instead of an array", bytes("{" + std::string(R"("a":)") + good + "}"), 0},
         {"not JSON", bytes("\x00\xFF garbage"), 0},
-        {"text instead of data", DefaultsValue("[" + good + "]"), 0},
-        {"an array instead of data", DefaultsValue(DefaultsArray{}), 0},
     };
     for (const auto& c : cases) {
         defaults->removeAll();
@@ -144,6 +142,19 @@ TEST_F(RecentStoreTest, ReadsOnlyWhollyValidStoredListsAndLogsOnce)
         } else {
             EXPECT_TRUE(logs.messages().empty()) << c.name;
         }
+    }
+}
+
+TEST_F(RecentStoreTest, AValueOfAnotherKindIsNoDataAndLoadsSilentlyAsEmpty)
+{
+    const std::string good = R"([{"displayName":"a","path":"\/a","isDirectory":false,"openedAt":1,"bookmark":""}])";
+    for (const DefaultsValue& stored : {DefaultsValue(good), DefaultsValue(DefaultsArray{})}) {
+        defaults->set(RecentStore::kStorageKey, stored);
+        testing::LogCapture logs;
+        RecentStore recents(*defaults, clock());
+        EXPECT_TRUE(recents.items().get().empty());
+        EXPECT_TRUE(logs.messages().empty());
+        EXPECT_EQ(*defaults->value(RecentStore::kStorageKey), stored);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Platform/DefaultsStore.hpp"
 
 #include "Platform/Base64.hpp"
+#include "Platform/BoundedJSON.hpp"
+#include "Platform/FileReading.hpp"
 #include "Platform/Logger.hpp"
 
 #include <nlohmann/json.hpp>
@@ -9,17 +11,18 @@
 #include <glib/gstdio.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+#include <variant>
 
 namespace tolm {
 
@@ -27,8 +30,10 @@ bool operator==(const DefaultsValue& a, const DefaultsValue& b) { return a.stora
 
 namespace {
 
-// Settings files are small; anything near this size is not ours.
-constexpr std::size_t kMaxFileSize = 64 * 1024 * 1024;
+// Settings files are small (the largest, with 200 reading positions, stays
+// well under 1 MiB); reading a hostile file of this size as JSON still costs
+// about a hundred megabytes.
+constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
 // Each value is written as an object of one member whose name says its kind,
 // so that reading gives back exactly the kind that was written.
@@ -178,57 +183,6 @@ std::optional<DefaultsValue> fromJSON(const nlohmann::json& tagged, int depth = 
     return std::nullopt;
 }
 
-enum class ReadOutcome { read, absent, failed };
-
-struct FileRead {
-    ReadOutcome outcome;
-    std::string contents;
-    std::string problem;
-};
-
-// Never blocks on a FIFO and never reads more than the limit plus one byte.
-FileRead readSmallFile(const std::filesystem::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            return {ReadOutcome::absent, {}, {}};
-        }
-        return {ReadOutcome::failed, {}, std::strerror(errno)};
-    }
-    FileRead result{ReadOutcome::failed, {}, {}};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result.problem = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        result.problem = "not a regular file";
-    } else {
-        std::string contents;
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                result.problem = std::strerror(errno);
-                break;
-            }
-            if (count == 0) {
-                result = {ReadOutcome::read, std::move(contents), {}};
-                break;
-            }
-            contents.append(buffer, static_cast<std::size_t>(count));
-            if (contents.size() > kMaxFileSize) {
-                result.problem = "larger than a settings file can be";
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -284,6 +238,39 @@ bool replaceFileAtomically(const std::filesystem::path& target, std::string_view
     return true;
 }
 
+// Renames without replacing anything: "to" or, when that name is taken,
+// "to-2", "to-3" ... An earlier set-aside file is never overwritten.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& from, const std::string& to,
+                                               std::string& problem)
+{
+    constexpr int kMaxAttempts = 1000;
+    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+        const std::string candidate = attempt == 1 ? to : to + "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            return candidate;
+        }
+        if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+            // A file system without that flag: claim the name exclusively, then rename over the claim.
+            const int claim = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (claim >= 0) {
+                ::close(claim);
+                if (::rename(from.c_str(), candidate.c_str()) == 0) {
+                    return candidate;
+                }
+                const int renameErrno = errno;
+                ::unlink(candidate.c_str());
+                errno = renameErrno;
+            }
+        }
+        if (errno != EEXIST) {
+            problem = std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    problem = "every name for it is taken";
+    return std::nullopt;
+}
+
 std::string shortestDecimal(double real)
 {
     char buffer[64];
@@ -335,24 +322,32 @@ std::unique_ptr<DefaultsStore> DefaultsStore::makeUITestSuite()
 
 void DefaultsStore::load()
 {
-    FileRead file = readSmallFile(filePath_);
-    if (file.outcome == ReadOutcome::absent) {
-        return;
-    }
-    if (file.outcome == ReadOutcome::read) {
-        const nlohmann::json parsed = nlohmann::json::parse(file.contents, nullptr, false);
-        if (parsed.is_object()) {
-            for (const auto& [key, member] : parsed.items()) {
+    const auto read = readRegularFile(filePath_, kMaxFileSize);
+    const auto* file = std::get_if<BoundedRead>(&read);
+    std::string problem;
+    if (file == nullptr) {
+        const auto& failure = std::get<ReadFailure>(read);
+        if (failure.errorNumber == ENOENT) {
+            return;
+        }
+        problem = failure.message;
+    } else if (file->fileSize > static_cast<std::int64_t>(kMaxFileSize)) {
+        problem = "larger than a settings file can be";
+    } else {
+        const auto parsed = parseBoundedJSON(file->bytes);
+        if (parsed && parsed->is_object()) {
+            for (const auto& [key, member] : parsed->items()) {
                 if (auto converted = fromJSON(member)) {
                     values_.insert_or_assign(key, std::move(*converted));
                 } else {
+                    unreadable_.insert_or_assign(key, member.dump());
                     logger().warning("The setting \"" + key + "\" in " + filePath_.string() +
-                                     " holds a value of no known kind and was ignored");
+                                     " holds a value of no known kind; it is ignored but kept in the file");
                 }
             }
             return;
         }
-        file.problem = parsed.is_discarded() ? "not JSON" : "not a JSON object";
+        problem = parsed ? "not a JSON object" : "not JSON, or nested too deeply";
     }
 
     // Keep the unreadable file for the user, out of the way of the next write.
@@ -361,25 +356,28 @@ void DefaultsStore::load()
     std::tm utc {};
     gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    auto setAside = filePath_;
-    setAside += std::string(".corrupt-") + stamp;
-    std::error_code renameError;
-    std::filesystem::rename(filePath_, setAside, renameError);
-    logger().error("The settings file " + filePath_.string() + " could not be read (" + file.problem + ")" +
-                   (renameError ? std::string(" and could not be moved aside: ") + renameError.message()
-                                : "; it was moved to " + setAside.string()) +
+    std::string moveProblem;
+    const auto setAside = moveAside(filePath_, filePath_.string() + ".corrupt-" + stamp, moveProblem);
+    logger().error("The settings file " + filePath_.string() + " could not be read (" + problem + ")" +
+                   (setAside ? "; it was moved to " + setAside->string()
+                             : std::string(" and could not be moved aside: ") + moveProblem) +
                    "; starting with empty settings");
 }
 
 void DefaultsStore::save() const
 {
     const nlohmann::json file = toJSON(DefaultsValue(values_)).at(kDictionary);
+    // What could not be read goes back as it was, for the user to mend.
+    std::map<std::string, std::string, std::less<>> members(unreadable_);
+    for (const auto& [key, member] : file.items()) {
+        members.insert_or_assign(key, member.dump());
+    }
     // One member per line keeps the file readable without the size of full indentation.
     std::string contents = "{";
     bool first = true;
-    for (const auto& [key, member] : file.items()) {
+    for (const auto& [key, member] : members) {
         contents += first ? "\n" : ",\n";
-        contents += nlohmann::json(key).dump() + ": " + member.dump();
+        contents += nlohmann::json(key).dump() + ": " + member;
         first = false;
     }
     contents += "\n}\n";
@@ -470,6 +468,7 @@ void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
         logger().error("A setting with a key that is not UTF-8 text was not stored");
         return;
     }
+    forgetUnreadable(key);
     const auto found = values_.find(key);
     const bool changed = found == values_.end() || !(found->second == newValue);
     values_.insert_or_assign(std::string(key), std::move(newValue));
@@ -481,6 +480,7 @@ void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
 
 void DefaultsStore::remove(std::string_view key)
 {
+    forgetUnreadable(key);
     const auto found = values_.find(key);
     const bool present = found != values_.end();
     if (present) {
@@ -494,11 +494,19 @@ void DefaultsStore::remove(std::string_view key)
 
 void DefaultsStore::removeAll()
 {
+    unreadable_.clear();
     DefaultsDictionary removed;
     removed.swap(values_);
     save();
     for (const auto& [key, unused] : removed) {
         notify(key);
+    }
+}
+
+void DefaultsStore::forgetUnreadable(std::string_view key)
+{
+    if (const auto found = unreadable_.find(key); found != unreadable_.end()) {
+        unreadable_.erase(found);
     }
 }
 

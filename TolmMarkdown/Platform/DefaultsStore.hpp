@@ -17,7 +17,8 @@ namespace tolm {
 // under $XDG_CONFIG_HOME/tolm-markdown/. Every change rewrites the suite's file
 // at once (temporary file, fsync, rename), so nothing waits for quit. A file
 // that cannot be read is logged, set aside beside itself and read as empty:
-// the program always starts. Main thread only, and one instance per suite in
+// the program always starts. A value of no known kind inside a readable file
+// is ignored but written back as it was. Main thread only, and one instance per suite in
 // a process: each write replaces the whole file with what that instance holds.
 class DefaultsStore {
 public:
@@ -72,10 +73,14 @@ private:
     void load();
     void save() const;
     void notify(std::string_view key);
+    void forgetUnreadable(std::string_view key);
 
     std::string suiteName_;
     std::filesystem::path filePath_;
     DefaultsDictionary values_;
+    // Members of the file that hold no value this program knows, as their JSON
+    // text: written back unchanged until their key is set or removed.
+    std::map<std::string, std::string, std::less<>> unreadable_;
     std::map<std::string, sigc::signal<void()>, std::less<>> signals_;
 };
 

@@ -112,6 +112,24 @@ bool startsFootnoteDefinition(std::string_view text, std::size_t position, std::
     return i > position + 2 && i + 1 < end && text[i] == ']' && text[i + 1] == ':';
 }
 
+// "- - - -" and the like: a thematic break, however long, opens no container.
+bool isThematicBreak(std::string_view line)
+{
+    char mark = 0;
+    std::size_t count = 0;
+    for (const char c : line) {
+        if (isBlank(c)) {
+            continue;
+        }
+        if ((c != '-' && c != '*' && c != '_') || (mark != 0 && c != mark)) {
+            return false;
+        }
+        mark = c;
+        ++count;
+    }
+    return count >= 3;
+}
+
 // Cells of a table row as the parser splits it (pipes not escaped by a
 // backslash; a leading and a trailing pipe open and close the row).
 std::size_t cellCount(std::string_view row)
@@ -216,6 +234,9 @@ std::vector<std::size_t> excessContainerEscapes(std::string_view text)
     LineReader reader(text);
     Line line;
     while (reader.next(line)) {
+        if (isThematicBreak(text.substr(line.start, line.end - line.start))) {
+            continue;
+        }
         std::size_t position = line.start;
         std::size_t column = 0;
         std::size_t markers = 0;

@@ -1,7 +1,7 @@
 #include "Rendering/BundleResources.hpp"
 
+#include "Platform/FileReading.hpp"
 #include "Platform/Logger.hpp"
-#include "Rendering/FileReading.hpp"
 #include "Rendering/UTF8Validation.hpp"
 
 #include <cstdlib>

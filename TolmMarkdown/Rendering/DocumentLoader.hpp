@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Platform/FileReading.hpp"
 #include "Rendering/DocumentLoadError.hpp"
-#include "Rendering/FileReading.hpp"
 
 #include <cstdint>
 #include <filesystem>

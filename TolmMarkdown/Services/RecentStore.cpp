@@ -82,12 +82,12 @@ void removePath(std::vector<RecentItem>& items, std::string_view path)
 
 RecentStore::RecentStore(DefaultsStore& defaults, Clock clock) : defaults_(defaults), clock_(std::move(clock))
 {
-    const DefaultsValue* stored = defaults_.value(kStorageKey);
-    if (stored == nullptr) {
+    // A value of another kind holds no data, as absent does.
+    const auto data = defaults_.data(kStorageKey);
+    if (!data) {
         return;
     }
-    const auto* data = stored->get<DefaultsData>();
-    auto items = data != nullptr ? decodeItems(*data) : std::nullopt;
+    auto items = decodeItems(*data);
     if (!items) {
         logger().error("Recent items could not be read and were reset");
         return;

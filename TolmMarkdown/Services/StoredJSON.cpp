@@ -1,5 +1,7 @@
 #include "Services/StoredJSON.hpp"
 
+#include "Platform/BoundedJSON.hpp"
+
 #include <cmath>
 
 namespace tolm {
@@ -26,11 +28,7 @@ std::optional<DefaultsData> encodeStoredJSON(const nlohmann::json& value)
 
 std::optional<nlohmann::json> decodeStoredJSON(const DefaultsData& data)
 {
-    nlohmann::json value = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (value.is_discarded()) {
-        return std::nullopt;
-    }
-    return value;
+    return parseBoundedJSON(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::optional<double> finiteNumber(const nlohmann::json& value)

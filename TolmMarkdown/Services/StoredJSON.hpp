@@ -17,7 +17,8 @@ namespace tolm {
 
 // Nothing when a text is not valid UTF-8.
 std::optional<DefaultsData> encodeStoredJSON(const nlohmann::json& value);
-// Nothing when the bytes are not one complete JSON value.
+// Nothing when the bytes are not one complete JSON value, or nest deeper than
+// any stored value could.
 std::optional<nlohmann::json> decodeStoredJSON(const DefaultsData& data);
 
 // A JSON number that converts to a finite double; nothing for anything else

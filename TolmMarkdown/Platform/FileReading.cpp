@@ -1,4 +1,4 @@
-#include "Rendering/FileReading.hpp"
+#include "Platform/FileReading.hpp"
 
 #include <fcntl.h>
 #include <glib.h>
