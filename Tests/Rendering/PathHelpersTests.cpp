@@ -89,6 +89,34 @@ TEST_F(PathHelpers, RelativePathInFolder)
     EXPECT_EQ(relativePathInFolder(docs / "x.md", "/"), docs.relative_path().string() + "/x.md");
 }
 
+// One render asks many paths of one folder and keeps the answers: they must
+// be the ones each path gets alone, whatever was asked before.
+TEST_F(PathHelpers, FolderContainmentAnswersAsRelativePathInFolder)
+{
+    const std::string decomposed = "cafe\xCC\x81";
+    folder.makeFolder("caf\xC3\xA9");
+    const fs::path urls[] = {
+        docs / "sub/dir/file.md",     docs / "sub/dir/other.md", docs / "sub/dir",
+        docs / "missing/deeper.md",   docs / "missing/a/b.md",   docs / "missing/../up/secret.md",
+        docs / "inner/dir/file.md",   docs / "inner/x.md",       docs / "up/secret.md",
+        docs / "up/docs/sub/x.md",    docs / "escape.md",        docs / "dangling.md",
+        docs / "loop-a",              docs / "loop-a/x.md",      docs / "sub/..",
+        docs,                         docs / "..",               folder.path() / "docs-old/x.md",
+        folder.path() / "docs/x.md", "/",                       "relative/x.md",
+        folder.path() / decomposed / "x.md",
+    };
+    const fs::path roots[] = {docs, docs.string() + "/", folder.path() / "caf\xC3\xA9", "/", "/nowhere/at/all"};
+    for (const fs::path& root : roots) {
+        FolderContainment containment(root);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const fs::path& url : urls) {
+                EXPECT_EQ(containment.relativePath(url), relativePathInFolder(url, root)) << url << " in " << root;
+                EXPECT_EQ(containment.contains(url), isInsideFolder(url, root)) << url << " in " << root;
+            }
+        }
+    }
+}
+
 TEST_F(PathHelpers, ResolveRelativePath)
 {
     const struct {

@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tolm {
@@ -27,19 +28,31 @@ const std::set<std::string, std::less<>>& markdownExtensions()
 
 bool hasMarkdownExtension(const std::filesystem::path& url)
 {
-    const std::string name = standardizedPath(url).filename().native();
+    const std::string standardized = standardizedPathText(url.native());
+    const std::string_view name = std::string_view(standardized).substr(standardized.rfind('/') + 1);
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
+    if (dot == std::string_view::npos) {
         return false;
     }
-    const std::string_view extension = std::string_view(name).substr(dot + 1);
+    const std::string_view extension = name.substr(dot + 1);
     if (extension.empty() || extension.size() > kLongestCandidateExtension) {
         return false;
     }
     std::string lowered;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(lowered);
+    if (std::all_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ICU lowers ASCII the same way; links ask this once each, so the
+        // common case skips its conversions.
+        lowered.assign(extension);
+        for (char& c : lowered) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+    } else {
+        icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
+            .toLower(icu::Locale::getRoot())
+            .toUTF8String(lowered);
+    }
     return markdownExtensions().contains(lowered);
 }
 

@@ -140,7 +140,7 @@ class HTMLRenderer {
 public:
     HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, int lineOffset,
                  MarkdownNode document)
-        : documentURL_(documentURL),
+        : documentFolder_(documentURL.parent_path()),
           root_(root),
           mode_(mode),
           lineOffset_(lineOffset),
@@ -558,9 +558,9 @@ private:
         linkClosers_.push_back(found->second.close);
     }
 
-    LinkMarkup linkMarkup(std::string_view destination) const
+    LinkMarkup linkMarkup(std::string_view destination)
     {
-        const LinkTarget target = LinkTarget::classify(destination, documentURL_, root_);
+        const LinkTarget target = LinkTarget::classifyInFolder(destination, documentFolder_, root_);
         LinkMarkup markup;
         if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target.value)) {
             markup.open = "<a href=\"#";
@@ -571,7 +571,7 @@ private:
             if (mode_ == MarkdownRenderMode::finderPreview) {
                 markup.open = R"(<span class="doc-link">)";
                 markup.close = "</span>";
-            } else if (const auto rel = relativePathInFolder(markdown->url, root_)) {
+            } else if (const auto& rel = root_.relativePath(markdown->url)) {
                 markup.open = "<a href=\"";
                 appendEscapedHTML(markup.open, inAppLinkURL(*rel, markdown->anchor));
                 markup.open.append("\">");
@@ -621,26 +621,25 @@ private:
     }
 
     // The asset URL of a readable image file inside the root folder.
-    std::optional<std::string> localImageURL(std::string_view source) const
+    std::optional<std::string> localImageURL(std::string_view source)
     {
         const std::string path = percentDecodedOrSelf(source);
         if (path.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        const fs::path candidate = appendingPathComponents(documentURL_.parent_path(), path);
-        if (!isInsideFolder(candidate, root_) || ::access(candidate.c_str(), R_OK) != 0 ||
-            !isShownImageExtension(candidate)) {
+        const fs::path candidate = appendingPathComponents(documentFolder_, path);
+        if (!isShownImageExtension(candidate)) {
             return std::nullopt;
         }
-        const auto relative = relativePathInFolder(candidate, root_);
-        if (!relative) {
+        const auto& relative = root_.relativePath(candidate);
+        if (!relative || ::access(candidate.c_str(), R_OK) != 0) {
             return std::nullopt;
         }
         return assetImageURL(*relative);
     }
 
-    fs::path documentURL_;
-    fs::path root_;
+    fs::path documentFolder_;
+    FolderContainment root_;
     MarkdownRenderMode mode_;
     int lineOffset_;
     std::vector<HeadingItem> headings_;

@@ -104,6 +104,13 @@ std::optional<std::string> fragmentSlug(std::string_view fragment)
 
 LinkTarget LinkTarget::classify(std::string_view destination, const fs::path& documentURL, const fs::path& root)
 {
+    FolderContainment containment(root);
+    return classifyInFolder(destination, documentURL.parent_path(), containment);
+}
+
+LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::path& documentFolder,
+                                        FolderContainment& root)
+{
     const std::string_view trimmed = trimmedWhitespace(destination);
     if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos) {
         return rejected(kLinkEmptyMessage);
@@ -155,8 +162,8 @@ LinkTarget LinkTarget::classify(std::string_view destination, const fs::path& do
     if (decoded.starts_with('/')) {
         return rejected(kAbsolutePathMessage);
     }
-    fs::path candidate = appendingPathComponents(documentURL.parent_path(), decoded);
-    if (!isInsideFolder(candidate, root)) {
+    fs::path candidate = appendingPathComponents(documentFolder, decoded);
+    if (!root.contains(candidate)) {
         return rejected(kOutsideFolderMessage);
     }
     if (!hasMarkdownExtension(candidate)) {

@@ -8,6 +8,8 @@
 
 namespace tolm {
 
+class FolderContainment;
+
 // What a link of a document may do. Anything but a heading of the same
 // document, a Markdown document inside the open folder or a web page is
 // refused, with the reason.
@@ -36,6 +38,10 @@ struct LinkTarget {
 
     static LinkTarget classify(std::string_view destination, const std::filesystem::path& documentURL,
                                const std::filesystem::path& root);
+    // The same for a document in `documentFolder`, with the root's
+    // containment answers shared across calls.
+    static LinkTarget classifyInFolder(std::string_view destination, const std::filesystem::path& documentFolder,
+                                       FolderContainment& root);
 };
 
 inline constexpr std::string_view kLinkEmptyMessage = "The link is empty.";

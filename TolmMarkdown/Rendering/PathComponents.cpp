@@ -21,7 +21,7 @@ std::filesystem::path appendingPathComponents(const std::filesystem::path& base,
         }
         start = slash + 1;
     }
-    return standardizedPath(path);
+    return standardizedPathText(path);
 }
 
 } // namespace tolm

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tolm {
@@ -75,54 +76,119 @@ bool holdsNUL(std::string_view text)
     return text.find('\0') != std::string_view::npos;
 }
 
-// The components of an absolute path with every symbolic link resolved,
-// including links whose targets do not exist (so a dangling link that points
-// out of a folder is seen as pointing out). Components that do not exist are
-// kept as written. Nothing when a lookup is refused or links loop.
-std::optional<Components> resolvedComponents(const fs::path& path)
+// What one lstat/readlink of a path prefix found.
+struct PrefixLookup {
+    enum class Kind { plain, missing, link, refused };
+    Kind kind = Kind::plain;
+    std::string linkTarget;
+};
+
+PrefixLookup lookedUp(const std::string& current)
 {
-    const std::string& text = path.native();
-    if (text.empty() || text.front() != '/' || holdsNUL(text)) {
-        return std::nullopt;
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0) {
+        // A component that does not exist is kept as written.
+        return {(errno == ENOENT || errno == ENOTDIR) ? PrefixLookup::Kind::missing : PrefixLookup::Kind::refused, {}};
     }
-    const Components initial = splitComponents(text);
-    std::deque<std::string> pending(initial.begin(), initial.end());
-    Components resolved;
+    if (!S_ISLNK(info.st_mode)) {
+        return {};
+    }
+    std::error_code error;
+    fs::path target = fs::read_symlink(current, error);
+    if (error) {
+        return {PrefixLookup::Kind::refused, {}};
+    }
+    return {PrefixLookup::Kind::link, std::move(target).native()};
+}
+
+using PrefixLookups = std::unordered_map<std::string, PrefixLookup>;
+
+// A path resolved so far: its components and the links followed to get them.
+struct Resolution {
+    Components components;
     int linkHops = 0;
+    // The path so far does not exist, so nothing below it does either.
+    bool missing = false;
+};
+
+// Resolves `pieces` after `state`, left to right, following each symbolic
+// link where it stands; false when a lookup is refused or links loop. With
+// `lookups`, each prefix is looked up on disk once for all calls sharing it.
+bool resolveFurther(Resolution& state, const Components& pieces, PrefixLookups* lookups)
+{
+    std::deque<std::string> pending(pieces.begin(), pieces.end());
+    Components& resolved = state.components;
+    std::string current = joinAbsolute(resolved);
     while (!pending.empty()) {
         std::string piece = std::move(pending.front());
         pending.pop_front();
         if (appliedDotSegment(resolved, piece)) {
+            current = joinAbsolute(resolved);
+            state.missing = false;
             continue;
         }
+        if (!resolved.empty()) {
+            current += '/';
+        }
+        current += piece;
         resolved.push_back(std::move(piece));
-        const std::string current = joinAbsolute(resolved);
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (!S_ISLNK(info.st_mode)) {
+        if (state.missing) {
             continue;
         }
-        if (++linkHops > kMaxLinkHops) {
-            return std::nullopt;
+        PrefixLookup uncached;
+        const PrefixLookup* lookup = &uncached;
+        if (lookups) {
+            auto found = lookups->find(current);
+            if (found == lookups->end()) {
+                found = lookups->emplace(current, lookedUp(current)).first;
+            }
+            lookup = &found->second;
+        } else {
+            uncached = lookedUp(current);
         }
-        std::error_code error;
-        const fs::path target = fs::read_symlink(current, error);
-        if (error) {
-            return std::nullopt;
+        if (lookup->kind == PrefixLookup::Kind::refused) {
+            return false;
+        }
+        if (lookup->kind == PrefixLookup::Kind::missing) {
+            state.missing = true;
+            continue;
+        }
+        if (lookup->kind == PrefixLookup::Kind::plain) {
+            continue;
+        }
+        if (++state.linkHops > kMaxLinkHops) {
+            return false;
         }
         resolved.pop_back();
-        if (target.native().starts_with('/')) {
+        if (lookup->linkTarget.starts_with('/')) {
             resolved.clear();
         }
-        const Components targetPieces = splitComponents(target.native());
+        const Components targetPieces = splitComponents(lookup->linkTarget);
         pending.insert(pending.begin(), targetPieces.begin(), targetPieces.end());
+        current = joinAbsolute(resolved);
     }
-    return resolved;
+    return true;
+}
+
+bool isResolvable(std::string_view text)
+{
+    return !text.empty() && text.front() == '/' && !holdsNUL(text);
+}
+
+// The components of an absolute path with every symbolic link resolved,
+// including links whose targets do not exist (so a dangling link that points
+// out of a folder is seen as pointing out). Components that do not exist are
+// kept as written. Nothing when a lookup is refused or links loop.
+std::optional<Components> resolvedComponents(const fs::path& path, PrefixLookups* lookups = nullptr)
+{
+    if (!isResolvable(path.native())) {
+        return std::nullopt;
+    }
+    Resolution state;
+    if (!resolveFurther(state, splitComponents(path.native()), lookups)) {
+        return std::nullopt;
+    }
+    return std::move(state.components);
 }
 
 bool isASCII(std::string_view text)
@@ -166,10 +232,9 @@ bool sameComponent(std::string_view a, std::string_view b)
     return composedA && composedB && *composedA == *composedB;
 }
 
-std::optional<Components> pathBelow(const fs::path& url, const fs::path& folder)
+std::optional<Components> componentsBelow(const std::optional<Components>& urlComponents,
+                                         const std::optional<Components>& folderComponents)
 {
-    const auto urlComponents = resolvedComponents(url);
-    const auto folderComponents = resolvedComponents(folder);
     if (!urlComponents || !folderComponents || urlComponents->size() < folderComponents->size()) {
         return std::nullopt;
     }
@@ -180,6 +245,23 @@ std::optional<Components> pathBelow(const fs::path& url, const fs::path& folder)
     }
     return Components(urlComponents->begin() + static_cast<std::ptrdiff_t>(folderComponents->size()),
                       urlComponents->end());
+}
+
+std::optional<Components> pathBelow(const fs::path& url, const fs::path& folder)
+{
+    return componentsBelow(resolvedComponents(url), resolvedComponents(folder));
+}
+
+std::string joinedRelative(const Components& components)
+{
+    std::string relative;
+    for (const std::string& component : components) {
+        if (!relative.empty()) {
+            relative += '/';
+        }
+        relative += component;
+    }
+    return relative;
 }
 
 bool isUnreservedInPath(unsigned char c)
@@ -209,20 +291,34 @@ void appendPercentEncoded(std::string& out, std::string_view piece)
 
 fs::path standardizedPath(const fs::path& path)
 {
-    const std::string& text = path.native();
-    Components components;
-    appendStandardized(components, splitComponents(text));
-    if (text.starts_with('/')) {
-        return joinAbsolute(components);
-    }
-    std::string relative;
-    for (const std::string& component : components) {
-        if (!relative.empty()) {
-            relative += '/';
+    return standardizedPathText(path.native());
+}
+
+std::string standardizedPathText(std::string_view text)
+{
+    // One pass over the text: each piece is appended, or undone by "..".
+    const bool absolute = text.starts_with('/');
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string_view piece = text.substr(start, end - start);
+        if (piece == "..") {
+            const std::size_t slash = result.rfind('/');
+            result.resize(slash == std::string::npos ? 0 : slash);
+        } else if (!piece.empty() && piece != ".") {
+            if (absolute || !result.empty()) {
+                result.push_back('/');
+            }
+            result.append(piece);
         }
-        relative += component;
+        start = end + 1;
     }
-    return relative;
+    if (absolute && result.empty()) {
+        result.push_back('/');
+    }
+    return result;
 }
 
 bool samePathText(std::string_view a, std::string_view b)
@@ -281,14 +377,102 @@ std::optional<std::string> relativePathInFolder(const fs::path& url, const fs::p
     if (!below) {
         return std::nullopt;
     }
-    std::string relative;
-    for (const std::string& component : *below) {
-        if (!relative.empty()) {
-            relative += '/';
-        }
-        relative += component;
+    return joinedRelative(*below);
+}
+
+struct FolderContainment::Lookups {
+    // A parent folder of the paths asked about: resolved, and its path below
+    // the folder when it lies inside.
+    struct Parent {
+        std::optional<Resolution> resolution;
+        std::string resolvedText;
+        std::optional<std::string> relative;
+    };
+
+    PrefixLookups prefixes;
+    std::optional<Components> folder;
+    std::unordered_map<std::string, Parent> parents;
+    std::unordered_map<std::string, std::optional<std::string>> answers;
+
+    std::optional<std::string> relativeOf(const std::optional<Components>& components) const
+    {
+        const auto below = componentsBelow(components, folder);
+        return below ? std::optional<std::string>(joinedRelative(*below)) : std::nullopt;
     }
-    return relative;
+
+    const Parent& parentOf(const std::string& text)
+    {
+        auto found = parents.find(text);
+        if (found == parents.end()) {
+            Parent parent;
+            Resolution state;
+            if (resolveFurther(state, splitComponents(text), &prefixes)) {
+                parent.resolvedText = joinAbsolute(state.components);
+                parent.relative = relativeOf(state.components);
+                parent.resolution = std::move(state);
+            }
+            found = parents.emplace(text, std::move(parent)).first;
+        }
+        return found->second;
+    }
+
+    // Resolving a path continues from its parent's resolution, which holds
+    // all the state a resolution from the root has at that point (components,
+    // links followed, whether it exists), so the answers are the same.
+    std::optional<std::string> answer(std::string_view path)
+    {
+        if (!isResolvable(path)) {
+            return std::nullopt;
+        }
+        const std::size_t slash = path.rfind('/');
+        const std::string_view last = path.substr(slash + 1);
+        if (slash == 0 || last.empty() || last == "." || last == "..") {
+            return relativeOf(resolvedComponents(fs::path(path), &prefixes));
+        }
+        const Parent& parent = parentOf(std::string(path.substr(0, slash)));
+        if (!parent.resolution) {
+            return std::nullopt;
+        }
+        if (parent.relative) {
+            // Below a folder inside, a name that is no link stays inside.
+            PrefixLookup::Kind kind = PrefixLookup::Kind::missing;
+            if (!parent.resolution->missing) {
+                std::string current = parent.resolvedText;
+                if (current.size() > 1) {
+                    current += '/';
+                }
+                current += last;
+                kind = lookedUp(current).kind;
+            }
+            if (kind == PrefixLookup::Kind::refused) {
+                return std::nullopt;
+            }
+            if (kind != PrefixLookup::Kind::link) {
+                return parent.relative->empty() ? std::string(last) : *parent.relative + '/' + std::string(last);
+            }
+        }
+        Resolution state = *parent.resolution;
+        if (!resolveFurther(state, Components{std::string(last)}, &prefixes)) {
+            return std::nullopt;
+        }
+        return relativeOf(state.components);
+    }
+};
+
+FolderContainment::FolderContainment(const fs::path& folder) : lookups_(std::make_unique<Lookups>())
+{
+    lookups_->folder = resolvedComponents(folder, &lookups_->prefixes);
+}
+
+FolderContainment::~FolderContainment() = default;
+
+const std::optional<std::string>& FolderContainment::relativePath(const fs::path& url)
+{
+    auto found = lookups_->answers.find(url.native());
+    if (found == lookups_->answers.end()) {
+        found = lookups_->answers.emplace(url.native(), lookups_->answer(url.native())).first;
+    }
+    return found->second;
 }
 
 std::optional<std::string> assetImageURL(std::string_view relativePath)

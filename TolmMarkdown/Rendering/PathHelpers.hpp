@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ inline constexpr std::string_view assetImageURLPrefix = "tolmmarkdown-asset://im
 // Removes empty, "." and ".." segments and any trailing "/" without touching
 // the file system. ".." above the root stays at the root.
 std::filesystem::path standardizedPath(const std::filesystem::path& path);
+// The same as text, for callers that would only take the text apart again.
+std::string standardizedPathText(std::string_view path);
 
 // Path texts compare equal when canonically equivalent Unicode (per
 // component; a component that is not UTF-8 compares by its bytes).
@@ -33,6 +36,25 @@ std::optional<std::filesystem::path> resolveRelativePath(std::string_view relati
 // when it lies outside.
 std::optional<std::string> relativePathInFolder(const std::filesystem::path& url,
                                                 const std::filesystem::path& folder);
+
+// relativePathInFolder for many paths and one folder, as one render asks it:
+// the folder is resolved once, each path prefix is looked up on disk once and
+// each answer is kept, so changes on disk after the first question about a
+// path are not seen.
+class FolderContainment {
+public:
+    explicit FolderContainment(const std::filesystem::path& folder);
+    ~FolderContainment();
+    FolderContainment(const FolderContainment&) = delete;
+    FolderContainment& operator=(const FolderContainment&) = delete;
+
+    const std::optional<std::string>& relativePath(const std::filesystem::path& url);
+    bool contains(const std::filesystem::path& url) { return relativePath(url).has_value(); }
+
+private:
+    struct Lookups;
+    std::unique_ptr<Lookups> lookups_;
+};
 
 // assetImageURLPrefix + the percent-encoded pieces of a folder-relative path,
 // or nothing for an empty or absolute path, a "." or ".." piece, or NUL.
