@@ -245,6 +245,99 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
     EXPECT_EQ(markdown_source::withBackslashes("ab>c", {2}), "ab\\>c");
 }
 
+std::size_t countOfKind(const MarkdownDocument& document, MarkdownNodeKind kind)
+{
+    std::size_t count = 0;
+    for (const MarkdownNode node : nodesOf(document)) {
+        count += node.kind() == kind ? 1 : 0;
+    }
+    return count;
+}
+
+std::string repeated(std::string_view unit, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += unit;
+    }
+    return text;
+}
+
+TEST(MarkdownSourcePreparation, BracketOpenersBeyondTheParagraphBoundStayText)
+{
+    using markdown_source::kMaxBracketOpenersPerParagraph;
+    using K = MarkdownNodeKind;
+    const std::size_t bound = kMaxBracketOpenersPerParagraph;
+    const std::string links = repeated("[a](b) ", bound);
+    const struct {
+        std::string text;
+        std::size_t links;
+    } cases[] = {
+        {links, bound},
+        // The one over the bound in the same paragraph stays text, its
+        // closing and its destination included.
+        {links + "[c](d)", bound},
+        {links + "\n\n[c](d)", bound + 1},
+        // List items, headings, fences and table rows start over.
+        {repeated("- [a](b)\n", bound + 5), bound + 5},
+        {links + "\n# [c](d)\n[e](f)", bound + 2},
+        {links + "\n```\nx\n```\n[c](d)", bound + 1},
+        {"| h |\n|---|\n" + repeated("| [a](b) [a](b) |\n", bound), 2 * bound},
+        // Deeper items may be paragraph text: no fresh count.
+        {links + "\n    - [c](d)", bound},
+        // Later closings still find the openers under the bound, no others.
+        {"![a" + repeated("![[]()", bound) + "[c](d)", bound},
+    };
+    for (const auto& c : cases) {
+        const auto document = MarkdownDocument::parse(c.text);
+        EXPECT_EQ(countOfKind(document, K::link) + countOfKind(document, K::image), c.links) << c.text.substr(0, 40);
+    }
+    // Inside code the brackets stay as written, whatever their number.
+    const std::string code = "```\n" + repeated("[", 2 * bound) + "\n```\n[c](d)\n";
+    const auto document = MarkdownDocument::parse(code);
+    EXPECT_EQ(firstOfKind(document, K::codeBlock).literal(), repeated("[", 2 * bound) + "\n");
+    EXPECT_EQ(countOfKind(document, K::link), 1u);
+}
+
+TEST(MarkdownSourcePreparation, EmphasisDelimitersBeyondTheParagraphBoundStayText)
+{
+    using markdown_source::kMaxEmphasisDelimitersPerParagraph;
+    using K = MarkdownNodeKind;
+    const std::size_t pairs = kMaxEmphasisDelimitersPerParagraph / 2;
+    const std::string emphasis = repeated("*a* ", pairs);
+    const struct {
+        std::string text;
+        std::size_t emphasis;
+        std::size_t strong;
+    } cases[] = {
+        {emphasis + "*b* **c**", pairs, 0},
+        {emphasis + "\n\n*b* **c**", pairs + 1, 1},
+        {repeated("_a_ ", pairs) + "_b_", pairs, 0},
+        {repeated("~~a~~ ", pairs) + "~~b~~ *c*", 0, 0},
+        // Runs that open and close nothing are not counted.
+        {repeated("snake_case * ", 2 * pairs) + "*b*", 1, 0},
+        // Every character of a run over the bound is escaped.
+        {emphasis + "***b***", pairs, 0},
+    };
+    for (const auto& c : cases) {
+        const auto document = MarkdownDocument::parse(c.text);
+        EXPECT_EQ(countOfKind(document, K::emphasis), c.emphasis) << c.text.substr(0, 40);
+        EXPECT_EQ(countOfKind(document, K::strong), c.strong) << c.text.substr(0, 40);
+    }
+    const auto struck = MarkdownDocument::parse(repeated("~~a~~ ", pairs) + "~~b~~");
+    EXPECT_EQ(countOfKind(struck, K::strikethrough), pairs);
+
+    // A run that begins a line's content is escaped unless it makes a block.
+    const std::string over = emphasis + "\n";
+    const auto lines = MarkdownDocument::parse(over + "*b*\n* * *\n");
+    EXPECT_EQ(countOfKind(lines, K::emphasis), pairs);
+    EXPECT_EQ(countOfKind(lines, K::thematicBreak), 1u);
+
+    // Source lines stay true: the escapes only add bytes within lines.
+    const auto heading = MarkdownDocument::parse(over + over + "\n## H\n");
+    EXPECT_EQ(firstOfKind(heading, K::heading).startLine(), 4);
+}
+
 TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
 {
     using markdown_source::footnoteDefinitionEscapes;

@@ -331,28 +331,35 @@ MarkdownDocument MarkdownDocument::parse(std::string_view text)
     sortUnique(escapes);
 
     // Without its footnote option the parser reads "[^1]: Note." as a link
-    // reference definition and drops the paragraph. Escaping the bracket
-    // keeps the line as text, but only outside code and HTML blocks: such a
-    // line there is rare, so the text is parsed again only when the parse
+    // reference definition and drops the paragraph; escaping the bracket
+    // keeps the line as text. Brackets and delimiters beyond the paragraph
+    // bounds are escaped too. Both only outside code and HTML blocks: such
+    // lines there are rare, so the text is parsed again only when the parse
     // shows one (an escape changes no block structure).
-    std::unique_ptr<cmark_node, NodeDeleter> root;
-    std::string parsedText;
+    std::vector<markdown_source::LineEscape> textEscapes = markdown_source::excessInlineEscapes(text);
     if (markdown_source::mayHoldFootnoteDefinitions(text)) {
         const auto footnoteEscapes = markdown_source::footnoteDefinitionEscapes(text);
         if (!footnoteEscapes.empty()) {
-            std::vector<std::size_t> allEscapes = escapes;
-            for (const auto& escape : footnoteEscapes) {
-                allEscapes.push_back(escape.offset);
-            }
-            sortUnique(allEscapes);
-            parsedText = markdown_source::withBackslashes(text, allEscapes);
-            root.reset(parseWithExtensions(parsedText));
-            const std::vector<std::size_t> kept = escapesOutside(footnoteEscapes, verbatimLines(root.get()));
-            if (kept.size() != footnoteEscapes.size()) {
-                escapes.insert(escapes.end(), kept.begin(), kept.end());
-                sortUnique(escapes);
-                root.reset();
-            }
+            textEscapes.insert(textEscapes.end(), footnoteEscapes.begin(), footnoteEscapes.end());
+            std::sort(textEscapes.begin(), textEscapes.end(),
+                      [](const auto& a, const auto& b) { return a.offset < b.offset; });
+        }
+    }
+    std::unique_ptr<cmark_node, NodeDeleter> root;
+    std::string parsedText;
+    if (!textEscapes.empty()) {
+        std::vector<std::size_t> allEscapes = escapes;
+        for (const auto& escape : textEscapes) {
+            allEscapes.push_back(escape.offset);
+        }
+        sortUnique(allEscapes);
+        parsedText = markdown_source::withBackslashes(text, allEscapes);
+        root.reset(parseWithExtensions(parsedText));
+        const std::vector<std::size_t> kept = escapesOutside(textEscapes, verbatimLines(root.get()));
+        if (kept.size() != textEscapes.size()) {
+            escapes.insert(escapes.end(), kept.begin(), kept.end());
+            sortUnique(escapes);
+            root.reset();
         }
     }
     if (!root) {

@@ -172,6 +172,108 @@ bool isDelimiterRow(std::string_view row)
     return sawHyphen && row.find('|') != std::string_view::npos;
 }
 
+// The blanks at the start of a line, when fewer than four: what a block
+// start may have before it and still interrupt a paragraph.
+std::optional<std::size_t> shallowIndent(std::string_view line)
+{
+    std::size_t indent = 0;
+    while (indent < line.size() && line[indent] == ' ') {
+        ++indent;
+    }
+    if (indent > 3 || (indent < line.size() && line[indent] == '\t')) {
+        return std::nullopt;
+    }
+    return indent;
+}
+
+bool isBlankLine(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), isBlank);
+}
+
+// A line that always ends the paragraph before it and is no paragraph line
+// itself or starts a new one: a bullet item with text, an ordered item
+// numbered 1, an ATX heading or a code fence. Only what holds at any
+// nesting: anything deeper may be paragraph continuation text.
+enum class BlockStart { none, listItem, headingOrFence };
+
+BlockStart blockStart(std::string_view line)
+{
+    const auto indent = shallowIndent(line);
+    if (!indent) {
+        return BlockStart::none;
+    }
+    const std::string_view rest = line.substr(*indent);
+    if (rest.empty()) {
+        return BlockStart::none;
+    }
+    const char c = rest.front();
+    std::size_t markerEnd = 0;
+    if (c == '-' || c == '+' || c == '*') {
+        markerEnd = 1;
+    } else if (rest.starts_with("1.") || rest.starts_with("1)")) {
+        markerEnd = 2;
+    }
+    if (markerEnd > 0 && markerEnd < rest.size() && isBlank(rest[markerEnd]) &&
+        !isBlankLine(rest.substr(markerEnd)) && !isThematicBreak(rest)) {
+        return BlockStart::listItem;
+    }
+    if (c == '#') {
+        const std::size_t hashes = rest.find_first_not_of('#');
+        const std::size_t count = hashes == std::string_view::npos ? rest.size() : hashes;
+        if (count <= 6 && (count == rest.size() || isBlank(rest[count]))) {
+            return BlockStart::headingOrFence;
+        }
+    }
+    if (c == '`' || c == '~') {
+        const std::size_t run = std::min(rest.find_first_not_of(c), rest.size());
+        if (run >= 3 && (c == '~' || rest.find('`', run) == std::string_view::npos)) {
+            return BlockStart::headingOrFence;
+        }
+    }
+    return BlockStart::none;
+}
+
+// Whether the run of `length` characters that begins a line's content makes
+// that line a thematic break, a fence or an empty list item.
+bool marksBlock(std::string_view content, std::size_t length)
+{
+    return isThematicBreak(content) || (content.front() == '~' && length >= 3) ||
+           (content.front() == '*' && length == content.size());
+}
+
+bool isASCIIPunctuation(char c)
+{
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
+}
+
+bool isASCIIAlphanumeric(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isSpaceOrEdge(std::string_view text, std::size_t position, std::size_t start, std::size_t end)
+{
+    return position < start || position >= end || isBlank(text[position]);
+}
+
+// Whether the parser may put a run of "*", "_" or "~" on its delimiter
+// stack. Errs towards yes (bytes outside ASCII count as letters): a run
+// counted too often only meets the bound sooner.
+bool mayBeDelimiter(std::string_view text, std::size_t run, std::size_t runEnd, std::size_t start, std::size_t end)
+{
+    const bool spaceBefore = run == start || isSpaceOrEdge(text, run - 1, start, end);
+    const bool spaceAfter = isSpaceOrEdge(text, runEnd, start, end);
+    if (spaceBefore && spaceAfter) {
+        return false;
+    }
+    if (text[run] == '_' && !spaceBefore && !spaceAfter && isASCIIAlphanumeric(text[run - 1]) &&
+        isASCIIAlphanumeric(text[runEnd])) {
+        return false; // inside a word
+    }
+    return true;
+}
+
 } // namespace
 
 bool mayHoldFootnoteDefinitions(std::string_view text)
@@ -259,6 +361,76 @@ std::vector<std::size_t> excessContainerEscapes(std::string_view text)
         }
     }
     return offsets;
+}
+
+std::vector<LineEscape> excessInlineEscapes(std::string_view text)
+{
+    std::vector<LineEscape> escapes;
+    LineReader reader(text);
+    Line line;
+    int lineNumber = 0;
+    std::size_t brackets = 0;
+    std::size_t delimiters = 0;
+    bool splitBefore = true;
+    bool inTable = false;
+    std::size_t previousCells = 0;
+    while (reader.next(line)) {
+        ++lineNumber;
+        const std::string_view whole = text.substr(line.start, line.end - line.start);
+        const std::size_t start = contentStart(text, line.start, line.end);
+        const std::string_view content = text.substr(start, line.end - start);
+        const BlockStart kind = blockStart(whole);
+        // Each table row's cells are runs of their own; a line that may
+        // start another block ends the table as far as this count goes.
+        if (inTable && (content.find('|') == std::string_view::npos || start != line.start ||
+                        content.find_first_of("#>-+*=`~<0123456789") == 0)) {
+            inTable = false;
+        }
+        if (!inTable && !splitBefore && isDelimiterRow(content) && cellCount(content) == previousCells) {
+            inTable = true;
+        }
+        if (splitBefore || inTable || kind != BlockStart::none || isBlankLine(whole)) {
+            brackets = 0;
+            delimiters = 0;
+        }
+        splitBefore = isBlankLine(whole) || kind == BlockStart::headingOrFence;
+        if (splitBefore) {
+            inTable = false;
+        }
+        previousCells = cellCount(content);
+
+        std::size_t i = start;
+        while (i < line.end) {
+            const char c = text[i];
+            if (c == '\\' && i + 1 < line.end && isASCIIPunctuation(text[i + 1])) {
+                i += 2;
+                continue;
+            }
+            if (c == '[') {
+                if (++brackets > kMaxBracketOpenersPerParagraph) {
+                    escapes.push_back({i, lineNumber});
+                }
+                ++i;
+                continue;
+            }
+            if (c != '*' && c != '_' && c != '~') {
+                ++i;
+                continue;
+            }
+            std::size_t runEnd = i;
+            while (runEnd < line.end && text[runEnd] == c) {
+                ++runEnd;
+            }
+            if (mayBeDelimiter(text, i, runEnd, line.start, line.end) &&
+                ++delimiters > kMaxEmphasisDelimitersPerParagraph && !(i == start && marksBlock(content, runEnd - i))) {
+                for (std::size_t k = i; k < runEnd; ++k) {
+                    escapes.push_back({k, lineNumber});
+                }
+            }
+            i = runEnd;
+        }
+    }
+    return escapes;
 }
 
 std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets)

@@ -28,6 +28,20 @@ inline constexpr std::size_t kMaxTableFillCells = 500'000;
 inline constexpr std::size_t kMaxContainerMarkersPerLine = 32;
 inline constexpr std::size_t kMaxContainerPrefixColumns = 128;
 
+// Within one paragraph the parser keeps every emphasis delimiter ("*", "_",
+// "~" runs) and every unclosed "[" or "![" until the paragraph ends, and each
+// link or image it closes walks back over them: over all delimiters when none
+// stands between the link's "[" and its end, over all image openers to find
+// earlier link openers. A paragraph of links beside emphasis or unclosed
+// images therefore takes time that grows with the square of its length
+// ("[a](b) **d** " repeated over 200 KB: 2.4 s; "![[]()" repeated: 3.2 s at
+// 200 KB, 900 s at 2 MB). Beyond these counts in one run of lines that no
+// blank line, list item, heading, fence or table row splits, a further "["
+// or delimiter run is escaped and stays text, so each closing walks at most
+// this far. Hand-written paragraphs, tight lists and tables hold far fewer.
+inline constexpr std::size_t kMaxBracketOpenersPerParagraph = 1000;
+inline constexpr std::size_t kMaxEmphasisDelimitersPerParagraph = 1000;
+
 struct LineEscape {
     std::size_t offset = 0;
     int line = 0; // 1-based
@@ -52,6 +66,13 @@ std::vector<std::size_t> oversizedTableEscapes(std::string_view text);
 // number) of the first container marker of a line beyond either bound above:
 // escaped, the rest of the line is text.
 std::vector<std::size_t> excessContainerEscapes(std::string_view text);
+
+// The "[" and every character of the delimiter runs beyond either bound
+// above, by paragraph as far as the text alone tells it. Lines inside code
+// and HTML blocks, which only a parse tells, must be left out by the caller.
+// A run that begins a line's content (a list marker, a thematic break, a
+// fence) is never escaped: the escapes change no block structure.
+std::vector<LineEscape> excessInlineEscapes(std::string_view text);
 
 // `text` with a backslash inserted before each of the sorted offsets.
 std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets);
