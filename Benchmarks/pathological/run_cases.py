@@ -101,6 +101,10 @@ CASES = {
     "link closers, no openers": repeat("a]"),
     "unclosed links": repeat("[a](b"),
     "pattern ![[]()": repeat("![[]()"),
+    "links beside emphasis": repeat("[a](b) **d** "),
+    "links among inline kinds": repeat("[a](b) <x> `c` **d** $e$ [^1] "),
+    "paragraphs at inline bounds": repeat("**d** " * 500 + "[a](b) " * 1000 + "\n\n"),
+    "emphasis line starts, links": lambda size: "*a\n" * ((size - 7000) // 3) + "[a](b) " * 1000,
     "nested strong emphasis": nest("*a **a ", "b", " a** a*"),
     "emphasis openers, no closers": repeat("_a "),
     "mismatched emphasis": repeat("*a_ "),
@@ -130,6 +134,9 @@ CASES = {
     "distinct local images": lambda size: up_to(size, (f"![a](img/x{i}.png) " for i in itertools.count())),
     "document links": repeat("[a](doc.md#part) "),
     "distinct document links": lambda size: up_to(size, (f"[a](d/doc{i}.md) " for i in itertools.count())),
+    # the same, one per list item: paragraphs under the inline bounds
+    "distinct local images, listed": lambda size: up_to(size, (f"- ![a](img/x{i}.png)\n" for i in itertools.count())),
+    "distinct document links, listed": lambda size: up_to(size, (f"- [a](d/doc{i}.md)\n" for i in itertools.count())),
     "one long line": repeat("a"),
     "NUL bytes": repeat("a\0"),
 }

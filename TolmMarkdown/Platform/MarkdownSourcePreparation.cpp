@@ -1,6 +1,7 @@
 #include "Platform/MarkdownSourcePreparation.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace tolm::markdown_source {
@@ -234,6 +235,16 @@ BlockStart blockStart(std::string_view line)
     return BlockStart::none;
 }
 
+// The characters the inline bounds look at: a plain table lookup, as most
+// bytes are none of them.
+constexpr std::array<bool, 256> kInlineSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : std::string_view("\\[*_~")) {
+        special[c] = true;
+    }
+    return special;
+}();
+
 // Whether the run of `length` characters that begins a line's content makes
 // that line a thematic break, a fence or an empty list item.
 bool marksBlock(std::string_view content, std::size_t length)
@@ -373,7 +384,7 @@ std::vector<LineEscape> excessInlineEscapes(std::string_view text)
     std::size_t delimiters = 0;
     bool splitBefore = true;
     bool inTable = false;
-    std::size_t previousCells = 0;
+    std::string_view previousContent;
     while (reader.next(line)) {
         ++lineNumber;
         const std::string_view whole = text.substr(line.start, line.end - line.start);
@@ -386,22 +397,27 @@ std::vector<LineEscape> excessInlineEscapes(std::string_view text)
                         content.find_first_of("#>-+*=`~<0123456789") == 0)) {
             inTable = false;
         }
-        if (!inTable && !splitBefore && isDelimiterRow(content) && cellCount(content) == previousCells) {
+        if (!inTable && !splitBefore && isDelimiterRow(content) && cellCount(content) == cellCount(previousContent)) {
             inTable = true;
         }
-        if (splitBefore || inTable || kind != BlockStart::none || isBlankLine(whole)) {
+        const bool blank = isBlankLine(whole);
+        if (splitBefore || inTable || kind != BlockStart::none || blank) {
             brackets = 0;
             delimiters = 0;
         }
-        splitBefore = isBlankLine(whole) || kind == BlockStart::headingOrFence;
+        splitBefore = blank || kind == BlockStart::headingOrFence;
         if (splitBefore) {
             inTable = false;
         }
-        previousCells = cellCount(content);
+        previousContent = content;
 
         std::size_t i = start;
         while (i < line.end) {
             const char c = text[i];
+            if (!kInlineSpecial[static_cast<unsigned char>(c)]) {
+                ++i;
+                continue;
+            }
             if (c == '\\' && i + 1 < line.end && isASCIIPunctuation(text[i + 1])) {
                 i += 2;
                 continue;
