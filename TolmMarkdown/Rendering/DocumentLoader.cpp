@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tolm {
@@ -25,22 +26,34 @@ const std::set<std::string, std::less<>>& markdownExtensions()
     return extensions;
 }
 
-bool hasMarkdownExtension(const std::filesystem::path& url)
+std::string lowercasedExtension(std::string_view fileName)
 {
-    const std::string name = standardizedPath(url).filename().native();
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
-        return false;
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) {
+        return {};
     }
-    const std::string_view extension = std::string_view(name).substr(dot + 1);
-    if (extension.empty() || extension.size() > kLongestCandidateExtension) {
-        return false;
+    const std::string_view extension = fileName.substr(dot + 1);
+    if (std::all_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lowered(extension);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; });
+        return lowered;
     }
     std::string lowered;
     icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
         .toLower(icu::Locale::getRoot())
         .toUTF8String(lowered);
-    return markdownExtensions().contains(lowered);
+    return lowered;
+}
+
+bool hasMarkdownExtension(const std::filesystem::path& url)
+{
+    const std::string name = standardizedPath(url).filename().native();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.size() - dot - 1 > kLongestCandidateExtension) {
+        return false;
+    }
+    return markdownExtensions().contains(lowercasedExtension(name));
 }
 
 bool isMarkdownFile(const std::filesystem::path& url)
