@@ -88,7 +88,7 @@ TEST(PostHogClient, SendsOneBatchWhenTheThresholdIsReached)
     client->capture("third", std::nullopt, {{"heading_level", 2}, {"recoverable", true}},
                     SystemTime{} + 1000h + 250ms);
     ASSERT_TRUE(server.waitForRequests(1));
-    const auto& request = server.requests()[0];
+    const auto request = server.requests()[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/batch/");
     EXPECT_EQ(request.contentType, "application/json");

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct CapturedLog {
 
 // Collects this program's structured log messages while it lives. GLib takes
 // one writer per process, so the writer is installed once and feeds whichever
-// capture is current.
+// capture is current. Threads of GLib's own (dconf, TLS handshakes, test
+// servers) log too, hence the lock.
 class LogCapture {
 public:
     LogCapture()
@@ -27,15 +29,28 @@ public:
             return true;
         }();
         (void)installed;
+        const std::lock_guard lock(mutex());
         current() = this;
     }
-    ~LogCapture() { current() = nullptr; }
+    ~LogCapture()
+    {
+        const std::lock_guard lock(mutex());
+        current() = nullptr;
+    }
 
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<CapturedLog>& messages() const { return messages_; }
-    void clear() { messages_.clear(); }
+    std::vector<CapturedLog> messages() const
+    {
+        const std::lock_guard lock(mutex());
+        return messages_;
+    }
+    void clear()
+    {
+        const std::lock_guard lock(mutex());
+        messages_.clear();
+    }
 
 private:
     static LogCapture*& current()
@@ -44,9 +59,17 @@ private:
         return capture;
     }
 
+    static std::mutex& mutex()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
     static GLogWriterOutput write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer)
     {
+        std::unique_lock lock(mutex());
         if (current() == nullptr) {
+            lock.unlock();
             return g_log_writer_default(level, fields, count, nullptr);
         }
         CapturedLog entry{level, {}, {}};

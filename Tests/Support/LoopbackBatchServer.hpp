@@ -6,10 +6,15 @@
 #include <libsoup/soup.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolm::testing {
@@ -50,35 +55,45 @@ struct ReceivedRequest {
     nlohmann::json json() const { return nlohmann::json::parse(body); }
 };
 
-// A SoupServer on 127.0.0.1 in the test process, served by the default main
-// context. Answers each request with the next queued status, then with 200.
+// A SoupServer on 127.0.0.1 with a thread and main context of its own, as a
+// real server would be. Answers each request with the next queued status,
+// then with 200. Served from the test's own main loop, an HTTPS server could
+// deadlock when it stops: closing a connection waits for its TLS handshake,
+// which waits for a client that only that blocked main loop can move on.
 class LoopbackBatchServer {
 public:
     // Port 0 picks a free port. A certificate makes it an HTTPS server.
     explicit LoopbackBatchServer(guint port = 0, GTlsCertificate* certificate = nullptr)
+        : shared_(std::make_shared<Shared>())
     {
-        server_ = soup_server_new("tls-certificate", certificate, nullptr);
-        soup_server_add_handler(server_, nullptr, &LoopbackBatchServer::handle, this, nullptr);
-        GError* error = nullptr;
-        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-        GSocketAddress* address = g_inet_socket_address_new(loopback, port);
-        const bool listening = soup_server_listen(
-            server_, address, certificate != nullptr ? SOUP_SERVER_LISTEN_HTTPS : SoupServerListenOptions(0), &error);
-        g_object_unref(address);
-        g_object_unref(loopback);
-        EXPECT_TRUE(listening) << (error != nullptr ? error->message : "");
-        g_clear_error(&error);
-        GSList* uris = soup_server_get_uris(server_);
-        if (uris != nullptr) {
-            port_ = static_cast<guint>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+        std::promise<Started> started;
+        std::future<Started> listening = started.get_future();
+        if (certificate != nullptr) {
+            g_object_ref(certificate);
         }
-        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        thread_ = std::thread(&LoopbackBatchServer::serve, shared_, port, certificate, std::move(started));
+        const Started result = listening.get();
+        EXPECT_TRUE(result.error.empty()) << result.error;
+        port_ = result.port;
     }
 
     ~LoopbackBatchServer()
     {
-        soup_server_disconnect(server_);
-        g_object_unref(server_);
+        g_main_context_invoke(
+            shared_->context,
+            +[](gpointer loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            shared_->loop);
+        // The clients' side of the closing connections runs on this loop.
+        const Shared& shared = *shared_;
+        if (runMainLoopUntil([&] { return shared.stopped.load(); }, std::chrono::seconds(10))) {
+            thread_.join();
+        } else {
+            ADD_FAILURE() << "the loopback server did not stop";
+            thread_.detach();  // it keeps what it uses alive
+        }
     }
 
     LoopbackBatchServer(const LoopbackBatchServer&) = delete;
@@ -90,18 +105,89 @@ public:
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_);
     }
 
-    void respondWith(std::vector<guint> statuses) { statuses_.assign(statuses.begin(), statuses.end()); }
-    const std::vector<ReceivedRequest>& requests() const { return requests_; }
+    void respondWith(std::vector<guint> statuses)
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->statuses.assign(statuses.begin(), statuses.end());
+    }
+
+    // What the server has received so far.
+    std::vector<ReceivedRequest> requests() const
+    {
+        const std::lock_guard lock(shared_->mutex);
+        return shared_->requests;
+    }
 
     bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
     {
-        return runMainLoopUntil([&] { return requests_.size() >= count; }, limit);
+        return runMainLoopUntil([&] { return requests().size() >= count; }, limit);
     }
 
 private:
+    // What the server thread and the test share; the thread holds it too, so
+    // that a thread that never stops still has it.
+    struct Shared {
+        GMainContext* context = g_main_context_new();
+        GMainLoop* loop = g_main_loop_new(context, FALSE);
+        std::atomic<bool> stopped{false};
+        std::mutex mutex;
+        std::deque<guint> statuses;
+        std::vector<ReceivedRequest> requests;
+
+        Shared() = default;
+        Shared(const Shared&) = delete;
+        Shared& operator=(const Shared&) = delete;
+        ~Shared()
+        {
+            g_main_loop_unref(loop);
+            g_main_context_unref(context);
+        }
+    };
+
+    struct Started {
+        guint port = 0;
+        std::string error;
+    };
+
+    static void serve(std::shared_ptr<Shared> shared, guint port, GTlsCertificate* certificate,
+                      std::promise<Started> started)
+    {
+        g_main_context_push_thread_default(shared->context);
+        SoupServer* server = soup_server_new("tls-certificate", certificate, nullptr);
+        soup_server_add_handler(server, nullptr, &LoopbackBatchServer::handle, shared.get(), nullptr);
+        GError* error = nullptr;
+        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+        GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+        Started result;
+        if (soup_server_listen(server, address,
+                               certificate != nullptr ? SOUP_SERVER_LISTEN_HTTPS : SoupServerListenOptions(0),
+                               &error)) {
+            GSList* uris = soup_server_get_uris(server);
+            result.port = static_cast<guint>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+            g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+        } else {
+            result.error = error->message;
+            g_clear_error(&error);
+        }
+        g_object_unref(address);
+        g_object_unref(loopback);
+        if (certificate != nullptr) {
+            g_object_unref(certificate);
+        }
+        started.set_value(std::move(result));
+
+        g_main_loop_run(shared->loop);
+        // Closing waits for any TLS handshake under way, so for its client.
+        soup_server_disconnect(server);
+        g_object_unref(server);
+        g_main_context_pop_thread_default(shared->context);
+        shared->stopped = true;
+        g_main_context_wakeup(g_main_context_default());
+    }
+
     static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data)
     {
-        auto* self = static_cast<LoopbackBatchServer*>(data);
+        auto& shared = *static_cast<Shared*>(data);
         ReceivedRequest request;
         request.method = soup_server_message_get_method(message);
         request.path = path;
@@ -114,22 +200,27 @@ private:
         const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
         request.body.assign(bytes != nullptr ? bytes : "", size);
         g_bytes_unref(body);
-        self->requests_.push_back(std::move(request));
 
         guint status = SOUP_STATUS_OK;
-        if (!self->statuses_.empty()) {
-            status = self->statuses_.front();
-            self->statuses_.pop_front();
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.requests.push_back(std::move(request));
+            if (!shared.statuses.empty()) {
+                status = shared.statuses.front();
+                shared.statuses.pop_front();
+            }
         }
+        // A test may be waiting on its main loop for this request.
+        g_main_context_wakeup(g_main_context_default());
+
         soup_server_message_set_status(message, status, nullptr);
         static constexpr char reply[] = R"({"status":"Ok"})";
         soup_server_message_set_response(message, "application/json", SOUP_MEMORY_STATIC, reply, sizeof reply - 1);
     }
 
-    SoupServer* server_ = nullptr;
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
     guint port_ = 0;
-    std::deque<guint> statuses_;
-    std::vector<ReceivedRequest> requests_;
 };
 
 } // namespace tolm::testing

@@ -26,34 +26,35 @@ const std::set<std::string, std::less<>>& markdownExtensions()
     return extensions;
 }
 
+std::string lowercasedExtension(std::string_view fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view extension = fileName.substr(dot + 1);
+    if (std::all_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string lowered(extension);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; });
+        return lowered;
+    }
+    std::string lowered;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(lowered);
+    return lowered;
+}
+
 bool hasMarkdownExtension(const std::filesystem::path& url)
 {
     const std::string standardized = standardizedPathText(url.native());
     const std::string_view name = std::string_view(standardized).substr(standardized.rfind('/') + 1);
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
+    if (dot == std::string_view::npos || name.size() - dot - 1 > kLongestCandidateExtension) {
         return false;
     }
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension.empty() || extension.size() > kLongestCandidateExtension) {
-        return false;
-    }
-    std::string lowered;
-    if (std::all_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // ICU lowers ASCII the same way; links ask this once each, so the
-        // common case skips its conversions.
-        lowered.assign(extension);
-        for (char& c : lowered) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-    } else {
-        icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
-            .toLower(icu::Locale::getRoot())
-            .toUTF8String(lowered);
-    }
-    return markdownExtensions().contains(lowered);
+    return markdownExtensions().contains(lowercasedExtension(name));
 }
 
 bool isMarkdownFile(const std::filesystem::path& url)

@@ -20,6 +20,9 @@ const std::set<std::string, std::less<>>& markdownExtensions();
 
 // Whether the lower-cased extension of the path's last component (what
 // follows its last ".") is a Markdown extension. Touches no file.
+// What follows the last "." of a file name, lower-cased the same way on
+// every machine (root locale); "" without a ".".
+std::string lowercasedExtension(std::string_view fileName);
 bool hasMarkdownExtension(const std::filesystem::path& url);
 
 // A Markdown extension and not a folder; a missing file may count.

@@ -1,5 +1,7 @@
 #include "Rendering/FrontMatter.hpp"
 
+#include "Rendering/TextTrimming.hpp"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -76,25 +78,6 @@ std::size_t firstNonWhitespace(std::string_view text)
         index += length;
     }
     return index;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    text.remove_prefix(firstNonWhitespace(text));
-    // Trailing whitespace: step back over whole UTF-8 sequences.
-    std::size_t end = text.size();
-    while (end > 0) {
-        std::size_t start = end - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-            --start;
-        }
-        std::size_t length = 0;
-        if (!isWhitespaceAt(text, start, length) || start + length != end) {
-            break;
-        }
-        end = start;
-    }
-    return text.substr(0, end);
 }
 
 bool onlySpacesAndTabs(std::string_view text)
@@ -236,7 +219,7 @@ std::optional<Result> parse(std::string_view text)
             }
             if (key->key == "title" && !titleSeen) {
                 titleSeen = true;
-                const std::string_view value = trimmed(key->value);
+                const std::string_view value = trimmedWhitespace(key->value);
                 if (!value.empty()) {
                     title = std::string(value);
                 }

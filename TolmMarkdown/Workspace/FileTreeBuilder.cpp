@@ -2,6 +2,7 @@
 
 #include "Platform/Logger.hpp"
 #include "Rendering/DocumentLoadError.hpp"
+#include "Rendering/DocumentLoader.hpp"
 #include "Rendering/PathHelpers.hpp"
 
 #include <dirent.h>
@@ -40,27 +41,6 @@ std::string joined(const std::string& folder, std::string_view name)
     }
     path += name;
     return path;
-}
-
-// What follows the last ".", lower-cased the same way on every machine.
-std::string loweredExtension(std::string_view name)
-{
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) {
-        return {};
-    }
-    const std::string_view extension = name.substr(dot + 1);
-    if (std::all_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string lowered(extension);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; });
-        return lowered;
-    }
-    std::string lowered;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(lowered);
-    return lowered;
 }
 
 // Folders first, then names as a file manager orders them: letter case
@@ -204,7 +184,7 @@ private:
             return FileNode{std::string(name), std::move(child.listedPath), true, std::move(children)};
         }
         // Only regular files: a FIFO, socket or device is never a document.
-        if (type != DT_REG || !options_.allowedExtensions.contains(loweredExtension(name))) {
+        if (type != DT_REG || !options_.allowedExtensions.contains(lowercasedExtension(name))) {
             return std::nullopt;
         }
         if (fileCount_ >= options_.maximumFiles) {
