@@ -1,5 +1,6 @@
 #include "Rendering/PathHelpers.hpp"
 
+#include "Rendering/PercentEncoding.hpp"
 #include "Rendering/UTF8Validation.hpp"
 
 #include <sys/stat.h>
@@ -272,21 +273,6 @@ bool isUnreservedInPath(unsigned char c)
     return std::string_view("@!$&'()*+,-./:=_~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-void appendPercentEncoded(std::string& out, std::string_view piece)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : piece) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreservedInPath(c)) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-}
-
 } // namespace
 
 fs::path standardizedPath(const fs::path& path)
@@ -492,7 +478,7 @@ std::optional<std::string> assetImageURL(std::string_view relativePath)
         if (i > 0) {
             url += '/';
         }
-        appendPercentEncoded(url, pieces[i]);
+        appendPercentEncoded(url, pieces[i], isUnreservedInPath);
     }
     return url;
 }
