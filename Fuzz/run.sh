@@ -25,6 +25,8 @@ fi
 cmake --build "$BUILD" --target tolm_render_fuzzer -j 6
 
 mkdir -p "$BUILD/corpus" "$BUILD/findings"
+# With -jobs, libFuzzer writes fuzz-N.log into the working folder.
+cd "$BUILD"
 exec "$BUILD/bin/tolm_render_fuzzer" "$BUILD/corpus" "$ROOT/Fuzz/seeds" \
   -dict="$ROOT/Fuzz/markdown.dict" -artifact_prefix="$BUILD/findings/" \
   -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "$@"
