@@ -65,13 +65,15 @@ TEST(ReadingConstructsBlocks, DisplayMathAndAlerts)
     EXPECT_EQ(rc::displayMath(root.child(2)), std::nullopt);
     EXPECT_EQ(rc::displayMath(root.child(3)), std::nullopt);
 
-    const auto alerts = MarkdownDocument::parse("> [!tip]\n\n> [!TIP] Remember\n\n> - [!NOTE]\n\n>  [!Caution]  \n> x\n\n> *[!NOTE]*");
+    const auto alerts = MarkdownDocument::parse("> [!tip]\n\n> [!TIP] Remember\n\n> - [!NOTE]\n\n>  [!Caution]  \n> x\n\n"
+                                                "> *[!NOTE]*\n\n> [!\xC4\xB1mportant]");
     const MarkdownNode quotes = alerts.root();
     EXPECT_EQ(rc::alertKind(quotes.child(0)), rc::AlertKind::tip);
     EXPECT_EQ(rc::alertKind(quotes.child(1)), std::nullopt);
     EXPECT_EQ(rc::alertKind(quotes.child(2)), std::nullopt);
     EXPECT_EQ(rc::alertKind(quotes.child(3)), rc::AlertKind::caution);
     EXPECT_EQ(rc::alertKind(quotes.child(4)), std::nullopt);
+    EXPECT_EQ(rc::alertKind(quotes.child(5)), rc::AlertKind::important);
 }
 
 TEST(FootnoteIndex, DefinitionsAndReferenceOrder)

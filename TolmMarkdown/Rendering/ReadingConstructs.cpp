@@ -2,9 +2,12 @@
 
 #include "Rendering/TextTrimming.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -46,8 +49,21 @@ bool isDisplayMathFence(MarkdownNode node)
     return node.kind() == MarkdownNodeKind::text && trimmedWhitespace(node.literal()) == "$$";
 }
 
+// Upper-cased by Unicode rules, so a dotless "ı" counts as "I" as it does
+// in the marker's full case mapping.
 std::optional<AlertKind> alertKindOfMarker(std::string_view marker)
 {
+    // No marker is longer than 12 letters; a longer text is the paragraph's own.
+    if (marker.size() > 32) {
+        return std::nullopt;
+    }
+    std::string upperCased;
+    if (std::any_of(marker.begin(), marker.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        icu::UnicodeString::fromUTF8(icu::StringPiece(marker.data(), static_cast<int32_t>(marker.size())))
+            .toUpper(icu::Locale::getRoot())
+            .toUTF8String(upperCased);
+        marker = upperCased;
+    }
     static constexpr std::array<std::pair<std::string_view, AlertKind>, 5> kMarkers = {{
         {"[!NOTE]", AlertKind::note},
         {"[!TIP]", AlertKind::tip},
