@@ -19,6 +19,7 @@ TEST(UsageText, TrimsUnicodeWhiteSpaceAndLineBreaks)
         {"\xC2\xA0" "a b\xE3\x80\x80", "a b"},        // no-break and ideographic spaces
         {"\xE2\x80\xA8" "x\xC2\x85", "x"},             // line separator, next line
         {" \xFF ", "\xFF"},                            // invalid UTF-8 is content
+        {"a \x85", "a \x85"},                         // a stray continuation byte too
         {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x"},      // zero-width space is not white space
     };
     for (const auto& c : cases) {

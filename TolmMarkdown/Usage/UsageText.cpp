@@ -28,6 +28,8 @@ std::string_view trimmedUsageText(std::string_view text)
         while (previous > start && (static_cast<unsigned char>(*previous) & 0xC0) == 0x80) --previous;
         const gunichar c = g_utf8_get_char_validated(previous, stop - previous);
         if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2) || !isWhiteSpace(c)) break;
+        // A stray continuation byte after a space belongs to no character.
+        if (g_utf8_next_char(previous) != stop) break;
         stop = previous;
     }
     return {start, static_cast<std::size_t>(stop - start)};
