@@ -203,7 +203,9 @@ std::string wideTable(int columns, int rows, const std::string& prefix = "")
 
 TEST(MarkdownSourcePreparation, OversizedTablesStayText)
 {
-    using markdown_source::oversizedTableEscapes;
+    const auto oversizedTableEscapes = [](const std::string& text) {
+        return markdown_source::prepare(text).backslashes;
+    };
     EXPECT_TRUE(oversizedTableEscapes(wideTable(20, 1'000)).empty());
     EXPECT_TRUE(oversizedTableEscapes(wideTable(2'000, 200)).empty());
     // 2,000 columns over 2,000 one-cell rows would need about 4 million fill cells.
@@ -217,7 +219,9 @@ TEST(MarkdownSourcePreparation, OversizedTablesStayText)
 
 TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
 {
-    using markdown_source::excessContainerEscapes;
+    const auto excessContainerEscapes = [](const std::string& text) {
+        return markdown_source::prepare(text).backslashes;
+    };
     using markdown_source::kMaxContainerMarkersPerLine;
     using markdown_source::kMaxContainerPrefixColumns;
     const std::string quotes(kMaxContainerMarkersPerLine, '>');
@@ -242,7 +246,7 @@ TEST(MarkdownSourcePreparation, ContainerMarkersBeyondTheBoundStayText)
     EXPECT_EQ(excessContainerEscapes("- a\n" + deep + "- b\n" + deep + "b"), (std::vector<std::size_t>{4 + deep.size()}));
     EXPECT_TRUE(excessContainerEscapes(std::string(kMaxContainerPrefixColumns, ' ') + "- b").empty());
     EXPECT_EQ(excessContainerEscapes(std::string(kMaxContainerPrefixColumns / 4 + 1, '\t') + "> b").size(), 1u);
-    EXPECT_EQ(markdown_source::withBackslashes("ab>c", {2}), "ab\\>c");
+    EXPECT_EQ(markdown_source::preparedText("ab>c", {2}, {}), "ab\\>c");
 }
 
 std::size_t countOfKind(const MarkdownDocument& document, MarkdownNodeKind kind)
@@ -340,7 +344,9 @@ TEST(MarkdownSourcePreparation, EmphasisDelimitersBeyondTheParagraphBoundStayTex
 
 TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
 {
-    using markdown_source::footnoteDefinitionEscapes;
+    const auto footnoteDefinitionEscapes = [](std::string_view text) {
+        return markdown_source::prepare(text).footnoteDefinitions;
+    };
     using E = markdown_source::LineEscape;
     EXPECT_EQ(footnoteDefinitionEscapes("[^1]: a\r\n  [^x-y]: b\r> - [^z]: c\n[^]: no\n[^1] : no\nx [^1]: no"),
               (std::vector<E>{{0, 1}, {11, 2}, {25, 3}}));

@@ -100,6 +100,45 @@ void sortUnique(std::vector<std::size_t>& offsets)
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
 }
 
+// The characters that placeholders stood for, wherever the parser put them.
+void restorePlaceholders(cmark_node* root)
+{
+    using Setter = int (*)(cmark_node*, const char*);
+    const auto restore = [](cmark_node* node, const char* value, Setter set) {
+        if (value == nullptr) {
+            return;
+        }
+        std::string text(value);
+        if (markdown_source::restorePlaceholders(text)) {
+            set(node, text.c_str());
+        }
+    };
+    cmark_iter* iter = cmark_iter_new(root);
+    while (cmark_iter_next(iter) != CMARK_EVENT_DONE) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        switch (cmark_node_get_type(node)) {
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+        case CMARK_NODE_HTML_BLOCK:
+            restore(node, cmark_node_get_literal(node), cmark_node_set_literal);
+            break;
+        case CMARK_NODE_CODE_BLOCK:
+            restore(node, cmark_node_get_literal(node), cmark_node_set_literal);
+            restore(node, cmark_node_get_fence_info(node), cmark_node_set_fence_info);
+            break;
+        case CMARK_NODE_LINK:
+        case CMARK_NODE_IMAGE:
+            restore(node, cmark_node_get_url(node), cmark_node_set_url);
+            restore(node, cmark_node_get_title(node), cmark_node_set_title);
+            break;
+        default:
+            break;
+        }
+    }
+    cmark_iter_free(iter);
+}
+
 } // namespace
 
 MarkdownNodeKind MarkdownNode::kind() const
@@ -325,46 +364,36 @@ MarkdownDocument::~MarkdownDocument() = default;
 
 MarkdownDocument MarkdownDocument::parse(std::string_view text)
 {
-    std::vector<std::size_t> escapes = markdown_source::excessContainerEscapes(text);
-    const std::vector<std::size_t> tableEscapes = markdown_source::oversizedTableEscapes(text);
-    escapes.insert(escapes.end(), tableEscapes.begin(), tableEscapes.end());
-    sortUnique(escapes);
+    const markdown_source::Preparation preparation = markdown_source::prepare(text);
+    std::vector<std::size_t> backslashes = preparation.backslashes;
 
-    // Without its footnote option the parser reads "[^1]: Note." as a link
-    // reference definition and drops the paragraph; escaping the bracket
-    // keeps the line as text. Brackets and delimiters beyond the paragraph
-    // bounds are escaped too. Both only outside code and HTML blocks: such
-    // lines there are rare, so the text is parsed again only when the parse
-    // shows one (an escape changes no block structure).
-    std::vector<markdown_source::LineEscape> textEscapes = markdown_source::excessInlineEscapes(text);
-    if (markdown_source::mayHoldFootnoteDefinitions(text)) {
-        const auto footnoteEscapes = markdown_source::footnoteDefinitionEscapes(text);
-        if (!footnoteEscapes.empty()) {
-            textEscapes.insert(textEscapes.end(), footnoteEscapes.begin(), footnoteEscapes.end());
-            std::sort(textEscapes.begin(), textEscapes.end(),
-                      [](const auto& a, const auto& b) { return a.offset < b.offset; });
-        }
-    }
+    // Footnote-definition lines are escaped outside code and HTML blocks
+    // only. Such lines inside them are rare, so the text is parsed again
+    // only when the parse shows one (an escape changes no block structure).
     std::unique_ptr<cmark_node, NodeDeleter> root;
     std::string parsedText;
-    if (!textEscapes.empty()) {
-        std::vector<std::size_t> allEscapes = escapes;
-        for (const auto& escape : textEscapes) {
+    const auto& footnotes = preparation.footnoteDefinitions;
+    if (!footnotes.empty()) {
+        std::vector<std::size_t> allEscapes = backslashes;
+        for (const auto& escape : footnotes) {
             allEscapes.push_back(escape.offset);
         }
         sortUnique(allEscapes);
-        parsedText = markdown_source::withBackslashes(text, allEscapes);
+        parsedText = markdown_source::preparedText(text, allEscapes, preparation.placeholders);
         root.reset(parseWithExtensions(parsedText));
-        const std::vector<std::size_t> kept = escapesOutside(textEscapes, verbatimLines(root.get()));
-        if (kept.size() != textEscapes.size()) {
-            escapes.insert(escapes.end(), kept.begin(), kept.end());
-            sortUnique(escapes);
+        const std::vector<std::size_t> kept = escapesOutside(footnotes, verbatimLines(root.get()));
+        if (kept.size() != footnotes.size()) {
+            backslashes.insert(backslashes.end(), kept.begin(), kept.end());
+            sortUnique(backslashes);
             root.reset();
         }
     }
     if (!root) {
-        parsedText = markdown_source::withBackslashes(text, escapes);
+        parsedText = markdown_source::preparedText(text, backslashes, preparation.placeholders);
         root.reset(parseWithExtensions(parsedText));
+    }
+    if (!preparation.placeholders.empty()) {
+        restorePlaceholders(root.get());
     }
     // No cmark_consolidate_text_nodes: this parser already delivers adjacent
     // text (escapes, entities, unmatched brackets and delimiters) as one node.

@@ -85,22 +85,6 @@ std::optional<Marker> containerMarker(std::string_view text, std::size_t positio
     return std::nullopt;
 }
 
-// Skips indentation, block-quote markers and list markers at the start of a
-// line: what follows is the first block's own text.
-std::size_t contentStart(std::string_view text, std::size_t position, std::size_t end)
-{
-    while (position < end) {
-        if (isBlank(text[position])) {
-            ++position;
-        } else if (const auto marker = containerMarker(text, position, end)) {
-            position = marker->end;
-        } else {
-            break;
-        }
-    }
-    return position;
-}
-
 bool startsFootnoteDefinition(std::string_view text, std::size_t position, std::size_t end)
 {
     if (end - position < 5 || text[position] != '[' || text[position + 1] != '^') {
@@ -235,15 +219,19 @@ BlockStart blockStart(std::string_view line)
     return BlockStart::none;
 }
 
-// The characters the inline bounds look at: a plain table lookup, as most
-// bytes are none of them.
+// The characters the one pass looks at inside a line: a plain table lookup,
+// as most bytes are none of them.
 constexpr std::array<bool, 256> kInlineSpecial = [] {
     std::array<bool, 256> special{};
-    for (const unsigned char c : std::string_view("\\[*_~")) {
+    for (const unsigned char c : std::string_view("\\[]*_~|")) {
         special[c] = true;
     }
     return special;
 }();
+
+// Bytes that never occur in UTF-8, one for each character a bound keeps as text.
+constexpr std::string_view kPlaceheld = "[]*_~|";
+constexpr std::string_view kPlaceholders = "\xF8\xF9\xFA\xFB\xFC\xFD";
 
 // Whether the run of `length` characters that begins a line's content makes
 // that line a thematic break, a fence or an empty list item.
@@ -285,182 +273,234 @@ bool mayBeDelimiter(std::string_view text, std::size_t run, std::size_t runEnd, 
     return true;
 }
 
-} // namespace
+// The state of the one pass between lines.
+class Preparer {
+public:
+    explicit Preparer(std::string_view text) : text_(text) {}
 
-bool mayHoldFootnoteDefinitions(std::string_view text)
-{
-    return text.find("[^") != std::string_view::npos;
-}
-
-std::vector<LineEscape> footnoteDefinitionEscapes(std::string_view text)
-{
-    std::vector<LineEscape> escapes;
-    LineReader reader(text);
-    Line line;
-    int lineNumber = 0;
-    while (reader.next(line)) {
-        ++lineNumber;
-        const std::size_t position = contentStart(text, line.start, line.end);
-        if (startsFootnoteDefinition(text, position, line.end)) {
-            escapes.push_back({position, lineNumber});
+    Preparation run()
+    {
+        LineReader reader(text_);
+        Line line;
+        while (reader.next(line)) {
+            ++lineNumber_;
+            const std::size_t start = containerPrefix(line);
+            fillTables(line, start);
+            scanInlines(line, start);
         }
+        endTable();
+        std::sort(result_.backslashes.begin(), result_.backslashes.end());
+        return std::move(result_);
     }
-    return escapes;
-}
 
-std::vector<std::size_t> oversizedTableEscapes(std::string_view text)
-{
-    std::vector<std::size_t> offsets;
-    LineReader reader(text);
-    Line line;
-    bool previousHasText = false;
-    while (reader.next(line)) {
-        const std::size_t start = contentStart(text, line.start, line.end);
-        const std::string_view row = text.substr(start, line.end - start);
-        if (!previousHasText || !isDelimiterRow(row)) {
-            previousHasText = !row.empty();
-            continue;
-        }
-        // The table runs until a blank line; every shorter row is filled up.
-        const std::size_t columns = cellCount(row);
-        std::size_t fill = 0;
-        Line rowLine;
-        while (reader.next(rowLine)) {
-            const std::size_t rowStart = contentStart(text, rowLine.start, rowLine.end);
-            const std::size_t cells = cellCount(text.substr(rowStart, rowLine.end - rowStart));
-            if (cells == 0) {
-                break;
-            }
-            fill += columns > cells ? columns - cells : 0;
-        }
-        if (fill > kMaxTableFillCells) {
-            offsets.push_back(start + row.find('-'));
-        }
-        previousHasText = false;
-    }
-    return offsets;
-}
-
-std::vector<std::size_t> excessContainerEscapes(std::string_view text)
-{
-    std::vector<std::size_t> offsets;
-    LineReader reader(text);
-    Line line;
-    while (reader.next(line)) {
-        if (isThematicBreak(text.substr(line.start, line.end - line.start))) {
-            continue;
-        }
+private:
+    // Skips the blanks and container markers that open the line, escaping
+    // the first marker beyond the bounds; returns where the content starts.
+    std::size_t containerPrefix(const Line& line)
+    {
         std::size_t position = line.start;
         std::size_t column = 0;
         std::size_t markers = 0;
+        bool escaped = false;
         while (position < line.end) {
-            if (isBlank(text[position])) {
-                column = text[position] == '\t' ? column + 4 - column % 4 : column + 1;
+            if (isBlank(text_[position])) {
+                column = text_[position] == '\t' ? column + 4 - column % 4 : column + 1;
                 ++position;
                 continue;
             }
-            const auto marker = containerMarker(text, position, line.end);
+            const auto marker = containerMarker(text_, position, line.end);
             if (!marker) {
                 break;
             }
-            if (++markers > kMaxContainerMarkersPerLine || column > kMaxContainerPrefixColumns) {
-                offsets.push_back(marker->escape);
-                break;
+            if (!escaped && (++markers > kMaxContainerMarkersPerLine || column > kMaxContainerPrefixColumns)) {
+                escaped = true;
+                // "- - - -" and the like: a thematic break, however long, opens no container.
+                if (!isThematicBreak(text_.substr(line.start, line.end - line.start))) {
+                    result_.backslashes.push_back(marker->escape);
+                }
             }
             column += marker->end - position;
             position = marker->end;
         }
+        return position;
     }
-    return offsets;
-}
 
-std::vector<LineEscape> excessInlineEscapes(std::string_view text)
-{
-    std::vector<LineEscape> escapes;
-    LineReader reader(text);
-    Line line;
-    int lineNumber = 0;
-    std::size_t brackets = 0;
-    std::size_t delimiters = 0;
-    bool splitBefore = true;
-    bool inTable = false;
-    std::string_view previousContent;
-    while (reader.next(line)) {
-        ++lineNumber;
-        const std::string_view whole = text.substr(line.start, line.end - line.start);
-        const std::size_t start = contentStart(text, line.start, line.end);
-        const std::string_view content = text.substr(start, line.end - start);
+    // A table runs from its delimiter row to a line without cells; every
+    // row shorter than the head is filled up with empty cells.
+    void fillTables(const Line& line, std::size_t start)
+    {
+        const std::string_view row = text_.substr(start, line.end - start);
+        if (table_) {
+            const std::size_t cells = cellCount(row);
+            if (cells > 0) {
+                table_->fill += table_->columns > cells ? table_->columns - cells : 0;
+                return;
+            }
+            endTable();
+            previousHasText_ = false;
+            return;
+        }
+        if (previousHasText_ && isDelimiterRow(row)) {
+            table_ = Table{cellCount(row), 0, start + row.find('-')};
+            previousHasText_ = false;
+            return;
+        }
+        previousHasText_ = !row.empty();
+    }
+
+    void endTable()
+    {
+        if (table_ && table_->fill > kMaxTableFillCells) {
+            result_.backslashes.push_back(table_->escape);
+        }
+        table_.reset();
+    }
+
+    void scanInlines(const Line& line, std::size_t start)
+    {
+        const std::string_view whole = text_.substr(line.start, line.end - line.start);
+        const std::string_view content = text_.substr(start, line.end - start);
+        if (startsFootnoteDefinition(text_, start, line.end)) {
+            result_.footnoteDefinitions.push_back({start, lineNumber_});
+        }
         const BlockStart kind = blockStart(whole);
         // Each table row's cells are runs of their own; a line that may
         // start another block ends the table as far as this count goes.
-        if (inTable && (content.find('|') == std::string_view::npos || start != line.start ||
-                        content.find_first_of("#>-+*=`~<0123456789") == 0)) {
-            inTable = false;
+        if (inTable_ && (content.find('|') == std::string_view::npos || start != line.start ||
+                         content.find_first_of("#>-+*=`~<0123456789") == 0)) {
+            inTable_ = false;
         }
-        if (!inTable && !splitBefore && isDelimiterRow(content) && cellCount(content) == cellCount(previousContent)) {
-            inTable = true;
+        if (!inTable_ && !splitBefore_ && isDelimiterRow(content) &&
+            cellCount(content) == cellCount(previousContent_)) {
+            inTable_ = true;
         }
         const bool blank = isBlankLine(whole);
-        if (splitBefore || inTable || kind != BlockStart::none || blank) {
-            brackets = 0;
-            delimiters = 0;
+        if (splitBefore_ || inTable_ || kind != BlockStart::none || blank) {
+            openers_ = 0;
+            closers_ = 0;
+            delimiters_ = 0;
         }
-        splitBefore = blank || kind == BlockStart::headingOrFence;
-        if (splitBefore) {
-            inTable = false;
+        splitBefore_ = blank || kind == BlockStart::headingOrFence;
+        if (splitBefore_) {
+            inTable_ = false;
         }
-        previousContent = content;
+        previousContent_ = content;
 
+        std::size_t pipes = 0;
         std::size_t i = start;
         while (i < line.end) {
-            const char c = text[i];
+            const char c = text_[i];
             if (!kInlineSpecial[static_cast<unsigned char>(c)]) {
                 ++i;
                 continue;
             }
-            if (c == '\\' && i + 1 < line.end && isASCIIPunctuation(text[i + 1])) {
+            if (c == '\\' && i + 1 < line.end && isASCIIPunctuation(text_[i + 1])) {
                 i += 2;
                 continue;
             }
-            if (c == '[') {
-                if (++brackets > kMaxBracketOpenersPerParagraph) {
-                    escapes.push_back({i, lineNumber});
+            if (c == '[' || c == ']' || c == '|') {
+                std::size_t& count = c == '[' ? openers_ : c == ']' ? closers_ : pipes;
+                const std::size_t bound = c == '|' ? kMaxTablePipesPerLine : kMaxBracketOpenersPerParagraph;
+                if (++count > bound) {
+                    result_.placeholders.push_back(i);
                 }
                 ++i;
                 continue;
             }
-            if (c != '*' && c != '_' && c != '~') {
+            if (c == '\\') {
                 ++i;
                 continue;
             }
             std::size_t runEnd = i;
-            while (runEnd < line.end && text[runEnd] == c) {
+            while (runEnd < line.end && text_[runEnd] == c) {
                 ++runEnd;
             }
-            if (mayBeDelimiter(text, i, runEnd, line.start, line.end) &&
-                ++delimiters > kMaxEmphasisDelimitersPerParagraph && !(i == start && marksBlock(content, runEnd - i))) {
+            if (mayBeDelimiter(text_, i, runEnd, line.start, line.end) &&
+                ++delimiters_ > kMaxEmphasisDelimitersPerParagraph &&
+                !(i == start && marksBlock(content, runEnd - i))) {
                 for (std::size_t k = i; k < runEnd; ++k) {
-                    escapes.push_back({k, lineNumber});
+                    result_.placeholders.push_back(k);
                 }
             }
             i = runEnd;
         }
     }
-    return escapes;
+
+    struct Table {
+        std::size_t columns = 0;
+        std::size_t fill = 0;
+        std::size_t escape = 0; // a hyphen of the delimiter row
+    };
+
+    std::string_view text_;
+    Preparation result_;
+    int lineNumber_ = 0;
+    // Tables, for the fill bound.
+    bool previousHasText_ = false;
+    std::optional<Table> table_;
+    // Paragraphs, for the inline bounds.
+    std::size_t openers_ = 0;
+    std::size_t closers_ = 0;
+    std::size_t delimiters_ = 0;
+    bool splitBefore_ = true;
+    bool inTable_ = false;
+    std::string_view previousContent_;
+};
+
+} // namespace
+
+char placeholderFor(char c)
+{
+    return kPlaceholders[kPlaceheld.find(c)];
 }
 
-std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets)
+char characterForPlaceholder(char c)
+{
+    const std::size_t at = kPlaceholders.find(c);
+    return at == std::string_view::npos ? '\0' : kPlaceheld[at];
+}
+
+Preparation prepare(std::string_view text)
+{
+    return Preparer(text).run();
+}
+
+std::string preparedText(std::string_view text, const std::vector<std::size_t>& backslashes,
+                         const std::vector<std::size_t>& placeholders)
 {
     std::string result;
-    result.reserve(text.size() + offsets.size());
+    result.reserve(text.size() + backslashes.size());
     std::size_t copied = 0;
-    for (const std::size_t offset : offsets) {
+    for (const std::size_t offset : backslashes) {
         result.append(text.substr(copied, offset - copied));
         result.push_back('\\');
         copied = offset;
     }
     result.append(text.substr(copied));
+    // Each backslash before an offset moves it by one.
+    auto backslash = backslashes.begin();
+    for (const std::size_t offset : placeholders) {
+        while (backslash != backslashes.end() && *backslash <= offset) {
+            ++backslash;
+        }
+        const std::size_t at = offset + static_cast<std::size_t>(backslash - backslashes.begin());
+        result[at] = placeholderFor(result[at]);
+    }
     return result;
+}
+
+bool restorePlaceholders(std::string& text)
+{
+    bool restored = false;
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) >= 0xF8) {
+            if (const char original = characterForPlaceholder(c)) {
+                c = original;
+                restored = true;
+            }
+        }
+    }
+    return restored;
 }
 
 } // namespace tolm::markdown_source
