@@ -223,15 +223,19 @@ BlockStart blockStart(std::string_view line)
 // as most bytes are none of them.
 constexpr std::array<bool, 256> kInlineSpecial = [] {
     std::array<bool, 256> special{};
-    for (const unsigned char c : std::string_view("\\[]*_~|")) {
+    for (const unsigned char c : std::string_view("\\[]*_~|<!&")) {
         special[c] = true;
     }
     return special;
 }();
 
+// Characters the parser makes a node of each time it fails to read them as
+// more, counted per paragraph.
+constexpr std::string_view kLoneCharacters = "<!&\\";
+
 // Bytes that never occur in UTF-8, one for each character a bound keeps as text.
-constexpr std::string_view kPlaceheld = "[]*_~|";
-constexpr std::string_view kPlaceholders = "\xF8\xF9\xFA\xFB\xFC\xFD";
+constexpr std::string_view kPlaceheld = "[]*_~|<!&\\";
+constexpr std::string_view kPlaceholders = "\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE";
 
 // Whether the run of `length` characters that begins a line's content makes
 // that line a thematic break, a fence or an empty list item.
@@ -379,6 +383,7 @@ private:
             openers_ = 0;
             closers_ = 0;
             delimiters_ = 0;
+            loneCharacters_ = {};
         }
         splitBefore_ = blank || kind == BlockStart::headingOrFence;
         if (splitBefore_) {
@@ -398,16 +403,20 @@ private:
                 i += 2;
                 continue;
             }
+            if (c == '<' || c == '!' || c == '&' || c == '\\') {
+                if (++loneCharacters_[kLoneCharacters.find(c)] > kMaxLoneCharactersPerParagraph &&
+                    staysText(c, i + 1, line.end)) {
+                    result_.placeholders.push_back(i);
+                }
+                ++i;
+                continue;
+            }
             if (c == '[' || c == ']' || c == '|') {
                 std::size_t& count = c == '[' ? openers_ : c == ']' ? closers_ : pipes;
                 const std::size_t bound = c == '|' ? kMaxTablePipesPerLine : kMaxBracketOpenersPerParagraph;
                 if (++count > bound) {
                     result_.placeholders.push_back(i);
                 }
-                ++i;
-                continue;
-            }
-            if (c == '\\') {
                 ++i;
                 continue;
             }
@@ -423,6 +432,23 @@ private:
                 }
             }
             i = runEnd;
+        }
+    }
+
+    // Whether `c` renders as itself followed by what stands at `next`, as
+    // plain text would: inline HTML is shown as its text.
+    bool staysText(char c, std::size_t next, std::size_t end) const
+    {
+        const char after = next < end ? text_[next] : '\n';
+        switch (c) {
+        case '!':
+            return after != '[' || openers_ >= kMaxBracketOpenersPerParagraph;
+        case '&':
+            return !isASCIIAlphanumeric(after) && after != '#';
+        case '\\':
+            return after != '\n';
+        default:
+            return true;
         }
     }
 
@@ -442,6 +468,7 @@ private:
     std::size_t openers_ = 0;
     std::size_t closers_ = 0;
     std::size_t delimiters_ = 0;
+    std::array<std::size_t, kLoneCharacters.size()> loneCharacters_{};
     bool splitBefore_ = true;
     bool inTable_ = false;
     std::string_view previousContent_;
@@ -493,7 +520,7 @@ bool restorePlaceholders(std::string& text)
 {
     bool restored = false;
     for (char& c : text) {
-        if (static_cast<unsigned char>(c) >= 0xF8) {
+        if (static_cast<unsigned char>(c) >= 0xF5) {
             if (const char original = characterForPlaceholder(c)) {
                 c = original;
                 restored = true;

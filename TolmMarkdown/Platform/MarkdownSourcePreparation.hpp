@@ -42,6 +42,13 @@ inline constexpr std::size_t kMaxContainerPrefixColumns = 128;
 inline constexpr std::size_t kMaxBracketOpenersPerParagraph = 1000;
 inline constexpr std::size_t kMaxEmphasisDelimitersPerParagraph = 1000;
 
+// The parser makes a node of every "<", "!", "&" and "\\" that begins
+// nothing, kept until the paragraph ends, where adjacent text is merged: 2 MB
+// of "&" took 3.7 s and 360 MB, "<!--" repeated 2.4 s and 350 MB. Beyond this
+// many of one of them in a paragraph, each further one that renders as
+// itself (inline HTML is shown as its text; an autolink is lost) stays text.
+inline constexpr std::size_t kMaxLoneCharactersPerParagraph = 1000;
+
 // A table row's cells are appended one by one, each walking the row's list of
 // cells so far, so a row costs the square of its cells: a 60,000-column table
 // of 15 rows took 124 s, a head of 40,000 columns alone 3.5 s. Pipes after
@@ -80,9 +87,9 @@ struct Preparation {
     // only a parse tells, must be left out by the caller.
     std::vector<LineEscape> footnoteDefinitions;
     // Characters beyond the paragraph and row bounds, to be replaced by
-    // their placeholders: every "[" and "]" and every character of the
-    // delimiter runs beyond the paragraph bounds, and the pipes beyond the
-    // line bound. A run that begins a line's content (a list marker, a
+    // their placeholders: every "[" and "]", every character of the
+    // delimiter runs and the lone characters beyond the paragraph bounds,
+    // and the pipes beyond the line bound. A run that begins a line's content (a list marker, a
     // thematic break, a fence) is never replaced: the placeholders change no
     // block structure.
     std::vector<std::size_t> placeholders;
