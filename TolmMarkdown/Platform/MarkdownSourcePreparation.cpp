@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace tolm::markdown_source {
@@ -24,11 +25,9 @@ public:
             return false;
         }
         line.start = position_;
-        // A plain loop: find_first_of tests each byte against the set.
-        std::size_t end = position_;
-        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
-            ++end;
-        }
+        // memchr skips many bytes at a time; each kind of break is searched
+        // for again only once passed, so a text without one is read once.
+        const std::size_t end = std::min(nextBreak(nextLF_, '\n'), nextBreak(nextCR_, '\r'));
         line.end = end;
         line.next = end;
         if (end < text_.size()) {
@@ -39,8 +38,21 @@ public:
     }
 
 private:
+    std::size_t nextBreak(std::size_t& cached, char c)
+    {
+        if (cached == std::string_view::npos || cached < position_) {
+            const void* found = std::memchr(text_.data() + position_, c, text_.size() - position_);
+            cached = found == nullptr ? text_.size() : static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+        }
+        return cached;
+    }
+
     std::string_view text_;
     std::size_t position_ = 0;
+    // Where the next LF and CR at or after the position stand (the text's
+    // size for none); npos or before the position when not yet searched.
+    std::size_t nextLF_ = std::string_view::npos;
+    std::size_t nextCR_ = std::string_view::npos;
 };
 
 bool isBlank(char c)

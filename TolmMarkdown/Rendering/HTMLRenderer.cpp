@@ -151,11 +151,8 @@ public:
           probe_(probe),
           mode_(mode),
           lineOffset_(lineOffset),
-          footnotes_(ReadingConstructs::FootnoteIndex::build(document))
+          footnotes_(ReadingConstructs::FootnoteIndex::definitionsOf(document))
     {
-        for (const std::string& id : footnotes_.order()) {
-            referenced_.insert(id);
-        }
     }
 
     std::vector<HeadingItem> takeHeadings() { return std::move(headings_); }
@@ -183,10 +180,37 @@ public:
         }
     }
 
+    // Definitions that nothing refers to stay in place as paragraphs that
+    // show their marker. Only the whole walk tells which they are, so their
+    // places were kept and they go in now.
+    void placeUnreferencedDefinitions(std::string& out)
+    {
+        std::string placed;
+        std::size_t copied = 0;
+        for (const auto& [position, definition] : definitionPlaces_) {
+            if (referenced_.contains(definition->id)) {
+                continue;
+            }
+            if (placed.empty()) {
+                placed.reserve(out.size() + out.size() / 8);
+            }
+            placed.append(out, copied, position - copied);
+            placed.append("<p>");
+            appendEscapedHTML(placed, definition->prefix);
+            placed.append(noteBodies_.find(definition->id)->second);
+            placed.append("</p>");
+            copied = position;
+        }
+        if (copied > 0 || !placed.empty()) {
+            placed.append(out, copied);
+            out = std::move(placed);
+        }
+    }
+
     void renderFootnotes(std::string& out)
     {
         bool headingEmitted = false;
-        for (const std::string& id : footnotes_.order()) {
+        for (const std::string_view id : order_) {
             const auto body = noteBodies_.find(id);
             if (body == noteBodies_.end()) {
                 continue;
@@ -414,13 +438,9 @@ private:
             out.append("<p>");
             return;
         }
-        if (const auto* definition = footnotes_.definition(node)) {
+        if (footnotes_.definition(node) != nullptr) {
             skippedText_ = node.firstChild();
-            if (!referenced_.contains(definition->id)) {
-                out.append("<p>");
-                appendEscapedHTML(out, definition->prefix);
-            }
-            renderTextRun(definition->tail, out);
+            renderTextRun(footnotes_.definition(node)->tail, out);
             return;
         }
         if (const auto math = ReadingConstructs::displayMath(node)) {
@@ -448,9 +468,10 @@ private:
             }
             return;
         }
-        if (const auto* definition = footnotes_.definition(node); definition && referenced_.contains(definition->id)) {
+        if (const auto* definition = footnotes_.definition(node)) {
             noteBodies_.emplace(definition->id, out.substr(paragraphStart_));
             out.resize(paragraphStart_);
+            definitionPlaces_.emplace_back(paragraphStart_, definition);
             return;
         }
         out.append("</p>");
@@ -502,7 +523,9 @@ private:
 
     void renderTextRun(std::string_view text, std::string& out)
     {
-        if (footnotes_.definedIDs().empty() && text.find('$') == std::string_view::npos) {
+        // Most text holds neither: memchr finds that faster than the split's walk.
+        if (text.find('$') == std::string_view::npos &&
+            (footnotes_.definedIDs().empty() || text.find('[') == std::string_view::npos)) {
             appendEscapedHTML(out, text);
             return;
         }
@@ -528,8 +551,18 @@ private:
         });
     }
 
+    // The notes list footnotes in the order of their first reference,
+    // wherever it stands.
+    void recordReference(std::string_view id)
+    {
+        if (referenced_.insert(id).second) {
+            order_.push_back(id);
+        }
+    }
+
     void renderFootnoteReference(std::string_view id, std::string& out)
     {
+        recordReference(id);
         const int n = footnoteCounts_[id]++;
         out.append(R"(<sup class="footnote-ref" id="fnref-)");
         appendEscapedHTML(out, id);
@@ -598,6 +631,9 @@ private:
 
     void renderImage(MarkdownNode node, std::string& out)
     {
+        if (!footnotes_.definedIDs().empty()) {
+            recordReferencesInDescription(node);
+        }
         const std::string alt = escapeHTML(plainText(node));
         const auto destination = node.destination();
         const std::string_view source = destination ? trimmedWhitespace(*destination) : std::string_view();
@@ -624,6 +660,21 @@ private:
             out.append("\">");
         } else {
             out.append(missingImageFigure(alt));
+        }
+    }
+
+    // A description shows its text plainly, but a note it refers to is listed.
+    void recordReferencesInDescription(MarkdownNode image)
+    {
+        MarkdownWalker walker(image);
+        while (const auto step = walker.next()) {
+            if (step->entering && step->node.kind() == MarkdownNodeKind::text) {
+                ReadingConstructs::forEachPiece(step->node.literal(), footnotes_.definedIDs(), [&](const Piece& piece) {
+                    if (piece.kind == Piece::Kind::footnote) {
+                        recordReference(piece.text);
+                    }
+                });
+            }
         }
     }
 
@@ -656,7 +707,11 @@ private:
     bool tableBodyOpen_ = false;
     long long mermaidCount_ = 0;
     ReadingConstructs::FootnoteIndex footnotes_;
+    // Views into the tree and the definitions, which outlive the walk.
     ReadingConstructs::IdentifierSet referenced_;
+    std::vector<std::string_view> order_;
+    // Where each definition paragraph stood in the output.
+    std::vector<std::pair<std::size_t, const ReadingConstructs::Definition*>> definitionPlaces_;
     std::unordered_map<std::string_view, std::string> noteBodies_;
     std::unordered_map<std::string_view, int> footnoteCounts_;
     // Closing markup of the links being rendered, innermost last.
@@ -705,6 +760,7 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
         renderer.renderTitleHeading(*frontMatterTitle, out);
     }
     renderer.renderDocument(document.root(), out);
+    renderer.placeUnreferencedDefinitions(out);
     renderer.renderFootnotes(out);
 
     RenderedMarkdown rendered;

@@ -89,60 +89,9 @@ std::optional<AlertKind> alertKindOfMarker(std::string_view marker)
 
 } // namespace
 
-void forEachPiece(std::string_view text, const IdentifierSet& definedIDs,
-                  const std::function<void(const Piece&)>& piece)
+bool hasOuterWhitespace(std::string_view math)
 {
-    std::size_t bufferStart = 0;
-    const auto flushUpTo = [&](std::size_t end) {
-        if (end > bufferStart) {
-            piece(Piece{Piece::Kind::text, text.substr(bufferStart, end - bufferStart)});
-        }
-    };
-    const bool footnotesDefined = !definedIDs.empty();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // A plain loop: find_first_of tests each byte against the set.
-        while (i < text.size() && text[i] != '$' && (text[i] != '[' || !footnotesDefined)) {
-            ++i;
-        }
-        if (i == text.size()) {
-            break;
-        }
-        if (text[i] == '[') {
-            const auto reference = footnoteReference(text, i);
-            if (reference && definedIDs.contains(reference->id)) {
-                flushUpTo(i);
-                piece(Piece{Piece::Kind::footnote, reference->id});
-                i = bufferStart = reference->end;
-            } else {
-                ++i;
-            }
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '$') {
-            const std::size_t close = text.find("$$", i + 2);
-            if (close != std::string_view::npos && close > i + 2) {
-                flushUpTo(i);
-                piece(Piece{Piece::Kind::displayMath, text.substr(i + 2, close - i - 2)});
-                i = bufferStart = close + 2;
-            } else {
-                i += 2;
-            }
-            continue;
-        }
-        const std::size_t close = text.find('$', i + 1);
-        if (close != std::string_view::npos && close > i + 1) {
-            const std::string_view math = text.substr(i + 1, close - i - 1);
-            if (!startsWithWhitespace(math) && !endsWithWhitespace(math)) {
-                flushUpTo(i);
-                piece(Piece{Piece::Kind::inlineMath, math});
-                i = bufferStart = close + 1;
-                continue;
-            }
-        }
-        ++i;
-    }
-    flushUpTo(text.size());
+    return startsWithWhitespace(math) || endsWithWhitespace(math);
 }
 
 std::vector<Piece> split(std::string_view text, const IdentifierSet& definedIDs)
@@ -223,7 +172,7 @@ std::optional<AlertKind> alertKind(MarkdownNode blockQuote)
     return alertKindOfMarker(trimmedWhitespace(text.literal()));
 }
 
-FootnoteIndex FootnoteIndex::build(MarkdownNode document)
+FootnoteIndex FootnoteIndex::definitionsOf(MarkdownNode document)
 {
     FootnoteIndex index;
     for (MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
@@ -241,15 +190,20 @@ FootnoteIndex FootnoteIndex::build(MarkdownNode document)
         index.definitions_.push_back(
             Definition{std::string(marker->id), child, std::string(marker->prefix), std::string(marker->tail)});
     }
-    if (index.definitions_.empty()) {
-        return index;
-    }
     // Re-key the identifier set on the definitions' own strings.
     index.definedIDs_.clear();
     for (const Definition& definition : index.definitions_) {
         index.definedIDs_.insert(definition.id);
     }
+    return index;
+}
 
+FootnoteIndex FootnoteIndex::build(MarkdownNode document)
+{
+    FootnoteIndex index = definitionsOf(document);
+    if (index.definitions_.empty()) {
+        return index;
+    }
     IdentifierSet referenced;
     const auto record = [&](const Piece& piece) {
         if (piece.kind == Piece::Kind::footnote) {

@@ -3,7 +3,6 @@
 #include "Platform/MarkdownDocument.hpp"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +26,6 @@ struct Piece {
 
 using IdentifierSet = std::unordered_set<std::string_view>;
 
-// Calls `piece` for each piece of `text` in order; an empty text has none.
-void forEachPiece(std::string_view text, const IdentifierSet& definedIDs,
-                  const std::function<void(const Piece&)>& piece);
-std::vector<Piece> split(std::string_view text, const IdentifierSet& definedIDs);
-
 struct FootnoteReference {
     std::string_view id;
     std::size_t end = 0; // after the closing "]"
@@ -41,6 +35,69 @@ struct FootnoteReference {
 
 // "[^id]" at `position`.
 std::optional<FootnoteReference> footnoteReference(std::string_view text, std::size_t position);
+
+// Whether `math` (non-empty) begins or ends with white space, which inline math may not.
+bool hasOuterWhitespace(std::string_view math);
+
+// Calls `piece` for each piece of `text` in order; an empty text has none.
+// A template, as the renderer calls it for every text of a document.
+template <typename OnPiece>
+void forEachPiece(std::string_view text, const IdentifierSet& definedIDs, OnPiece&& piece)
+{
+    std::size_t bufferStart = 0;
+    const auto flushUpTo = [&](std::size_t end) {
+        if (end > bufferStart) {
+            piece(Piece{Piece::Kind::text, text.substr(bufferStart, end - bufferStart)});
+        }
+    };
+    const bool footnotesDefined = !definedIDs.empty();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A plain loop: find_first_of tests each byte against the set.
+        while (i < text.size() && text[i] != '$' && (text[i] != '[' || !footnotesDefined)) {
+            ++i;
+        }
+        if (i == text.size()) {
+            break;
+        }
+        if (text[i] == '[') {
+            const auto reference = footnoteReference(text, i);
+            if (reference && definedIDs.contains(reference->id)) {
+                flushUpTo(i);
+                piece(Piece{Piece::Kind::footnote, reference->id});
+                i = bufferStart = reference->end;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '$') {
+            const std::size_t close = text.find("$$", i + 2);
+            if (close != std::string_view::npos && close > i + 2) {
+                flushUpTo(i);
+                piece(Piece{Piece::Kind::displayMath, text.substr(i + 2, close - i - 2)});
+                i = bufferStart = close + 2;
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        const std::size_t close = text.find('$', i + 1);
+        if (close != std::string_view::npos && close > i + 1) {
+            const std::string_view math = text.substr(i + 1, close - i - 1);
+            if (!hasOuterWhitespace(math)) {
+                flushUpTo(i);
+                piece(Piece{Piece::Kind::inlineMath, math});
+                i = bufferStart = close + 1;
+                continue;
+            }
+        }
+        ++i;
+    }
+    flushUpTo(text.size());
+}
+
+std::vector<Piece> split(std::string_view text, const IdentifierSet& definedIDs);
 
 struct DefinitionMarker {
     std::string_view id;
@@ -74,6 +131,9 @@ public:
     // Top-level definition paragraphs (the first of each identifier wins) and
     // the defined identifiers in the order of their first reference.
     static FootnoteIndex build(MarkdownNode document);
+    // Only the definitions, with no order: for a walk over the document that
+    // finds the references itself, as rendering does.
+    static FootnoteIndex definitionsOf(MarkdownNode document);
 
     FootnoteIndex() = default;
     FootnoteIndex(const FootnoteIndex&) = delete;
