@@ -22,7 +22,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTOLM_BUILD_FUZZERS=ON -DTOLM_BUILD_TESTS=OFF -DTOLM_BUILD_BENCHMARKS=OFF -DTOLM_WERROR=OFF
 fi
-cmake --build "$BUILD" --target tolm_render_fuzzer -j 6
+cmake --build "$BUILD" --target tolm_render_fuzzer -j 3
 
 mkdir -p "$BUILD/corpus" "$BUILD/findings"
 # With -jobs, libFuzzer writes fuzz-N.log into the working folder.

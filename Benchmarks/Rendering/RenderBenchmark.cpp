@@ -6,6 +6,7 @@
 
 #include "BenchmarkInput.hpp"
 #include "CmarkReference.hpp"
+#include "InstructionCounter.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,9 +83,15 @@ void registerRender(const char* name, const Input& input, std::function<std::siz
         ->ReportAggregatesOnly(true);
 }
 
-void printSummary(const SummaryReporter& reporter, const std::vector<Input>& inputs)
+struct Instructions {
+    std::optional<std::uint64_t> cmark;
+    std::optional<std::uint64_t> ours;
+};
+
+void printSummary(const SummaryReporter& reporter, const std::vector<Input>& inputs,
+                  const std::vector<Instructions>& instructions)
 {
-    std::printf("\nMedian of %d repetitions\n%-8s %14s %16s %12s\n", kRepetitions, "input", "cmark-gfm ms",
+    std::printf("\nMedian of %d repetitions\n%-8s %14s %17s %12s\n", kRepetitions, "input", "cmark-gfm ms",
                 "renderMarkdown ms", "ours/cmark");
     for (const Input& input : inputs) {
         double cmark = reporter.seconds(std::string(cmarkName) + "/" + input.label);
@@ -103,7 +111,26 @@ void printSummary(const SummaryReporter& reporter, const std::vector<Input>& inp
                         inputs.front().label.c_str(), largeTime / smallTime);
         }
     }
-    std::printf("Goals: ours/cmark <= 2; time(2MB) / time(200KB) <= 11.\n");
+
+    std::printf("\nInstructions of one render (user space)\n%-8s %12s %10s %12s %10s %12s\n", "input", "cmark-gfm M",
+                "per byte", "ours M", "per byte", "ours/cmark");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!instructions[i].cmark || !instructions[i].ours) {
+            std::printf("%-8s no instruction counter here: the target run_render_instructions counts under "
+                        "callgrind\n",
+                        inputs[i].label.c_str());
+            continue;
+        }
+        const auto bytes = static_cast<double>(inputs[i].text.size());
+        const auto cmark = static_cast<double>(*instructions[i].cmark);
+        const auto ours = static_cast<double>(*instructions[i].ours);
+        std::printf("%-8s %12.1f %10.1f %12.1f %10.1f %12.2f\n", inputs[i].label.c_str(), cmark / 1e6, cmark / bytes,
+                    ours / 1e6, ours / bytes, ours / cmark);
+    }
+    std::printf("Goals: ours/cmark <= 1.3 in time and instructions; instructions per byte flat from %s to %s;\n"
+                "time(%s) / time(%s) no higher than cmark-gfm's own.\n",
+                inputs.front().label.c_str(), inputs.back().label.c_str(), inputs.back().label.c_str(),
+                inputs.front().label.c_str());
 }
 
 } // namespace
@@ -135,9 +162,22 @@ int main(int argc, char** argv)
         });
     }
 
+    // Counted once each, after a first render has done the one-time set-up.
+    std::vector<Instructions> instructions;
+    for (const Input& input : inputs) {
+        const auto cmark = [&input] { benchmark::DoNotOptimize(tolm::bench::cmarkRenderHTML(input.text)); };
+        const auto ours = [&input, &directory] {
+            benchmark::DoNotOptimize(
+                tolm::renderMarkdown(input.text, input.file, directory, tolm::MarkdownRenderMode::reader));
+        };
+        cmark();
+        ours();
+        instructions.push_back({tolm::bench::countInstructions(cmark), tolm::bench::countInstructions(ours)});
+    }
+
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter, inputs);
+    printSummary(reporter, inputs, instructions);
     benchmark::Shutdown();
     return 0;
 }
