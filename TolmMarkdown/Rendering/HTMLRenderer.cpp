@@ -76,6 +76,11 @@ std::string lowercased(std::string_view text)
 // are, breaks as spaces, inline HTML left out.
 std::string plainText(MarkdownNode node)
 {
+    // Most headings and descriptions are one text: no walk needed.
+    const MarkdownNode first = node.firstChild();
+    if (first && !first.nextSibling() && first.kind() == MarkdownNodeKind::text) {
+        return std::string(first.literal());
+    }
     std::string text;
     MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
