@@ -50,31 +50,6 @@ std::optional<std::string> descriptorPath(int fd)
     return target;
 }
 
-std::variant<BoundedRead, ReadFailure> readOpened(const Descriptor& file, std::size_t maxBytes);
-
-std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& path, const std::string* folder,
-                                                   std::size_t maxBytes)
-{
-    const std::string& text = path.native();
-    if (text.find('\0') != std::string::npos) {
-        return systemFailure(EINVAL);
-    }
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
-    const Descriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
-        return systemFailure(errno);
-    }
-    if (folder != nullptr) {
-        const auto opened = descriptorPath(file.get());
-        const bool inside = opened && opened->size() > folder->size() && opened->starts_with(*folder) &&
-                            (folder->back() == '/' || (*opened)[folder->size()] == '/');
-        if (!inside) {
-            return ReadFailure{0, "The file lies outside its folder"};
-        }
-    }
-    return readOpened(file, maxBytes);
-}
-
 std::variant<BoundedRead, ReadFailure> readOpened(const Descriptor& file, std::size_t maxBytes)
 {
     struct stat info {};
@@ -115,6 +90,29 @@ std::variant<BoundedRead, ReadFailure> readOpened(const Descriptor& file, std::s
     result.bytes.resize(filled);
     result.fileSize = std::max(result.fileSize, static_cast<std::int64_t>(filled));
     return result;
+}
+
+std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& path, const std::string* folder,
+                                                   std::size_t maxBytes)
+{
+    const std::string& text = path.native();
+    if (text.find('\0') != std::string::npos) {
+        return systemFailure(EINVAL);
+    }
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    const Descriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        return systemFailure(errno);
+    }
+    if (folder != nullptr) {
+        const auto opened = descriptorPath(file.get());
+        const bool inside = opened && opened->size() > folder->size() && opened->starts_with(*folder) &&
+                            (folder->back() == '/' || (*opened)[folder->size()] == '/');
+        if (!inside) {
+            return ReadFailure{0, "The file lies outside its folder"};
+        }
+    }
+    return readOpened(file, maxBytes);
 }
 
 } // namespace
