@@ -182,7 +182,7 @@ def limit_memory(megabytes):
 
 
 def render(driver, file, cmark, timeout, memory):
-    """(seconds, output bytes, peak resident MB) or an error text."""
+    """(seconds, output bytes, peak resident MB, processor seconds) or an error text."""
     command = [str(driver)] + (["--cmark"] if cmark else []) + [str(file)]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         process = subprocess.Popen(command, stdout=out, stderr=err, preexec_fn=limit_memory(memory))
@@ -208,7 +208,7 @@ def render(driver, file, cmark, timeout, memory):
             reason = "out of memory"
         return reason
     seconds, size = stdout.split()
-    return float(seconds), int(size), usage.ru_maxrss / 1024
+    return float(seconds), int(size), usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
 
 
 def human(size):
@@ -226,6 +226,9 @@ def main():
     parser.add_argument("--check", action="store_true",
                         help="exit with 1 when a render fails, runs out of time or memory, or passes --max-mb")
     parser.add_argument("--max-mb", type=float, default=float("inf"), help="peak resident memory allowed with --check")
+    # Processor time, unlike wall time, hardly grows when the machine is busy with other work.
+    parser.add_argument("--max-cpu", type=float, default=float("inf"),
+                        help="processor seconds a render may take with --check (--timeout still ends it)")
     args = parser.parse_args()
 
     if not os.access(args.driver, os.X_OK):
@@ -267,6 +270,8 @@ def main():
                         row += f" {result[0] * 1000:>9.1f} ms {result[2]:>8.0f} MB {human(result[1]):>13}"
                         if result[2] > args.max_mb:
                             problems.append(f"{case} at {human(len(data))}: peak {result[2]:.0f} MB")
+                        if result[3] > args.max_cpu:
+                            problems.append(f"{case} at {human(len(data))}: {result[3]:.1f} processor seconds")
                 print(row, flush=True)
 
     if args.check and problems:
