@@ -123,7 +123,10 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
             if (auto* error = std::get_if<DocumentLoadError>(&loaded)) return *error;
             std::string text = std::get<std::string>(std::move(loaded));
             RenderedMarkdown rendered = renderMarkdown(text, target, root, MarkdownRenderMode::reader);
-            return Loaded{std::move(text), std::move(rendered)};
+            const std::string& body = rendered.bodyHTML;
+            const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
+                                     contains(body, "class=\"math "), contains(body, "<table")};
+            return Loaded{std::move(text), std::move(rendered), flags};
         },
         [this, request = std::move(request)](Result result) { finishLoad(std::move(result), request); });
 }
@@ -185,7 +188,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         .displayName = target.filename().string(),
         .relativePath = folderRoot ? relativePathInFolder(target, *folderRoot) : std::nullopt,
         .identity = fileIdentity(target),
-        .source = loaded.text,
+        .source = std::move(loaded.text),
         .modifiedAt = contentModificationDate(target),
         .rendered = std::move(loaded.rendered),
         .generation = previousGeneration + 1,
@@ -205,7 +208,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
 
     s.diskSnapshot.reset();
     s.showingExternalChanges.set(false);
-    s.seenDiskRevision = std::move(loaded.text);
+    s.seenDiskRevision = s.document.get()->source;
     if (s.noteReloadFromDisk) {
         s.noteReloadFromDisk = false;
         s.diskNotice.set(DiskNotice::reloaded(target.filename().string()));
@@ -226,7 +229,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     s.services().recents.record(target.filename().string(), target.string(), false,
                                 s.folderServices().bookmark(target).value_or(DefaultsData{}));
     if (folderRoot && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
-    recordOpening(request, previousPath, textBytes);
+    recordOpening(request, previousPath, textBytes, loaded.flags);
     s.usageMonitor().resetClock(target.string());
 }
 
@@ -254,24 +257,22 @@ void DocumentOpener::restoreReadingPosition(const Request& request, const std::v
 }
 
 void DocumentOpener::recordOpening(const Request& request, const std::optional<std::string>& previousPath,
-                                   std::size_t textBytes)
+                                   std::size_t textBytes, const ContentFlags& flags)
 {
     WorkspaceSession& s = session_;
     const std::string path = request.target.string();
     if (!request.openSource || request.isReload || previousPath == path) return;
     UsageRecorder& usage = s.services().usage;
     const std::string context = usage.documentContext(request.target);
-    const std::string& body = s.document.get()->rendered.bodyHTML;
     usage.track("documentOpened",
                 {
                     {"open_source", UsageValue::text(*request.openSource)},
                     {"document_context", UsageValue::text(context)},
                     {"workspace_mode", UsageValue::text(s.usageWorkspaceMode())},
                     {"size_bucket", UsageValue::text(sizeBucket(textBytes))},
-                    {"has_mermaid",
-                     UsageValue::flag(contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"))},
-                    {"has_math", UsageValue::flag(contains(body, "class=\"math "))},
-                    {"has_tables", UsageValue::flag(contains(body, "<table"))},
+                    {"has_mermaid", UsageValue::flag(flags.mermaid)},
+                    {"has_math", UsageValue::flag(flags.math)},
+                    {"has_tables", UsageValue::flag(flags.tables)},
                 });
     s.usageSources.documentSource = *request.openSource;
     s.usageSources.documentContext = context;

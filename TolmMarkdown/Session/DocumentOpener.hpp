@@ -36,9 +36,17 @@ private:
         bool isReload = false;
         std::optional<std::string> openSource;
     };
+    // What the usage event says of the body, found on the worker so that
+    // the main context never scans a large page.
+    struct ContentFlags {
+        bool mermaid = false;
+        bool math = false;
+        bool tables = false;
+    };
     struct Loaded {
         std::string text;
         RenderedMarkdown rendered;
+        ContentFlags flags;
     };
     using Result = std::variant<Loaded, DocumentLoadError>;
 
@@ -48,7 +56,7 @@ private:
     void applyDocument(Loaded loaded, const Request& request);
     void restoreReadingPosition(const Request& request, const std::vector<HeadingItem>& previousHeadings);
     void recordOpening(const Request& request, const std::optional<std::string>& previousPath,
-                       std::size_t textBytes);
+                       std::size_t textBytes, const ContentFlags& flags);
 
     WorkspaceSession& session_;
     // Only the newest load can apply its result; dropping an older handle
