@@ -1,7 +1,7 @@
 #include "SessionFixture.hpp"
 
 #include "Session/InternalLinks.hpp"
-#include "Session/SourceEditorBridge.hpp"
+#include "Support/FakeSourceEditorBridge.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,12 +100,6 @@ TEST_F(InternalLinks, WithoutAFolderTheDocumentsOwnFolderIsTheRoot)
     EXPECT_EQ(session().usageSources.documentSource, "internal_link");
 }
 
-class FakeSourceEditor final : public SourceEditorBridge {
-public:
-    std::vector<int> revealed;
-    void revealLine(int line) override { revealed.push_back(line); }
-};
-
 TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
 {
     auto& s = session();
@@ -117,7 +111,7 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
     EXPECT_EQ(s.activeHeadingID.get(), "unknown");
     EXPECT_EQ(usage.events, std::vector<std::string>(2, "featureUsed outline heading_selected reader heading_level=2"));
 
-    auto editor = std::make_shared<FakeSourceEditor>();
+    auto editor = std::make_shared<test::FakeSourceEditorBridge>();
     s.sourceEditor = editor;
     OpenDocument editing = *s.document.get();
     editing.draft = "Intro\n\n# Today\n\n## Later\n";
@@ -125,11 +119,11 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
     s.interaction.set(DocumentInteraction::editing);
     s.showEditingPreview.set(true);
     s.selectHeading("later");
-    EXPECT_EQ(editor->revealed, std::vector{4});  // the line in the draft, not in the saved text
+    EXPECT_EQ(editor->revealedLines, std::vector{4});  // the line in the draft, not in the saved text
     EXPECT_EQ(s.previewHeading.get(), "later");
     EXPECT_EQ(s.previewScrollToken.get(), 1);
     s.selectHeading("unknown");
-    EXPECT_EQ(editor->revealed.size(), 1u);
+    EXPECT_EQ(editor->revealedLines.size(), 1u);
     EXPECT_EQ(s.previewScrollToken.get(), 2);
 }
 

@@ -5,7 +5,6 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/PercentEncoding.hpp"
 #include "Services/ReadingPositionStore.hpp"
-#include "Session/SourceEditorBridge.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Session/FoldedText.hpp"
-#include "Session/UTF16Range.hpp"
+#include "SourceEditor/UTF16Range.hpp"
 
 #include <cstddef>
 #include <string>
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace tolm::session {
+
+using editor::UTF16Range;
 
 // The most matches located in one text; bounds find, replace-all and the
 // folder search on a text of repeated letters.

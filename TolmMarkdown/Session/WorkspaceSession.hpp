@@ -15,7 +15,8 @@
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
-#include "Session/UTF16Range.hpp"
+#include "SourceEditor/SourceEditorBridge.hpp"
+#include "SourceEditor/UTF16Range.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
@@ -47,7 +48,6 @@ class EditingPreview;
 class InternalLinks;
 class ItemOpener;
 class RenderedPageExporting;
-class SourceEditorBridge;
 
 // The model of one main window: the document it shows and how far loading
 // has got, its folders, outline, reading position, editing, find and folder
@@ -79,7 +79,7 @@ public:
     DocumentWatcher watcher;
     WorkspaceSearchBook searchBook;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
-    std::weak_ptr<SourceEditorBridge> sourceEditor;
+    std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
     std::function<void()> focusRenderedPage;
     EverySet<std::function<void()>> closeWindow;
     EverySet<std::function<void(const Path&)>> openAdditional;
@@ -122,7 +122,7 @@ public:
 
     // Editing and preview.
     Property<DocumentInteraction> interaction{DocumentInteraction::reading};
-    Property<std::optional<UTF16Range>> editingSelection;
+    Property<std::optional<editor::UTF16Range>> editingSelection;
     Property<std::optional<std::string>> editingSelectionIdentity;
     Property<bool> showEditingPreview{false};
     std::int64_t previewGeneration = 0;
