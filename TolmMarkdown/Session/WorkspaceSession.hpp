@@ -16,6 +16,7 @@
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
 #include "SourceEditor/SourceEditorBridge.hpp"
+#include "SourceEditor/SourceUndoRelay.hpp"
 #include "SourceEditor/UTF16Range.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UserFacingError.hpp"
@@ -76,6 +77,7 @@ public:
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
+    const std::shared_ptr<editor::SourceUndoRelay> sourceUndo = std::make_shared<editor::SourceUndoRelay>();
     DocumentWatcher watcher;
     WorkspaceSearchBook searchBook;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
