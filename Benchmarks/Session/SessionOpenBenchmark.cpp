@@ -3,8 +3,12 @@
 // times renderMarkdown alone on the same text; while the session opens, a
 // 1 ms timer on the main context measures the longest stall between its ticks.
 //
-// Usage: tolm_session_open_benchmark INPUT_DIR
-// INPUT_DIR holds document.md from Benchmarks/Rendering/generate_document.py.
+// Usage: tolm_session_open_benchmark INPUT_DIR [SETTINGS_BASE]
+// INPUT_DIR holds document.md from Benchmarks/Rendering/generate_document.py;
+// the settings go to a throw-away folder under SETTINGS_BASE (default: the
+// temporary folder). The recent list and the last document are written and
+// synced on the main context during every open, so the disk under them shows
+// in the stall: /dev/shm leaves the session's own work.
 
 #include "BenchmarkInput.hpp"
 #include "Platform/MainContext.hpp"
@@ -16,10 +20,10 @@
 #include "Support/FakeDocumentWatching.hpp"
 #include "Support/FakeFolderServices.hpp"
 #include "Support/FakeTextClipboard.hpp"
-#include "Support/FakeUsageMonitor.hpp"
 #include "Support/FakeUsageRecorder.hpp"
 
 #include <glib.h>
+#include <sigc++/connection.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +56,22 @@ struct Stores {
 struct OpenTiming {
     double totalMs = 0;
     double longestStallMs = 0;
+    double applyMs = 0;
+};
+
+// The usage monitor's clock is reset last when a load is applied: its time,
+// against the moment the document appeared, bounds the apply step.
+class TimedUsageMonitor final : public tolm::session::UsageMonitoring {
+public:
+    explicit TimedUsageMonitor(Clock::time_point& reset) : reset_(reset) {}
+    void resetClock(const std::string&) override { reset_ = Clock::now(); }
+    void onboardingShown() override {}
+    void onboardingHidden() override {}
+    void diskNoticeSet(const std::optional<tolm::session::DiskNotice>&) override {}
+    void sidebarQuerySet(const std::string&) override {}
+
+private:
+    Clock::time_point& reset_;
 };
 
 // One open in a fresh window, on this thread's own main context.
@@ -60,6 +80,7 @@ OpenTiming openThroughSession(const fs::path& file, Stores& stores)
     tolm::platform::MainContextScheduler scheduler;
     tolm::test::FakeUsageRecorder usage;
     tolm::test::FakeTextClipboard clipboard;
+    Clock::time_point applied;
     tolm::session::WorkspaceSession session(tolm::session::SessionServices{
         .preferences = stores.preferences,
         .readingPositions = stores.positions,
@@ -67,7 +88,7 @@ OpenTiming openThroughSession(const fs::path& file, Stores& stores)
         .scheduler = scheduler,
         .usage = usage,
         .clipboard = clipboard,
-        .makeUsageMonitor = [](auto&) { return std::make_unique<tolm::test::FakeUsageMonitor>(); },
+        .makeUsageMonitor = [&applied](auto&) { return std::make_unique<TimedUsageMonitor>(applied); },
         .makeFolderServices = [](auto&) { return std::make_unique<tolm::test::FakeFolderServices>(); },
         .makeDocumentWatching = [](auto&) { return std::make_unique<tolm::test::FakeDocumentWatching>(); },
     });
@@ -83,20 +104,21 @@ OpenTiming openThroughSession(const fs::path& file, Stores& stores)
     };
     ticker = scheduler.postAfter(std::chrono::milliseconds(1), tick);
 
+    Clock::time_point shown;
+    sigc::connection watch =
+        session.document.signalChanged().connect([&shown](const auto&) { shown = Clock::now(); });
     const Clock::time_point start = Clock::now();
     lastTick = start;
     session.openDocument(file, true, std::nullopt, false, std::string("sidebar"));
     while (!session.document.get()) g_main_context_iteration(scheduler.context(), TRUE);
     const Clock::time_point end = Clock::now();
+    watch.disconnect();
     // The application of the result is the last thing that ran: count it.
     longest = std::max(longest, end - lastTick);
-    return {Milliseconds(end - start).count(), Milliseconds(longest).count()};
+    return {Milliseconds(end - start).count(), Milliseconds(longest).count(), Milliseconds(applied - shown).count()};
 }
 
-// Runs the comparison with the settings in a throw-away folder under `base`:
-// the recent list and the last document are written (and synced) on the main
-// context during every open, so the disk under them shows in the stall.
-int runWithSettingsUnder(const char* base, const char* label, const fs::path& file, const std::string& text)
+int runWithSettingsUnder(const char* base, const fs::path& file, const std::string& text)
 {
     gchar* config = g_build_filename(base, "tolm-bench-XXXXXX", nullptr);
     if (g_mkdtemp(config) == nullptr) {
@@ -112,6 +134,7 @@ int runWithSettingsUnder(const char* base, const char* label, const fs::path& fi
         std::vector<double> renders;
         std::vector<double> opens;
         std::vector<double> stalls;
+        std::vector<double> applies;
         for (int i = 0; i < kRepetitions; ++i) {
             const Clock::time_point start = Clock::now();
             const auto rendered =
@@ -121,14 +144,17 @@ int runWithSettingsUnder(const char* base, const char* label, const fs::path& fi
             const OpenTiming timing = openThroughSession(file, stores);
             opens.push_back(timing.totalMs);
             stalls.push_back(timing.longestStallMs);
+            applies.push_back(timing.applyMs);
         }
         const double render = median(renders);
         const double open = median(opens);
-        std::printf("settings %s, median of %d runs\n", label, kRepetitions);
+        std::printf("settings under %s, median of %d runs\n", base, kRepetitions);
         std::printf("  renderMarkdown alone        %8.2f ms\n", render);
         std::printf("  open through the session    %8.2f ms  (%.2fx)\n", open, open / render);
         std::printf("  longest main-context stall  %8.2f ms  (worst run %.2f ms)\n", median(stalls),
                     *std::max_element(stalls.begin(), stalls.end()));
+        std::printf("  applying the loaded document %7.2f ms  (worst run %.2f ms)\n", median(applies),
+                    *std::max_element(applies.begin(), applies.end()));
     }
     std::error_code ignored;
     fs::remove_all(config, ignored);
@@ -140,8 +166,8 @@ int runWithSettingsUnder(const char* base, const char* label, const fs::path& fi
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s INPUT_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s INPUT_DIR [SETTINGS_BASE]\n", argv[0]);
         return 2;
     }
     const fs::path file = fs::absolute(fs::path(argv[1]) / "document.md");
@@ -156,10 +182,8 @@ int main(int argc, char** argv)
 
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    int status = runWithSettingsUnder(g_get_tmp_dir(), "on disk (the temporary folder)", file, text);
-    if (status == 0 && fs::is_directory("/dev/shm")) {
-        status = runWithSettingsUnder("/dev/shm", "in memory (/dev/shm): the session's own work", file, text);
-    }
+    // GLib reads the settings folder once per process: one base per run.
+    const int status = runWithSettingsUnder(argc == 3 ? argv[2] : g_get_tmp_dir(), file, text);
     std::printf("Goals: session/render <= 1.2; longest stall < 16 ms.\n");
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);

@@ -5,20 +5,13 @@
 #include "Session/OpenKind.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
+#include "Usage/UsageVocabulary.hpp"
 
 #include <string>
 
 namespace tolm::session {
 
 namespace {
-
-std::string workspaceSource(std::string_view source)
-{
-    if (source == "drag_drop") return "drop";
-    if (source == "open_dialog") return "dialog";
-    if (source == "recent" || source == "restore" || source == "sample") return std::string(source);
-    return "system_open";
-}
 
 std::string skippedMessage(std::size_t count)
 {
@@ -56,7 +49,7 @@ void ItemOpener::open(const std::vector<std::filesystem::path>& urls, std::strin
         return;
     }
     if (!folders.empty()) {
-        s.folderServices().openFolder(folders.front(), workspaceSource(source));
+        s.folderServices().openFolder(folders.front(), usage::usageWorkspaceSource(source));
         for (const auto& document : documents) openAdditional(document);
         for (std::size_t i = 1; i < folders.size(); ++i) openAdditional(folders[i]);
     } else if (!documents.empty()) {
