@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 TEST(Observable, NotifiesOnlyOnChangeUnlessAssigned)
@@ -46,4 +46,4 @@ TEST(Observable, ValuesWithoutEqualityNotifyOnEverySet)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

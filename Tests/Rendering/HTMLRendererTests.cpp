@@ -1,5 +1,5 @@
 #include "Rendering/HTMLRenderer.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -130,7 +130,7 @@ TEST(RenderMarkdown, Links)
 
 TEST(RenderMarkdown, LinksToOtherDocumentsDependOnTheMode)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const fs::path document = folder.write("README.md", "");
     const std::string source = "[s](docs/setup.md#install) [o](../out.md)";
     EXPECT_EQ(renderMarkdown(source, document, folder.path(), MarkdownRenderMode::reader).bodyHTML,
@@ -155,7 +155,7 @@ TEST(InAppLinkURL, EncodesQueryValues)
 
 TEST(RenderMarkdown, Images)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const fs::path document = folder.write("doc.md", "");
     folder.write("img/p q.png", "x");
     folder.write("notes.txt", "x");
@@ -320,4 +320,4 @@ TEST(RenderMarkdown, ConcurrentRendersAgree)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

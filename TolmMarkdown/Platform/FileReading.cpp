@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 ReadFailure systemFailure(int errorNumber)
@@ -86,4 +86,4 @@ std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::pa
     return result;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace tolm {
+namespace tolm::platform {
 
 // What a bounded read gives: at most `maxBytes` + 1 bytes, and the file's
 // size (the larger of its size on disk and what was read, so a file that grew
@@ -32,4 +32,4 @@ struct ReadFailure {
 // more than `maxBytes` + 1 bytes: a file larger than that on disk is not read.
 std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
-} // namespace tolm
+} // namespace tolm::platform

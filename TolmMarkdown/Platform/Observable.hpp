@@ -5,7 +5,7 @@
 #include <concepts>
 #include <utility>
 
-namespace tolm {
+namespace tolm::platform {
 
 // One observable property of a main-thread model. `set` notifies only when
 // the value changes (a value without equality, such as an object or an
@@ -51,4 +51,4 @@ private:
     mutable sigc::signal<void(const T&)> changed_;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // `text` with every "%XX" decoded, or `text` itself when an escape is
 // malformed or the result is not UTF-8. A decoded NUL is kept: callers refuse
@@ -18,4 +18,4 @@ void appendPercentEncoded(std::string& out, std::string_view text, bool (*kept)(
 // "~" and "/" percent-encoded (upper-case hexadecimal), as a URL query value.
 void appendPercentEncodedQueryValue(std::string& out, std::string_view value);
 
-} // namespace tolm
+} // namespace tolm::rendering
