@@ -1,6 +1,6 @@
 # Shared target helpers: one library per subsystem folder, one test program per
-# test folder. Every target lists its sources, so a file that is not listed is
-# not built and a listed file that is missing fails the configure step.
+# test folder. Every target lists its sources; a listed file that is missing,
+# or a .cpp file of the folder that is not listed, fails the configure step.
 
 set(TOLM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wcast-qual -Wformat=2 -Wimplicit-fallthrough)
@@ -20,11 +20,16 @@ endfunction()
 # of them, nor any target declared GUI, so its tests run anywhere.
 set(TOLM_GUI_LIBRARIES PkgConfig::GTKMM PkgConfig::ADWAITA PkgConfig::WEBKIT PkgConfig::GTKSOURCEVIEW)
 
-# tolm_declare_headless(<target>): marks a target HEADLESS and fails the
-# configure step when it links a display library or a GUI target. Call it after
-# the target's target_link_libraries.
+# tolm_declare_headless(<target>): marks a target HEADLESS; the configure step
+# fails if it links a display library or a GUI target. The check runs once
+# every folder is read, so it sees targets defined later and links added later.
 function(tolm_declare_headless target)
   set_target_properties(${target} PROPERTIES TOLM_KIND HEADLESS)
+  # A deferred call reads its arguments when it runs, so the name is written in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tolm_check_headless [[${target}]])")
+endfunction()
+
+function(tolm_check_headless target)
   get_target_property(linked_libraries ${target} LINK_LIBRARIES)
   if(NOT linked_libraries)
     return()
@@ -60,6 +65,14 @@ macro(tolm_parse_kind target)
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "${target}: list its sources after SOURCES")
   endif()
+  # A file beside the list but not on it would silently not be built (and its
+  # tests not run).
+  file(GLOB folder_sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(source ${folder_sources})
+    if(NOT source IN_LIST ARG_SOURCES)
+      message(FATAL_ERROR "${target}: ${source} is in ${CMAKE_CURRENT_SOURCE_DIR} but not listed in SOURCES")
+    endif()
+  endforeach()
 endmacro()
 
 # tolm_add_subsystem(<target> HEADLESS|GUI SOURCES <files>... [DEPENDS <targets>...])
