@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     for (const Input& input : inputs) {
         registerRender(cmarkName, input, [&input] { return tolm::bench::cmarkRenderHTML(input.text).size(); });
         registerRender(oursName, input, [&input, &directory] {
-            return tolm::renderMarkdown(input.text, input.file, directory, tolm::MarkdownRenderMode::reader)
+            return tolm::rendering::renderMarkdown(input.text, input.file, directory, tolm::rendering::MarkdownRenderMode::reader)
                 .bodyHTML.size();
         });
     }
@@ -167,8 +167,8 @@ int main(int argc, char** argv)
     for (const Input& input : inputs) {
         const auto cmark = [&input] { benchmark::DoNotOptimize(tolm::bench::cmarkRenderHTML(input.text)); };
         const auto ours = [&input, &directory] {
-            benchmark::DoNotOptimize(
-                tolm::renderMarkdown(input.text, input.file, directory, tolm::MarkdownRenderMode::reader));
+            benchmark::DoNotOptimize(tolm::rendering::renderMarkdown(input.text, input.file, directory,
+                                                                     tolm::rendering::MarkdownRenderMode::reader));
         };
         cmark();
         ours();

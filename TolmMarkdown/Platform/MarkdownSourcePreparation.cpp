@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-namespace tolm::markdown_source {
+namespace tolm::platform::markdown_source {
 namespace {
 
 struct Line {
@@ -542,4 +542,4 @@ bool restorePlaceholders(std::string& text)
     return restored;
 }
 
-} // namespace tolm::markdown_source
+} // namespace tolm::platform::markdown_source

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 constexpr std::array<std::string_view, 6> kReplacements = {"", "&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
@@ -45,4 +45,4 @@ std::string escapeHTML(std::string_view text)
     return out;
 }
 
-} // namespace tolm
+} // namespace tolm::rendering
