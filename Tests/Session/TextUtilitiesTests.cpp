@@ -46,6 +46,7 @@ TEST(FindMatchRanges, IgnoresCaseAndDiacriticsAndReportsUTF16Ranges)
         {"", "abc", {}},
         {"aa", "aaaa", {{0, 2}, {2, 2}}},                          // matches never overlap
         {"e", "e\xCC\x81x", {{0, 2}}},                             // the combining mark belongs to the match
+        {"E", "xe\xCC\x81\xCC\xA3", {{1, 3}}},                      // also at the end of the text
         {"ß", "STRASSE", {{4, 2}}},                                // ß folds to "ss", which STRASSE holds once
         {"ss", "Straße", {{4, 1}}},                                // a match inside one folded character covers it
         {"s", "ß", {{0, 1}}},                                      // and is counted once
