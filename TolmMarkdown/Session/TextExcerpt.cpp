@@ -61,7 +61,7 @@ std::vector<TextExcerpt> matchingLineExcerpts(std::string_view query, std::strin
     std::size_t scanned = 0;
     // Matches are found as the text is read, so the search stops with the
     // last excerpt wanted.
-    FoldedText(trimmedWhitespace(query)).forEachMatch(text, kMaximumMatches, [&](const FoldedText::ByteRange& match) {
+    FoldedText(rendering::trimmedWhitespace(query)).forEachMatch(text, kMaximumMatches, [&](const FoldedText::ByteRange& match) {
         for (; scanned < match.start; ++scanned) {
             const char c = text[scanned];
             if (c == '\r' || (c == '\n' && (scanned == 0 || text[scanned - 1] != '\r'))) ++line;

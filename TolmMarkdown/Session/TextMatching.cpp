@@ -48,7 +48,7 @@ private:
 
 std::vector<FoldedText::ByteRange> matchByteRanges(std::string_view query, std::string_view text)
 {
-    return FoldedText(trimmedWhitespace(query)).matches(text, kMaximumMatches);
+    return FoldedText(rendering::trimmedWhitespace(query)).matches(text, kMaximumMatches);
 }
 
 std::vector<UTF16Range> findMatchRanges(std::string_view query, std::string_view text)
