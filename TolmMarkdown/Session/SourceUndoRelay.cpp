@@ -2,8 +2,6 @@
 
 namespace tolm::session {
 
-SourceUndoRelay::SourceUndoRelay(std::shared_ptr<UndoRegistrar> registrar) : registrar_(std::move(registrar)) {}
-
 void SourceUndoRelay::apply(const std::string& updated, const std::string& previous, const std::string& actionName)
 {
     // Copied first: submitting may replace the submit action.

@@ -20,7 +20,8 @@ namespace tolm::session {
 // into another's draft.
 class SourceUndoRelay {
 public:
-    explicit SourceUndoRelay(std::shared_ptr<UndoRegistrar> registrar = nullptr);
+    // `registrar` outlives the relay; none registers no undo at all.
+    explicit SourceUndoRelay(UndoRegistrar* registrar = nullptr) : registrar_(registrar) {}
     SourceUndoRelay(const SourceUndoRelay&) = delete;
     SourceUndoRelay& operator=(const SourceUndoRelay&) = delete;
 
@@ -43,7 +44,7 @@ private:
         Submit submit;
     };
 
-    std::shared_ptr<UndoRegistrar> registrar_;
+    UndoRegistrar* registrar_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
