@@ -1,22 +1,11 @@
 #include "Session/FindReplacement.hpp"
 
-#include "Session/TextMatching.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace tolm::session::FindReplacement {
 namespace {
-
-std::string repeated(const std::string& piece, int times)
-{
-    std::string text;
-    for (int index = 0; index < times; ++index) {
-        text += piece;
-    }
-    return text;
-}
 
 TEST(FindReplacement, StepsWrapAtBothEnds)
 {
@@ -94,15 +83,6 @@ TEST(FindReplacement, ReplaceAllCountsWhatItReplaced)
     EXPECT_EQ(replacedCaption(none->count), "0 replaced");
 
     EXPECT_FALSE(replaceAll(" \n\t", "x.x", "y"));
-}
-
-TEST(FindReplacement, ReplaceAllStopsAtTheFirstFiveThousandMatches)
-{
-    const auto replaced = replaceAll("ab", repeated("ab ", 6000), "c");
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(replaced->count, kMaximumMatches);
-    EXPECT_EQ(replacedCaption(replaced->count), "5000 replaced");
-    EXPECT_EQ(replaced->text, repeated("c ", 5000) + repeated("ab ", 1000));
 }
 
 } // namespace

@@ -1,23 +1,13 @@
 #include "Session/SessionFixture.hpp"
+#include "Support/FileContents.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace tolm::session {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class SavingTest : public SessionFixture {
 protected:
@@ -54,7 +44,7 @@ TEST_F(SavingTest, WritesTheDraftInTheFilesLineEndings)
         usage.events.clear();
 
         EXPECT_TRUE(session().save());
-        EXPECT_EQ(contents(file), c.written);
+        EXPECT_EQ(testing::fileContents(file), c.written);
         const OpenDocument& saved = *session().document.get();
         EXPECT_EQ(saved.source, c.written);
         EXPECT_EQ(saved.draft, c.written);  // still editing
@@ -75,7 +65,7 @@ TEST_F(SavingTest, ADraftThatOnlyDiffersInLineEndingsIsCleanAndNotWritten)
     const auto modified = fs::last_write_time(file);
     usage.events.clear();
     EXPECT_TRUE(session().save());
-    EXPECT_EQ(contents(file), "one\r\ntwo\r\n");
+    EXPECT_EQ(testing::fileContents(file), "one\r\ntwo\r\n");
     EXPECT_EQ(fs::last_write_time(file), modified);
     EXPECT_TRUE(usage.events.empty());
 }
@@ -108,7 +98,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
     EXPECT_EQ(session().alert.get()->message, "The document is still open. Permission denied");
     EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
-    EXPECT_EQ(contents(file), "# Notes\n");
+    EXPECT_EQ(testing::fileContents(file), "# Notes\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_TRUE(session().document.get()->isDirty);
     EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
@@ -124,7 +114,7 @@ TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)
     ASSERT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
 
     EXPECT_TRUE(session().save());
-    EXPECT_EQ(contents(file), "# A\nmine\n");
+    EXPECT_EQ(testing::fileContents(file), "# A\nmine\n");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().diskSnapshot);
     EXPECT_EQ(session().document.get()->draft, "# A\nmine\n");
@@ -163,7 +153,7 @@ TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
     EXPECT_FALSE(session().pendingAction.get());
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, second);
-    EXPECT_EQ(contents(first), "# First\n");
+    EXPECT_EQ(testing::fileContents(first), "# First\n");
 }
 
 TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
@@ -171,7 +161,7 @@ TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
     session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
     session().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(contents(first), "# First\nedited\n");
+    EXPECT_EQ(testing::fileContents(first), "# First\nedited\n");
     EXPECT_EQ(session().document.get()->url, second);
 }
 
@@ -198,7 +188,7 @@ TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
     session().resolvePendingAction(false);
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
     EXPECT_FALSE(session().document.get()->draft);
-    EXPECT_EQ(contents(first), "# First\n");
+    EXPECT_EQ(testing::fileContents(first), "# First\n");
 }
 
 TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
@@ -218,7 +208,7 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
 TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)
 {
     session().resolvePendingAction(true);
-    EXPECT_EQ(contents(first), "# First\nedited\n");
+    EXPECT_EQ(testing::fileContents(first), "# First\nedited\n");
     session().updateDraft("# First\nagain\n");
     session().resolvePendingAction(false);
     EXPECT_EQ(session().document.get()->draft, "# First\nedited\n");
@@ -234,7 +224,7 @@ TEST_F(PendingActionTest, ClosingWithUnsavedEditsAsksFirst)
     EXPECT_EQ(closes, 0);
     session().resolvePendingAction(false);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(contents(first), "# First\n");
+    EXPECT_EQ(testing::fileContents(first), "# First\n");
     EXPECT_TRUE(session().requestClose());  // clean now
 }
 

@@ -147,16 +147,7 @@ void FindAndReplace::replaceCurrentMatch()
     if (replaced->text == text) {
         return;
     }
-    s.applySourceEdit(editor::SourceEdit{
-        .previous = text,
-        .updated = std::move(replaced->text),
-        .utf16Range = replaced->replaced,
-        .insertion = replacement,
-        .undoAsGroup = false,
-        .actionName = std::nullopt,
-        .selectedUTF16 = std::nullopt,
-    });
-    s.services().usage.featureUsed("editing", "replace_applied", "unknown");
+    applyReplacement(text, std::move(replaced->text), replaced->replaced, replacement);
 }
 
 void FindAndReplace::replaceAllMatches()
@@ -177,16 +168,25 @@ void FindAndReplace::replaceAllMatches()
     }
     s.findIndex.set(0);
     WorkspaceSession::bump(s.findToken);
-    s.applySourceEdit(editor::SourceEdit{
-        .previous = text,
-        .updated = std::move(replaced->text),
-        .utf16Range = std::nullopt,
-        .insertion = replacement,
-        .undoAsGroup = true,
+    applyReplacement(text, std::move(replaced->text), std::nullopt, replacement);
+}
+
+void FindAndReplace::applyReplacement(const std::string& previous, std::string updated,
+                                      std::optional<editor::UTF16Range> range, const std::string& insertion)
+{
+    // A replace of one match is a small edit merged into the editor's undo;
+    // Replace All is one undo step of its own, named "Replace All".
+    const bool all = !range;
+    session_.applySourceEdit(editor::SourceEdit{
+        .previous = previous,
+        .updated = std::move(updated),
+        .utf16Range = range,
+        .insertion = insertion,
+        .undoAsGroup = all,
         .actionName = std::nullopt,
         .selectedUTF16 = std::nullopt,
     });
-    s.services().usage.featureUsed("editing", "replace_applied", "unknown");
+    session_.services().usage.featureUsed("editing", "replace_applied", "unknown");
 }
 
 void FindAndReplace::resetRenderedFind()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SourceEditor/UTF16Range.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tolm::session {
@@ -28,6 +31,10 @@ public:
 private:
     // The draft, or the source when there is none; empty without a document.
     std::string editingText() const;
+    // Hands the replacement to the editor as one undoable edit: of the match
+    // at `range`, or of the whole text without one.
+    void applyReplacement(const std::string& previous, std::string updated, std::optional<editor::UTF16Range> range,
+                          const std::string& insertion);
 
     WorkspaceSession& session_;
 };
