@@ -10,6 +10,7 @@
 #include "Session/InternalLinks.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/SourceEditing.hpp"
+#include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 
 #include <stdexcept>

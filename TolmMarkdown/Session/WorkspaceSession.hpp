@@ -20,7 +20,7 @@
 #include "SourceEditor/SourceUndoRelay.hpp"
 #include "SourceEditor/UTF16Range.hpp"
 #include "SourceEditor/UndoStack.hpp"
-#include "Session/UsageMonitoring.hpp"
+#include "Session/UsageOpenSources.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
 #include "Session/WorkspaceSearchBook.hpp"
