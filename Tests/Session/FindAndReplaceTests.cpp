@@ -151,6 +151,20 @@ TEST_F(FindAndReplaceTest, ReplaceAllWithNothingToChange)
     EXPECT_EQ(session().replaceCaption.get(), "kept");
 }
 
+TEST_F(FindAndReplaceTest, TheSourceSearchIsRecordedOnceTypingPauses)
+{
+    editWithQuery("cat cat", "cat");
+    ASSERT_TRUE(monitor->findSearchEvent);
+    usage.events.clear();
+    monitor->findSearchEvent();
+    EXPECT_EQ(usage.events, std::vector<std::string>{"searchUsed document find cat 2"});
+
+    session().toggleEditing();  // reading: the page reports its own count
+    usage.events.clear();
+    monitor->findSearchEvent();
+    EXPECT_TRUE(usage.events.empty());
+}
+
 TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)
 {
     int pageFocus = 0;
