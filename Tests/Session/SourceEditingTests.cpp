@@ -149,6 +149,23 @@ TEST_F(SourceEditingTest, TheSplitPreviewSwitchWaitsWhileAnExternalChangeIsShown
     EXPECT_TRUE(session().showEditingPreview.get());
 }
 
+TEST_F(SourceEditingTest, ThePreviewScrollsTheSourceOnlyToALineOutOfView)
+{
+    startEditing();
+    session().showEditingPreview.set(true);
+    session().previewHeadings.set({HeadingItem{"one", 1, "One", 1}, HeadingItem{"notes", 2, "Notes", std::nullopt}});
+
+    session().syncSourceToPreviewHeading("notes");  // no source line
+    session().syncSourceToPreviewHeading("one");    // already in view
+    EXPECT_TRUE(bridge->scrolledTo.empty());
+    EXPECT_FALSE(session().editingSyncSide);
+
+    bridge->rangesVisible = false;
+    session().syncSourceToPreviewHeading("one");
+    EXPECT_EQ(bridge->scrolledTo, std::vector<editor::UTF16Range>{(editor::UTF16Range{11, 5})});
+    EXPECT_EQ(session().editingSyncSide, EditingSyncSide::preview);
+}
+
 TEST_F(SourceEditingTest, CopyPageTextOfABlankDocumentPutsAnEmptyText)
 {
     const auto token = session().copyPageToken.get();
