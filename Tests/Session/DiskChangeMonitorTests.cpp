@@ -2,7 +2,7 @@
 
 #include "Platform/AtomicFileWrite.hpp"
 #include "Support/ManualScheduler.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 // The watcher delivers inotify events on a private main context; the settle
 // delay runs on virtual time.
@@ -103,7 +103,7 @@ TEST_F(DiskChangeMonitorTest, StoppingDropsThePendingCheckAndFurtherEvents)
     scheduler.runPosted();
     scheduler.advance(1s);
     EXPECT_EQ(checks, 0);
-    EXPECT_EQ(monitor->watchState(), DocumentWatcher::State::idle);
+    EXPECT_EQ(monitor->watchState(), rendering::DocumentWatcher::State::idle);
 }
 
 TEST_F(DiskChangeMonitorTest, AFileThatCannotBeWatchedIsCheckedAfterTheDelay)

@@ -1,7 +1,7 @@
 #include "Session/DiskChange.hpp"
 
 #include "Rendering/DocumentLoader.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = DiskChange::Kind;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 TEST(DiskChange, ClassifiesTheTextOnDisk)
 {
@@ -36,7 +36,7 @@ TEST(DiskChange, ClassifiesTheTextOnDisk)
         {"CR LF where LF was", "# A\r\n", {"# A\n", false, std::nullopt, false}, {Kind::changed, "# A\r\n"}},
         {"back to the loaded text", "# A\n", {"# A\n", false, "# B\n", false}, {Kind::nothingNew, ""}},
         {"invalid UTF-8", "# \xFF\n", {"# A\n", false, std::nullopt, true}, {Kind::nothingNew, ""}},
-        {"past the size limit", std::string(kMaximumDocumentBytes + 1, 'a'), {"# A\n", false, std::nullopt, true},
+        {"past the size limit", std::string(rendering::kMaximumDocumentBytes + 1, 'a'), {"# A\n", false, std::nullopt, true},
          {Kind::nothingNew, ""}},
     };
     for (const auto& c : cases) {
@@ -61,7 +61,7 @@ TEST(DiskChange, AFileThatMayNoLongerBeReadIsPermissionDenied)
     const fs::path file = folder.write("notes.md", "changed");
     fs::permissions(folder.path(), fs::perms::all);
     fs::permissions(file, fs::perms::none);
-    testing::Unprivileged nobody;
+    test::Unprivileged nobody;
     if (!nobody.changed()) {
         GTEST_SKIP() << "cannot drop privileges";
     }

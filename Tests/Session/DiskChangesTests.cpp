@@ -20,7 +20,7 @@ protected:
     {
         SessionFixture::SetUp();
         watchFilesForReal();
-        EXPECT_EQ(diskChanges->watchState(), DocumentWatcher::State::idle);
+        EXPECT_EQ(diskChanges->watchState(), rendering::DocumentWatcher::State::idle);
         file = write("notes.md", kText);
         openAndFinish(file);
         usage.events.clear();
@@ -110,7 +110,7 @@ TEST_F(DiskChangesTest, GoBackIsOfferedWhenTheHistoryHasAnEarlierPlace)
 TEST_F(DiskChangesTest, UnreadableNewContentChangesNothing)
 {
     const auto before = session().document.get();
-    for (const std::string& text : {std::string("# \xFF\n"), std::string(kMaximumDocumentBytes + 1, 'a')}) {
+    for (const std::string& text : {std::string("# \xFF\n"), std::string(rendering::kMaximumDocumentBytes + 1, 'a')}) {
         changeOnDisk(text);
         EXPECT_EQ(session().document.get(), before);
         EXPECT_EQ(session().phase.get(), SessionPhase::ready());
@@ -125,7 +125,7 @@ TEST_F(DiskChangesTest, LostReadPermissionShowsThePermissionFailure)
     fs::permissions(files.path(), fs::perms::all);
     fs::permissions(file, fs::perms::none);
     {
-        testing::Unprivileged nobody;
+        test::Unprivileged nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }

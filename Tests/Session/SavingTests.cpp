@@ -44,7 +44,7 @@ TEST_F(SavingTest, WritesTheDraftInTheFilesLineEndings)
         usage.events.clear();
 
         EXPECT_TRUE(session().save());
-        EXPECT_EQ(testing::fileContents(file), c.written);
+        EXPECT_EQ(test::fileContents(file), c.written);
         const OpenDocument& saved = *session().document.get();
         EXPECT_EQ(saved.source, c.written);
         EXPECT_EQ(saved.draft, c.written);  // still editing
@@ -65,7 +65,7 @@ TEST_F(SavingTest, ADraftThatOnlyDiffersInLineEndingsIsCleanAndNotWritten)
     const auto modified = fs::last_write_time(file);
     usage.events.clear();
     EXPECT_TRUE(session().save());
-    EXPECT_EQ(testing::fileContents(file), "one\r\ntwo\r\n");
+    EXPECT_EQ(test::fileContents(file), "one\r\ntwo\r\n");
     EXPECT_EQ(fs::last_write_time(file), modified);
     EXPECT_TRUE(usage.events.empty());
 }
@@ -88,7 +88,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     fs::permissions(file, fs::perms::all);
     usage.events.clear();
     {
-        testing::Unprivileged nobody;
+        test::Unprivileged nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }
@@ -98,7 +98,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
     EXPECT_EQ(session().alert.get()->message, "The document is still open. Permission denied");
     EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
-    EXPECT_EQ(testing::fileContents(file), "# Notes\n");
+    EXPECT_EQ(test::fileContents(file), "# Notes\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_TRUE(session().document.get()->isDirty);
     EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
@@ -114,7 +114,7 @@ TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)
     ASSERT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
 
     EXPECT_TRUE(session().save());
-    EXPECT_EQ(testing::fileContents(file), "# A\nmine\n");
+    EXPECT_EQ(test::fileContents(file), "# A\nmine\n");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().diskSnapshot);
     EXPECT_EQ(session().document.get()->draft, "# A\nmine\n");
@@ -153,7 +153,7 @@ TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
     EXPECT_FALSE(session().pendingAction.get());
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, second);
-    EXPECT_EQ(testing::fileContents(first), "# First\n");
+    EXPECT_EQ(test::fileContents(first), "# First\n");
 }
 
 TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
@@ -161,7 +161,7 @@ TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
     session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
     session().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(testing::fileContents(first), "# First\nedited\n");
+    EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
     EXPECT_EQ(session().document.get()->url, second);
 }
 
@@ -188,7 +188,7 @@ TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
     session().resolvePendingAction(false);
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
     EXPECT_FALSE(session().document.get()->draft);
-    EXPECT_EQ(testing::fileContents(first), "# First\n");
+    EXPECT_EQ(test::fileContents(first), "# First\n");
 }
 
 TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
@@ -208,7 +208,7 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
 TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)
 {
     session().resolvePendingAction(true);
-    EXPECT_EQ(testing::fileContents(first), "# First\nedited\n");
+    EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
     session().updateDraft("# First\nagain\n");
     session().resolvePendingAction(false);
     EXPECT_EQ(session().document.get()->draft, "# First\nedited\n");
@@ -224,7 +224,7 @@ TEST_F(PendingActionTest, ClosingWithUnsavedEditsAsksFirst)
     EXPECT_EQ(closes, 0);
     session().resolvePendingAction(false);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(testing::fileContents(first), "# First\n");
+    EXPECT_EQ(test::fileContents(first), "# First\n");
     EXPECT_TRUE(session().requestClose());  // clean now
 }
 

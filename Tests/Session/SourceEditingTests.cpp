@@ -153,7 +153,7 @@ TEST_F(SourceEditingTest, ThePreviewScrollsTheSourceOnlyToALineOutOfView)
 {
     startEditing();
     session().showEditingPreview.set(true);
-    session().previewHeadings.set({HeadingItem{"one", 1, "One", 1}, HeadingItem{"notes", 2, "Notes", std::nullopt}});
+    session().previewHeadings.set({rendering::HeadingItem{"one", 1, "One", 1}, rendering::HeadingItem{"notes", 2, "Notes", std::nullopt}});
 
     session().syncSourceToPreviewHeading("notes");  // no source line
     session().syncSourceToPreviewHeading("one");    // already in view

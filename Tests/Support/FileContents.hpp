@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // The bytes of a file, empty when it cannot be read.
 inline std::string fileContents(const std::filesystem::path& file)
@@ -16,4 +16,4 @@ inline std::string fileContents(const std::filesystem::path& file)
     return bytes.str();
 }
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -3,7 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Permissions do not stop root, so a test of a refused access runs as the
 // unprivileged "nobody" for the life of this object. `changed()` is false
@@ -27,4 +27,4 @@ private:
     bool changed_;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::workspace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,8 +123,8 @@ TEST_F(FileTreeBuilderTest, ARootThatIsNoFolderIsNotFound)
         try {
             build(root);
             ADD_FAILURE() << root;
-        } catch (const DocumentLoadError& error) {
-            EXPECT_EQ(error, DocumentLoadError::notFound());
+        } catch (const rendering::DocumentLoadError& error) {
+            EXPECT_EQ(error, rendering::DocumentLoadError::notFound());
         }
     }
 }
@@ -309,7 +309,7 @@ TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
     fs::permissions(root_ / "open", fs::perms::all);
     fs::permissions(root_ / "locked", fs::perms::none);
     {
-        testing::Unprivileged nobody;
+        test::Unprivileged nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }
@@ -361,4 +361,4 @@ TEST(FileTreeOptions, DefaultsAreTheWorkspaceScanLimits)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::workspace

@@ -14,12 +14,12 @@ DiskChange checkDiskChange(const std::filesystem::path& url, const KnownDocument
     if (!std::filesystem::exists(url, error) && !error) {
         return {DiskChange::Kind::fileMissing, {}};
     }
-    auto loaded = loadMarkdownDocument(url);
-    if (const auto* failure = std::get_if<DocumentLoadError>(&loaded)) {
-        if (failure->kind == DocumentLoadError::Case::permissionDenied) {
+    auto loaded = rendering::loadMarkdownDocument(url);
+    if (const auto* failure = std::get_if<rendering::DocumentLoadError>(&loaded)) {
+        if (failure->kind == rendering::DocumentLoadError::Case::permissionDenied) {
             return {DiskChange::Kind::permissionDenied, {}};
         }
-        if (failure->kind == DocumentLoadError::Case::notFound) {
+        if (failure->kind == rendering::DocumentLoadError::Case::notFound) {
             return {DiskChange::Kind::fileMissing, {}};
         }
         return {DiskChange::Kind::nothingNew, {}};

@@ -32,7 +32,7 @@ public:
     void scheduleCheck();
 
     bool checkPending() const { return static_cast<bool>(pendingCheck_); }
-    DocumentWatcher::State watchState() const { return watcher_.state(); }
+    rendering::DocumentWatcher::State watchState() const { return watcher_.state(); }
 
 private:
     platform::Scheduler& scheduler_;
@@ -40,7 +40,7 @@ private:
     platform::ScheduledTask eventHop_;
     platform::ScheduledTask pendingCheck_;
     // Last, so it stops before the tasks it could post to are dropped.
-    DocumentWatcher watcher_;
+    rendering::DocumentWatcher watcher_;
 };
 
 } // namespace tolm::session

@@ -51,7 +51,7 @@ void DiskChanges::handleDiskChange()
         s.services().usage.operationFailed("open_document", "not_found", true);
         return;
     case DiskChange::Kind::permissionDenied:
-        s.phase.set(SessionPhase::failed(s.userFacingError(DocumentLoadError::permissionDenied(), document.url)));
+        s.phase.set(SessionPhase::failed(s.userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));
         return;
     case DiskChange::Kind::nothingNew:
         return;
@@ -130,18 +130,18 @@ void DiskChanges::reloadFromDisk()
         return;
     }
     OpenDocument document = *s.document.get();
-    const std::vector<HeadingItem> previousHeadings = document.rendered.headings;
+    const std::vector<rendering::HeadingItem> previousHeadings = document.rendered.headings;
     const std::optional<std::string> previousHeadingID = s.activeHeadingID.get();
     const std::string diskText = *s.diskSnapshot;
 
-    document.rendered = renderMarkdown(diskText, document.url, s.renderRoot(document.url), MarkdownRenderMode::reader);
+    document.rendered = rendering::renderMarkdown(diskText, document.url, s.renderRoot(document.url), rendering::MarkdownRenderMode::reader);
     document.source = diskText;
     document.draft.reset();
     document.isDirty = false;
     document.generation += 1;
     const std::string path = document.url.string();
     const std::string displayName = document.displayName;
-    const std::vector<HeadingItem> newHeadings = document.rendered.headings;
+    const std::vector<rendering::HeadingItem> newHeadings = document.rendered.headings;
     s.document.set(std::move(document));
 
     s.seenDiskRevision = diskText;
@@ -156,12 +156,12 @@ void DiskChanges::reloadFromDisk()
     s.resetRenderedFind();
 }
 
-void DiskChanges::restoreReadingAnchor(const std::vector<HeadingItem>& previousHeadings,
+void DiskChanges::restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                                        const std::optional<std::string>& previousHeadingID,
-                                       const std::vector<HeadingItem>& newHeadings, const std::string& path)
+                                       const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path)
 {
     WorkspaceSession& s = session_;
-    const std::optional<std::string> headingID = ReadingAnchor::translate(previousHeadings, previousHeadingID, newHeadings);
+    const std::optional<std::string> headingID = rendering::ReadingAnchor::translate(previousHeadings, previousHeadingID, newHeadings);
     s.pendingHeading.set(headingID);
     if (headingID) {
         s.pendingFraction.set(std::nullopt);

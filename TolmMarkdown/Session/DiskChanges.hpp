@@ -21,9 +21,9 @@ public:
 
     void watchDocument() override;
     void stopWatchingDocument() override;
-    void restoreReadingAnchor(const std::vector<HeadingItem>& previousHeadings,
+    void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                               const std::optional<std::string>& previousHeadingID,
-                              const std::vector<HeadingItem>& newHeadings, const std::string& path) override;
+                              const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path) override;
 
     void scheduleDiskChangeCheck() override { monitor_.scheduleCheck(); }
     void handleDiskChange() override;
@@ -33,7 +33,7 @@ public:
     void reloadArrivedOverEdits(const std::string& diskText) override;
 
     bool diskChangeCheckPending() const { return monitor_.checkPending(); }
-    DocumentWatcher::State watchState() const { return monitor_.watchState(); }
+    rendering::DocumentWatcher::State watchState() const { return monitor_.watchState(); }
 
 private:
     // The draft has unsaved edits and the file holds `diskText`, which the

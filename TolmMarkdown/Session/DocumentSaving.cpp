@@ -27,12 +27,12 @@ bool DocumentSaving::save()
     }
 
     const bool editingLike = isEditingLike(s.interaction.get());
-    document.rendered = renderMarkdown(written, document.url, s.renderRoot(document.url), MarkdownRenderMode::reader);
+    document.rendered = rendering::renderMarkdown(written, document.url, s.renderRoot(document.url), rendering::MarkdownRenderMode::reader);
     document.source = written;
     document.draft = editingLike ? std::optional(written) : std::nullopt;
     document.isDirty = false;
     document.generation += 1;
-    document.modifiedAt = Date::now();
+    document.modifiedAt = platform::Date::now();
     s.document.set(std::move(document));
 
     // The watcher's own report of this write finds the text already known.

@@ -16,9 +16,9 @@ public:
     virtual ~DocumentWatching() = default;
     virtual void watchDocument() = 0;
     virtual void stopWatchingDocument() = 0;
-    virtual void restoreReadingAnchor(const std::vector<HeadingItem>& previousHeadings,
+    virtual void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                                       const std::optional<std::string>& previousHeadingID,
-                                      const std::vector<HeadingItem>& newHeadings, const std::string& path) = 0;
+                                      const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path) = 0;
     // Starts the settle delay afresh; the check runs once it passes.
     virtual void scheduleDiskChangeCheck() = 0;
     virtual void handleDiskChange() = 0;

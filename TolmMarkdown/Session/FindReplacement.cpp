@@ -66,7 +66,7 @@ std::optional<CurrentMatch> replaceMatch(std::string_view query, std::string_vie
 
 std::optional<AllMatches> replaceAll(std::string_view query, std::string_view text, std::string_view replacement)
 {
-    if (trimmedWhitespace(query).empty()) {
+    if (rendering::trimmedWhitespace(query).empty()) {
         return std::nullopt;
     }
     const auto ranges = findMatchRanges(query, text);

@@ -94,7 +94,7 @@ void SourceEditing::rememberEditingPosition()
     s.editingSelectionIdentity.set(document.identity);
     const int caretLine = editor::sourceLineIndex(selection->location, *text);
     const auto& headings = document.rendered.headings;
-    const auto above = std::find_if(headings.rbegin(), headings.rend(), [caretLine](const HeadingItem& heading) {
+    const auto above = std::find_if(headings.rbegin(), headings.rend(), [caretLine](const rendering::HeadingItem& heading) {
         return heading.sourceLine && *heading.sourceLine <= caretLine;
     });
     if (above == headings.rend()) {
@@ -170,7 +170,7 @@ void SourceEditing::applyMarkdownShortcut(editor::MarkdownShortcut kind)
         .selectedUTF16 = formatted.selection,
     });
     session_.services().usage.featureUsed("editing", "markdown_shortcut_applied", "shortcut",
-                                          {{"kind", UsageValue::text(usageKind(kind))}});
+                                          {{"kind", usage::UsageValue::text(usageKind(kind))}});
 }
 
 void SourceEditing::applySourceEdit(const editor::SourceEdit& edit)
@@ -243,7 +243,7 @@ void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
     }
     const auto& headings = s.previewHeadings.get();
     const auto heading = std::find_if(headings.begin(), headings.end(),
-                                      [&headingID](const HeadingItem& item) { return item.id == headingID; });
+                                      [&headingID](const rendering::HeadingItem& item) { return item.id == headingID; });
     if (heading == headings.end() || !heading->sourceLine) {
         return;
     }
@@ -266,7 +266,7 @@ void SourceEditing::copyPageText()
     if (!s.document.get() || isEditingLike(s.interaction.get())) {
         return;
     }
-    if (trimmedWhitespace(s.document.get()->source).empty()) {
+    if (rendering::trimmedWhitespace(s.document.get()->source).empty()) {
         s.services().clipboard.setText("");
         return;
     }
@@ -283,7 +283,7 @@ bool SourceEditing::canCopyHeadingLink() const
         return false;
     }
     const auto& headings = document->rendered.headings;
-    return std::any_of(headings.begin(), headings.end(), [&active](const HeadingItem& h) { return h.id == *active; });
+    return std::any_of(headings.begin(), headings.end(), [&active](const rendering::HeadingItem& h) { return h.id == *active; });
 }
 
 void SourceEditing::copyHeadingLink()
@@ -295,9 +295,9 @@ void SourceEditing::copyHeadingLink()
     const OpenDocument& document = *s.document.get();
     const std::optional<std::filesystem::path> folder = s.folderServices().listedFolderContaining(document.url);
     const std::optional<std::string> relativePath =
-        folder ? relativePathInFolder(document.url, *folder) : std::nullopt;
+        folder ? rendering::relativePathInFolder(document.url, *folder) : std::nullopt;
     const std::optional<std::string> link =
-        headingLink(relativePath, document.url.filename().string(), *s.activeHeadingID.get());
+        rendering::headingLink(relativePath, document.url.filename().string(), *s.activeHeadingID.get());
     if (!link) {
         return;
     }

@@ -86,7 +86,7 @@ void WorkspaceSession::openDocument(const Path& url, bool recordHistory, std::op
     opener_->openDocument(url, recordHistory, std::move(anchor), isReload, std::move(openSource));
 }
 
-UserFacingError WorkspaceSession::userFacingError(const DocumentLoadError& error, const Path& url) const
+UserFacingError WorkspaceSession::userFacingError(const rendering::DocumentLoadError& error, const Path& url) const
 {
     return opener_->userFacingError(error, url);
 }
@@ -196,7 +196,7 @@ void WorkspaceSession::reloadFromDisk() { watching_->reloadFromDisk(); }
 void WorkspaceSession::recordConflictResolution(std::string_view resolution)
 {
     services_.usage.featureUsed("conflict", "resolution_selected", "unknown",
-                                {{"resolution", UsageValue::text(std::string(resolution))}});
+                                {{"resolution", usage::UsageValue::text(std::string(resolution))}});
 }
 
 void WorkspaceSession::recordDocumentSearch()
@@ -212,9 +212,9 @@ std::string WorkspaceSession::usageWorkspaceMode() const
     return document.get() ? "single_file" : "empty";
 }
 
-void WorkspaceSession::recordOpenFailure(const DocumentLoadError& error)
+void WorkspaceSession::recordOpenFailure(const rendering::DocumentLoadError& error)
 {
-    using Case = DocumentLoadError::Case;
+    using Case = rendering::DocumentLoadError::Case;
     const auto [code, recoverable] = [&]() -> std::pair<const char*, bool> {
         switch (error.kind) {
         case Case::tooLarge: return {"too_large", false};

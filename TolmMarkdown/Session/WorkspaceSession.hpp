@@ -65,9 +65,9 @@ class SourceEditing;
 class WorkspaceSession {
 public:
     template <typename T>
-    using Property = Observable<T>;
+    using Property = platform::Observable<T>;
     template <typename T>
-    using EverySet = Observable<T, Notify::everySet>;
+    using EverySet = platform::Observable<T, platform::Notify::everySet>;
     using Path = std::filesystem::path;
 
     explicit WorkspaceSession(SessionServices services);
@@ -107,7 +107,7 @@ public:
     // Folders and sidebar.
     EverySet<std::vector<std::shared_ptr<workspace::ListedFolder>>> folders;
     Property<bool> isSingleFile{false};
-    Property<std::optional<FileNode>> singleFileTree;
+    Property<std::optional<workspace::FileNode>> singleFileTree;
     Property<std::optional<std::string>> singleFileNotice;
     Property<std::optional<std::string>> selectedFilePath;
     Property<std::optional<std::string>> selectedFolderPath;
@@ -117,7 +117,7 @@ public:
     Property<bool> focusMode{false};
     Property<std::string> sidebarQuery;
     Property<bool> focusSidebarFilter{false};
-    Property<std::map<std::string, RecentFileAccess>> recentStates;
+    Property<std::map<std::string, rendering::RecentFileAccess>> recentStates;
     Property<bool> isKeyWindow{false};
     Property<std::vector<Path>> deferredOpens;
 
@@ -136,7 +136,7 @@ public:
     Property<bool> showEditingPreview{false};
     std::int64_t previewGeneration = 0;
     Property<std::string> previewBodyHTML;
-    Property<std::vector<HeadingItem>> previewHeadings;
+    Property<std::vector<rendering::HeadingItem>> previewHeadings;
     Property<std::int64_t> previewSnapshotGeneration{0};
     Property<std::optional<std::string>> previewHeading;
     Property<std::int64_t> previewScrollToken{0};
@@ -183,7 +183,7 @@ public:
     // Opening and loading.
     void openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor = std::nullopt,
                       bool isReload = false, std::optional<std::string> openSource = std::nullopt);
-    UserFacingError userFacingError(const DocumentLoadError& error, const Path& url) const;
+    UserFacingError userFacingError(const rendering::DocumentLoadError& error, const Path& url) const;
     void copyFilePath(const Path& url);
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
@@ -252,7 +252,7 @@ public:
 
     // Usage.
     std::string usageWorkspaceMode() const;
-    void recordOpenFailure(const DocumentLoadError& error);
+    void recordOpenFailure(const rendering::DocumentLoadError& error);
     void recordConflictResolution(std::string_view resolution);
     void recordDocumentSearch();
 
