@@ -2,7 +2,7 @@
 
 #include "Rendering/DocumentLoader.hpp"
 #include "Support/TemporaryFolder.hpp"
-#include "Support/Unprivileged.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(DiskChange, AFileThatMayNoLongerBeReadIsPermissionDenied)
     const fs::path file = folder.write("notes.md", "changed");
     fs::permissions(folder.path(), fs::perms::all);
     fs::permissions(file, fs::perms::none);
-    test::Unprivileged nobody;
+    test::AsNobody nobody;
     if (!nobody.changed()) {
         GTEST_SKIP() << "cannot drop privileges";
     }

@@ -1,6 +1,6 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Session/SessionFixture.hpp"
-#include "Support/Unprivileged.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ TEST_F(DiskChangesTest, LostReadPermissionShowsThePermissionFailure)
     fs::permissions(files.path(), fs::perms::all);
     fs::permissions(file, fs::perms::none);
     {
-        test::Unprivileged nobody;
+        test::AsNobody nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }

@@ -1,6 +1,6 @@
 #include "Session/SessionFixture.hpp"
 #include "Support/FileContents.hpp"
-#include "Support/Unprivileged.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     fs::permissions(file, fs::perms::all);
     usage.events.clear();
     {
-        test::Unprivileged nobody;
+        test::AsNobody nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }

@@ -1,6 +1,6 @@
 #include "Rendering/DocumentLoadError.hpp"
-#include "Support/Unprivileged.hpp"
 #include "Workspace/FileTreeBuilder.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -309,7 +309,7 @@ TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
     fs::permissions(root_ / "open", fs::perms::all);
     fs::permissions(root_ / "locked", fs::perms::none);
     {
-        test::Unprivileged nobody;
+        test::AsNobody nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }
