@@ -193,6 +193,31 @@ TEST_F(SourceEditorViewTest, FindMarksEveryMatchAndTheCurrentOneApart)
     EXPECT_FALSE(gtk_text_buffer_get_can_undo(buffer()));
 }
 
+TEST_F(SourceEditorViewTest, TheCurrentMatchIsScrolledToOncePerFindToken)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += "line\n";
+    }
+    session.open("long.md", text + "needle\n");
+    GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(editor->sourceView().widget()));
+    session.find = {"needle", 0, 7, true};
+    session.signalChanged().emit();
+    ASSERT_TRUE(spinUntil([&] { return gtk_adjustment_get_value(scroll) > 0; }));
+
+    // Another index under the same token: the user may scroll away and stay
+    // there.
+    gtk_adjustment_set_value(scroll, 0);
+    session.find.index = 1;
+    session.signalChanged().emit();
+    testing::drainMainContext();
+    EXPECT_EQ(gtk_adjustment_get_value(scroll), 0);
+
+    session.find.token = 8;
+    session.signalChanged().emit();
+    EXPECT_TRUE(spinUntil([&] { return gtk_adjustment_get_value(scroll) > 0; }));
+}
+
 TEST_F(SourceEditorViewTest, AnEditOnTheLiveViewIsOneUndoStepAndReachesTheDraft)
 {
     const auto bridge = session.bridge.lock();
