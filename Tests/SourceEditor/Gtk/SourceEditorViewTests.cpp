@@ -210,7 +210,7 @@ TEST_F(SourceEditorViewTest, TheCurrentMatchIsScrolledToOncePerFindToken)
     gtk_adjustment_set_value(scroll, 0);
     session.find.index = 1;
     session.signalChanged().emit();
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(gtk_adjustment_get_value(scroll), 0);
 
     session.find.token = 8;
