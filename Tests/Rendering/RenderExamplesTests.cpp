@@ -1,6 +1,6 @@
 // Runs the renderer examples in examples/*.txt: Markdown, a line holding only
 // ".", and the expected body HTML, between fences of 32 backticks, as cmark's
-// own spec tests are written. "→" in an example stands for a tab.
+// own conformance examples are written. "→" in an example stands for a tab.
 
 #include "Rendering/HTMLRenderer.hpp"
 #include "Support/FakeFileProbe.hpp"
