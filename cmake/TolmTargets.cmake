@@ -104,9 +104,14 @@ function(tolm_add_tests target)
   set_target_properties(${target} PROPERTIES TOLM_KIND ${kind})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels gui)
+  # GUI programs share one X server without a window manager, where presenting
+  # a window takes the keyboard focus from every other client: they run one at
+  # a time so a test that waits for focus never loses it to another program.
+  set(serial RESOURCE_LOCK display)
   if(kind STREQUAL "HEADLESS")
     tolm_declare_headless(${target})
     set(labels unit)
+    set(serial "")
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
   target_compile_definitions(${target} PRIVATE
@@ -116,6 +121,6 @@ function(tolm_add_tests target)
   add_dependencies(${target} tolm_resources)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 120
+    PROPERTIES LABELS "${labels}" TIMEOUT 120 ${serial}
                ENVIRONMENT "TOLM_MARKDOWN_RESOURCES=${TOLM_RESOURCE_DIR}")
 endfunction()
