@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Usage/UsageAnalytics.hpp"
+#include "Usage/UsageEventSink.hpp"
+
+#include <memory>
+
+#include <string>
+#include <vector>
+
+namespace tolm::testing {
+
+// Keeps every usage event it is sent.
+struct RecordingUsageSink : UsageEventSink {
+    void start(const std::string&) override {}
+    void send(const UsageEvent& event) override { events.push_back(event); }
+
+    // Each event as its name and the given properties' texts, "name key=value ...".
+    std::vector<std::string> describe(const std::vector<std::string>& keys) const
+    {
+        std::vector<std::string> lines;
+        for (const auto& event : events) {
+            std::string line = event.name;
+            for (const auto& key : keys) {
+                const auto found = event.properties.find(key);
+                if (found != event.properties.end() && found->second.asText() != nullptr) {
+                    line += " " + key + "=" + *found->second.asText();
+                }
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::vector<UsageEvent> events;
+};
+
+// An enabled recorder that sends to `sink`, on a fixed clock, scheduling nothing.
+inline std::unique_ptr<UsageAnalytics> recorderInto(DefaultsStore& defaults, std::shared_ptr<RecordingUsageSink> sink)
+{
+    auto recorder = std::make_unique<UsageAnalytics>(
+        defaults, UsageEnvironment{"1.0", "1", "stable", "12", "x86_64", "en"}, [] { return SystemTime{}; },
+        std::move(sink), UsageDefaultsKeys{}, [](auto, auto) {});
+    recorder->setEnabled(true);
+    return recorder;
+}
+
+} // namespace tolm::testing
