@@ -13,6 +13,7 @@ target_link_libraries(tolm_cmark INTERFACE ${CMARK_EXTENSIONS_LIBRARY} PkgConfig
 add_library(Tolm::CmarkGFM ALIAS tolm_cmark)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET hogweed nettle)
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-4.0)
 pkg_check_modules(ADWAITA REQUIRED IMPORTED_TARGET libadwaita-1)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkitgtk-6.0)

@@ -17,6 +17,7 @@ import resource
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 SIZE_LIMIT = 2_000_000
@@ -90,6 +91,30 @@ def many_references(size):
         up_to(size // 2, (f"[r{i}] " for i in range(count)))
 
 
+def wide_table(rows):
+    # A head of N columns, its delimiter row and `rows` rows of N cells each.
+    def make(size):
+        columns = max(1, size // (2 * (rows + 2)))
+        row = "|" + "a|" * columns + "\n"
+        return row + "|" + "-|" * columns + "\n" + row * rows
+    return make
+
+
+def narrow_head_wide_rows(size):
+    # One column in the head, then 16 rows of N cells: the cells past the
+    # head's are dropped, but the parser still splits each row.
+    columns = max(1, (size - 8) // 32)
+    return "|a|\n|-|\n" + ("|" + "a|" * columns + "\n") * 16
+
+
+def real_columns(size):
+    # 500 columns of words, as many rows as fit.
+    head = "|" + "|".join(f" c{i} " for i in range(500)) + "|\n"
+    delimiter = "|" + "---|" * 500 + "\n"
+    row = "|" + "|".join(" word " for _ in range(500)) + "|\n"
+    return up_to(size, itertools.chain([head, delimiter], itertools.repeat(row)))
+
+
 def footnote_definitions(size):
     return up_to(size, (f"x[^f{i}]\n\n[^f{i}]: n\n\n" for i in itertools.count()))
 
@@ -120,6 +145,13 @@ CASES = {
     "many link references": many_references,
     '"- " x N, x, N blank lines': nested_list_then_blank_lines,
     "table explosion": table_explosion,
+    "wide table, 15 rows": wide_table(15),
+    "wide table head only": wide_table(0),
+    "narrow head, wide rows": narrow_head_wide_rows,
+    "500 real columns": real_columns,
+    "bracket run": repeat("["),
+    "emphasis openers *a": repeat("*a"),
+    "CR line breaks": repeat("a\r"),
     # inputs that stress what our renderer adds on top of the parser
     "identical headings": repeat("# a\n"),
     "dollar run": repeat("$"),
@@ -150,20 +182,33 @@ def limit_memory(megabytes):
 
 
 def render(driver, file, cmark, timeout, memory):
-    """(seconds, output bytes) or an error text."""
+    """(seconds, output bytes, peak resident MB) or an error text."""
     command = [str(driver)] + (["--cmark"] if cmark else []) + [str(file)]
-    try:
-        done = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
-                              preexec_fn=limit_memory(memory))
-    except subprocess.TimeoutExpired:
-        return f">{timeout:g} s"
-    if done.returncode != 0:
-        reason = f"signal {-done.returncode}" if done.returncode < 0 else f"exit {done.returncode}"
-        if "bad_alloc" in done.stderr or "out of memory" in done.stderr.lower():
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen(command, stdout=out, stderr=err, preexec_fn=limit_memory(memory))
+        # wait4 gives this child's own peak memory; polled so the time limit holds.
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                process.kill()
+                os.wait4(process.pid, 0)
+                process.returncode = -9
+                return f">{timeout:g} s"
+            time.sleep(0.005)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        stdout, stderr = out.read().decode(), err.read().decode(errors="replace")
+    if process.returncode != 0:
+        reason = f"signal {-process.returncode}" if process.returncode < 0 else f"exit {process.returncode}"
+        if "bad_alloc" in stderr or "out of memory" in stderr.lower():
             reason = "out of memory"
         return reason
-    seconds, size = done.stdout.split()
-    return float(seconds), int(size)
+    seconds, size = stdout.split()
+    return float(seconds), int(size), usage.ru_maxrss / 1024
 
 
 def human(size):
@@ -178,6 +223,9 @@ def main():
     parser.add_argument("--timeout", type=float, default=10, help="seconds per render")
     parser.add_argument("--memory", type=int, default=4096, help="address-space limit per render, MB")
     parser.add_argument("--cases", help="only cases whose name contains this text")
+    parser.add_argument("--check", action="store_true",
+                        help="exit with 1 when a render fails, runs out of time or memory, or passes --max-mb")
+    parser.add_argument("--max-mb", type=float, default=float("inf"), help="peak resident memory allowed with --check")
     args = parser.parse_args()
 
     if not os.access(args.driver, os.X_OK):
@@ -188,9 +236,10 @@ def main():
 
     header = f"{'case':<30} {'size':>10}"
     for name, _ in renderers:
-        header += f" {name + ' time':>12} {name + ' output':>13}"
+        header += f" {name + ' time':>12} {name + ' peak':>11} {name + ' output':>13}"
     print(header)
     print("-" * len(header))
+    problems = []
     with tempfile.TemporaryDirectory(prefix="tolm-pathological-") as folder:
         folder = Path(folder)
         # The image the "local images" case points to, so every check runs.
@@ -207,15 +256,22 @@ def main():
                 row = f"{case:<30} {human(len(data)):>10}"
                 for name, cmark in renderers:
                     if name in failed:
-                        row += f" {'skipped':>12} {'':>13}"
+                        row += f" {'skipped':>12} {'':>11} {'':>13}"
                         continue
                     result = render(args.driver, file, cmark, args.timeout, args.memory)
                     if isinstance(result, str):
                         failed.add(name)
-                        row += f" {result:>12} {'':>13}"
+                        row += f" {result:>12} {'':>11} {'':>13}"
+                        problems.append(f"{case} at {human(len(data))}: {result}")
                     else:
-                        row += f" {result[0] * 1000:>9.1f} ms {human(result[1]):>13}"
+                        row += f" {result[0] * 1000:>9.1f} ms {result[2]:>8.0f} MB {human(result[1]):>13}"
+                        if result[2] > args.max_mb:
+                            problems.append(f"{case} at {human(len(data))}: peak {result[2]:.0f} MB")
                 print(row, flush=True)
+
+    if args.check and problems:
+        print("\n".join(["Failed:"] + problems))
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -111,6 +111,13 @@ public:
         shared_->statuses.assign(statuses.begin(), statuses.end());
     }
 
+    // The body of every later answer; a JSON acknowledgement until set.
+    void replyWith(std::string body)
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->reply = std::move(body);
+    }
+
     // What the server has received so far.
     std::vector<ReceivedRequest> requests() const
     {
@@ -133,6 +140,7 @@ private:
         std::mutex mutex;
         std::deque<guint> statuses;
         std::vector<ReceivedRequest> requests;
+        std::string reply = R"({"status":"Ok"})";
 
         Shared() = default;
         Shared(const Shared&) = delete;
@@ -202,6 +210,7 @@ private:
         g_bytes_unref(body);
 
         guint status = SOUP_STATUS_OK;
+        std::string reply;
         {
             const std::lock_guard lock(shared.mutex);
             shared.requests.push_back(std::move(request));
@@ -209,13 +218,13 @@ private:
                 status = shared.statuses.front();
                 shared.statuses.pop_front();
             }
+            reply = shared.reply;
         }
         // A test may be waiting on its main loop for this request.
         g_main_context_wakeup(g_main_context_default());
 
         soup_server_message_set_status(message, status, nullptr);
-        static constexpr char reply[] = R"({"status":"Ok"})";
-        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_STATIC, reply, sizeof reply - 1);
+        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_COPY, reply.data(), reply.size());
     }
 
     std::shared_ptr<Shared> shared_;

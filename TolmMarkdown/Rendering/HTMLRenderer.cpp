@@ -1,6 +1,7 @@
 #include "Rendering/HTMLRenderer.hpp"
 
 #include "Platform/MarkdownDocument.hpp"
+#include "Rendering/DiskFileProbe.hpp"
 #include "Rendering/FrontMatter.hpp"
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HeadingIdentifiers.hpp"
@@ -13,8 +14,6 @@
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -136,12 +135,20 @@ bool isShownImageExtension(const fs::path& path)
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
+// Answers without the disk that no path lies in any folder and nothing can be read.
+class NothingOnDisk final : public FileProbe {
+public:
+    std::optional<std::string> relativePath(const fs::path&, const fs::path&) override { return std::nullopt; }
+    bool isReadable(const fs::path&) override { return false; }
+};
+
 class HTMLRenderer {
 public:
-    HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, int lineOffset,
-                 MarkdownNode document)
+    HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, FileProbe& probe,
+                 int lineOffset, MarkdownNode document)
         : documentFolder_(documentURL.parent_path()),
           root_(root),
+          probe_(probe),
           mode_(mode),
           lineOffset_(lineOffset),
           footnotes_(ReadingConstructs::FootnoteIndex::build(document))
@@ -560,7 +567,7 @@ private:
 
     LinkMarkup linkMarkup(std::string_view destination)
     {
-        const LinkTarget target = LinkTarget::classifyInFolder(destination, documentFolder_, root_);
+        const LinkTarget target = LinkTarget::classifyInFolder(destination, documentFolder_, root_, probe_);
         LinkMarkup markup;
         if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target.value)) {
             markup.open = "<a href=\"#";
@@ -571,7 +578,7 @@ private:
             if (mode_ == MarkdownRenderMode::finderPreview) {
                 markup.open = R"(<span class="doc-link">)";
                 markup.close = "</span>";
-            } else if (const auto& rel = root_.relativePath(markdown->url)) {
+            } else if (const auto rel = probe_.relativePath(markdown->url, root_)) {
                 markup.open = "<a href=\"";
                 appendEscapedHTML(markup.open, inAppLinkURL(*rel, markdown->anchor));
                 markup.open.append("\">");
@@ -631,15 +638,16 @@ private:
         if (!isShownImageExtension(candidate)) {
             return std::nullopt;
         }
-        const auto& relative = root_.relativePath(candidate);
-        if (!relative || ::access(candidate.c_str(), R_OK) != 0) {
+        const auto relative = probe_.relativePath(candidate, root_);
+        if (!relative || !probe_.isReadable(candidate)) {
             return std::nullopt;
         }
         return assetImageURL(*relative);
     }
 
     fs::path documentFolder_;
-    FolderContainment root_;
+    fs::path root_;
+    FileProbe& probe_;
     MarkdownRenderMode mode_;
     int lineOffset_;
     std::vector<HeadingItem> headings_;
@@ -671,6 +679,13 @@ private:
 RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documentURL, const fs::path& root,
                                 MarkdownRenderMode mode)
 {
+    DiskFileProbe probe;
+    return renderMarkdown(source, documentURL, root, mode, probe);
+}
+
+RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documentURL, const fs::path& root,
+                                MarkdownRenderMode mode, FileProbe& probe)
+{
     std::string_view body = source;
     std::optional<std::string> frontMatterTitle;
     int lineOffset = 0;
@@ -683,7 +698,7 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
     }
 
     const MarkdownDocument document = MarkdownDocument::parse(body);
-    HTMLRenderer renderer(documentURL, root, mode, lineOffset, document.root());
+    HTMLRenderer renderer(documentURL, root, mode, probe, lineOffset, document.root());
     std::string out;
     out.reserve(body.size() + body.size() / 4);
     if (frontMatterTitle && !hasLevelOneHeading(document.root())) {
@@ -707,8 +722,10 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
 
 std::optional<int> headingSourceLine(std::string_view text, std::string_view headingID)
 {
+    // Headings do not depend on what links and images find on disk.
+    NothingOnDisk nothing;
     const RenderedMarkdown rendered =
-        renderMarkdown(text, fs::path("/document.md"), fs::path("/"), MarkdownRenderMode::reader);
+        renderMarkdown(text, fs::path("/document.md"), fs::path("/"), MarkdownRenderMode::reader, nothing);
     for (const HeadingItem& heading : rendered.headings) {
         if (heading.id == headingID) {
             return heading.sourceLine;

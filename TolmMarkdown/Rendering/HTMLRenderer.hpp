@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Rendering/FileProbe.hpp"
 #include "Rendering/MarkdownRenderMode.hpp"
 #include "Rendering/RenderedMarkdown.hpp"
 
@@ -13,10 +14,15 @@ namespace tolm {
 // Renders a Markdown file's text (front matter included) into the reading
 // page's body fragment, its title and its headings. `documentURL` is the
 // file's absolute path, `root` the folder local links and images may not leave.
+// Links and images are checked on disk, each path once per render.
 RenderedMarkdown renderMarkdown(std::string_view source, const std::filesystem::path& documentURL,
                                 const std::filesystem::path& root, MarkdownRenderMode mode);
+// The same with `probe` answering every file-system question.
+RenderedMarkdown renderMarkdown(std::string_view source, const std::filesystem::path& documentURL,
+                                const std::filesystem::path& root, MarkdownRenderMode mode, FileProbe& probe);
 
 // The zero-based line of `text` whose heading gets `headingID`, or nothing.
+// Touches no disk.
 std::optional<int> headingSourceLine(std::string_view text, std::string_view headingID);
 
 // "tolmmarkdown://open?rel=PATH&anchor=ANCHOR" (the anchor only when

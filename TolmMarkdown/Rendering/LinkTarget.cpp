@@ -1,9 +1,9 @@
 #include "Rendering/LinkTarget.hpp"
 
+#include "Rendering/DiskFileProbe.hpp"
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HeadingIdentifiers.hpp"
 #include "Rendering/PathComponents.hpp"
-#include "Rendering/PathHelpers.hpp"
 #include "Rendering/PercentEncoding.hpp"
 #include "Rendering/TextTrimming.hpp"
 
@@ -104,12 +104,12 @@ std::optional<std::string> fragmentSlug(std::string_view fragment)
 
 LinkTarget LinkTarget::classify(std::string_view destination, const fs::path& documentURL, const fs::path& root)
 {
-    FolderContainment containment(root);
-    return classifyInFolder(destination, documentURL.parent_path(), containment);
+    DiskFileProbe probe;
+    return classifyInFolder(destination, documentURL.parent_path(), root, probe);
 }
 
 LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::path& documentFolder,
-                                        FolderContainment& root)
+                                        const fs::path& root, FileProbe& probe)
 {
     const std::string_view trimmed = trimmedWhitespace(destination);
     if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos) {
@@ -163,7 +163,7 @@ LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::
         return rejected(kAbsolutePathMessage);
     }
     fs::path candidate = appendingPathComponents(documentFolder, decoded);
-    if (!root.contains(candidate)) {
+    if (!probe.relativePath(candidate, root)) {
         return rejected(kOutsideFolderMessage);
     }
     if (!hasMarkdownExtension(candidate)) {

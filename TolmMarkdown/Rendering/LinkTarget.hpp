@@ -8,7 +8,7 @@
 
 namespace tolm {
 
-class FolderContainment;
+class FileProbe;
 
 // What a link of a document may do. Anything but a heading of the same
 // document, a Markdown document inside the open folder or a web page is
@@ -38,10 +38,10 @@ struct LinkTarget {
 
     static LinkTarget classify(std::string_view destination, const std::filesystem::path& documentURL,
                                const std::filesystem::path& root);
-    // The same for a document in `documentFolder`, with the root's
-    // containment answers shared across calls.
+    // The same for a document in `documentFolder`, with `probe` answering
+    // where paths lie.
     static LinkTarget classifyInFolder(std::string_view destination, const std::filesystem::path& documentFolder,
-                                       FolderContainment& root);
+                                       const std::filesystem::path& root, FileProbe& probe);
 };
 
 inline constexpr std::string_view kLinkEmptyMessage = "The link is empty.";

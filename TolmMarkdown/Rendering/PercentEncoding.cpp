@@ -21,6 +21,8 @@ int hexValue(char c)
     return -1;
 }
 
+} // namespace
+
 std::optional<std::string> percentDecoded(std::string_view text)
 {
     std::string decoded;
@@ -46,8 +48,6 @@ std::optional<std::string> percentDecoded(std::string_view text)
     }
     return decoded;
 }
-
-} // namespace
 
 std::string percentDecodedOrSelf(std::string_view text)
 {

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolm {
+
+// `text` with every "%XX" decoded; nothing when an escape is malformed or the
+// result is not UTF-8. "+" stays "+". A decoded NUL is kept: callers refuse
+// it themselves.
+std::optional<std::string> percentDecoded(std::string_view text);
 
 // `text` with every "%XX" decoded, or `text` itself when an escape is
 // malformed or the result is not UTF-8. A decoded NUL is kept: callers refuse

@@ -1,0 +1,190 @@
+#include "Services/AppServices.hpp"
+
+#include "Services/AppURL.hpp"
+#include "Usage/PostHogUsageTransport.hpp"
+#include "Usage/UsageEnvironment.hpp"
+
+#include <exception>
+
+namespace tolm::services {
+namespace {
+
+std::unique_ptr<DefaultsStore> chooseDefaults(bool uiTest)
+{
+    if (uiTest) {
+        // Every UI-test process starts from empty settings of its own and
+        // leaves the user's untouched.
+        try {
+            return DefaultsStore::makeUITestSuite();
+        } catch (const std::exception&) {
+        }
+    }
+    return std::make_unique<DefaultsStore>();
+}
+
+} // namespace
+
+AppServices::AppServices(LaunchArguments arguments) : AppServices(std::move(arguments), Environment{}) {}
+
+AppServices::AppServices(LaunchArguments arguments, Environment environment)
+    : arguments_(std::move(arguments)), scheduler_(std::move(environment.scheduler)),
+      self_(std::make_shared<AppServices*>(this))
+{
+    appearanceMonitor_ = environment.desktopAppearance
+                             ? std::make_unique<AppearanceMonitor>(environment.desktopAppearance())
+                             : std::make_unique<AppearanceMonitor>();
+    updates_ = std::make_unique<UpdateService>(std::move(environment.makeUpdater));
+
+    const bool uiTest = arguments_.uiTest;
+    defaults_ = chooseDefaults(uiTest);
+    preferences_ = std::make_unique<PreferenceStore>(*defaults_);
+    readingPositions_ = std::make_unique<ReadingPositionStore>(*defaults_);
+    recents_ = std::make_unique<RecentStore>(*defaults_);
+    if (arguments_.skipOnboarding) {
+        preferences_->setHasCompletedOnboarding(true);
+    }
+
+    UsageEnvironment usageEnvironment = UsageEnvironment::current();
+    std::shared_ptr<UsageEventSink> sink;
+    if (!uiTest) {
+        sink = environment.makeSink ? environment.makeSink(environment.bundle)
+                                    : std::shared_ptr<UsageEventSink>(
+                                          PostHogUsageTransport::create(environment.bundle, false));
+    }
+    analytics_ = std::make_shared<UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
+                                                  UsageDefaultsKeys{}, scheduler_);
+
+    updates_->configure(environment.bundle);
+
+    preferences_->setOnUsageAppearanceChange(
+        [analytics = std::weak_ptr<UsageAnalytics>(analytics_)](const std::string& key, const std::string& value) {
+            if (const auto held = analytics.lock()) {
+                held->readingAppearanceChanged(key, value);
+            }
+        });
+
+    if (!uiTest) {
+        analytics_->setEnabled(true);
+        if (sink) {
+            sink->start(analytics_->installationID());
+        }
+        analytics_->appLaunched();
+    }
+}
+
+AppServices::~AppServices() = default;
+
+std::vector<std::filesystem::path> AppServices::consumeLaunchURLs()
+{
+    std::vector<std::filesystem::path> urls = launchURLs_.get();
+    launchURLs_.set({});
+    auto& pending = AppDelegate::pendingFileURLs();
+    if (!pending.empty()) {
+        urls.insert(urls.end(), pending.begin(), pending.end());
+        pending.clear();
+    }
+    return urls;
+}
+
+void AppServices::enqueueAdditionalURL(std::filesystem::path url)
+{
+    auto urls = additional_.get();
+    urls.push_back(std::move(url));
+    additional_.set(std::move(urls));
+}
+
+std::optional<std::filesystem::path> AppServices::dequeueAdditionalURL()
+{
+    if (additional_.get().empty()) {
+        return std::nullopt;
+    }
+    auto urls = additional_.get();
+    std::filesystem::path first = std::move(urls.front());
+    urls.erase(urls.begin());
+    additional_.set(std::move(urls));
+    return first;
+}
+
+void AppServices::attach(AppDelegate& delegate)
+{
+    delegate.setHandler([weak = std::weak_ptr<AppServices*>(self_)](const std::vector<std::filesystem::path>& urls) {
+        if (const auto services = weak.lock()) {
+            (*services)->receiveFileURLs(urls);
+        }
+    });
+    delegate.setCustomHandler([weak = std::weak_ptr<AppServices*>(self_)](const std::vector<std::string>& urls) {
+        if (const auto services = weak.lock()) {
+            (*services)->receiveAppURLs(urls);
+        }
+    });
+    auto& pending = AppDelegate::pendingFileURLs();
+    if (!pending.empty()) {
+        const std::vector<std::filesystem::path> taken = std::move(pending);
+        pending.clear();
+        receiveFileURLs(taken);
+    }
+}
+
+void AppServices::detach(const FocusedSession* session)
+{
+    if (focusedSession_.get().lock().get() == session) {
+        focusedSession_.assign({});
+    }
+}
+
+std::shared_ptr<FocusedSession> AppServices::startedFocusedSession() const
+{
+    auto session = focusedSession_.get().lock();
+    return session && session->didStart() ? session : nullptr;
+}
+
+void AppServices::receiveFileURLs(const std::vector<std::filesystem::path>& urls)
+{
+    if (const auto session = startedFocusedSession()) {
+        session->openFromSystem(urls);
+        return;
+    }
+    auto waiting = launchURLs_.get();
+    waiting.insert(waiting.end(), urls.begin(), urls.end());
+    launchURLs_.set(std::move(waiting));
+}
+
+void AppServices::receiveAppURLs(const std::vector<std::string>& urls)
+{
+    for (const auto& url : urls) {
+        // Opening one URL may end the session's start; each URL asks again.
+        const auto session = startedFocusedSession();
+        if (!session) {
+            return;
+        }
+        const auto file = parseAppURL(url);
+        if (!file) {
+            continue;
+        }
+        const auto folder = session->accessibleFolderContaining(*file);
+        if (!folder || !folder->scopeStarted) {
+            continue;
+        }
+        session->openDocument(*file, "url_scheme");
+    }
+}
+
+void AppServices::applicationDidBecomeActive()
+{
+    if (activationPending_) {
+        return;
+    }
+    activationPending_ = true;
+    scheduler_(std::chrono::milliseconds(0), [weak = std::weak_ptr<AppServices*>(self_)] {
+        const auto held = weak.lock();
+        if (!held) {
+            return;
+        }
+        AppServices& services = **held;
+        services.activationPending_ = false;
+        const auto session = services.focusedSession_.get().lock();
+        services.analytics_->sessionStarted(session ? session->usageWorkspaceMode() : "empty", false);
+    });
+}
+
+} // namespace tolm::services

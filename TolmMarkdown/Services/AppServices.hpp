@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Platform/BundleInfo.hpp"
+#include "Platform/DefaultsStore.hpp"
+#include "Platform/DesktopAppearance.hpp"
+#include "Platform/Observable.hpp"
+#include "Services/AppDelegate.hpp"
+#include "Services/AppearanceMonitor.hpp"
+#include "Services/FocusedSession.hpp"
+#include "Services/LaunchArguments.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Services/ReadingPositionStore.hpp"
+#include "Services/RecentStore.hpp"
+#include "Services/UpdateService.hpp"
+#include "Usage/UsageAnalytics.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolm::services {
+
+// What lives as long as the process and every window shares: the stores, the
+// appearance monitor, update reminders and usage analytics, and the little
+// state that crosses between windows (files that came before a window could
+// take them, URLs waiting for a new window, whether the first window took the
+// launch work, and the focused window's session, held weakly). Created once;
+// main thread only.
+class AppServices {
+public:
+    // What the process gets from outside; tests replace each piece.
+    struct Environment {
+        // None: the desktop portal.
+        std::function<std::unique_ptr<DesktopAppearance>()> desktopAppearance;
+        BundleInfo bundle = BundleInfo::main();
+        UpdateService::UpdaterFactory makeUpdater;
+        // None: the analytics transport of the bundle, if it carries one.
+        std::function<std::shared_ptr<UsageEventSink>(const BundleInfo&)> makeSink;
+        UsageClock clock = [] { return std::chrono::system_clock::now(); };
+        UsageScheduler scheduler = UsageAnalytics::mainLoopScheduler();
+    };
+
+    explicit AppServices(LaunchArguments arguments);
+    AppServices(LaunchArguments arguments, Environment environment);
+    ~AppServices();
+
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    PreferenceStore& preferences() { return *preferences_; }
+    ReadingPositionStore& readingPositions() { return *readingPositions_; }
+    RecentStore& recents() { return *recents_; }
+    AppearanceMonitor& appearanceMonitor() { return *appearanceMonitor_; }
+    UpdateService& updates() { return *updates_; }
+    UsageAnalytics& analytics() { return *analytics_; }
+    const LaunchArguments& launchArguments() const { return arguments_; }
+    DefaultsStore& defaults() { return *defaults_; }
+
+    const Observable<std::vector<std::filesystem::path>>& launchURLs() const { return launchURLs_; }
+    const Observable<std::vector<std::filesystem::path>>& additional() const { return additional_; }
+    const Observable<bool>& didConsumeInitial() const { return didConsumeInitial_; }
+    void setDidConsumeInitial(bool value) { didConsumeInitial_.set(value); }
+    // Tells observers on every set.
+    const Observable<std::weak_ptr<FocusedSession>>& focusedSession() const { return focusedSession_; }
+    void setFocusedSession(std::weak_ptr<FocusedSession> session) { focusedSession_.assign(std::move(session)); }
+
+    // The waiting launch files, then the delegate's pending ones; both emptied.
+    std::vector<std::filesystem::path> consumeLaunchURLs();
+    void enqueueAdditionalURL(std::filesystem::path url);
+    std::optional<std::filesystem::path> dequeueAdditionalURL();
+    // Installs the delegate's handlers and takes the files it kept.
+    void attach(AppDelegate& delegate);
+    // Forgets the focused session if it is this one.
+    void detach(const FocusedSession* session);
+
+    void receiveFileURLs(const std::vector<std::filesystem::path>& urls);
+    // Opens app URLs naming a Markdown file in an accessible folder of the
+    // focused, started session; every other URL leaves no trace.
+    void receiveAppURLs(const std::vector<std::string>& urls);
+
+    // The application came to the front (its first window became active);
+    // calls within one main-loop turn count once.
+    void applicationDidBecomeActive();
+
+private:
+    std::shared_ptr<FocusedSession> startedFocusedSession() const;
+
+    LaunchArguments arguments_;
+    // The one store the three stores and the analytics keep their values in.
+    std::unique_ptr<DefaultsStore> defaults_;
+
+    std::unique_ptr<PreferenceStore> preferences_;
+    std::unique_ptr<ReadingPositionStore> readingPositions_;
+    std::unique_ptr<RecentStore> recents_;
+    std::unique_ptr<AppearanceMonitor> appearanceMonitor_;
+    std::unique_ptr<UpdateService> updates_;
+    // Shared only so that the preference store's callback can hold it weakly.
+    std::shared_ptr<UsageAnalytics> analytics_;
+
+    Observable<std::vector<std::filesystem::path>> launchURLs_;
+    Observable<std::vector<std::filesystem::path>> additional_;
+    Observable<bool> didConsumeInitial_{false};
+    Observable<std::weak_ptr<FocusedSession>> focusedSession_;
+
+    UsageScheduler scheduler_;
+    bool activationPending_ = false;
+    // Handlers and scheduled work hold this weakly: they do nothing once the services are gone.
+    std::shared_ptr<AppServices*> self_;
+};
+
+} // namespace tolm::services

@@ -1,0 +1,156 @@
+#include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
+
+#include "SourceEditor/Gtk/SourceTextEditing.hpp"
+#include "SourceEditor/SourceLines.hpp"
+#include "SourceEditor/UTF16Text.hpp"
+
+#include <algorithm>
+
+namespace tolm::editor {
+namespace {
+
+// A strong reference for the length of one call.
+struct ViewReference {
+    explicit ViewReference(GWeakRef* ref) : view(static_cast<GtkTextView*>(g_weak_ref_get(ref))) {}
+    ~ViewReference()
+    {
+        if (view != nullptr) {
+            g_object_unref(view);
+        }
+    }
+    ViewReference(const ViewReference&) = delete;
+    ViewReference& operator=(const ViewReference&) = delete;
+
+    GtkTextView* view;
+};
+
+} // namespace
+
+GtkSourceEditorBridge::GtkSourceEditorBridge()
+{
+    g_weak_ref_init(&view_, nullptr);
+}
+
+GtkSourceEditorBridge::~GtkSourceEditorBridge()
+{
+    g_weak_ref_clear(&view_);
+}
+
+void GtkSourceEditorBridge::setTextView(GtkTextView* view)
+{
+    g_weak_ref_set(&view_, view);
+}
+
+GtkTextView* GtkSourceEditorBridge::textView() const
+{
+    const ViewReference reference(const_cast<GWeakRef*>(&view_));
+    return reference.view;
+}
+
+bool GtkSourceEditorBridge::refreshTextView()
+{
+    const ViewReference reference(&view_);
+    if (reference.view != nullptr && gtk_widget_get_root(GTK_WIDGET(reference.view)) != nullptr) {
+        return true;
+    }
+    g_weak_ref_set(&view_, nullptr);
+    return false;
+}
+
+std::optional<std::string> GtkSourceEditorBridge::text() const
+{
+    const ViewReference reference(const_cast<GWeakRef*>(&view_));
+    if (reference.view == nullptr) {
+        return std::nullopt;
+    }
+    return textOf(reference.view);
+}
+
+std::optional<UTF16Range> GtkSourceEditorBridge::selection() const
+{
+    const ViewReference reference(const_cast<GWeakRef*>(&view_));
+    if (reference.view == nullptr) {
+        return std::nullopt;
+    }
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_selection_bounds(gtk_text_view_get_buffer(reference.view), &start, &end);
+    const std::int64_t location = utf16OffsetOf(reference.view, start);
+    return UTF16Range{location, utf16OffsetOf(reference.view, end) - location};
+}
+
+void GtkSourceEditorBridge::focus()
+{
+    if (refreshTextView()) {
+        const ViewReference reference(&view_);
+        gtk_widget_grab_focus(GTK_WIDGET(reference.view));
+    }
+}
+
+void GtkSourceEditorBridge::revealLine(int line)
+{
+    if (!refreshTextView()) {
+        return;
+    }
+    const ViewReference reference(&view_);
+    const auto range = sourceLineRange(line, textOf(reference.view));
+    if (!range) {
+        return;
+    }
+    gtk_widget_grab_focus(GTK_WIDGET(reference.view));
+    selectAndScroll(reference.view, {range->location, 0});
+}
+
+void GtkSourceEditorBridge::select(UTF16Range range)
+{
+    if (!refreshTextView()) {
+        return;
+    }
+    const ViewReference reference(&view_);
+    const auto length = static_cast<std::int64_t>(toUTF16(textOf(reference.view)).size());
+    const std::int64_t location = std::clamp<std::int64_t>(range.location, 0, length);
+    const std::int64_t clamped = std::clamp<std::int64_t>(range.length, 0, length - location);
+    gtk_widget_grab_focus(GTK_WIDGET(reference.view));
+    selectAndScroll(reference.view, {location, clamped});
+}
+
+bool GtkSourceEditorBridge::isRangeFullyVisible(UTF16Range range)
+{
+    if (!refreshTextView()) {
+        return false;
+    }
+    const ViewReference reference(&view_);
+    return editor::isRangeFullyVisible(range, reference.view);
+}
+
+void GtkSourceEditorBridge::scrollRangeToVisible(UTF16Range range)
+{
+    if (!refreshTextView()) {
+        return;
+    }
+    const ViewReference reference(&view_);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(reference.view);
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(buffer, &at, codePointOffset(reference.view, range.location));
+    GtkTextMark* mark = gtk_text_buffer_create_mark(buffer, nullptr, &at, TRUE);
+    gtk_text_view_scroll_to_mark(reference.view, mark, 0.0, FALSE, 0.0, 0.0);
+    gtk_text_buffer_delete_mark(buffer, mark);
+}
+
+bool GtkSourceEditorBridge::apply(const SourceEdit& edit)
+{
+    if (refreshTextView()) {
+        const ViewReference reference(&view_);
+        applyEditToTextView(reference.view, edit);
+        if (textOf(reference.view) == edit.updated) {
+            if (submit) {
+                submit(edit.updated);
+            }
+            return true;
+        }
+    }
+    // No view took the edit: it is done only if someone takes the text.
+    return submitTextWithUndo(edit.updated, edit.previous, edit.undoActionName(), weak_from_this(), undo_);
+}
+
+} // namespace tolm::editor

@@ -1,0 +1,185 @@
+#include "SourceEditor/Gtk/SourceEditorView.hpp"
+
+#include "Services/AppearanceMonitor.hpp"
+#include "Services/AppearancePreference.hpp"
+#include "Services/PreferenceStore.hpp"
+
+#include <adwaita.h>
+
+namespace tolm::editor {
+namespace {
+
+// The count line follows typing after this pause, so counting a large
+// document never runs on every key.
+constexpr guint kMeasureDelayMilliseconds = 120;
+
+std::string familyOf(ReadingType type)
+{
+    switch (type) {
+    case ReadingType::sans:
+        return "Sans";
+    case ReadingType::mono:
+        return "Monospace";
+    case ReadingType::serif:
+        break;
+    }
+    return "Serif";
+}
+
+} // namespace
+
+SourceEditorView::SourceEditorView(SourceEditingSession& session, const PreferenceStore& preferences,
+                                   const AppearanceMonitor& appearance)
+    : session_(session),
+      preferences_(preferences),
+      appearance_(appearance),
+      bridge_(std::make_shared<GtkSourceEditorBridge>()),
+      clamp_(adw_clamp_new()),
+      measure_(gtk_label_new(""))
+{
+    g_object_ref_sink(clamp_);
+    GtkWidget* stack = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_append(GTK_BOX(stack), source_.widget());
+    gtk_widget_set_name(measure_, "source-measure");
+    gtk_widget_add_css_class(measure_, "caption");
+    gtk_widget_add_css_class(measure_, "dim-label");
+    gtk_widget_set_margin_top(measure_, 10);
+    gtk_widget_set_margin_bottom(measure_, 10);
+    gtk_box_append(GTK_BOX(stack), measure_);
+    adw_clamp_set_child(ADW_CLAMP(clamp_), stack);
+    gtk_widget_set_name(clamp_, "source-editor-pane");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(clamp_), GTK_ACCESSIBLE_PROPERTY_LABEL, "Markdown source", -1);
+
+    bridge_->setTextView(GTK_TEXT_VIEW(source_.textView()));
+    bridge_->setUndoStack(&session_.windowUndo());
+    source_.setFindMatcher(
+        [this](const std::string& query, const std::string& text) { return session_.findMatchRanges(query, text); });
+    // An edit that missed the text view comes back here, so it still reaches
+    // the text and the draft.
+    bridge_->submit = [this](const std::string& text) {
+        if (source_.text() != text) {
+            source_.setText(text);
+        }
+        textEdited(text);
+    };
+    connections_.push_back(source_.signalTextChanged().connect([this](const std::string& text) { textEdited(text); }));
+    connections_.push_back(source_.signalFindCommand().connect([this](int tag) {
+        if (bridge_->onFindPanel) {
+            bridge_->onFindPanel(tag);
+        }
+    }));
+    connections_.push_back(session_.signalChanged().connect([this] {
+        if (session_.documentIdentity() != loadedIdentity_) {
+            loadDocumentText();
+        } else {
+            followDraft();
+        }
+        updateInputs();
+    }));
+    const auto refresh = [this](const auto&) { updateInputs(); };
+    connections_.push_back(preferences_.readingFontSize().signalChanged().connect(refresh));
+    connections_.push_back(preferences_.readingType().signalChanged().connect(refresh));
+    connections_.push_back(preferences_.lineSpacing().signalChanged().connect(refresh));
+    connections_.push_back(preferences_.showLineNumbers().signalChanged().connect(refresh));
+    connections_.push_back(preferences_.appearance().signalChanged().connect(refresh));
+    connections_.push_back(preferences_.readingWidth().signalChanged().connect(refresh));
+    connections_.push_back(appearance_.epoch().signalChanged().connect(refresh));
+    g_signal_connect_swapped(clamp_, "map", G_CALLBACK(+[](SourceEditorView* self) { self->attachToSession(); }), this);
+    loadDocumentText();
+    updateInputs();
+}
+
+SourceEditorView::~SourceEditorView()
+{
+    for (auto& connection : connections_) {
+        connection.disconnect();
+    }
+    if (measureUpdate_ != 0) {
+        g_source_remove(measureUpdate_);
+    }
+    g_signal_handlers_disconnect_by_data(clamp_, this);
+    g_object_unref(clamp_);
+}
+
+void SourceEditorView::attachToSession()
+{
+    session_.setSourceEditor(bridge_);
+    loadDocumentText();
+    revealInitialPosition();
+}
+
+void SourceEditorView::loadDocumentText()
+{
+    const std::string identity = session_.documentIdentity();
+    const std::string wanted = session_.editingText();
+    if (loadedIdentity_ == identity && text_ == wanted) {
+        return;
+    }
+    if (loadedIdentity_ != identity) {
+        session_.windowUndo().setDocument(identity);
+    }
+    loadedIdentity_ = identity;
+    text_ = wanted;
+    source_.setText(wanted);
+    updateMeasure();
+}
+
+void SourceEditorView::followDraft()
+{
+    const std::string wanted = session_.editingText();
+    if (text_ != wanted) {
+        text_ = wanted;
+        source_.setText(wanted);
+        updateMeasure();
+    }
+}
+
+void SourceEditorView::revealInitialPosition()
+{
+    if (session_.restoreEditingSelection(*bridge_)) {
+        return;
+    }
+    if (const auto line = session_.activeHeadingSourceLine()) {
+        bridge_->revealLine(*line);
+    }
+}
+
+void SourceEditorView::textEdited(const std::string& text)
+{
+    if (text == text_) {
+        return;
+    }
+    text_ = text;
+    session_.updateDraft(text);
+    updateMeasure();
+}
+
+void SourceEditorView::updateInputs()
+{
+    SourceViewInputs inputs;
+    inputs.fontFamily = familyOf(preferences_.readingType().get());
+    inputs.fontSize = preferences_.readingFontSize().get();
+    inputs.dark = isDark(preferences_.appearance().get(), appearance_);
+    inputs.lineSpacing = preferences_.lineSpacing().get();
+    inputs.showsLineNumbers = preferences_.showLineNumbers().get();
+    inputs.find = session_.findState();
+    source_.update(inputs);
+    adw_clamp_set_maximum_size(ADW_CLAMP(clamp_), static_cast<int>(preferences_.readingWidth().get()));
+    gtk_widget_set_visible(measure_, !session_.focusMode());
+}
+
+void SourceEditorView::updateMeasure()
+{
+    if (measureUpdate_ != 0) {
+        g_source_remove(measureUpdate_);
+    }
+    measureUpdate_ = g_timeout_add(kMeasureDelayMilliseconds, [](gpointer data) {
+        auto* self = static_cast<SourceEditorView*>(data);
+        self->measureUpdate_ = 0;
+        const std::string measure = self->session_.wordAndCharacterCountText(self->text_);
+        gtk_label_set_text(GTK_LABEL(self->measure_), measure.c_str());
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+} // namespace tolm::editor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
+#include "SourceEditor/Gtk/MarkdownSourceView.hpp"
+#include "SourceEditor/SourceEditingSession.hpp"
+
+#include <gtk/gtk.h>
+#include <sigc++/connection.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolm {
+class AppearanceMonitor;
+class PreferenceStore;
+} // namespace tolm
+
+namespace tolm::editor {
+
+// The source pane of edit mode: the source view bound to the session's
+// document, its find request and the reading preferences, with the word and
+// character count below it.
+class SourceEditorView {
+public:
+    SourceEditorView(SourceEditingSession& session, const PreferenceStore& preferences,
+                     const AppearanceMonitor& appearance);
+    ~SourceEditorView();
+    SourceEditorView(const SourceEditorView&) = delete;
+    SourceEditorView& operator=(const SourceEditorView&) = delete;
+
+    GtkWidget* widget() const { return clamp_; }
+    MarkdownSourceView& sourceView() { return source_; }
+    const std::shared_ptr<GtkSourceEditorBridge>& bridge() const { return bridge_; }
+    const std::string& text() const { return text_; }
+
+private:
+    void attachToSession();
+    void loadDocumentText();
+    void followDraft();
+    void revealInitialPosition();
+    void textEdited(const std::string& text);
+    void updateInputs();
+    void updateMeasure();
+
+    SourceEditingSession& session_;
+    const PreferenceStore& preferences_;
+    const AppearanceMonitor& appearance_;
+    MarkdownSourceView source_;
+    std::shared_ptr<GtkSourceEditorBridge> bridge_;
+    GtkWidget* clamp_;
+    GtkWidget* measure_;
+    std::string text_;
+    std::string loadedIdentity_;
+    guint measureUpdate_ = 0;
+    std::vector<sigc::connection> connections_;
+};
+
+} // namespace tolm::editor
