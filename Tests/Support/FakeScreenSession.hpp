@@ -1,9 +1,7 @@
 #pragma once
 
 #include "Screens/FailedOpenRecovery.hpp"
-#include "Screens/SoftwareUpdates.hpp"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,21 +17,6 @@ public:
     void goBack() override { calls.push_back("back"); }
 
     std::vector<std::string> calls;
-};
-
-// An update service whose status and check answer the test sets.
-class FakeSoftwareUpdates : public screens::SoftwareUpdates {
-public:
-    const Observable<std::string>& status() const override { return statusText; }
-    std::optional<std::string> checkForUpdates() override
-    {
-        ++checks;
-        return answer;
-    }
-
-    Observable<std::string> statusText{"Checks daily."};
-    std::optional<std::string> answer;
-    int checks = 0;
 };
 
 } // namespace tolm::testing

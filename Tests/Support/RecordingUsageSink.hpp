@@ -4,16 +4,25 @@
 #include "Usage/UsageEventSink.hpp"
 
 #include <memory>
-
 #include <string>
 #include <vector>
 
 namespace tolm::testing {
 
-// Keeps every usage event it is sent.
-struct RecordingUsageSink : UsageEventSink {
-    void start(const std::string&) override {}
+// A sink that keeps what it was given.
+class RecordingUsageSink : public UsageEventSink {
+public:
+    void start(const std::string& installationID) override { startedWith.push_back(installationID); }
     void send(const UsageEvent& event) override { events.push_back(event); }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& event : events) {
+            result.push_back(event.name);
+        }
+        return result;
+    }
 
     // Each event as its name and the given properties' texts, "name key=value ...".
     std::vector<std::string> describe(const std::vector<std::string>& keys) const
@@ -32,6 +41,7 @@ struct RecordingUsageSink : UsageEventSink {
         return lines;
     }
 
+    std::vector<std::string> startedWith;
     std::vector<UsageEvent> events;
 };
 

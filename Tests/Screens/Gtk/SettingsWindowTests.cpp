@@ -3,7 +3,7 @@
 #include "Screens/SetupCommand.hpp"
 
 #include "Support/DefaultsFixture.hpp"
-#include "Support/FakeScreenSession.hpp"
+#include "Support/FakeUpdaterUserInterface.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/RecordingUsageSink.hpp"
 #include "Support/ResourceFolderOverride.hpp"
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<RecentStore> recents;
     std::unique_ptr<SettingsViewSettings> viewSettings;
     std::unique_ptr<UsageAnalytics> analytics;
-    testing::FakeSoftwareUpdates updates;
+    services::UpdateService updates;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     std::unique_ptr<SettingsWindow> window;
 };
@@ -185,38 +185,65 @@ TEST_F(SettingsWindowTest, AStoredValueOutsideTheRangeOrNotANumberIsShownAndLeft
     EXPECT_EQ(preferences->readingFontSize().get(), 21);
 }
 
-TEST_F(SettingsWindowTest, CheckNowShowsWhyNoCheckStartedUntilTheAlertCloses)
+// The alert on screen after "Check Now", or nothing.
+GtkWidget* shownUpdateAlert()
 {
-    updates.answer = "Updates are not set up in this build.";
+    GtkWidget* alert = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item != nullptr; item = item->next) {
+        if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(item->data)), "settings.updateAlert") == 0 &&
+            gtk_widget_get_mapped(GTK_WIDGET(item->data))) {
+            alert = GTK_WIDGET(item->data);
+        }
+    }
+    g_list_free(toplevels);
+    return alert;
+}
+
+TEST_F(SettingsWindowTest, CheckNowWithoutAnUpdaterSaysWhyEveryTime)
+{
     open();
     showTab("updates");
-    EXPECT_NE(testing::findLabel(*window, "Checks daily."), nullptr);
-    updates.statusText.set("Checked today.");
-    EXPECT_NE(testing::findLabel(*window, "Checked today."), nullptr);
+    updates.configure(BundleInfo{});
+    EXPECT_NE(testing::findLabel(*window, services::UpdateService::notConfiguredStatus()), nullptr);
 
     for (int round = 0; round < 2; ++round) {
         testing::click(findButton(*window, "Check Now"));
-        EXPECT_EQ(window->updatesPane().updateMessage(), updates.answer);
-        GtkWidget* alert = nullptr;
-        ASSERT_TRUE(spinUntil([&] {
-            for (GList* item = gtk_window_list_toplevels(); item != nullptr; item = item->next) {
-                if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(item->data)), "settings.updateAlert") == 0) {
-                    alert = GTK_WIDGET(item->data);
-                }
-            }
-            return alert != nullptr && gtk_widget_get_mapped(alert);
-        }));
-        EXPECT_STREQ(adw_message_dialog_get_heading(ADW_MESSAGE_DIALOG(alert)), "Software Updates");
-        EXPECT_STREQ(adw_message_dialog_get_body(ADW_MESSAGE_DIALOG(alert)), updates.answer->c_str());
-        adw_message_dialog_response(ADW_MESSAGE_DIALOG(alert), "ok");
+        EXPECT_EQ(window->updatesPane().updateMessage(), services::UpdateService::notConfiguredInstruction());
+        ASSERT_TRUE(spinUntil([] { return shownUpdateAlert() != nullptr; }));
+        auto* alert = ADW_MESSAGE_DIALOG(shownUpdateAlert());
+        EXPECT_STREQ(adw_message_dialog_get_heading(alert), "Software Updates");
+        EXPECT_EQ(adw_message_dialog_get_body(alert), services::UpdateService::notConfiguredInstruction());
+        auto* ok = findButton(*Glib::wrap(GTK_WIDGET(alert)), "OK");
+        ASSERT_NE(ok, nullptr);
+        testing::click(ok);
         EXPECT_EQ(window->updatesPane().updateMessage(), std::nullopt);
-        testing::drainMainContext();
+        ASSERT_TRUE(spinUntil([] { return shownUpdateAlert() == nullptr; }));
     }
+}
 
-    updates.answer.reset();
+TEST_F(SettingsWindowTest, CheckNowWithAnUpdaterShowsNoAlert)
+{
+    testing::FakeUpdaterUserInterface ui;
+    services::UpdateService configured([&](const platform::UpdaterConfiguration& configuration,
+                                            platform::UpdaterDelegate& delegate) {
+        return std::make_unique<platform::SoftwareUpdater>(configuration, delegate, ui);
+    });
+    // Nothing listens on the discard port: the check fails at once, on this machine.
+    configured.configure(BundleInfo{"1.0", "7", "https://127.0.0.1:9/feed.json", std::string(44, 'k'), "", ""});
+    ASSERT_NE(configured.controller(), nullptr);
+    window = std::make_unique<SettingsWindow>(
+        SettingsWindow::Stores{*preferences, *recents, configured, *viewSettings, analytics.get()});
+    window->present();
+    ASSERT_TRUE(spinUntil([&] { return window->get_mapped(); }));
+    showTab("updates");
+    EXPECT_NE(testing::findLabel(*window, configured.status().get()), nullptr);
     testing::click(findButton(*window, "Check Now"));
     EXPECT_EQ(window->updatesPane().updateMessage(), std::nullopt);
-    EXPECT_EQ(updates.checks, 3);
+    testing::drainMainContext();
+    EXPECT_EQ(shownUpdateAlert(), nullptr);
+    window->destroy();
+    window.reset();
 }
 
 TEST_F(SettingsWindowTest, ASetupRequestScrollsTheGeneralTabOnceItIsShown)

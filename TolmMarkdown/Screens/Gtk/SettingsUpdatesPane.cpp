@@ -6,7 +6,7 @@
 
 namespace tolm::screens {
 
-SettingsUpdatesPane::SettingsUpdatesPane(SoftwareUpdates& updates) : updates_(updates)
+SettingsUpdatesPane::SettingsUpdatesPane(services::UpdateService& updates) : updates_(updates)
 {
     auto* form = makeSettingsPane(*this);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Screens/Gtk/SettingsRows.hpp"
-#include "Screens/SoftwareUpdates.hpp"
+#include "Services/UpdateService.hpp"
 
 #include <gtkmm/scrolledwindow.h>
 
@@ -14,7 +14,7 @@ namespace tolm::screens {
 // no check could start, an alert says why.
 class SettingsUpdatesPane : public Gtk::ScrolledWindow {
 public:
-    explicit SettingsUpdatesPane(SoftwareUpdates& updates);
+    explicit SettingsUpdatesPane(services::UpdateService& updates);
     ~SettingsUpdatesPane() override;
 
     void checkNow();
@@ -25,7 +25,7 @@ private:
     void showAlert();
     static void onAlertResponse(AdwMessageDialog* dialog, const char* response, gpointer self);
 
-    SoftwareUpdates& updates_;
+    services::UpdateService& updates_;
     StoreConnections connections_;
     std::optional<std::string> updateMessage_;
     AdwMessageDialog* alert_ = nullptr;

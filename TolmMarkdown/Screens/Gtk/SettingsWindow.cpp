@@ -2,7 +2,6 @@
 
 #include "Screens/SettingsFrameLimits.hpp"
 
-#include <glibmm/main.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <cmath>
@@ -88,7 +87,9 @@ SettingsWindow::~SettingsWindow()
     g_signal_handler_disconnect(tabs_, tabHandler_);
     selectedTabChanged_.disconnect();
     editorSetupRequested_.disconnect();
-    pendingReveal_.disconnect();
+    if (revealTick_ != 0) {
+        general_->remove_tick_callback(revealTick_);
+    }
 }
 
 void SettingsWindow::selectStoredTab()
@@ -118,15 +119,20 @@ void SettingsWindow::tabShown()
 
 void SettingsWindow::revealEditorSetupSoon()
 {
-    // One turn of the main loop first, so that the form has been laid out.
-    pendingReveal_.disconnect();
-    pendingReveal_ = Glib::signal_idle().connect(
-        [this] {
-            general_->scrollToSetup();
-            viewSettings_.setOpenEditorSetup(false);
-            return false;
-        },
-        Glib::PRIORITY_LOW);
+    // Waits for a frame in which the pane has been laid out: a tab that was
+    // just switched to has no size yet, and its scroll range would be empty.
+    if (revealTick_ != 0) {
+        return;
+    }
+    revealTick_ = general_->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+        if (general_->get_height() <= 0) {
+            return true;
+        }
+        revealTick_ = 0;
+        general_->scrollToSetup();
+        viewSettings_.setOpenEditorSetup(false);
+        return false;
+    });
 }
 
 } // namespace tolm::screens

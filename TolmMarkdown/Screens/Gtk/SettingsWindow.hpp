@@ -7,9 +7,9 @@
 #include "Screens/Gtk/SettingsUpdatesPane.hpp"
 #include "Screens/SettingsViewSettings.hpp"
 #include "Screens/SettingsWindowFrameCoordinator.hpp"
-#include "Screens/SoftwareUpdates.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Services/UpdateService.hpp"
 #include "Usage/UsageAnalytics.hpp"
 
 #include <adwaita.h>
@@ -29,7 +29,7 @@ public:
     struct Stores {
         PreferenceStore& preferences;
         RecentStore& recents;
-        SoftwareUpdates& updates;
+        services::UpdateService& updates;
         // In the standard defaults store, whatever store the preferences use.
         SettingsViewSettings& viewSettings;
         UsageAnalytics* analytics = nullptr;
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<SettingsWindowFrameCoordinator> coordinator_;
     sigc::connection selectedTabChanged_;
     sigc::connection editorSetupRequested_;
-    sigc::connection pendingReveal_;
+    guint revealTick_ = 0;
     gulong tabHandler_ = 0;
 };
 
