@@ -1,32 +1,13 @@
 #include "Services/UpdateService.hpp"
 
-#include <glib.h>
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
+#include "Usage/UsageText.hpp"
 
-#include <memory>
+#include <unicode/unistr.h>
 
 namespace tolm::services {
 namespace {
 
-constexpr std::int32_t kMinimumKeyCharacters = 32;
-
-// User-perceived characters: a letter with a combining accent counts once.
-std::int32_t graphemeCount(const std::string& text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) {
-        return unicode.countChar32();
-    }
-    breaks->setText(unicode);
-    std::int32_t count = 0;
-    while (breaks->next() != icu::BreakIterator::DONE) {
-        ++count;
-    }
-    return count;
-}
+constexpr std::int64_t kMinimumKeyCharacters = 32;
 
 // "placeholder" anywhere, in any letter case (full Unicode case folding).
 bool mentionsPlaceholder(const std::string& text)
@@ -74,7 +55,7 @@ void UpdateService::configure(const BundleInfo& bundle)
     const std::string& feed = bundle.updateFeedURL;
     const bool feedUsable = feed.rfind("https://", 0) == 0 && !mentionsPlaceholder(feed);
     // The key is looked at only for a usable feed.
-    const bool configured = feedUsable && graphemeCount(bundle.updatePublicKey) >= kMinimumKeyCharacters &&
+    const bool configured = feedUsable && usageCharacterCount(bundle.updatePublicKey) >= kMinimumKeyCharacters &&
                             !mentionsPlaceholder(bundle.updatePublicKey);
     if (configured && makeUpdater_ && !controller_) {
         platform::UpdaterConfiguration configuration;

@@ -1,0 +1,68 @@
+#include "Services/Gtk/ApplicationActivity.hpp"
+
+#include "Support/TemporaryConfigHome.hpp"
+#include "Support/FakeDesktopAppearance.hpp"
+#include "Support/GtkEnvironment.hpp"
+
+#include <gtest/gtest.h>
+#include <gtkmm/application.h>
+#include <gtkmm/window.h>
+
+#include <chrono>
+#include <functional>
+
+namespace tolm {
+namespace {
+
+using services::ApplicationActivity;
+
+bool spinUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return condition();
+}
+
+TEST(ApplicationActivity, CountsOnlyTheApplicationComingToTheFront)
+{
+    auto application = Gtk::Application::create("app.tolmmarkdown.activitytest", Gio::Application::Flags::NON_UNIQUE);
+    ASSERT_TRUE(application->register_application());
+    ApplicationActivity activity(*application);
+    int becameActive = 0;
+    activity.signalDidBecomeActive().connect([&] { ++becameActive; });
+    EXPECT_FALSE(activity.isActive());
+
+    Gtk::Window first;
+    Gtk::Window second;
+    Gtk::Window elsewhere;  // a window of no application: the user went somewhere else
+    application->add_window(first);
+    application->add_window(second);
+
+    first.present();
+    ASSERT_TRUE(spinUntil([&] { return activity.isActive(); }));
+    EXPECT_EQ(becameActive, 1);
+
+    // Focus moving between the application's own windows does not count.
+    second.present();
+    ASSERT_TRUE(spinUntil([&] { return second.is_active(); }));
+    testing::drainMainContext();
+    EXPECT_EQ(becameActive, 1);
+
+    elsewhere.present();
+    ASSERT_TRUE(spinUntil([&] { return !activity.isActive(); }));
+    first.present();
+    ASSERT_TRUE(spinUntil([&] { return activity.isActive(); }));
+    EXPECT_EQ(becameActive, 2);
+
+    application->remove_window(first);
+    application->remove_window(second);
+    first.destroy();
+    second.destroy();
+    elsewhere.destroy();
+    testing::drainMainContext();
+}
+
+} // namespace
+} // namespace tolm

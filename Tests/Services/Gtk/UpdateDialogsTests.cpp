@@ -1,0 +1,79 @@
+#include "Services/Gtk/UpdateDialogs.hpp"
+
+#include "Support/TemporaryConfigHome.hpp"
+#include "Support/FakeDesktopAppearance.hpp"
+#include "Support/GtkEnvironment.hpp"
+
+#include <adwaita.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tolm {
+namespace {
+
+using platform::UpdateChoice;
+using services::UpdateDialogs;
+
+// The open update dialog, if there is one.
+AdwMessageDialog* openDialog()
+{
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint index = 0; index < g_list_model_get_n_items(windows); ++index) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(windows, index));
+        g_object_unref(window);
+        if (std::string(gtk_widget_get_name(window)) == "updates.dialog" && gtk_widget_get_visible(window)) {
+            return ADW_MESSAGE_DIALOG(window);
+        }
+    }
+    return nullptr;
+}
+
+class UpdateDialogsTests : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        while (AdwMessageDialog* dialog = openDialog()) {
+            gtk_window_destroy(GTK_WINDOW(dialog));
+        }
+        testing::drainMainContext();
+    }
+
+    UpdateDialogs dialogs{"2.3"};
+    const platform::AvailableUpdate update{"240", "2.4", "https://example.org/2.4"};
+};
+
+TEST_F(UpdateDialogsTests, EachAnswerOfTheUpdateDialogIsAChoice)
+{
+    const std::vector<std::pair<const char*, UpdateChoice>> answers{
+        {UpdateDialogs::kViewResponse, UpdateChoice::install},
+        {UpdateDialogs::kSkipResponse, UpdateChoice::skip},
+        {UpdateDialogs::kLaterResponse, UpdateChoice::dismiss},
+    };
+    for (const auto& [response, expected] : answers) {
+        std::optional<UpdateChoice> choice;
+        dialogs.showUpdate(update, [&](UpdateChoice made) { choice = made; });
+        AdwMessageDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(std::string(adw_message_dialog_get_heading(dialog)), "Tolm Markdown 2.4 is available");
+        EXPECT_EQ(std::string(adw_message_dialog_get_close_response(dialog)), UpdateDialogs::kLaterResponse);
+        // A click answers, then closes the dialog.
+        adw_message_dialog_response(dialog, response);
+        gtk_window_destroy(GTK_WINDOW(dialog));
+        testing::drainMainContext();
+        EXPECT_EQ(choice, expected) << response;
+    }
+}
+
+TEST_F(UpdateDialogsTests, AFailedCheckSaysWhy)
+{
+    dialogs.showCheckFailed("The update feed answered with status 404.");
+    AdwMessageDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(std::string(adw_message_dialog_get_heading(dialog)), "Update check failed");
+    EXPECT_EQ(std::string(adw_message_dialog_get_body(dialog)), "The update feed answered with status 404.");
+}
+
+} // namespace
+} // namespace tolm

@@ -1,0 +1,57 @@
+#include "Services/Gtk/ApplicationActivity.hpp"
+
+#include <glibmm/main.h>
+#include <gtkmm/window.h>
+
+namespace tolm::services {
+
+ApplicationActivity::ApplicationActivity(Gtk::Application& application) : application_(application)
+{
+    for (Gtk::Window* window : application_.get_windows()) {
+        watch(*window);
+    }
+    connections_.push_back(application_.signal_window_added().connect([this](Gtk::Window* window) {
+        watch(*window);
+        scheduleCheck();
+    }));
+    connections_.push_back(application_.signal_window_removed().connect([this](Gtk::Window*) { scheduleCheck(); }));
+    check();
+}
+
+ApplicationActivity::~ApplicationActivity()
+{
+    pendingCheck_.disconnect();
+    for (auto& connection : connections_) {
+        connection.disconnect();
+    }
+}
+
+void ApplicationActivity::watch(Gtk::Window& window)
+{
+    connections_.push_back(window.property_is_active().signal_changed().connect([this] { scheduleCheck(); }));
+}
+
+void ApplicationActivity::scheduleCheck()
+{
+    if (!pendingCheck_.connected()) {
+        pendingCheck_ = Glib::signal_idle().connect([this] {
+            check();
+            return false;
+        });
+    }
+}
+
+void ApplicationActivity::check()
+{
+    bool active = false;
+    for (const Gtk::Window* window : application_.get_windows()) {
+        active = active || window->is_active();
+    }
+    const bool becameActive = active && !active_;
+    active_ = active;
+    if (becameActive) {
+        didBecomeActive_.emit();
+    }
+}
+
+} // namespace tolm::services

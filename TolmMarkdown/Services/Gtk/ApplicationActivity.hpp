@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtkmm/application.h>
+#include <sigc++/connection.h>
+#include <sigc++/signal.h>
+
+#include <vector>
+
+namespace tolm::services {
+
+// Whether one of the application's windows is the active window, and the
+// moment the application comes to the front: no window of it active, then
+// one. Focus moving between two of its windows passes through no window
+// being active; the changes of one main-loop turn are looked at together, so
+// that move does not count.
+class ApplicationActivity {
+public:
+    explicit ApplicationActivity(Gtk::Application& application);
+    ~ApplicationActivity();
+
+    ApplicationActivity(const ApplicationActivity&) = delete;
+    ApplicationActivity& operator=(const ApplicationActivity&) = delete;
+
+    bool isActive() const { return active_; }
+    sigc::signal<void()>& signalDidBecomeActive() { return didBecomeActive_; }
+
+private:
+    void watch(Gtk::Window& window);
+    void scheduleCheck();
+    void check();
+
+    Gtk::Application& application_;
+    bool active_ = false;
+    sigc::signal<void()> didBecomeActive_;
+    sigc::connection pendingCheck_;
+    std::vector<sigc::connection> connections_;
+};
+
+} // namespace tolm::services

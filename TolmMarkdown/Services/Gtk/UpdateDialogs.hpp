@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/UpdaterUserInterface.hpp"
+
+#include <string>
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace tolm::services {
+
+// The updater's own notices as message dialogs over the application's
+// active window, and its release page opened in the user's browser.
+class UpdateDialogs final : public platform::UpdaterUserInterface {
+public:
+    static constexpr const char* kViewResponse = "view";
+    static constexpr const char* kSkipResponse = "skip";
+    static constexpr const char* kLaterResponse = "later";
+
+    // `runningVersion` is named in the up-to-date notice.
+    explicit UpdateDialogs(std::string runningVersion);
+
+    bool applicationIsActive() const override;
+    void showUpdate(const platform::AvailableUpdate& update,
+                    std::function<void(platform::UpdateChoice)> reply) override;
+    void showUpToDate() override;
+    void showCheckFailed(const std::string& message) override;
+    void openReleasePage(const std::string& address) override;
+
+private:
+    static GtkWindow* activeWindow();
+
+    std::string runningVersion_;
+};
+
+} // namespace tolm::services
