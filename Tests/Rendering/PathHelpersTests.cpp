@@ -65,6 +65,23 @@ TEST_F(PathHelpers, IsInsideFolder)
     }
 }
 
+TEST_F(PathHelpers, ResolvedPathFollowsEveryLinkAndDropsDotSegments)
+{
+    const fs::path root = folder.path();
+    const std::vector<std::pair<fs::path, std::optional<fs::path>>> cases{
+        {docs / "escape.md", root / "secret.md"},
+        {docs / "dangling.md", root / "nowhere.md"},
+        {docs / "inner/dir/../dir/file.md", docs / "sub/dir/file.md"},
+        {docs / "up/docs/missing/../x.md", docs / "x.md"},
+        {docs / "loop-a", std::nullopt},
+        {"docs/x.md", std::nullopt},
+        {fs::path(std::string("/a\0b", 4)), std::nullopt},
+    };
+    for (const auto& [url, expected] : cases) {
+        EXPECT_EQ(resolvedPath(url), expected) << url;
+    }
+}
+
 TEST_F(PathHelpers, CanonicallyEquivalentNamesAreTheSameFolder)
 {
     const std::string composed = "caf\xC3\xA9";     // é as one scalar

@@ -24,6 +24,7 @@ protected:
         folder.makeFolder("w/sub");
         folder.write("elsewhere/y.md", "# Y\n");
         std::filesystem::create_symlink(root / "elsewhere" / "y.md", listed / "link.md");
+        std::filesystem::create_symlink(root / "elsewhere" / "missing.md", listed / "dangling.md");
         session->folders = {{listed, true}};
         services = makeServices();
         services->setFocusedSession(session);
@@ -78,6 +79,7 @@ TEST_F(IntakeTests, EveryOtherAppURLLeavesNoTrace)
         url("path=" + w + "/x%00.md"),
         url("path=" + w + "/x.txt"),
         url("path=" + w + "/link.md"),
+        url("path=" + w + "/dangling.md"),
         url("path=" + root.string() + "/elsewhere/y.md"),
         url("path=" + w + "/x%ZZ.md"),
         "tolmmarkdown://other?path=" + w + "/x.md",

@@ -1,6 +1,8 @@
 #include "Usage/ReadingEngagementClock.hpp"
 #include "Usage/UsageVocabulary.hpp"
 
+#include "Rendering/TemporaryFolder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +81,26 @@ TEST(UsageVocabulary, SourcesMapBetweenOpeningsAndWorkspaces)
     for (const auto& [source, expected] : opening) {
         EXPECT_EQ(usage::usageOpenSource(source), expected) << source.value_or("none");
     }
+}
+
+TEST(UsageVocabulary, DocumentContextsTellHelpAndSampleFromTheUsersOwn)
+{
+    testing::TemporaryFolder folder;
+    const auto help = folder.write("share/help/en/TolmMarkdownHelp.md", "# Help\n");
+    std::filesystem::create_symlink(help, folder.path() / "help-link.md");
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases{
+        {help, "help"},
+        {folder.path() / "help-link.md", "help"},
+        {folder.path() / "share/help/en/../en/TolmMarkdownHelp.md", "help"},
+        {"/home/a/.local/share/Tolm Markdown/Sample Project/README.md", "sample"},
+        {"/anywhere/SampleProject/Guide.md", "sample"},
+        {"/anywhere/SampleProject", "user"},
+        {"/home/a/notes/README.md", "user"},
+    };
+    for (const auto& [document, expected] : cases) {
+        EXPECT_EQ(usage::usageDocumentContext(document, help), expected) << document;
+    }
+    EXPECT_EQ(usage::usageDocumentContext(help, std::nullopt), "user");
 }
 
 } // namespace

@@ -331,6 +331,15 @@ bool samePathText(std::string_view a, std::string_view b)
     }
 }
 
+std::optional<fs::path> resolvedPath(const fs::path& url)
+{
+    auto components = resolvedComponents(url);
+    if (!components) {
+        return std::nullopt;
+    }
+    return fs::path(joinAbsolute(*components));
+}
+
 bool isInsideFolder(const fs::path& url, const fs::path& folder)
 {
     return pathBelow(url, folder).has_value();

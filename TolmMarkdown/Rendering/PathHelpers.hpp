@@ -21,6 +21,11 @@ std::string standardizedPathText(std::string_view path);
 // component; a component that is not UTF-8 compares by its bytes).
 bool samePathText(std::string_view a, std::string_view b);
 
+// `url` with every symbolic link resolved (dangling ones too, so a link that
+// points out of a folder is seen pointing out) and "." and ".." taken away;
+// nothing for a relative path, NUL, a refused lookup or links that loop.
+std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& url);
+
 // True when `url` is `folder` or lies under it, judged after resolving
 // symbolic links. Paths holding NUL, relative paths and paths that cannot be
 // resolved (a link cycle, a refused lookup) are outside.

@@ -7,7 +7,6 @@
 #include <glib.h>
 
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace tolm::services {
@@ -58,15 +57,6 @@ bool equalsIgnoringASCIICase(const char* text, std::string_view expected)
            g_ascii_strncasecmp(text, expected.data(), expected.size()) == 0;
 }
 
-// Symbolic links of the part that exists are resolved; ".." is then taken
-// away without looking at the disk.
-std::filesystem::path resolvedFileURL(const std::string& path)
-{
-    std::error_code error;
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    return standardizedPath(error ? std::filesystem::path(path) : resolved);
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> parseAppURL(std::string_view url)
@@ -111,8 +101,8 @@ std::optional<std::filesystem::path> parseAppURL(std::string_view url)
         return std::nullopt;
     }
 
-    auto file = resolvedFileURL(value);
-    if (!hasMarkdownExtension(file)) {
+    auto file = resolvedPath(value);
+    if (!file || !hasMarkdownExtension(*file)) {
         return std::nullopt;
     }
     return file;

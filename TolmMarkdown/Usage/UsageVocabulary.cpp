@@ -1,6 +1,17 @@
 #include "Usage/UsageVocabulary.hpp"
 
+#include "Rendering/PathHelpers.hpp"
+
 namespace tolm::usage {
+namespace {
+
+std::string resolvedPathText(const std::filesystem::path& url)
+{
+    const auto resolved = resolvedPath(url);
+    return resolved ? resolved->string() : standardizedPathText(url.string());
+}
+
+} // namespace
 
 std::string usageWorkspaceSource(std::string_view openSource)
 {
@@ -32,6 +43,20 @@ std::string usageOpenSource(const std::optional<std::string>& workspaceSource)
         return source;
     }
     return "sidebar";
+}
+
+std::string usageDocumentContext(const std::filesystem::path& document,
+                                 const std::optional<std::filesystem::path>& helpDocument)
+{
+    const std::string path = resolvedPathText(document);
+    if (helpDocument && resolvedPathText(*helpDocument) == path) {
+        return "help";
+    }
+    if (path.find("/Tolm Markdown/Sample Project/") != std::string::npos ||
+        path.find("/SampleProject/") != std::string::npos) {
+        return "sample";
+    }
+    return "user";
 }
 
 } // namespace tolm::usage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +17,11 @@ std::string usageWorkspaceSource(std::string_view openSource);
 // "open_dialog", "recent", "restore", "sample" and "system_open" as they
 // are, anything else (such as "add_folder") "sidebar".
 std::string usageOpenSource(const std::optional<std::string>& workspaceSource);
+
+// "help" for the help document, "sample" for a path holding
+// "/Tolm Markdown/Sample Project/" or "/SampleProject/", else "user". Both
+// paths are compared with their symbolic links resolved, standardized.
+std::string usageDocumentContext(const std::filesystem::path& document,
+                                 const std::optional<std::filesystem::path>& helpDocument);
 
 } // namespace tolm::usage

@@ -1,0 +1,48 @@
+#include "Platform/SleepWatcher.hpp"
+#include "Support/LoopbackBatchServer.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tolm {
+namespace {
+
+void emit(GDBusConnection* bus, const char* interface, const char* member, GVariant* parameters)
+{
+    ASSERT_TRUE(g_dbus_connection_emit_signal(bus, nullptr, "/org/example/Sleep", interface, member, parameters,
+                                              nullptr));
+}
+
+TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) {
+        GTEST_SKIP() << "needs a D-Bus session bus (test.sh provides one)";
+    }
+    std::vector<bool> told;
+    {
+        // The session bus stands in for the system bus as well.
+        platform::SleepWatcher watcher(bus, bus);
+        watcher.signalAwakeChanged().connect([&](bool awake) { told.push_back(awake); });
+        emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", TRUE));
+        emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", FALSE));
+        emit(bus, "org.gnome.ScreenSaver", "ActiveChanged", g_variant_new("(b)", TRUE));
+        emit(bus, "org.freedesktop.ScreenSaver", "ActiveChanged", g_variant_new("(b)", FALSE));
+        // A signal of another shape is no notice.
+        emit(bus, "org.freedesktop.ScreenSaver", "ActiveChanged", g_variant_new("(s)", "on"));
+        ASSERT_TRUE(testing::runMainLoopUntil([&] { return told.size() >= 4; }, std::chrono::seconds(5)));
+        testing::runMainLoopFor(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
+
+    // Gone watchers hear nothing.
+    emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", TRUE));
+    testing::runMainLoopFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(told.size(), 4u);
+    g_object_unref(bus);
+}
+
+} // namespace
+} // namespace tolm
