@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace tolm {
 namespace {
@@ -33,19 +37,21 @@ private:
     int fd_;
 };
 
-} // namespace
-
-std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
+// The path the kernel holds for an open descriptor, links resolved.
+std::optional<std::string> descriptorPath(int fd)
 {
-    const std::string& text = path.native();
-    if (text.find('\0') != std::string::npos) {
-        return systemFailure(EINVAL);
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        return std::nullopt;
     }
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
-    const Descriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
-        return systemFailure(errno);
-    }
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+std::variant<BoundedRead, ReadFailure> readOpened(const Descriptor& file, std::size_t maxBytes)
+{
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
         return systemFailure(errno);
@@ -84,6 +90,52 @@ std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::pa
     result.bytes.resize(filled);
     result.fileSize = std::max(result.fileSize, static_cast<std::int64_t>(filled));
     return result;
+}
+
+std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& path, const std::string* folder,
+                                                   std::size_t maxBytes)
+{
+    const std::string& text = path.native();
+    if (text.find('\0') != std::string::npos) {
+        return systemFailure(EINVAL);
+    }
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
+    const Descriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        return systemFailure(errno);
+    }
+    if (folder != nullptr) {
+        const auto opened = descriptorPath(file.get());
+        const bool inside = opened && opened->size() > folder->size() && opened->starts_with(*folder) &&
+                            (folder->back() == '/' || (*opened)[folder->size()] == '/');
+        if (!inside) {
+            return ReadFailure{0, "The file lies outside its folder"};
+        }
+    }
+    return readOpened(file, maxBytes);
+}
+
+} // namespace
+
+std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
+{
+    return openAndRead(path, nullptr, maxBytes);
+}
+
+std::variant<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
+                                                             const std::filesystem::path& folder,
+                                                             std::size_t maxBytes)
+{
+    if (folder.native().find('\0') != std::string::npos) {
+        return systemFailure(EINVAL);
+    }
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return systemFailure(errno);
+    }
+    const std::string folderText = resolved;
+    ::free(resolved);
+    return openAndRead(path, &folderText, maxBytes);
 }
 
 } // namespace tolm

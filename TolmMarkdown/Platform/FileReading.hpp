@@ -32,4 +32,11 @@ struct ReadFailure {
 // more than `maxBytes` + 1 bytes: a file larger than that on disk is not read.
 std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// readRegularFile for a file that must lie inside `folder`: the opened
+// descriptor's resolved path is checked, so a link swapped in after an earlier
+// path check cannot lead the read out of the folder.
+std::variant<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
+                                                             const std::filesystem::path& folder,
+                                                             std::size_t maxBytes);
+
 } // namespace tolm

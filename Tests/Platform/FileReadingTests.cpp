@@ -1,0 +1,46 @@
+#include "Platform/FileReading.hpp"
+
+#include "Rendering/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tolm {
+namespace {
+
+TEST(FileReadingTest, AConfinedReadChecksWhereTheOpenedFileReallyIs)
+{
+    testing::TemporaryFolder folder;
+    folder.write("notes/inside.png", "inside");
+    folder.write("notes-2/sibling.png", "sibling");
+    folder.write("outside.png", "outside");
+    const auto notes = folder.path() / "notes";
+    std::filesystem::create_symlink(folder.path() / "outside.png", notes / "link.png");
+    std::filesystem::create_symlink(notes, folder.path() / "alias");
+    ::mkfifo((notes / "pipe.png").c_str(), 0600);
+
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        std::filesystem::path folder;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"a file inside", notes / "inside.png", notes, true},
+        {"through a linked folder", folder.path() / "alias/inside.png", folder.path() / "alias", true},
+        {"a link leading out", notes / "link.png", notes, false},
+        {"a folder whose name starts alike", folder.path() / "notes-2/sibling.png", notes, false},
+        {"the folder itself", notes, notes, false},
+        {"a FIFO", notes / "pipe.png", notes, false},
+        {"a missing folder", notes / "inside.png", folder.path() / "none", false},
+    };
+    for (const Case& c : cases) {
+        const auto result = readRegularFileInside(c.path, c.folder, 1024);
+        EXPECT_EQ(std::holds_alternative<BoundedRead>(result), c.read) << c.name;
+    }
+    EXPECT_EQ(std::get<BoundedRead>(readRegularFileInside(notes / "inside.png", notes, 1024)).bytes, "inside");
+}
+
+} // namespace
+} // namespace tolm

@@ -1,0 +1,218 @@
+#include "Reader/Gtk/ReadingWebView.hpp"
+
+#include "Reader/PageShell.hpp"
+#include "Rendering/BundleResources.hpp"
+#include "Rendering/HTMLRenderer.hpp"
+#include "Rendering/TemporaryFolder.hpp"
+#include "Support/FakeReadingViewEnvironment.hpp"
+#include "Support/GtkEnvironment.hpp"
+#include "Support/LoopbackBatchServer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace tolm::reader {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::runMainLoopUntil;
+
+// WebKit starts a web process per view and can be slow on a loaded machine.
+constexpr auto kDeadline = 60s;
+
+// A 2 x 1 PNG.
+constexpr char kPNGBase64[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAAEUlEQVR4nGP4z8DwHwQZGAAlNwX7+dHZtQAAAABJRU5ErkJggg==";
+
+// One window and one reading view for the whole program: each test shows
+// its own generation in it.
+class ReadingWebViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        shared = new Shared;
+        shared->folder.write("doc.md", "# Doc");
+        shared->folder.write("other.md", "# Other");
+        gsize length = 0;
+        guchar* png = g_base64_decode(kPNGBase64, &length);
+        shared->folder.write("pic.png", std::string(reinterpret_cast<char*>(png), length));
+        g_free(png);
+        shared->environment.documentPath = (shared->folder.path() / "doc.md").string();
+        shared->view = std::make_unique<ReadingWebView>(shared->environment, ReadingPageRequest{});
+        shared->window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(shared->window), 800, 600);
+        gtk_window_set_child(GTK_WINDOW(shared->window), shared->view->widget());
+        gtk_window_present(GTK_WINDOW(shared->window));
+    }
+
+    static void TearDownTestSuite()
+    {
+        gtk_window_destroy(GTK_WINDOW(shared->window));
+        shared->view.reset();
+        delete shared;
+        shared = nullptr;
+    }
+
+    // Shows `markdown` as a new generation and waits until the page is ready.
+    ReadingPageRequest show(const std::string& markdown)
+    {
+        const auto document = shared->folder.path() / "doc.md";
+        const RenderedMarkdown rendered =
+            renderMarkdown(markdown, document, shared->folder.path(), MarkdownRenderMode::reader);
+        ReadingPageRequest request;
+        request.snapshot = {++shared->generation, "light", 17, 800, 1.6, "serif", false,
+                            shared->folder.path().string()};
+        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", readerStylesheet());
+        request.onNavigate = [](const std::string& uri) { shared->navigated.push_back(uri); };
+        request.onScroll = [](double fraction) { shared->fractions.push_back(fraction); };
+        shared->view->update(request);
+        EXPECT_TRUE(runMainLoopUntil(
+            [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
+            << "the page did not load";
+        return request;
+    }
+
+    // Evaluates `script` in the page and waits for its result.
+    static ScriptResult evaluate(const std::string& script)
+    {
+        struct Answer {
+            bool done = false;
+            ScriptResult result;
+        };
+        auto answer = std::make_shared<Answer>();
+        webkit_web_view_evaluate_javascript(
+            shared->view->webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::shared_ptr<Answer>> holder(static_cast<std::shared_ptr<Answer>*>(data));
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                if (value != nullptr) {
+                    if (jsc_value_is_boolean(value)) {
+                        (*holder)->result = jsc_value_to_boolean(value) != FALSE;
+                    } else if (jsc_value_is_number(value)) {
+                        (*holder)->result = jsc_value_to_double(value);
+                    } else if (jsc_value_is_string(value)) {
+                        char* text = jsc_value_to_string(value);
+                        (*holder)->result = std::string(text);
+                        g_free(text);
+                    }
+                    g_object_unref(value);
+                }
+                (*holder)->done = true;
+            },
+            new std::shared_ptr<Answer>(answer));
+        EXPECT_TRUE(runMainLoopUntil([&] { return answer->done; }, kDeadline)) << script;
+        return answer->result;
+    }
+
+    static bool pageHolds(const std::string& condition)
+    {
+        return runMainLoopUntil([&] { return evaluate("!!(" + condition + ")") == ScriptResult{true}; }, kDeadline);
+    }
+
+    struct Shared {
+        testing::TemporaryFolder folder;
+        testing::FakeReadingViewEnvironment environment;
+        std::unique_ptr<ReadingWebView> view;
+        GtkWidget* window = nullptr;
+        std::int64_t generation = 0;
+        std::vector<std::string> navigated;
+        std::vector<double> fractions;
+    };
+    static inline Shared* shared = nullptr;
+};
+
+TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
+{
+    testing::LoopbackBatchServer server;
+    const std::string remote = server.url();
+    show("# Hostile\n\n"
+         "<script>window.ran = 'script'; fetch('" + remote + "/script');</script>\n\n"
+         "<img src=\"" + remote + "/raw.png\" onerror=\"window.ran = 'handler'\">\n\n"
+         "<iframe src=\"" + remote + "/frame\"></iframe>\n\n"
+         "<meta http-equiv=\"refresh\" content=\"0; url=" + remote + "/refresh\">\n\n"
+         "![remote](" + remote + "/remote.png) ![local](pic.png)\n\n"
+         "[run](javascript:window.ran='link') <a href=\"javascript:window.ran='raw'\">raw</a>\n\n"
+         "[web](" + remote + "/web) [other](other.md)\n\n"
+         "Math $e^{i\\pi}+1=0$ and\n\n$$\\int_0^1 x\\,dx$$\n\n"
+         "```mermaid\ngraph TD; A-->B;\n```\n\n"
+         "```cpp\nint main() { return 0; }\n```\n");
+
+    // The page's own scripts ran: math, diagram and code are typeset.
+    EXPECT_TRUE(pageHolds("document.querySelector('.math.inline math') && document.querySelector('.math.display math')"));
+    EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg')"));
+    EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword')"));
+    // The local image came through the asset scheme.
+    EXPECT_TRUE(pageHolds("document.querySelector('img[src^=\"tolmmarkdown-asset://image/\"]').naturalWidth === 2"));
+
+    evaluate("document.querySelectorAll('a').forEach(a => { if (!a.href.startsWith('http')) a.click(); }); 0");
+    evaluate("document.querySelector('a[href^=\"http\"]').click(); 0");
+    EXPECT_TRUE(runMainLoopUntil([] { return !shared->environment.browserOpened.empty(); }, kDeadline));
+    EXPECT_EQ(shared->environment.browserOpened, (std::vector<std::string>{remote + "/web"}));
+    EXPECT_TRUE(runMainLoopUntil([] { return !shared->navigated.empty(); }, kDeadline));
+    EXPECT_EQ(shared->navigated, (std::vector<std::string>{"tolmmarkdown://open?rel=other.md"}));
+
+    EXPECT_EQ(evaluate("String(window.ran)"), ScriptResult{std::string("undefined")});
+    EXPECT_EQ(evaluate("document.querySelectorAll('iframe, script:not([src])').length"), ScriptResult{0.0});
+    EXPECT_STREQ(webkit_web_view_get_uri(shared->view->webView()), "tolmmarkdown-asset://document/");
+    EXPECT_EQ(shared->view->coordinator().state(), ReadingPageCoordinator::PageState::ready);
+    EXPECT_TRUE(server.requests().empty()) << server.requests().front().path;
+    shared->navigated.clear();
+    shared->environment.browserOpened.clear();
+}
+
+TEST_F(ReadingWebViewTest, MessagesNotFromTheCurrentPageOrMalformedAreIgnored)
+{
+    show("# Messages\n\nText.");
+    shared->fractions.clear();
+    const auto postScroll = [](const std::string& fields) {
+        evaluate("window.webkit.messageHandlers.tolmmarkdown.postMessage({" + fields + "}); 0");
+    };
+    postScroll("pageID: window.tolmmarkdownPageID.toLowerCase(), type: 'scroll', fraction: 0.5");
+    postScroll("pageID: window.tolmmarkdownPageID, type: 'scroll', fraction: NaN");
+    postScroll("pageID: window.tolmmarkdownPageID, type: 'scroll', fraction: Infinity");
+    postScroll("pageID: window.tolmmarkdownPageID, type: 'teleport', fraction: 0.5");
+    postScroll("pageID: window.tolmmarkdownPageID, type: 'scroll', fraction: 0.125");
+    ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
+    EXPECT_EQ(shared->fractions, (std::vector<double>{0.125}));
+}
+
+TEST_F(ReadingWebViewTest, AStyleChangeIsAppliedWithoutAReload)
+{
+    auto request = show("# Style\n\nText.");
+    const std::string pageID = shared->view->coordinator().pageID();
+    request.snapshot.fontSize = 21;
+    shared->view->update(request);
+    EXPECT_TRUE(pageHolds(
+        "getComputedStyle(document.documentElement).getPropertyValue('--reading-size').trim() === '21px'"));
+    EXPECT_EQ(shared->view->coordinator().pageID(), pageID);
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{pageID});
+}
+
+TEST_F(ReadingWebViewTest, ALongPageActivatesTheEdgeScrollerWhichScrollsIt)
+{
+    std::string markdown = "# Long\n\n";
+    for (int paragraph = 0; paragraph < 200; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph) + " of a long page.\n\n";
+    }
+    show(markdown);
+    // Shown by the first metrics of a scrollable page (it fades out later).
+    EXPECT_TRUE(runMainLoopUntil(
+        [] {
+            return shared->view->scrollerModel().bridgeActive() && shared->view->scrollerModel().metrics() &&
+                   gtk_widget_get_visible(shared->view->edgeScroller());
+        },
+        kDeadline));
+    EXPECT_STREQ(gtk_widget_get_name(shared->view->edgeScroller()), "reader-edge-scroller");
+    EXPECT_EQ(evaluate("document.documentElement.classList.contains('native-scrollbar')"), ScriptResult{true});
+
+    // A drag to the middle scrolls the page there.
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(shared->view->edgeScrollerRange(), "change-value", GTK_SCROLL_JUMP, 0.3, &handled);
+    EXPECT_TRUE(pageHolds("window.scrollY > 0"));
+    EXPECT_TRUE(runMainLoopUntil([] { return shared->view->scrollerModel().scroller().value > 0.1; }, kDeadline));
+}
+
+} // namespace
+} // namespace tolm::reader

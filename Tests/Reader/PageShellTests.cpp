@@ -1,0 +1,95 @@
+#include "Reader/PageShell.hpp"
+
+#include "Reader/PageScript.hpp"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolm::reader {
+namespace {
+
+WebSnapshot lightSerif()
+{
+    WebSnapshot look;
+    look.theme = "light";
+    look.fontSize = 17;
+    look.width = 800;
+    look.lineHeight = 1.6;
+    look.typeface = "serif";
+    return look;
+}
+
+TEST(PageShellTest, WrapsTheBodyInTheTwentyLineShell)
+{
+    const std::string expected =
+        "<!DOCTYPE html>\n"
+        "<html lang=\"en\" class=\"light\" data-theme=\"light\" data-reading-type=\"serif\" data-reduce-motion=\"0\" "
+        "style=\"--reading-size: 17.0px; --reading-width: 800.0px; --line-height: 1.6;\">\n"
+        "<head>\n"
+        "<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src tolmmarkdown-asset: data:; "
+        "style-src 'unsafe-inline'; script-src tolmmarkdown-asset:; font-src 'none'; connect-src 'none'; object-src "
+        "'none'; base-uri 'none'; form-action 'none';\">\n"
+        "<style>\n"
+        "p { margin: 0; }\nh1 { }\n"
+        "</style>\n"
+        "</head>\n"
+        "<body>\n"
+        "<article id=\"content\">\n"
+        "<p>Body</p>\n"
+        "</article>\n"
+        "<script src=\"tolmmarkdown-asset://bundle/highlight.min.js\"></script>\n"
+        "<script src=\"tolmmarkdown-asset://bundle/mermaid.min.js\"></script>\n"
+        "<script src=\"tolmmarkdown-asset://bundle/katex.min.js\"></script>\n"
+        "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
+        "</body>\n"
+        "</html>";
+    EXPECT_EQ(pageHTML("<p>Body</p>", lightSerif(), "en", "p { margin: 0; }\nh1 { }"), expected);
+}
+
+TEST(PageShellTest, EmptyStylesheetAndBodyLeaveTheirLinesEmpty)
+{
+    WebSnapshot look = lightSerif();
+    look.theme = "dark";
+    look.typeface = "mono";
+    look.reduceMotion = true;
+    const std::string page = pageHTML("", look, "en", "");
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 19);
+    EXPECT_NE(page.find("<style>\n\n</style>"), std::string::npos);
+    EXPECT_NE(page.find("<article id=\"content\">\n\n</article>"), std::string::npos);
+    EXPECT_NE(page.find("class=\"dark\" data-theme=\"dark\" data-reading-type=\"mono\" data-reduce-motion=\"1\""),
+              std::string::npos);
+}
+
+TEST(PageShellTest, NumbersAreShortestRoundTripWithAWholeNumberMark)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{17, "17.0"}, Case{800, "800.0"}, Case{1.6, "1.6"}, Case{1.35, "1.35"},
+                          Case{-0.25, "-0.25"}, Case{NAN, "0"}, Case{INFINITY, "0"}}) {
+        EXPECT_EQ(decimalText(c.value), c.text) << c.value;
+    }
+    // A value reached by stepping keeps all its digits.
+    EXPECT_EQ(decimalText(1.4500000000000002), "1.4500000000000002");
+}
+
+TEST(PageShellTest, ImagesComeFromTheListedFolderElseTheDocumentsFolder)
+{
+    EXPECT_EQ(imageRootPath("/home/a/notes/deep/er/doc.md", std::filesystem::path("/home/a/notes")), "/home/a/notes");
+    EXPECT_EQ(imageRootPath("/home/a/loose/doc.md", std::nullopt), "/home/a/loose");
+}
+
+TEST(PageShellTest, PageLanguageIsOneOfOurOwn)
+{
+    g_setenv("LANGUAGE", "xx_YY:<script>", TRUE);
+    g_setenv("LC_ALL", "en_GB.UTF-8", TRUE);
+    EXPECT_EQ(pageLanguage(), "en");
+}
+
+} // namespace
+} // namespace tolm::reader

@@ -1,0 +1,221 @@
+#include "Reader/ReadingPageCoordinator.hpp"
+
+#include "Support/FakeReadingPageHost.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tolm::reader {
+namespace {
+
+constexpr char kSetStyle[] = "window.tolmmarkdownSetStyle";
+constexpr char kDispose[] = "window.tolmmarkdownDisposeViewer";
+constexpr char kPageIDQuery[] = "window.tolmmarkdownPageID";
+constexpr char kCopyPage[] = "window.tolmmarkdownPlainText && window.tolmmarkdownPlainText(\"page\")";
+
+ReadingPageRequest requestFor(std::int64_t generation, std::string theme = "light")
+{
+    ReadingPageRequest request;
+    request.html = "<p>generation " + std::to_string(generation) + "</p>";
+    request.snapshot = {generation, std::move(theme), 17, 800, 1.6, "serif", false, "/notes"};
+    return request;
+}
+
+class ReadingPageCoordinatorTest : public ::testing::Test {
+protected:
+    ReadingPageCoordinatorTest() { host.documentPath = "/notes/a.md"; }
+
+    // Finishes the newest load as WebKit would: the page then carries its id.
+    void finishLoad()
+    {
+        coordinator.loadFinished();
+        ASSERT_TRUE(host.answer(kPageIDQuery, coordinator.pageID()));
+    }
+    std::string pageIDOfLoad(std::size_t index) const
+    {
+        const std::string& script = host.loads.at(index).pageIDScript;
+        return script.substr(script.find('"') + 1, 36);
+    }
+
+    testing::FakeReadingPageHost host;
+    EdgeScroller surface{host};
+    ReadingPageCoordinator coordinator{host, surface, requestFor(1)};
+};
+
+TEST_F(ReadingPageCoordinatorTest, TypographyIsAppliedByScriptOnceWithoutAReload)
+{
+    coordinator.update(requestFor(1));
+    ASSERT_EQ(host.loads.size(), 1U);
+    EXPECT_EQ(host.loads[0].html, "<p>generation 1</p>");
+    EXPECT_EQ(host.imageRoot, "/notes");
+    finishLoad();
+    ASSERT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
+
+    auto bigger = requestFor(1);
+    bigger.snapshot.fontSize = 19;
+    coordinator.update(bigger);
+    coordinator.update(bigger);
+    EXPECT_EQ(host.scriptsStartingWith(kSetStyle),
+              (std::vector<std::string>{
+                  "window.tolmmarkdownSetStyle && window.tolmmarkdownSetStyle(19.0, 800.0, 1.6, false, \"serif\")"}));
+    EXPECT_EQ(host.loads.size(), 1U);
+}
+
+TEST_F(ReadingPageCoordinatorTest, ANewerGenerationSupersedesAReplacementWaitingForTheOldPage)
+{
+    coordinator.update(requestFor(1));
+    finishLoad();
+    coordinator.update(requestFor(2));
+    coordinator.update(requestFor(2));  // the same page is already on its way
+    coordinator.update(requestFor(3));
+    EXPECT_EQ(host.scriptsStartingWith(kDispose).size(), 1U) << "one replacement for generation 2";
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));  // generation 3's
+    host.answer(kDispose, std::monostate{});
+    ASSERT_EQ(host.loads.size(), 2U);
+    EXPECT_EQ(host.loads[1].html, "<p>generation 3</p>");
+}
+
+TEST_F(ReadingPageCoordinatorTest, AThemeSwitchReloads)
+{
+    coordinator.update(requestFor(1));
+    finishLoad();
+    coordinator.update(requestFor(1, "dark"));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    EXPECT_EQ(host.loads.size(), 2U);
+}
+
+TEST_F(ReadingPageCoordinatorTest, AfterALoadThePageScrollsToThePendingHeadingElseRestoresTheFraction)
+{
+    auto request = requestFor(1);
+    request.pendingHeading = "usage";
+    coordinator.update(request);
+    finishLoad();
+    EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownScrollTo").back(),
+              "window.tolmmarkdownScrollTo && window.tolmmarkdownScrollTo(\"usage\", true)");
+
+    request = requestFor(2);
+    request.pendingFraction = 0.4;
+    coordinator.update(request);
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    finishLoad();
+    EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownRestoreScroll").back(),
+              "window.tolmmarkdownRestoreScroll && window.tolmmarkdownRestoreScroll(0.4)");
+    EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownFind").size(), 2U) << "find runs after every load";
+}
+
+TEST_F(ReadingPageCoordinatorTest, ACopyRequestedWhileLoadingIsServedOnceWhenReady)
+{
+    coordinator.update(requestFor(1));
+    auto copy = requestFor(1);
+    copy.copyPageToken = 1;
+    coordinator.update(copy);
+    EXPECT_TRUE(host.scriptsStartingWith(kCopyPage).empty());
+    finishLoad();
+    coordinator.update(copy);
+    ASSERT_EQ(host.scriptsStartingWith(kCopyPage).size(), 1U);
+    ASSERT_TRUE(host.answer(kCopyPage, std::string("All the text")));
+    host.runPosted();
+    EXPECT_EQ(host.clipboard, (std::vector<std::string>{"All the text"}));
+}
+
+TEST_F(ReadingPageCoordinatorTest, AnOldLoadReportingFinishedIsNotCountedForTheNewPage)
+{
+    coordinator.update(requestFor(1));
+    const std::string firstPage = pageIDOfLoad(0);
+    coordinator.update(requestFor(2));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    ASSERT_EQ(host.loads.size(), 2U);
+    // WebKit still reports the replaced load finished, in the old document.
+    coordinator.loadFinished();
+    ASSERT_TRUE(host.answer(kPageIDQuery, firstPage));
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
+    coordinator.loadFailed(true);  // the replaced load, cancelled
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
+    finishLoad();
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
+    EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownFind").size(), 1U);
+}
+
+TEST_F(ReadingPageCoordinatorTest, AFailedLoadIsNotRetriedForTheSameGeneration)
+{
+    coordinator.update(requestFor(1));
+    coordinator.loadFailed(false);
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::failed);
+    EXPECT_TRUE(coordinator.pageID().empty());
+    coordinator.update(requestFor(1));
+    EXPECT_EQ(host.loads.size(), 1U);
+}
+
+TEST_F(ReadingPageCoordinatorTest, ADeadWebProcessReloadsThePageOnce)
+{
+    coordinator.update(requestFor(1));
+    finishLoad();
+    coordinator.webProcessTerminated();
+    ASSERT_EQ(host.loads.size(), 2U);
+    EXPECT_EQ(host.loads[1].html, host.loads[0].html);
+    EXPECT_NE(pageIDOfLoad(1), pageIDOfLoad(0));
+    finishLoad();
+    coordinator.webProcessTerminated();
+    EXPECT_EQ(host.loads.size(), 2U) << "a page that keeps killing its process stays empty";
+    EXPECT_TRUE(coordinator.pageID().empty());
+}
+
+TEST_F(ReadingPageCoordinatorTest, MessagesReachTheNewestHandlersOnlyFromTheCurrentPage)
+{
+    std::vector<double> fractions;
+    auto request = requestFor(1);
+    request.onScroll = [&](double fraction) { fractions.push_back(fraction); };
+    coordinator.update(request);
+    finishLoad();
+    const auto scroll = [&](const std::string& pageID, double fraction) {
+        coordinator.receiveMessage({{"pageID", pageID}, {"type", "scroll"}, {"fraction", fraction}});
+    };
+    scroll(coordinator.pageID(), 0.25);
+    scroll("another", 0.5);
+    host.documentPath = "/notes/b.md";  // the session moved on before the page was replaced
+    scroll(coordinator.pageID(), 0.75);
+    EXPECT_EQ(fractions, (std::vector<double>{0.25}));
+
+    host.documentPath = "/notes/a.md";
+    coordinator.receiveMessage({{"pageID", coordinator.pageID()}, {"type", "copy-code"}, {"text", "make"}});
+    EXPECT_EQ(host.clipboard, (std::vector<std::string>{"make"}));
+    EXPECT_EQ(host.codeCopiedEvents, 1);
+}
+
+TEST_F(ReadingPageCoordinatorTest, LinksGoToTheSessionOrTheBrowserAndOnlyTheOwnLoadIsAllowed)
+{
+    std::vector<std::string> opened;
+    auto request = requestFor(1);
+    request.onNavigate = [&](const std::string& uri) { opened.push_back(uri); };
+    coordinator.update(request);
+    const std::string page = "tolmmarkdown-asset://document/";
+    EXPECT_EQ(coordinator.decideNavigation(page, NavigationKind::ownLoad, ""), NavigationDecision::allow);
+    EXPECT_EQ(coordinator.decideNavigation(page, NavigationKind::ownLoad, page), NavigationDecision::refuse)
+        << "a second load the coordinator did not start";
+    EXPECT_EQ(coordinator.decideNavigation("tolmmarkdown://open?rel=b.md", NavigationKind::linkOrOther, page),
+              NavigationDecision::openInApp);
+    EXPECT_EQ(coordinator.decideNavigation("https://example.com/", NavigationKind::linkOrOther, page),
+              NavigationDecision::openInBrowser);
+    EXPECT_EQ(opened, (std::vector<std::string>{"tolmmarkdown://open?rel=b.md"}));
+    EXPECT_EQ(host.browserOpened, (std::vector<std::string>{"https://example.com/"}));
+}
+
+TEST_F(ReadingPageCoordinatorTest, FindCountsFromThePageAreWholeAndFinite)
+{
+    std::vector<std::int64_t> counts;
+    auto request = requestFor(1);
+    request.onFindCount = [&](std::int64_t count, std::int64_t, const std::string&) { counts.push_back(count); };
+    coordinator.update(request);
+    finishLoad();
+    for (const ScriptResult& result : {ScriptResult{3.0}, ScriptResult{NAN}, ScriptResult{-2.0},
+                                       ScriptResult{std::string("7")}, ScriptResult{1e300}}) {
+        request.findToken += 1;
+        coordinator.update(request);
+        ASSERT_TRUE(host.answer("window.tolmmarkdownFind", result));
+    }
+    host.runPosted();
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{3, 0, 0, 0, 0}));
+}
+
+} // namespace
+} // namespace tolm::reader

@@ -1,0 +1,158 @@
+#include "Reader/AssetScheme.hpp"
+
+#include "Platform/FileReading.hpp"
+#include "Rendering/BundleResources.hpp"
+#include "Rendering/PathHelpers.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tolm::reader {
+namespace {
+
+struct ContentType {
+    std::string_view extension;
+    std::string_view type;
+};
+
+// Also the allow-list: no other file is served as an image.
+constexpr std::array<ContentType, 6> kImageTypes = {{
+    {"png", "image/png"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"webp", "image/webp"},
+    {"svg", "image/svg+xml"},
+}};
+
+AssetResponse notFound()
+{
+    return {404, {{"Content-Type", "text/plain"}, {"Content-Length", "0"}, {"Cache-Control", "no-store"}}, {}};
+}
+
+AssetResponse success(std::string_view contentType, std::string bytes)
+{
+    return {200,
+            {{"Content-Type", std::string(contentType)},
+             {"Content-Length", std::to_string(bytes.size())},
+             {"Cache-Control", "no-store"}},
+            std::move(bytes)};
+}
+
+int hexValue(char c)
+{
+    return g_ascii_xdigit_value(c);
+}
+
+// Strict percent-decoding: a malformed escape or a NUL refuses the path.
+std::optional<std::string> decodedPath(std::string_view encoded)
+{
+    std::string decoded;
+    decoded.reserve(encoded.size());
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '%') {
+            decoded.push_back(encoded[i]);
+            continue;
+        }
+        if (i + 2 >= encoded.size()) {
+            return std::nullopt;
+        }
+        const int high = hexValue(encoded[i + 1]);
+        const int low = hexValue(encoded[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        decoded.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    if (decoded.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+std::string lowercasedExtension(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    if (!extension.empty()) {
+        extension.erase(0, 1);
+    }
+    std::ranges::transform(extension, extension.begin(), [](char c) { return g_ascii_tolower(c); });
+    return extension;
+}
+
+const ContentType* imageType(const std::filesystem::path& path)
+{
+    const std::string extension = lowercasedExtension(path);
+    const auto found = std::ranges::find(kImageTypes, extension, &ContentType::extension);
+    return found == kImageTypes.end() ? nullptr : &*found;
+}
+
+AssetResponse bundleFile(std::string_view path)
+{
+    while (!path.empty() && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    auto bytes = bundleResourceData(name);
+    if (!bytes) {
+        return notFound();
+    }
+    return success(name.ends_with(".css") ? "text/css" : "text/javascript", std::move(*bytes));
+}
+
+AssetResponse imageFile(std::string_view path, const std::filesystem::path& rootPath)
+{
+    const std::size_t first = path.find_first_not_of('/');
+    if (first == std::string_view::npos || rootPath.empty()) {
+        return notFound();
+    }
+    path = path.substr(first, path.find_last_not_of('/') - first + 1);
+    const auto resolved = resolveRelativePath(path, rootPath);
+    if (!resolved || imageType(*resolved) == nullptr) {
+        return notFound();
+    }
+    auto read = readRegularFileInside(*resolved, rootPath, kMaximumAssetImageBytes);
+    auto* contents = std::get_if<BoundedRead>(&read);
+    if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumAssetImageBytes)) {
+        return notFound();
+    }
+    return success(imageType(*resolved)->type, std::move(contents->bytes));
+}
+
+struct URIDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+
+} // namespace
+
+AssetResponse answerAssetRequest(std::string_view uri, const std::filesystem::path& rootPath)
+{
+    const std::string text(uri);
+    // Kept encoded, so that the path is decoded once, strictly, here.
+    const std::unique_ptr<GUri, URIDeleter> parsed(g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    if (!parsed || g_strcmp0(g_uri_get_scheme(parsed.get()), kAssetScheme.data()) != 0 ||
+        g_uri_get_host(parsed.get()) == nullptr) {
+        return notFound();
+    }
+    const auto path = decodedPath(g_uri_get_path(parsed.get()));
+    if (!path) {
+        return notFound();
+    }
+    const std::string_view host = g_uri_get_host(parsed.get());
+    if (host == "bundle") {
+        return bundleFile(*path);
+    }
+    if (host == "image") {
+        return imageFile(*path, rootPath);
+    }
+    return notFound();
+}
+
+} // namespace tolm::reader

@@ -1,0 +1,468 @@
+#include "Reader/Gtk/ReadingWebView.hpp"
+
+#include "Reader/AssetScheme.hpp"
+#include "Reader/Gtk/AssetSchemeHandler.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+namespace tolm::reader {
+namespace {
+
+constexpr char kHandlerName[] = "tolmmarkdown";
+// Steps of the scroller's fade-out, 0.2 s in all.
+constexpr int kFadeSteps = 10;
+constexpr guint kFadeStepMilliseconds = 20;
+// How far one wheel step over the scroller moves the page, in the page's lines.
+constexpr double kLinesPerWheelStep = 3;
+constexpr double kPixelsPerLine = 40;
+
+ScriptResult scriptResult(JSCValue* value)
+{
+    if (value == nullptr) {
+        return {};
+    }
+    if (jsc_value_is_boolean(value)) {
+        return jsc_value_to_boolean(value) != FALSE;
+    }
+    if (jsc_value_is_number(value)) {
+        return jsc_value_to_double(value);
+    }
+    if (jsc_value_is_string(value)) {
+        char* text = jsc_value_to_string(value);
+        std::string result = text != nullptr ? text : "";
+        g_free(text);
+        return result;
+    }
+    return {};
+}
+
+bool animationsEnabled()
+{
+    gboolean enabled = TRUE;
+    g_object_get(gtk_settings_get_default(), "gtk-enable-animations", &enabled, nullptr);
+    return enabled != FALSE;
+}
+
+NavigationKind navigationKind(WebKitPolicyDecisionType type, WebKitNavigationAction* action)
+{
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        return NavigationKind::newWindow;
+    }
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        return NavigationKind::reload;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+        return NavigationKind::backForward;
+    case WEBKIT_NAVIGATION_TYPE_OTHER:
+        return NavigationKind::ownLoad;
+    default:
+        return NavigationKind::linkOrOther;
+    }
+}
+
+} // namespace
+
+ReadingWebView::ReadingWebView(ReadingViewEnvironment& environment, ReadingPageRequest request)
+    : environment_(environment)
+{
+    buildWebView();
+    surface_ = gtk_overlay_new();
+    g_object_ref_sink(surface_);
+    gtk_widget_set_name(surface_, "reader-surface");
+    gtk_overlay_set_child(GTK_OVERLAY(surface_), GTK_WIDGET(webView_));
+    buildScroller();
+    ReadingPageHost& host = *this;
+    coordinator_ = std::make_unique<ReadingPageCoordinator>(host, scroller_, request);
+    update(std::move(request));
+}
+
+ReadingWebView::~ReadingWebView()
+{
+    coordinator_->cancelPage();
+    scroller_.bindPage({});
+    *alive_ = false;
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    if (fadeSource_ != 0) {
+        g_source_remove(fadeSource_);
+    }
+    g_signal_handler_disconnect(gtk_settings_get_default(), overlaySettingHandler_);
+    g_signal_handlers_disconnect_by_data(contentManager_, this);
+    g_signal_handlers_disconnect_by_data(webView_, this);
+    g_signal_handlers_disconnect_by_data(adjustment_, this);
+    g_signal_handlers_disconnect_by_data(range_, this);
+    webkit_user_content_manager_unregister_script_message_handler(contentManager_, kHandlerName, nullptr);
+    g_object_unref(contentManager_);
+    g_object_unref(surface_);
+}
+
+void ReadingWebView::buildWebView()
+{
+    contentManager_ = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler(contentManager_, kHandlerName, nullptr);
+    g_signal_connect(contentManager_, "script-message-received::tolmmarkdown",
+                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+                         char* json = jsc_value_to_json(value, 0);
+                         if (json != nullptr) {
+                             const auto body = nlohmann::json::parse(json, nullptr, false);
+                             g_free(json);
+                             static_cast<ReadingWebView*>(self)->coordinator_->receiveMessage(body);
+                         }
+                     }),
+                     this);
+
+    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), "network-session",
+                                            session, "user-content-manager", contentManager_, "settings", settings,
+                                            nullptr));
+    g_object_unref(settings);
+    g_object_unref(session);
+    gtk_widget_set_name(GTK_WIDGET(webView_), "reader-web-view");
+    gtk_widget_set_hexpand(GTK_WIDGET(webView_), TRUE);
+    gtk_widget_set_vexpand(GTK_WIDGET(webView_), TRUE);
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(webView_, &clear);
+
+    g_signal_connect(webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                         if (event == WEBKIT_LOAD_FINISHED) {
+                             static_cast<ReadingWebView*>(self)->coordinator_->loadFinished();
+                         }
+                     }),
+                     this);
+    g_signal_connect(webView_, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) -> gboolean {
+                         static_cast<ReadingWebView*>(self)->coordinator_->loadFailed(
+                             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+                         return TRUE;  // no error page: a failed page stays empty
+                     }),
+                     this);
+    g_signal_connect(webView_, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+                         if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+                             static_cast<ReadingWebView*>(self)->coordinator_->webProcessTerminated();
+                         }
+                     }),
+                     this);
+    g_signal_connect(webView_, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                             return FALSE;
+                         }
+                         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                         const char* current = webkit_web_view_get_uri(view);
+                         const NavigationDecision answer =
+                             static_cast<ReadingWebView*>(self)->coordinator_->decideNavigation(
+                                 uri != nullptr ? std::optional<std::string>(uri) : std::nullopt,
+                                 navigationKind(type, action), current != nullptr ? current : "");
+                         if (answer == NavigationDecision::allow) {
+                             webkit_policy_decision_use(decision);
+                         } else {
+                             webkit_policy_decision_ignore(decision);
+                         }
+                         return TRUE;
+                     }),
+                     this);
+
+    // The page's menu offers Copy (as plain text), Copy Link Address and Select All only.
+    GSimpleAction* copy = g_simple_action_new("copy-plain-text", nullptr);
+    g_signal_connect(copy, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
+                         static_cast<ReadingWebView*>(self)->copySelection();
+                     }),
+                     this);
+    g_signal_connect_data(
+        webView_, "context-menu",
+        G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer action) -> gboolean {
+            const guint count = webkit_context_menu_get_n_items(menu);
+            for (guint index = count; index-- > 0;) {
+                WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, index);
+                const WebKitContextMenuAction stock = webkit_context_menu_item_get_stock_action(item);
+                if (stock == WEBKIT_CONTEXT_MENU_ACTION_COPY) {
+                    webkit_context_menu_remove(menu, item);
+                    webkit_context_menu_insert(
+                        menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), "Copy", nullptr),
+                        static_cast<gint>(index));
+                } else if (stock != WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD &&
+                           stock != WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL) {
+                    webkit_context_menu_remove(menu, item);
+                }
+            }
+            return webkit_context_menu_get_n_items(menu) == 0;
+        }),
+        copy, [](gpointer action, GClosure*) { g_object_unref(action); }, GConnectFlags(0));
+
+    GtkEventController* keys = gtk_shortcut_controller_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(keys),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_c, GDK_CONTROL_MASK),
+                         gtk_callback_action_new(
+                             +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
+                                 static_cast<ReadingWebView*>(self)->copySelection();
+                                 return TRUE;
+                             },
+                             this, nullptr)));
+    gtk_widget_add_controller(GTK_WIDGET(webView_), keys);
+}
+
+void ReadingWebView::buildScroller()
+{
+    adjustment_ = gtk_adjustment_new(0, 0, 1, 0.01, 0.1, 1);
+    scrollbar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, adjustment_);
+    gtk_widget_set_name(scrollbar_, "reader-edge-scroller");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(scrollbar_), GTK_ACCESSIBLE_PROPERTY_LABEL, "Document scroll bar",
+                                   -1);
+    gtk_widget_set_halign(scrollbar_, GTK_ALIGN_END);
+    gtk_widget_set_valign(scrollbar_, GTK_ALIGN_FILL);
+    gtk_widget_set_focusable(scrollbar_, FALSE);
+    gtk_widget_set_visible(scrollbar_, FALSE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(surface_), scrollbar_);
+
+    // GTK 4's scroll bar holds a range that reports the user's clicks and drags.
+    for (GtkWidget* child = gtk_widget_get_first_child(scrollbar_); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GTK_IS_RANGE(child)) {
+            range_ = child;
+        }
+    }
+    g_signal_connect(range_, "change-value",
+                     G_CALLBACK(+[](GtkRange*, GtkScrollType scroll, double value, gpointer data) -> gboolean {
+                         auto* self = static_cast<ReadingWebView*>(data);
+                         switch (scroll) {
+                         case GTK_SCROLL_STEP_BACKWARD:
+                         case GTK_SCROLL_STEP_UP:
+                             self->scroller_.scrollBy("line", -1);
+                             return TRUE;
+                         case GTK_SCROLL_STEP_FORWARD:
+                         case GTK_SCROLL_STEP_DOWN:
+                             self->scroller_.scrollBy("line", 1);
+                             return TRUE;
+                         case GTK_SCROLL_PAGE_BACKWARD:
+                         case GTK_SCROLL_PAGE_UP:
+                             self->scroller_.scrollBy("page", -1);
+                             return TRUE;
+                         case GTK_SCROLL_PAGE_FORWARD:
+                         case GTK_SCROLL_PAGE_DOWN:
+                             self->scroller_.scrollBy("page", 1);
+                             return TRUE;
+                         default: {
+                             // A drag or a jump: the knob follows the pointer, the page follows the knob.
+                             const double range = 1 - gtk_adjustment_get_page_size(self->adjustment_);
+                             self->scroller_.scrollToFraction(range > 0 ? std::clamp(value / range, 0.0, 1.0) : 0);
+                             return FALSE;
+                         }
+                         }
+                     }),
+                     this);
+
+    // The knob is held from a press on the scroller until its release.
+    GtkEventController* presses = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
+    g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+                         const GdkEventType type = gdk_event_get_event_type(event);
+                         if (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE) {
+                             static_cast<ReadingWebView*>(self)->scroller_.trackingChanged(type == GDK_BUTTON_PRESS);
+                         }
+                         return FALSE;
+                     }),
+                     this);
+    gtk_widget_add_controller(scrollbar_, presses);
+
+    // GTK cannot hand an event to another widget, so the wheel over the
+    // scroller becomes line commands to the page.
+    GtkEventController* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
+    gtk_event_controller_set_propagation_phase(wheel, GTK_PHASE_CAPTURE);
+    g_signal_connect(wheel, "scroll", G_CALLBACK(+[](GtkEventControllerScroll* controller, double, double dy,
+                                                       gpointer self) -> gboolean {
+                         const bool pixels = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
+                         static_cast<ReadingWebView*>(self)->scroller_.scrollBy(
+                             "line", pixels ? dy / kPixelsPerLine : dy * kLinesPerWheelStep);
+                         return TRUE;
+                     }),
+                     this);
+    gtk_widget_add_controller(scrollbar_, wheel);
+
+    GtkEventController* motion = gtk_event_controller_motion_new();
+    gtk_event_controller_set_propagation_phase(motion, GTK_PHASE_CAPTURE);
+    g_signal_connect(motion, "motion", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double, gpointer data) {
+                         auto* self = static_cast<ReadingWebView*>(data);
+                         const double width = gtk_widget_get_width(self->surface_);
+                         self->scroller_.pointerAtEdgeChanged(x >= width - EdgeScroller::kEdgeStrip);
+                     }),
+                     this);
+    g_signal_connect(motion, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, gpointer self) {
+                         static_cast<ReadingWebView*>(self)->scroller_.pointerAtEdgeChanged(false);
+                     }),
+                     this);
+    gtk_widget_add_controller(surface_, motion);
+
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(gtk_settings_get_default()), "gtk-overlay-scrolling")) {
+        overlaySettingHandler_ = g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-overlay-scrolling",
+                                                          G_CALLBACK(+[](gpointer self) {
+                                                              static_cast<ReadingWebView*>(self)->applyOverlayStyle();
+                                                          }),
+                                                          this);
+    }
+    applyOverlayStyle();
+}
+
+void ReadingWebView::applyOverlayStyle()
+{
+    gboolean overlay = TRUE;
+    if (overlaySettingHandler_ != 0) {
+        g_object_get(gtk_settings_get_default(), "gtk-overlay-scrolling", &overlay, nullptr);
+    }
+    scroller_.setOverlayStyle(overlay != FALSE);
+}
+
+void ReadingWebView::update(ReadingPageRequest request)
+{
+    coordinator_->update(std::move(request));
+}
+
+void ReadingWebView::evaluate(const std::string& script, std::function<void(const ScriptResult&)> done)
+{
+    struct Call {
+        std::weak_ptr<bool> alive;
+        std::function<void(const ScriptResult&)> done;
+    };
+    auto* call = new Call{alive_, std::move(done)};
+    webkit_web_view_evaluate_javascript(
+        webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Call> finished(static_cast<Call*>(data));
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            const ScriptResult answer = scriptResult(value);
+            if (value != nullptr) {
+                g_object_unref(value);
+            }
+            const auto alive = finished->alive.lock();
+            if (alive && *alive && finished->done) {
+                finished->done(answer);
+            }
+        },
+        call);
+}
+
+void ReadingWebView::loadPage(const std::string& html, const std::string& pageIDScript)
+{
+    webkit_user_content_manager_remove_all_scripts(contentManager_);
+    WebKitUserScript* script =
+        webkit_user_script_new(pageIDScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager_, script);
+    webkit_user_script_unref(script);
+    webkit_web_view_load_html(webView_, html.c_str(), std::string(kPageBaseURI).c_str());
+}
+
+void ReadingWebView::post(std::function<void()> step)
+{
+    struct Step {
+        std::weak_ptr<bool> alive;
+        std::function<void()> run;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            const auto* queued = static_cast<Step*>(data);
+            const auto alive = queued->alive.lock();
+            if (alive && *alive) {
+                queued->run();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new Step{alive_, std::move(step)}, [](gpointer data) { delete static_cast<Step*>(data); });
+}
+
+void ReadingWebView::authorizeImageRoot(const std::filesystem::path& root)
+{
+    reader::authorizeImageRoot(webView_, root);
+}
+
+std::optional<std::string> ReadingWebView::shownDocumentPath() const
+{
+    return environment_.shownDocumentPath();
+}
+
+void ReadingWebView::copyPlainText(const std::string& text)
+{
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(surface_), text.c_str());
+}
+
+void ReadingWebView::openInBrowser(const std::string& uri)
+{
+    environment_.openInBrowser(uri);
+}
+
+void ReadingWebView::recordCodeCopied()
+{
+    environment_.recordCodeCopied();
+}
+
+void ReadingWebView::scrollerChanged()
+{
+    const EdgeScroller::Scroller& state = scroller_.scroller();
+    gtk_adjustment_configure(adjustment_, state.value * (1 - state.proportion), 0, 1, 0.01,
+                             std::max(state.proportion, 0.01), state.proportion);
+    gtk_widget_set_sensitive(scrollbar_, state.enabled);
+    gtk_widget_set_opacity(scrollbar_, state.opacity);
+    gtk_widget_set_visible(scrollbar_, state.visible);
+    int width = 0;
+    if (scroller_.narrowsPage()) {
+        gtk_widget_measure(scrollbar_, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &width, nullptr, nullptr);
+    }
+    gtk_widget_set_margin_end(GTK_WIDGET(webView_), width);
+}
+
+void ReadingWebView::scheduleFade(std::chrono::milliseconds delay)
+{
+    cancelFade();
+    fadeSource_ = g_timeout_add(static_cast<guint>(delay.count()),
+                                +[](gpointer data) -> gboolean {
+                                    auto* self = static_cast<ReadingWebView*>(data);
+                                    self->fadeSource_ = 0;
+                                    self->scroller_.fadeDue();
+                                    return G_SOURCE_REMOVE;
+                                },
+                                this);
+}
+
+void ReadingWebView::cancelFade()
+{
+    if (fadeSource_ != 0) {
+        g_source_remove(fadeSource_);
+        fadeSource_ = 0;
+    }
+}
+
+void ReadingWebView::fadeOut()
+{
+    if (!animationsEnabled()) {
+        scroller_.fadeOutFinished();
+        return;
+    }
+    fadeSource_ = g_timeout_add(kFadeStepMilliseconds,
+                                +[](gpointer data) -> gboolean {
+                                    auto* self = static_cast<ReadingWebView*>(data);
+                                    const double opacity = gtk_widget_get_opacity(self->scrollbar_) - 1.0 / kFadeSteps;
+                                    if (opacity > 0) {
+                                        gtk_widget_set_opacity(self->scrollbar_, opacity);
+                                        return G_SOURCE_CONTINUE;
+                                    }
+                                    self->fadeSource_ = 0;
+                                    self->scroller_.fadeOutFinished();
+                                    return G_SOURCE_REMOVE;
+                                },
+                                this);
+}
+
+} // namespace tolm::reader

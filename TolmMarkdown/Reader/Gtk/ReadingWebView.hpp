@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Reader/EdgeScroller.hpp"
+#include "Reader/ReadingPageCoordinator.hpp"
+#include "Reader/ReadingPageHost.hpp"
+#include "Reader/ReadingViewEnvironment.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <memory>
+
+namespace tolm::reader {
+
+// The reading view: a WebKit view of the reading page under a native edge
+// scroller. It only wires WebKit and GTK to the page coordinator and the
+// edge scroller model.
+class ReadingWebView final : private ReadingPageHost, private EdgeScrollerHost {
+public:
+    ReadingWebView(ReadingViewEnvironment& environment, ReadingPageRequest request);
+    ~ReadingWebView() override;
+    ReadingWebView(const ReadingWebView&) = delete;
+    ReadingWebView& operator=(const ReadingWebView&) = delete;
+
+    void update(ReadingPageRequest request);
+
+    // The surface to put into a layout (named "reader-surface").
+    GtkWidget* widget() const { return surface_; }
+    WebKitWebView* webView() const { return webView_; }
+    GtkWidget* edgeScroller() const { return scrollbar_; }
+    // The part of the edge scroller that reports clicks and drags.
+    GtkWidget* edgeScrollerRange() const { return range_; }
+    ReadingPageCoordinator& coordinator() { return *coordinator_; }
+    const EdgeScroller& scrollerModel() const { return scroller_; }
+    void copySelection() { coordinator_->copySelection(); }
+
+private:
+    // ReadingPageHost and EdgeScrollerHost
+    void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) override;
+    void loadPage(const std::string& html, const std::string& pageIDScript) override;
+    void post(std::function<void()> step) override;
+    void authorizeImageRoot(const std::filesystem::path& root) override;
+    std::optional<std::string> shownDocumentPath() const override;
+    void copyPlainText(const std::string& text) override;
+    void openInBrowser(const std::string& uri) override;
+    void recordCodeCopied() override;
+    void scrollerChanged() override;
+    void scheduleFade(std::chrono::milliseconds delay) override;
+    void cancelFade() override;
+    void fadeOut() override;
+
+    void buildWebView();
+    void buildScroller();
+    void applyOverlayStyle();
+
+    ReadingViewEnvironment& environment_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    GCancellable* cancellable_ = g_cancellable_new();
+    GtkWidget* surface_ = nullptr;
+    WebKitWebView* webView_ = nullptr;
+    WebKitUserContentManager* contentManager_ = nullptr;
+    GtkWidget* scrollbar_ = nullptr;
+    GtkWidget* range_ = nullptr;
+    GtkAdjustment* adjustment_ = nullptr;
+    guint fadeSource_ = 0;
+    gulong overlaySettingHandler_ = 0;
+    EdgeScroller scroller_{*this};
+    std::unique_ptr<ReadingPageCoordinator> coordinator_;
+};
+
+} // namespace tolm::reader

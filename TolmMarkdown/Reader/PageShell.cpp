@@ -1,0 +1,97 @@
+#include "Reader/PageShell.hpp"
+
+#include "Reader/PageScript.hpp"
+#include "Rendering/ReadingType.hpp"
+#include "Services/AppearancePreference.hpp"
+#include "Services/PreferenceStore.hpp"
+
+#include <glib.h>
+
+#include <array>
+
+namespace tolm::reader {
+
+namespace {
+
+// The languages the program's texts are written in.
+constexpr std::array<std::string_view, 1> kTranslations = {"en"};
+
+} // namespace
+
+std::string pageLanguage()
+{
+    for (const char* const* name = g_get_language_names(); *name != nullptr; ++name) {
+        const std::string_view wanted(*name);
+        const std::string_view language = wanted.substr(0, wanted.find_first_of("_.@"));
+        for (const std::string_view translation : kTranslations) {
+            if (translation == wanted || translation == language) {
+                return std::string(translation);
+            }
+        }
+    }
+    return "en";
+}
+
+std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
+                     std::string_view stylesheet)
+{
+    std::string page;
+    page.reserve(body.size() + stylesheet.size() + 1024);
+    page += "<!DOCTYPE html>\n<html lang=\"";
+    page += language;
+    page += "\" class=\"";
+    page += look.theme;
+    page += "\" data-theme=\"";
+    page += look.theme;
+    page += "\" data-reading-type=\"";
+    page += look.typeface;
+    page += "\" data-reduce-motion=\"";
+    page += look.reduceMotion ? "1" : "0";
+    page += "\" style=\"--reading-size: ";
+    page += decimalText(look.fontSize);
+    page += "px; --reading-width: ";
+    page += decimalText(look.width);
+    page += "px; --line-height: ";
+    page += decimalText(look.lineHeight);
+    page += ";\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src tolmmarkdown-asset: "
+            "data:; style-src 'unsafe-inline'; script-src tolmmarkdown-asset:; font-src 'none'; connect-src 'none'; "
+            "object-src 'none'; base-uri 'none'; form-action 'none';\">\n<style>\n";
+    page += stylesheet;
+    page += "\n</style>\n</head>\n<body>\n<article id=\"content\">\n";
+    page += body;
+    page += "\n</article>\n"
+            "<script src=\"tolmmarkdown-asset://bundle/highlight.min.js\"></script>\n"
+            "<script src=\"tolmmarkdown-asset://bundle/mermaid.min.js\"></script>\n"
+            "<script src=\"tolmmarkdown-asset://bundle/katex.min.js\"></script>\n"
+            "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
+            "</body>\n</html>";
+    return page;
+}
+
+WebSnapshot readingSnapshot(const PreferenceStore& preferences, const AppearanceMonitor& monitor, bool reduceMotion,
+                            std::int64_t generation, std::string rootPath)
+{
+    WebSnapshot snapshot;
+    snapshot.generation = generation;
+    snapshot.theme = isDark(preferences.appearance().get(), monitor) ? "dark" : "light";
+    snapshot.fontSize = preferences.readingFontSize().get();
+    snapshot.width = preferences.readingWidth().get();
+    snapshot.lineHeight = preferences.lineSpacing().get();
+    snapshot.typeface = std::string(rawValue(preferences.readingType().get()));
+    snapshot.reduceMotion = reduceMotion;
+    snapshot.rootPath = std::move(rootPath);
+    return snapshot;
+}
+
+std::string imageRootPath(const std::filesystem::path& documentPath,
+                          const std::optional<std::filesystem::path>& containingFolder)
+{
+    if (containingFolder) {
+        return containingFolder->string();
+    }
+    return documentPath.parent_path().string();
+}
+
+} // namespace tolm::reader

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Reader/WebSnapshot.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolm {
+class AppearanceMonitor;
+class PreferenceStore;
+} // namespace tolm
+
+namespace tolm::reader {
+
+// The complete reading page around a rendered body: language, theme,
+// typography and motion on the html element, the content security policy,
+// the stylesheet inline and the four bundle scripts. Nothing inserted is
+// escaped: each value is a fixed word, a number, one of our own language
+// identifiers, our stylesheet or the renderer's already escaped HTML.
+std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
+                     std::string_view stylesheet);
+
+// The page's language: the first of the user's languages that the program
+// is translated into, as our own identifier (never text from the
+// environment), else "en".
+std::string pageLanguage();
+
+// The snapshot of the current preferences for a page of `generation`.
+WebSnapshot readingSnapshot(const PreferenceStore& preferences, const AppearanceMonitor& monitor, bool reduceMotion,
+                            std::int64_t generation, std::string rootPath);
+
+// The folder a document's images may come from: the listed folder holding
+// it, else the document's own folder.
+std::string imageRootPath(const std::filesystem::path& documentPath,
+                          const std::optional<std::filesystem::path>& containingFolder);
+
+} // namespace tolm::reader

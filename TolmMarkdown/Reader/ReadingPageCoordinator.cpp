@@ -1,0 +1,341 @@
+#include "Reader/ReadingPageCoordinator.hpp"
+
+#include "Platform/UUIDText.hpp"
+#include "Reader/PageScript.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace tolm::reader {
+namespace {
+
+// A find count from the page: a whole number within range, else 0.
+std::int64_t findCount(const ScriptResult& result)
+{
+    const double* number = std::get_if<double>(&result);
+    if (number == nullptr || !std::isfinite(*number) || *number < 0 ||
+        *number > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(*number);
+}
+
+} // namespace
+
+ReadingPageCoordinator::ReadingPageCoordinator(ReadingPageHost& host, EdgeScroller& surface, ReadingPageRequest request)
+    : host_(host), surface_(surface), parent_(std::move(request))
+{
+    // An old token never causes a copy.
+    appliedCopyPageToken_ = parent_.copyPageToken;
+}
+
+ReadingPageCoordinator::~ReadingPageCoordinator()
+{
+    *alive_ = false;
+}
+
+std::function<bool()> ReadingPageCoordinator::stillAlive() const
+{
+    return [alive = std::weak_ptr<bool>(alive_)] {
+        const auto flag = alive.lock();
+        return flag && *flag;
+    };
+}
+
+ReadingPageCoordinator::PageState ReadingPageCoordinator::state() const
+{
+    if (pendingReplacement_) {
+        return PageState::replacing;
+    }
+    if (pageReady_) {
+        return PageState::ready;
+    }
+    if (!pageID_.empty()) {
+        return PageState::loading;
+    }
+    return loadedGeneration_ ? PageState::failed : PageState::none;
+}
+
+void ReadingPageCoordinator::update(ReadingPageRequest request)
+{
+    parent_ = std::move(request);
+    host_.authorizeImageRoot(parent_.snapshot.rootPath);
+    const StyleKey style = parent_.snapshot.style();
+    if (loadedGeneration_ != parent_.snapshot.generation || loadedTheme_ != parent_.snapshot.theme) {
+        replacePage();
+        return;
+    }
+    if (appliedStyle_ != style) {
+        appliedStyle_ = style;
+        host_.evaluate(pageScript::setStyle(style), {});
+    }
+    if (parent_.scrollToken != appliedToken_) {
+        appliedToken_ = parent_.scrollToken;
+        if (parent_.pendingHeading) {
+            appliedHeading_ = parent_.pendingHeading;
+            host_.evaluate(pageScript::scrollTo(*parent_.pendingHeading, false), {});
+        }
+    }
+    if (parent_.findToken != appliedFindToken_) {
+        appliedFindToken_ = parent_.findToken;
+        runFind();
+    }
+    if (pageReady_ && parent_.copyPageToken != appliedCopyPageToken_) {
+        copyPage();
+    }
+}
+
+void ReadingPageCoordinator::clearPage()
+{
+    activeNavigation_.reset();
+    pageReady_ = false;
+    pageID_.clear();
+    loadedDocumentPath_.reset();
+    viewerAcceptedPageID_.clear();
+}
+
+void ReadingPageCoordinator::replacePage()
+{
+    ReplacementKey key{parent_.snapshot.generation, parent_.snapshot.theme, host_.shownDocumentPath()};
+    if (pendingReplacement_ == key) {
+        return;
+    }
+    const std::uint64_t serial = ++replacementSerial_;
+    pendingReplacement_ = key;
+    const bool pageShown = !pageID_.empty();
+    clearPage();
+    surface_.bindPage({});
+    announceViewerClosed(serial);
+    if (!pageShown) {
+        commitReplacement(serial, key, parent_.html);
+        return;
+    }
+    host_.evaluate(pageScript::disposeViewer(),
+                   [this, alive = stillAlive(), serial, key, html = parent_.html](const ScriptResult&) {
+                       if (alive()) {
+                           commitReplacement(serial, key, html);
+                       }
+                   });
+}
+
+void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const ReplacementKey& key, std::string html)
+{
+    if (replacementSerial_ != serial || pendingReplacement_ != key) {
+        return;
+    }
+    pageID_ = randomUUIDText();
+    loadedGeneration_ = key.generation;
+    loadedTheme_ = key.theme;
+    appliedStyle_ = parent_.snapshot.style();  // the shell carries it
+    appliedHeading_.reset();
+    loadedDocumentPath_ = key.documentPath;
+    viewerAcceptedPageID_.clear();
+    pendingReplacement_.reset();
+    if (shownKey_ != key) {
+        reloadedAfterCrash_ = false;
+    }
+    shownKey_ = key;
+    shownHTML_ = std::move(html);
+    surface_.bindPage(pageID_);
+    activeNavigation_ = ++navigationSerial_;
+    expectingOwnLoad_ = true;
+    host_.loadPage(shownHTML_, pageScript::pageIDAssignment(pageID_));
+}
+
+void ReadingPageCoordinator::closeViewer()
+{
+    surface_.setMermaidViewerPresented(false);
+    if (parent_.onMermaidViewerPhase) {
+        parent_.onMermaidViewerPhase(MermaidViewerPhase::closed);
+    }
+}
+
+void ReadingPageCoordinator::announceViewerClosed(std::uint64_t serial)
+{
+    closeViewer();
+    host_.post([this, alive = stillAlive(), serial] {
+        if (alive() && replacementSerial_ == serial && viewerAcceptedPageID_.empty()) {
+            closeViewer();
+        }
+    });
+}
+
+void ReadingPageCoordinator::loadFinished()
+{
+    if (!activeNavigation_ || pageID_.empty()) {
+        return;
+    }
+    // A load that a newer one replaced may still report that it finished:
+    // only the page carrying the current id counts.
+    const std::uint64_t navigation = *activeNavigation_;
+    host_.evaluate("window.tolmmarkdownPageID", [this, alive = stillAlive(), navigation](const ScriptResult& id) {
+        const std::string* text = std::get_if<std::string>(&id);
+        if (alive() && activeNavigation_ == navigation && text != nullptr && *text == pageID_) {
+            pageReady();
+        }
+    });
+}
+
+void ReadingPageCoordinator::pageReady()
+{
+    activeNavigation_.reset();
+    surface_.activateBridge(pageID_);
+    if (parent_.pendingHeading) {
+        appliedHeading_ = parent_.pendingHeading;
+        host_.evaluate(pageScript::scrollTo(*parent_.pendingHeading, true), {});
+    } else {
+        host_.evaluate(pageScript::restoreScroll(parent_.pendingFraction.value_or(0)), {});
+    }
+    appliedFindToken_ = parent_.findToken;
+    runFind();
+    pageReady_ = true;
+    if (parent_.copyPageToken != appliedCopyPageToken_) {
+        copyPage();
+    }
+}
+
+void ReadingPageCoordinator::loadFailed(bool cancelled)
+{
+    // A load cancelled by a newer one was superseded, not failed.
+    if (cancelled || !activeNavigation_) {
+        return;
+    }
+    clearPage();
+    surface_.bindPage({});
+    announceViewerClosed(replacementSerial_);
+}
+
+void ReadingPageCoordinator::webProcessTerminated()
+{
+    if (!shownKey_ || pendingReplacement_ || reloadedAfterCrash_) {
+        clearPage();
+        surface_.bindPage({});
+        return;
+    }
+    reloadedAfterCrash_ = true;
+    clearPage();
+    const std::uint64_t serial = ++replacementSerial_;
+    pendingReplacement_ = shownKey_;
+    surface_.bindPage({});
+    announceViewerClosed(serial);
+    commitReplacement(serial, *shownKey_, shownHTML_);
+}
+
+void ReadingPageCoordinator::cancelPage()
+{
+    ++replacementSerial_;
+    pendingReplacement_.reset();
+    clearPage();
+    surface_.bindPage({});
+    announceViewerClosed(replacementSerial_);
+    host_.evaluate(pageScript::disposeViewer(), {});
+}
+
+void ReadingPageCoordinator::runFind()
+{
+    const std::int64_t token = parent_.findToken;
+    const std::string query = parent_.findQuery;
+    host_.evaluate(pageScript::find(query, parent_.findIndex),
+                   [this, alive = stillAlive(), token, query](const ScriptResult& result) {
+                       const std::int64_t count = findCount(result);
+                       host_.post([this, alive, count, token, query] {
+                           if (alive() && parent_.onFindCount) {
+                               parent_.onFindCount(count, token, query);
+                           }
+                       });
+                   });
+}
+
+void ReadingPageCoordinator::copyPage()
+{
+    appliedCopyPageToken_ = parent_.copyPageToken;
+    const std::int64_t generation = parent_.snapshot.generation;
+    const std::int64_t token = appliedCopyPageToken_;
+    host_.evaluate(pageScript::plainText("page"),
+                   [this, alive = stillAlive(), generation, token](const ScriptResult& result) {
+                       const std::string* text = std::get_if<std::string>(&result);
+                       if (text == nullptr) {
+                           return;
+                       }
+                       host_.post([this, alive, generation, token, copied = *text] {
+                           if (alive() && parent_.snapshot.generation == generation &&
+                               appliedCopyPageToken_ == token) {
+                               host_.copyPlainText(copied);
+                           }
+                       });
+                   });
+}
+
+void ReadingPageCoordinator::copySelection()
+{
+    const std::int64_t generation = parent_.snapshot.generation;
+    host_.evaluate(pageScript::plainText("selection"),
+                   [this, alive = stillAlive(), generation](const ScriptResult& result) {
+                       const std::string* text = std::get_if<std::string>(&result);
+                       if (text == nullptr) {
+                           return;
+                       }
+                       host_.post([this, alive, generation, copied = *text] {
+                           if (alive() && parent_.snapshot.generation == generation) {
+                               host_.copyPlainText(copied);
+                           }
+                       });
+                   });
+}
+
+void ReadingPageCoordinator::receiveMessage(const nlohmann::json& body)
+{
+    const auto message =
+        PageMessage::accept(body, PageIdentity{pageID_, loadedDocumentPath_, host_.shownDocumentPath()});
+    if (message) {
+        dispatch(*message);
+    }
+}
+
+void ReadingPageCoordinator::dispatch(const PageMessage& message)
+{
+    if (const auto* scroll = std::get_if<PageMessage::NativeScroll>(&message.kind)) {
+        surface_.applyMetrics(pageID_, scroll->metrics);
+    } else if (const auto* fraction = std::get_if<PageMessage::Scroll>(&message.kind)) {
+        if (parent_.onScroll) {
+            parent_.onScroll(fraction->fraction);
+        }
+    } else if (const auto* heading = std::get_if<PageMessage::Heading>(&message.kind)) {
+        if (parent_.onHeading) {
+            parent_.onHeading(heading->id);
+        }
+    } else if (std::holds_alternative<PageMessage::MermaidError>(message.kind)) {
+        if (parent_.onMermaidError) {
+            parent_.onMermaidError();
+        }
+    } else if (const auto* viewer = std::get_if<PageMessage::MermaidViewer>(&message.kind)) {
+        viewerAcceptedPageID_ = pageID_;
+        surface_.setMermaidViewerPresented(viewer->phase != MermaidViewerPhase::closed);
+        if (parent_.onMermaidViewerPhase) {
+            parent_.onMermaidViewerPhase(viewer->phase);
+        }
+    } else if (const auto* code = std::get_if<PageMessage::CopyCode>(&message.kind)) {
+        host_.copyPlainText(code->text);
+        host_.recordCodeCopied();
+    }
+}
+
+NavigationDecision ReadingPageCoordinator::decideNavigation(const std::optional<std::string>& uri, NavigationKind kind,
+                                                            const std::string& currentURI)
+{
+    if (kind == NavigationKind::ownLoad) {
+        kind = expectingOwnLoad_ ? NavigationKind::ownLoad : NavigationKind::linkOrOther;
+        expectingOwnLoad_ = false;
+    }
+    const NavigationDecision decision = reader::decideNavigation({uri, kind, currentURI});
+    if (decision == NavigationDecision::openInApp && parent_.onNavigate) {
+        parent_.onNavigate(*uri);
+    } else if (decision == NavigationDecision::openInBrowser) {
+        host_.openInBrowser(*uri);
+    }
+    return decision;
+}
+
+} // namespace tolm::reader

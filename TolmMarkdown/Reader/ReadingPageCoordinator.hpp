@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Reader/EdgeScroller.hpp"
+#include "Reader/NavigationPolicy.hpp"
+#include "Reader/PageMessage.hpp"
+#include "Reader/ReadingPageHost.hpp"
+#include "Reader/ReadingPageRequest.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolm::reader {
+
+// The life of the pages of one reading view: a new page only for a new
+// generation or theme, everything else applied to the loaded page by script;
+// the page's messages checked and dispatched; navigations decided.
+class ReadingPageCoordinator {
+public:
+    ReadingPageCoordinator(ReadingPageHost& host, EdgeScroller& surface, ReadingPageRequest request);
+    ~ReadingPageCoordinator();
+    ReadingPageCoordinator(const ReadingPageCoordinator&) = delete;
+    ReadingPageCoordinator& operator=(const ReadingPageCoordinator&) = delete;
+
+    void update(ReadingPageRequest request);
+    // The view goes away: forget the page.
+    void cancelPage();
+
+    // From the web view.
+    void loadFinished();
+    void loadFailed(bool cancelled);
+    void webProcessTerminated();
+    void receiveMessage(const nlohmann::json& body);
+    // `kind` ownLoad stands for any navigation the page did not start; only
+    // the load this coordinator started is taken as its own.
+    NavigationDecision decideNavigation(const std::optional<std::string>& uri, NavigationKind kind,
+                                        const std::string& currentURI);
+    // Copies the selection as plain text (the view's copy command).
+    void copySelection();
+
+    enum class PageState { none, replacing, loading, ready, failed };
+    PageState state() const;
+    const std::string& pageID() const { return pageID_; }
+    const ReadingPageRequest& request() const { return parent_; }
+
+private:
+    struct ReplacementKey {
+        std::int64_t generation = 0;
+        std::string theme;
+        std::optional<std::string> documentPath;
+        bool operator==(const ReplacementKey&) const = default;
+    };
+
+    void replacePage();
+    void commitReplacement(std::uint64_t serial, const ReplacementKey& key, std::string html);
+    void announceViewerClosed(std::uint64_t serial);
+    void closeViewer();
+    void clearPage();
+    void pageReady();
+    void runFind();
+    void copyPage();
+    void dispatch(const PageMessage& message);
+    std::function<bool()> stillAlive() const;
+
+    ReadingPageHost& host_;
+    EdgeScroller& surface_;
+    ReadingPageRequest parent_;
+    std::optional<std::int64_t> loadedGeneration_;
+    std::optional<std::string> loadedTheme_;
+    std::optional<std::string> loadedDocumentPath_;
+    std::string pageID_;
+    std::optional<StyleKey> appliedStyle_;
+    std::optional<std::string> appliedHeading_;
+    std::int64_t appliedToken_ = -1;
+    std::int64_t appliedFindToken_ = -1;
+    std::int64_t appliedCopyPageToken_ = 0;
+    bool pageReady_ = false;
+    std::optional<ReplacementKey> pendingReplacement_;
+    std::uint64_t replacementSerial_ = 0;
+    std::optional<std::uint64_t> activeNavigation_;
+    std::uint64_t navigationSerial_ = 0;
+    std::string viewerAcceptedPageID_;
+    bool expectingOwnLoad_ = false;
+    // What a crashed web process needs to show the page again, once.
+    std::optional<ReplacementKey> shownKey_;
+    std::string shownHTML_;
+    bool reloadedAfterCrash_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace tolm::reader

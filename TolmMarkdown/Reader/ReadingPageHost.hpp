@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Reader/ScriptResult.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tolm::reader {
+
+// What the page coordinator needs of the web view and the world around it.
+class ReadingPageHost {
+public:
+    virtual ~ReadingPageHost() = default;
+    // Evaluates `script` in the page; `done`, when given, gets the result on
+    // the main thread, also after a failure (then with nothing).
+    virtual void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) = 0;
+    // Replaces the page's user scripts by `pageIDScript` (at document start,
+    // main frame) and loads `html` under the page's base URI.
+    virtual void loadPage(const std::string& html, const std::string& pageIDScript) = 0;
+    // Runs `step` on the main thread after the current event.
+    virtual void post(std::function<void()> step) = 0;
+    // The folder images may be served from ("" for none).
+    virtual void authorizeImageRoot(const std::filesystem::path& root) = 0;
+    // The path of the document the window shows now, if any.
+    virtual std::optional<std::string> shownDocumentPath() const = 0;
+    virtual void copyPlainText(const std::string& text) = 0;
+    virtual void openInBrowser(const std::string& uri) = 0;
+    virtual void recordCodeCopied() = 0;
+};
+
+} // namespace tolm::reader
