@@ -66,6 +66,38 @@ TEST(EmptyLibraryViewTest, EachButtonOpensItsPanel)
     EXPECT_THAT(session.calls, ElementsAre("file panel", "folder panel"));
 }
 
+// The shortcut triggers attached to `widget` that work wherever the focus is
+// in its window (a button's own Space and Return work only on it), as text.
+std::vector<std::string> shortcutTriggers(Gtk::Widget& widget)
+{
+    std::vector<std::string> triggers;
+    GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+    for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+        auto* controller = G_OBJECT(g_list_model_get_item(controllers, i));
+        if (GTK_IS_SHORTCUT_CONTROLLER(controller) &&
+            gtk_shortcut_controller_get_scope(GTK_SHORTCUT_CONTROLLER(controller)) != GTK_SHORTCUT_SCOPE_LOCAL) {
+            for (guint j = 0; j < g_list_model_get_n_items(G_LIST_MODEL(controller)); ++j) {
+                auto* shortcut = GTK_SHORTCUT(g_list_model_get_item(G_LIST_MODEL(controller), j));
+                gchar* text = gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut));
+                triggers.emplace_back(text);
+                g_free(text);
+                g_object_unref(shortcut);
+            }
+        }
+        g_object_unref(controller);
+    }
+    g_object_unref(controllers);
+    return triggers;
+}
+
+TEST(EmptyLibraryViewTest, OnlyTheFileButtonHasAShortcut)
+{
+    testing::FakeScreenSession session;
+    EmptyLibraryView view(session);
+    EXPECT_THAT(shortcutTriggers(*findByName(view, "empty.openFile")), ElementsAre("<Control>o"));
+    EXPECT_TRUE(shortcutTriggers(*findByName(view, "empty.openFolder")).empty());
+}
+
 TEST(EmptyLibraryViewTest, TheCardIsAtMost590WideAndCentred)
 {
     testing::FakeScreenSession session;

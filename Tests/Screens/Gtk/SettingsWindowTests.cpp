@@ -15,6 +15,7 @@
 #include <gtkmm/adjustment.h>
 #include <gtkmm/scale.h>
 #include <gtkmm/switch.h>
+#include <gtkmm/togglebutton.h>
 
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,21 @@ TEST_F(SettingsWindowTest, ClearRecentItemsIsAvailableOnlyWithItems)
     EXPECT_FALSE(clear->get_sensitive());
     RecentStore stored(*defaults);
     EXPECT_TRUE(stored.items().get().empty());
+}
+
+TEST_F(SettingsWindowTest, PickersOfferTheChoicesInOrderAndWriteThrough)
+{
+    open();
+    showTab("appearance");
+    auto* appearancePane = findByName(*window, "settings.tabs");
+    EXPECT_THAT(testing::shownButtonLabels(*appearancePane),
+                ::testing::ElementsAre("System", "Light", "Dark", "Serif", "Sans", "Mono"));
+    testing::click(findButton(*appearancePane, "Dark"));
+    testing::click(findButton(*appearancePane, "Mono"));
+    EXPECT_EQ(preferences->appearance().get(), AppearancePreference::dark);
+    EXPECT_EQ(preferences->readingType().get(), ReadingType::mono);
+    preferences->setAppearance(AppearancePreference::light);
+    EXPECT_TRUE(dynamic_cast<Gtk::ToggleButton*>(findButton(*appearancePane, "Light"))->get_active());
 }
 
 TEST_F(SettingsWindowTest, SlidersStoreSnappedValuesAndFollowChangesMadeElsewhere)
