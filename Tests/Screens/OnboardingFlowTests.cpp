@@ -22,7 +22,7 @@ using ::testing::ElementsAreArray;
 
 enum class Exit { notNow, openFile, openFolder, escape, setUp };
 
-class OnboardingFlowTest : public testing::DefaultsFixture {
+class OnboardingFlowTest : public test::DefaultsFixture {
 protected:
     // Also run again by the table tests, to start each case afresh.
     void SetUp() override
@@ -33,11 +33,11 @@ protected:
         analytics.reset();
         preferences.reset();
         scheduled.clear();
-        sink = std::make_shared<testing::RecordingUsageSink>();
+        sink = std::make_shared<test::RecordingUsageSink>();
         DefaultsFixture::SetUp();
-        preferences = std::make_unique<PreferenceStore>(*defaults);
-        analytics = testing::recorderInto(*defaults, sink);
-        session = std::make_unique<testing::FakeOnboardingSession>(*preferences, *analytics);
+        preferences = std::make_unique<services::PreferenceStore>(*defaults);
+        analytics = test::recorderInto(*defaults, sink);
+        session = std::make_unique<test::FakeOnboardingSession>(*preferences, *analytics);
         settings = std::make_unique<SettingsViewSettings>(*defaults);
         flow = makeFlow();
     }
@@ -74,10 +74,10 @@ protected:
 
     std::vector<std::string> events() const { return sink->describe({"outcome", "setup_choice", "feature", "action", "tool"}); }
 
-    std::shared_ptr<testing::RecordingUsageSink> sink = std::make_shared<testing::RecordingUsageSink>();
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<UsageAnalytics> analytics;
-    std::unique_ptr<testing::FakeOnboardingSession> session;
+    std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
+    std::unique_ptr<services::PreferenceStore> preferences;
+    std::unique_ptr<usage::UsageAnalytics> analytics;
+    std::unique_ptr<test::FakeOnboardingSession> session;
     std::unique_ptr<SettingsViewSettings> settings;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     std::unique_ptr<OnboardingFlow> flow;
@@ -112,8 +112,8 @@ TEST_F(OnboardingFlowTest, EachExitRecordsItsOutcomeAndCompletesOnboarding)
         EXPECT_THAT(session->calls, ElementsAreArray(c.calls));
         EXPECT_THAT(events(), ElementsAreArray(c.events));
         EXPECT_TRUE(preferences->hasCompletedOnboarding().get());
-        DefaultsStore stored = reopened();
-        EXPECT_TRUE(PreferenceStore(stored).hasCompletedOnboarding().get()) << "stored";
+        platform::DefaultsStore stored = reopened();
+        EXPECT_TRUE(services::PreferenceStore(stored).hasCompletedOnboarding().get()) << "stored";
         EXPECT_FALSE(session->showOnboarding);
     }
 }
@@ -164,7 +164,7 @@ TEST_F(OnboardingFlowTest, SetUpSteersSettingsEvenWhenNoWindowOpensIt)
     defaults->set(SettingsViewSettings::kSelectedTabKey, "updates");
     flow = std::make_unique<OnboardingFlow>(*session, *settings, nullptr, [](auto, auto) {});
     flow->startEditorSetup();
-    const DefaultsStore stored = reopened();
+    const platform::DefaultsStore stored = reopened();
     EXPECT_EQ(stored.text(SettingsViewSettings::kSelectedTabKey), "general");
     EXPECT_EQ(stored.boolean(SettingsViewSettings::kOpenEditorSetupKey), true);
     EXPECT_THAT(session->calls, ElementsAre("dismiss not_offered"));

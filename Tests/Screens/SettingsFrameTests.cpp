@@ -66,8 +66,8 @@ protected:
         }
     }
 
-    testing::FakeSettingsFrameWindow window{1000, kChrome, {700, 300}};
-    Observable<double> height{520};
+    test::FakeSettingsFrameWindow window{1000, kChrome, {700, 300}};
+    platform::Observable<double> height{520};
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     SettingsWindowFrameCoordinator coordinator;
 };

@@ -105,11 +105,11 @@ TEST(SettingsReadoutTest, ReadoutsAsTheRowsShowThem)
     }
 }
 
-class AppearanceSliderRowTest : public testing::DefaultsFixture {};
+class AppearanceSliderRowTest : public test::DefaultsFixture {};
 
 TEST_F(AppearanceSliderRowTest, EachRowReadsAndWritesItsOwnPreference)
 {
-    PreferenceStore preferences(*defaults);
+    services::PreferenceStore preferences(*defaults);
     const auto& rows = appearanceSliderRows();
     rows[0].store(preferences, 19);
     rows[1].store(preferences, 880);

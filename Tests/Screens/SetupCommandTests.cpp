@@ -47,7 +47,7 @@ TEST(SetupCommandTest, ThePathIsOneSingleQuotedShellWord)
 
 class BundledSetupCommandTest : public ::testing::Test {
 protected:
-    testing::ResourceFolderOverride resourceFolder{std::filesystem::path("p q") / "Tolm it's" / "share" / "tolm-markdown"};
+    test::ResourceFolderOverride resourceFolder{std::filesystem::path("p q") / "Tolm it's" / "share" / "tolm-markdown"};
     const std::filesystem::path& root = resourceFolder.root();
     const std::filesystem::path& resources = resourceFolder.folder();
 };

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A window's session as the onboarding sheet relies on it: finishing or
 // dismissing marks onboarding completed, records "onboardingCompleted" and
@@ -16,7 +16,7 @@ namespace tolm::testing {
 // dismissing drops them. Every call is logged in `calls`.
 class FakeOnboardingSession : public screens::OnboardingSession {
 public:
-    FakeOnboardingSession(PreferenceStore& preferences, UsageAnalytics& analytics)
+    FakeOnboardingSession(services::PreferenceStore& preferences, usage::UsageAnalytics& analytics)
         : preferences_(preferences), analytics_(analytics)
     {
     }
@@ -80,12 +80,12 @@ private:
 
     void record(std::string_view outcome, std::string_view setupChoice)
     {
-        analytics_.track("onboardingCompleted", {{"outcome", UsageValue::text(std::string(outcome))},
-                                                 {"setup_choice", UsageValue::text(std::string(setupChoice))}});
+        analytics_.track("onboardingCompleted", {{"outcome", usage::UsageValue::text(std::string(outcome))},
+                                                 {"setup_choice", usage::UsageValue::text(std::string(setupChoice))}});
     }
 
-    PreferenceStore& preferences_;
-    UsageAnalytics& analytics_;
+    services::PreferenceStore& preferences_;
+    usage::UsageAnalytics& analytics_;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

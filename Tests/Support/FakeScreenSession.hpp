@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A window's session as the empty-library and error screens use it: every
 // call is logged by name.
@@ -19,4 +19,4 @@ public:
     std::vector<std::string> calls;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A window that keeps the sizes it is given and lays itself out again
 // (calling onResize) whenever its content size changes. The test resizes it
@@ -51,4 +51,4 @@ private:
     double chrome_;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A sink that keeps what it was given.
-class RecordingUsageSink : public UsageEventSink {
+class RecordingUsageSink : public usage::UsageEventSink {
 public:
     void start(const std::string& installationID) override { startedWith.push_back(installationID); }
-    void send(const UsageEvent& event) override { events.push_back(event); }
+    void send(const usage::UsageEvent& event) override { events.push_back(event); }
 
     std::vector<std::string> names() const
     {
@@ -42,17 +42,17 @@ public:
     }
 
     std::vector<std::string> startedWith;
-    std::vector<UsageEvent> events;
+    std::vector<usage::UsageEvent> events;
 };
 
 // An enabled recorder that sends to `sink`, on a fixed clock, scheduling nothing.
-inline std::unique_ptr<UsageAnalytics> recorderInto(DefaultsStore& defaults, std::shared_ptr<RecordingUsageSink> sink)
+inline std::unique_ptr<usage::UsageAnalytics> recorderInto(platform::DefaultsStore& defaults, std::shared_ptr<RecordingUsageSink> sink)
 {
-    auto recorder = std::make_unique<UsageAnalytics>(
-        defaults, UsageEnvironment{"1.0", "1", "stable", "12", "x86_64", "en"}, [] { return SystemTime{}; },
-        std::move(sink), UsageDefaultsKeys{}, [](auto, auto) {});
+    auto recorder = std::make_unique<usage::UsageAnalytics>(
+        defaults, usage::UsageEnvironment{"1.0", "1", "stable", "12", "x86_64", "en"}, [] { return platform::SystemTime{}; },
+        std::move(sink), usage::UsageDefaultsKeys{}, [](auto, auto) {});
     recorder->setEnabled(true);
     return recorder;
 }
 
-} // namespace tolm::testing
+} // namespace tolm::test

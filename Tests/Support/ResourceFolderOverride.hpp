@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Points the program's resources at a fresh folder, `below` a temporary one,
 // for the life of this object; the previous setting comes back afterwards.
@@ -53,4 +53,4 @@ private:
     std::optional<std::string> saved_;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

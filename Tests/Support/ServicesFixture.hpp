@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Application services on a fake desktop, a recording sink, a clock the test
 // moves and scheduled work the test runs, with fresh settings for each test.
@@ -22,7 +22,7 @@ class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::remove_all(DefaultsStore::directory());
+        std::filesystem::remove_all(platform::DefaultsStore::directory());
         services::AppDelegate::pendingFileURLs().clear();
     }
 
@@ -32,8 +32,8 @@ protected:
     {
         services::AppServices::Environment result;
         result.desktopAppearance = [] { return std::make_unique<FakeDesktopAppearance>(); };
-        result.bundle = BundleInfo{"1.0", "1", "", "", "", ""};
-        result.makeSink = [this](const BundleInfo&) {
+        result.bundle = platform::BundleInfo{"1.0", "1", "", "", "", ""};
+        result.makeSink = [this](const platform::BundleInfo&) {
             ++sinksMade;
             return sink;
         };
@@ -62,8 +62,8 @@ protected:
 
     std::shared_ptr<RecordingUsageSink> sink = std::make_shared<RecordingUsageSink>();
     int sinksMade = 0;
-    SystemTime now = SystemTime(std::chrono::hours(24 * 365 * 55));
+    platform::SystemTime now = platform::SystemTime(std::chrono::hours(24 * 365 * 55));
     std::vector<std::function<void()>> scheduled;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

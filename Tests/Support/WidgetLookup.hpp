@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Every widget under `root` (itself included), depth first, in child order.
 inline std::vector<Gtk::Widget*> descendants(Gtk::Widget& root)
@@ -116,4 +116,4 @@ inline bool spinUntil(const std::function<bool()>& condition,
     return true;
 }
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -4,7 +4,7 @@
 
 namespace tolm::screens {
 
-const Observable<double>& AppearanceSliderRow::value(const PreferenceStore& preferences) const
+const platform::Observable<double>& AppearanceSliderRow::value(const services::PreferenceStore& preferences) const
 {
     switch (setting) {
     case Setting::fontSize: return preferences.readingFontSize();
@@ -14,7 +14,7 @@ const Observable<double>& AppearanceSliderRow::value(const PreferenceStore& pref
     return preferences.lineSpacing();
 }
 
-void AppearanceSliderRow::store(PreferenceStore& preferences, double newValue) const
+void AppearanceSliderRow::store(services::PreferenceStore& preferences, double newValue) const
 {
     switch (setting) {
     case Setting::fontSize: preferences.setReadingFontSize(newValue); return;

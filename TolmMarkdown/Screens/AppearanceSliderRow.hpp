@@ -20,8 +20,8 @@ struct AppearanceSliderRow {
     std::string identifier;
     SettingsSlider slider;
 
-    const Observable<double>& value(const PreferenceStore& preferences) const;
-    void store(PreferenceStore& preferences, double value) const;
+    const platform::Observable<double>& value(const services::PreferenceStore& preferences) const;
+    void store(services::PreferenceStore& preferences, double value) const;
     std::string readout(double value) const;
 };
 

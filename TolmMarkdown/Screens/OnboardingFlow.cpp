@@ -3,7 +3,7 @@
 namespace tolm::screens {
 
 OnboardingFlow::OnboardingFlow(OnboardingSession& session, SettingsViewSettings& settings,
-                               UsageAnalytics* analytics, UsageScheduler scheduler,
+                               usage::UsageAnalytics* analytics, usage::UsageScheduler scheduler,
                                std::function<void()> onOpenEditorSettings)
     : session_(session), settings_(settings), analytics_(analytics), scheduler_(std::move(scheduler)),
       onOpenEditorSettings_(std::move(onOpenEditorSettings))
@@ -47,7 +47,7 @@ void OnboardingFlow::startEditorSetup()
     settings_.setOpenEditorSetup(true);
     session_.dismissOnboarding("not_offered");
     if (analytics_ != nullptr) {
-        analytics_->featureUsed("integration_setup", "opened", "unknown", {{"tool", UsageValue::text("unknown")}});
+        analytics_->featureUsed("integration_setup", "opened", "unknown", {{"tool", usage::UsageValue::text("unknown")}});
     }
     if (onOpenEditorSettings_) {
         onOpenEditorSettings_();

@@ -18,8 +18,8 @@ class OnboardingFlow {
 public:
     static constexpr std::chrono::milliseconds kPanelPause{300};
 
-    OnboardingFlow(OnboardingSession& session, SettingsViewSettings& settings, UsageAnalytics* analytics,
-                   UsageScheduler scheduler, std::function<void()> onOpenEditorSettings = {});
+    OnboardingFlow(OnboardingSession& session, SettingsViewSettings& settings, usage::UsageAnalytics* analytics,
+                   usage::UsageScheduler scheduler, std::function<void()> onOpenEditorSettings = {});
 
     OnboardingFlow(const OnboardingFlow&) = delete;
     OnboardingFlow& operator=(const OnboardingFlow&) = delete;
@@ -38,8 +38,8 @@ public:
 private:
     OnboardingSession& session_;
     SettingsViewSettings& settings_;
-    UsageAnalytics* analytics_;
-    UsageScheduler scheduler_;
+    usage::UsageAnalytics* analytics_;
+    usage::UsageScheduler scheduler_;
     std::function<void()> onOpenEditorSettings_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -29,7 +29,7 @@ public:
     static constexpr std::string_view kSelectedTabKey = "tolm.settings.selectedTab";
     static constexpr std::string_view kOpenEditorSetupKey = "tolm.settings.openEditorSetup";
 
-    explicit SettingsViewSettings(DefaultsStore& standard) : defaults_(standard) {}
+    explicit SettingsViewSettings(platform::DefaultsStore& standard) : defaults_(standard) {}
 
     // The stored tag as it is; "general" when none is stored.
     std::string selectedTab() const;
@@ -41,7 +41,7 @@ public:
     sigc::signal<void()>& signalOpenEditorSetupChanged() { return defaults_.signalChanged(kOpenEditorSetupKey); }
 
 private:
-    DefaultsStore& defaults_;
+    platform::DefaultsStore& defaults_;
 };
 
 } // namespace tolm::screens

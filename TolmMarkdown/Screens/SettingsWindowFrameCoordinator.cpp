@@ -11,7 +11,7 @@ constexpr double kWidth = SettingsFrameLimits::kContentWidth;
 } // namespace
 
 SettingsWindowFrameCoordinator::SettingsWindowFrameCoordinator(SettingsFrameWindow& window,
-                                                               Observable<double>& height, UsageScheduler scheduler)
+                                                               platform::Observable<double>& height, usage::UsageScheduler scheduler)
     : window_(window), height_(height), scheduler_(std::move(scheduler))
 {
 }

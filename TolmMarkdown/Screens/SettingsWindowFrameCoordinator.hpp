@@ -21,7 +21,7 @@ public:
     // Sizes and heights within this many points are left as they are.
     static constexpr double kTolerance = 1;
 
-    SettingsWindowFrameCoordinator(SettingsFrameWindow& window, Observable<double>& height, UsageScheduler scheduler);
+    SettingsWindowFrameCoordinator(SettingsFrameWindow& window, platform::Observable<double>& height, usage::UsageScheduler scheduler);
 
     SettingsWindowFrameCoordinator(const SettingsWindowFrameCoordinator&) = delete;
     SettingsWindowFrameCoordinator& operator=(const SettingsWindowFrameCoordinator&) = delete;
@@ -35,8 +35,8 @@ private:
     void finishInitialSizing(SettingsFrameLimits limits);
 
     SettingsFrameWindow& window_;
-    Observable<double>& height_;
-    UsageScheduler scheduler_;
+    platform::Observable<double>& height_;
+    usage::UsageScheduler scheduler_;
     bool applying_ = false;
     bool didSchedule_ = false;
     bool didFinishInitial_ = false;

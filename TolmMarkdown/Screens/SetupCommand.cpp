@@ -26,7 +26,7 @@ std::string setupCommand(const std::filesystem::path& script)
 
 std::optional<std::string> bundledSetupCommand()
 {
-    const auto script = bundleResourcePath(kSetupScriptName, kSetupScriptExtension);
+    const auto script = rendering::bundleResourcePath(kSetupScriptName, kSetupScriptExtension);
     if (!script) {
         return std::nullopt;
     }

@@ -1,14 +1,13 @@
 #include "Session/InternalLinks.hpp"
 
+#include "Session/InAppLink.hpp"
+
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/PathHelpers.hpp"
-#include "Rendering/PercentEncoding.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
-
-#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,63 +15,18 @@
 
 namespace tolm::session {
 
-namespace {
-
-constexpr std::string_view kPrefix = "tolmmarkdown://open";
-
-bool wellFormedEscapes(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') continue;
-        if (i + 2 >= text.size() || !g_ascii_isxdigit(text[i + 1]) || !g_ascii_isxdigit(text[i + 2])) return false;
-        i += 2;
-    }
-    return true;
-}
-
-} // namespace
-
-std::optional<InAppLink> InAppLink::parse(std::string_view url)
-{
-    if (!url.starts_with(kPrefix)) return std::nullopt;
-    std::string_view rest = url.substr(kPrefix.size());
-    if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
-    if (!wellFormedEscapes(rest)) return std::nullopt;
-    const std::size_t question = rest.find('?');
-    if (question == std::string_view::npos) return std::nullopt;
-    std::string_view query = rest.substr(question + 1);
-    query = query.substr(0, query.find('#'));
-
-    std::optional<std::optional<std::string>> rel;
-    std::optional<std::optional<std::string>> anchor;
-    for (;;) {
-        const std::size_t ampersand = query.find('&');
-        const std::string_view item = query.substr(0, ampersand);
-        const std::size_t equals = item.find('=');
-        const std::string name = percentDecodedOrSelf(item.substr(0, equals));
-        std::optional<std::string> value;
-        if (equals != std::string_view::npos) value = percentDecodedOrSelf(item.substr(equals + 1));
-        if (name == "rel" && !rel) rel = value;
-        if (name == "anchor" && !anchor) anchor = value;
-        if (ampersand == std::string_view::npos) break;
-        query.remove_prefix(ampersand + 1);
-    }
-    if (!rel || !*rel) return std::nullopt;
-    return InAppLink{**rel, anchor ? *anchor : std::nullopt};
-}
-
 void InternalLinks::openInternalLink(std::string_view url)
 {
     WorkspaceSession& s = session_;
     const std::optional<InAppLink> link = InAppLink::parse(url);
     if (!link || !s.document.get()) return;
     const std::filesystem::path& documentURL = s.document.get()->url;
-    const std::optional<std::filesystem::path> resolved = resolveRelativePath(link->rel, s.renderRoot(documentURL));
+    const std::optional<std::filesystem::path> resolved = rendering::resolveRelativePath(link->rel, s.renderRoot(documentURL));
     if (!resolved) {
         s.alert.set(SessionAlert::make("Link stays in this folder", "That link points outside the folder you opened."));
         return;
     }
-    if (!hasMarkdownExtension(*resolved)) {
+    if (!rendering::hasMarkdownExtension(*resolved)) {
         s.alert.set(SessionAlert::make("Unsupported link", "Only Markdown documents open in the reader."));
         return;
     }
@@ -95,10 +49,10 @@ void InternalLinks::selectHeading(const std::string& id)
     const std::optional<OpenDocument>& document = s.document.get();
     if (!document) return;
     const auto& headings = document->rendered.headings;
-    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const HeadingItem& h) { return h.id == id; });
+    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const rendering::HeadingItem& h) { return h.id == id; });
     if (heading != headings.end()) {
         s.services().usage.featureUsed("outline", "heading_selected", "reader",
-                                       {{"heading_level", UsageValue::number(heading->level)}});
+                                       {{"heading_level", usage::UsageValue::number(heading->level)}});
     }
     if (s.interaction.get() == DocumentInteraction::editing) revealHeadingInEditor(id);
 }
@@ -107,7 +61,7 @@ void InternalLinks::revealHeadingInEditor(const std::string& id)
 {
     WorkspaceSession& s = session_;
     const OpenDocument& document = *s.document.get();
-    const std::optional<int> line = headingSourceLine(document.draft.value_or(document.source), id);
+    const std::optional<int> line = rendering::headingSourceLine(document.draft.value_or(document.source), id);
     if (line) {
         if (const auto editor = s.sourceEditor.lock()) editor->revealLine(*line);
     }

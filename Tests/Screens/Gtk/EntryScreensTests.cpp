@@ -22,8 +22,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::findByName;
-using testing::findButton;
+using test::findByName;
+using test::findButton;
 
 // Shows `content` in its own window for the test's length.
 class ShownScreen {
@@ -33,13 +33,13 @@ public:
         window_.set_default_size(900, 700);
         window_.set_child(content);
         window_.present();
-        testing::spinUntil([&] { return content.get_mapped() && content.get_width() > 0; });
+        test::spinUntil([&] { return content.get_mapped() && content.get_width() > 0; });
     }
     ~ShownScreen()
     {
         window_.unset_child();
         window_.destroy();
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
 private:
@@ -48,7 +48,7 @@ private:
 
 TEST(EmptyLibraryViewTest, EachButtonOpensItsPanel)
 {
-    testing::FakeScreenSession session;
+    test::FakeScreenSession session;
     EmptyLibraryView view(session);
     ShownScreen shown(view);
 
@@ -58,11 +58,11 @@ TEST(EmptyLibraryViewTest, EachButtonOpensItsPanel)
     ASSERT_NE(openFolder, nullptr);
     EXPECT_TRUE(openFile->has_css_class("secondary"));
     EXPECT_TRUE(openFolder->has_css_class("primary"));
-    EXPECT_EQ(testing::boundsIn(*openFile, view).size.width, 128);
-    EXPECT_EQ(testing::boundsIn(*openFolder, view).size.width, 128);
+    EXPECT_EQ(test::boundsIn(*openFile, view).size.width, 128);
+    EXPECT_EQ(test::boundsIn(*openFolder, view).size.width, 128);
 
-    testing::click(openFile);
-    testing::click(openFolder);
+    test::click(openFile);
+    test::click(openFolder);
     EXPECT_THAT(session.calls, ElementsAre("file panel", "folder panel"));
 }
 
@@ -92,7 +92,7 @@ std::vector<std::string> shortcutTriggers(Gtk::Widget& widget)
 
 TEST(EmptyLibraryViewTest, OnlyTheFileButtonHasAShortcut)
 {
-    testing::FakeScreenSession session;
+    test::FakeScreenSession session;
     EmptyLibraryView view(session);
     EXPECT_THAT(shortcutTriggers(*findByName(view, "empty.openFile")), ElementsAre("<Control>o"));
     EXPECT_TRUE(shortcutTriggers(*findByName(view, "empty.openFolder")).empty());
@@ -100,15 +100,15 @@ TEST(EmptyLibraryViewTest, OnlyTheFileButtonHasAShortcut)
 
 TEST(EmptyLibraryViewTest, TheCardIsAtMost590WideAndCentred)
 {
-    testing::FakeScreenSession session;
+    test::FakeScreenSession session;
     EmptyLibraryView view(session);
     ShownScreen shown(view);
-    auto* card = testing::findByCSSClass(view, "empty-library-card");
+    auto* card = test::findByCSSClass(view, "empty-library-card");
     ASSERT_NE(card, nullptr);
-    const auto bounds = testing::boundsIn(*card, view);
+    const auto bounds = test::boundsIn(*card, view);
     EXPECT_EQ(bounds.size.width, 590);
     EXPECT_NEAR(bounds.origin.x, (view.get_width() - bounds.size.width) / 2, 1);
-    EXPECT_EQ(testing::boundsIn(*findByName(view, "empty.openFile"), view).size.width, 128);
+    EXPECT_EQ(test::boundsIn(*findByName(view, "empty.openFile"), view).size.width, 128);
 }
 
 TEST(ErrorStateViewTest, ShowsExactlyTheRecoveryActionsItsFlagsAllow)
@@ -124,27 +124,27 @@ TEST(ErrorStateViewTest, ShowsExactlyTheRecoveryActionsItsFlagsAllow)
         {{"Can't open", "Gone.", false, false, true, false}, {"Reauthorize Folder"}},
     };
     for (const Case& c : cases) {
-        testing::FakeScreenSession session;
+        test::FakeScreenSession session;
         ErrorStateView view(c.error, session);
         ShownScreen shown(view);
-        EXPECT_THAT(testing::shownButtonLabels(view), ElementsAreArray(c.buttons));
+        EXPECT_THAT(test::shownButtonLabels(view), ElementsAreArray(c.buttons));
     }
 }
 
 TEST(ErrorStateViewTest, EachButtonForwardsToTheSession)
 {
-    testing::FakeScreenSession session;
+    test::FakeScreenSession session;
     ErrorStateView view({"t", "m", true, true, true, true}, session);
     ShownScreen shown(view);
     for (const char* label : {"Try Again", "Locate File", "Reauthorize Folder", "Back"}) {
-        testing::click(findButton(view, label));
+        test::click(findButton(view, label));
     }
     EXPECT_THAT(session.calls, ElementsAre("retry", "file panel", "folder panel", "back"));
 }
 
 TEST(ErrorStateViewTest, TextsAreShownAsGivenAndLongMessagesWrapWithin420)
 {
-    testing::FakeScreenSession session;
+    test::FakeScreenSession session;
     const std::string longMessage = "A <b>%@</b> & _underscore_ " + std::string(40, ' ') + [] {
         std::string words;
         for (int i = 0; i < 60; ++i) words += "word ";
@@ -152,21 +152,21 @@ TEST(ErrorStateViewTest, TextsAreShownAsGivenAndLongMessagesWrapWithin420)
     }();
     ErrorStateView view({"ERROR_TITLE_KEY <i>", longMessage, false, false, false, false}, session);
     ShownScreen shown(view);
-    EXPECT_NE(testing::findLabel(view, "ERROR_TITLE_KEY <i>"), nullptr);
-    auto* shownMessage = testing::findLabel(view, longMessage);
+    EXPECT_NE(test::findLabel(view, "ERROR_TITLE_KEY <i>"), nullptr);
+    auto* shownMessage = test::findLabel(view, longMessage);
     ASSERT_NE(shownMessage, nullptr);
     EXPECT_LE(shownMessage->get_width(), 420);
     EXPECT_GT(shownMessage->get_height(), 40) << "wrapped onto several lines";
 }
 
-class OnboardingViewTest : public testing::DefaultsFixture {
+class OnboardingViewTest : public test::DefaultsFixture {
 protected:
     void SetUp() override
     {
         DefaultsFixture::SetUp();
-        preferences = std::make_unique<PreferenceStore>(*defaults);
-        analytics = testing::recorderInto(*defaults, sink);
-        session = std::make_unique<testing::FakeOnboardingSession>(*preferences, *analytics);
+        preferences = std::make_unique<services::PreferenceStore>(*defaults);
+        analytics = test::recorderInto(*defaults, sink);
+        session = std::make_unique<test::FakeOnboardingSession>(*preferences, *analytics);
         settings = std::make_unique<SettingsViewSettings>(*defaults);
         flow = std::make_unique<OnboardingFlow>(
             *session, *settings, analytics.get(),
@@ -180,10 +180,10 @@ protected:
 
     Gtk::Button* button(const char* name) { return findByName<Gtk::Button>(*view, name); }
 
-    std::shared_ptr<testing::RecordingUsageSink> sink = std::make_shared<testing::RecordingUsageSink>();
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<UsageAnalytics> analytics;
-    std::unique_ptr<testing::FakeOnboardingSession> session;
+    std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
+    std::unique_ptr<services::PreferenceStore> preferences;
+    std::unique_ptr<usage::UsageAnalytics> analytics;
+    std::unique_ptr<test::FakeOnboardingSession> session;
     std::unique_ptr<SettingsViewSettings> settings;
     std::vector<std::function<void()>> pending;
     std::unique_ptr<OnboardingFlow> flow;
@@ -194,12 +194,12 @@ protected:
 TEST_F(OnboardingViewTest, ContinueAndBackMoveBetweenThePages)
 {
     EXPECT_EQ(view->get_name(), "onboarding");
-    EXPECT_THAT(testing::shownButtonLabels(*view), ElementsAre("Not now", "Continue"));
-    testing::click(button("onboarding.continue"));
-    testing::spinUntil([&] { return button("onboarding.openFolder")->get_mapped(); });
+    EXPECT_THAT(test::shownButtonLabels(*view), ElementsAre("Not now", "Continue"));
+    test::click(button("onboarding.continue"));
+    test::spinUntil([&] { return button("onboarding.openFolder")->get_mapped(); });
     EXPECT_EQ(view->page(), 1);
-    EXPECT_THAT(testing::shownButtonLabels(*view), ElementsAre("Set up…", "Back", "Open File", "Open Folder"));
-    testing::click(findButton(*view, "Back"));
+    EXPECT_THAT(test::shownButtonLabels(*view), ElementsAre("Set up…", "Back", "Open File", "Open Folder"));
+    test::click(findButton(*view, "Back"));
     EXPECT_EQ(view->page(), 0);
     EXPECT_TRUE(session->calls.empty());
 }
@@ -208,7 +208,7 @@ TEST_F(OnboardingViewTest, ReturnOpensAFolderOnlyOnTheStartPage)
 {
     view->activate_action("onboarding.default");
     EXPECT_TRUE(session->calls.empty());
-    testing::click(button("onboarding.continue"));
+    test::click(button("onboarding.continue"));
     view->activate_action("onboarding.default");
     for (auto& work : pending) work();
     EXPECT_THAT(session->calls, ElementsAre("finish open_folder caller-opens", "folder panel"));
@@ -216,7 +216,7 @@ TEST_F(OnboardingViewTest, ReturnOpensAFolderOnlyOnTheStartPage)
 
 TEST_F(OnboardingViewTest, EscapeOnTheStartPageDismissesRatherThanGoingBack)
 {
-    testing::click(button("onboarding.continue"));
+    test::click(button("onboarding.continue"));
     view->activate_action("onboarding.cancel");
     EXPECT_THAT(session->calls, ElementsAre("dismiss skipped"));
     EXPECT_EQ(view->page(), 1);
@@ -224,10 +224,10 @@ TEST_F(OnboardingViewTest, EscapeOnTheStartPageDismissesRatherThanGoingBack)
 
 TEST_F(OnboardingViewTest, TheButtonsTakeTheirExits)
 {
-    testing::click(button("onboarding.notNow"));
-    testing::click(button("onboarding.continue"));
-    testing::click(button("onboarding.openFile"));
-    testing::click(button("onboarding.editorSetup"));
+    test::click(button("onboarding.notNow"));
+    test::click(button("onboarding.continue"));
+    test::click(button("onboarding.openFile"));
+    test::click(button("onboarding.editorSetup"));
     EXPECT_THAT(session->calls, ElementsAre("finish skip", "restore", "finish open_file caller-opens",
                                             "dismiss not_offered", "open settings"));
     EXPECT_EQ(pending.size(), 1u) << "the file panel waits for its pause";

@@ -27,19 +27,19 @@
 namespace tolm::screens {
 namespace {
 
-using testing::findButton;
-using testing::findByName;
-using testing::spinUntil;
+using test::findButton;
+using test::findByName;
+using test::spinUntil;
 
-class SettingsWindowTest : public testing::DefaultsFixture {
+class SettingsWindowTest : public test::DefaultsFixture {
 protected:
     void SetUp() override
     {
         DefaultsFixture::SetUp();
-        preferences = std::make_unique<PreferenceStore>(*defaults);
-        recents = std::make_unique<RecentStore>(*defaults);
+        preferences = std::make_unique<services::PreferenceStore>(*defaults);
+        recents = std::make_unique<services::RecentStore>(*defaults);
         viewSettings = std::make_unique<SettingsViewSettings>(*defaults);
-        analytics = testing::recorderInto(*defaults, sink);
+        analytics = test::recorderInto(*defaults, sink);
     }
 
     void TearDown() override
@@ -48,7 +48,7 @@ protected:
             window->destroy();
             window.reset();
         }
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
     void open()
@@ -74,11 +74,11 @@ protected:
         spinUntil([&] { return shownTab() == tag; });
     }
 
-    std::shared_ptr<testing::RecordingUsageSink> sink = std::make_shared<testing::RecordingUsageSink>();
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<RecentStore> recents;
+    std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
+    std::unique_ptr<services::PreferenceStore> preferences;
+    std::unique_ptr<services::RecentStore> recents;
     std::unique_ptr<SettingsViewSettings> viewSettings;
-    std::unique_ptr<UsageAnalytics> analytics;
+    std::unique_ptr<usage::UsageAnalytics> analytics;
     services::UpdateService updates;
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     std::unique_ptr<SettingsWindow> window;
@@ -96,7 +96,7 @@ TEST_F(SettingsWindowTest, OpensOnTheTabLastShownAndRemembersTheChoice)
     open();
     EXPECT_EQ(shownTab(), "updates");
     int panes = 0;
-    for (auto* widget : testing::descendants(*window)) {
+    for (auto* widget : test::descendants(*window)) {
         panes += widget->get_name().raw() == "settings.content" ? 1 : 0;
     }
     EXPECT_EQ(panes, 4);
@@ -131,10 +131,10 @@ TEST_F(SettingsWindowTest, ClearRecentItemsIsAvailableOnlyWithItems)
     EXPECT_FALSE(clear->get_sensitive());
     recents->record("a.md", "/w/a.md", false, {});
     EXPECT_TRUE(clear->get_sensitive());
-    testing::click(clear);
+    test::click(clear);
     EXPECT_TRUE(recents->items().get().empty());
     EXPECT_FALSE(clear->get_sensitive());
-    RecentStore stored(*defaults);
+    services::RecentStore stored(*defaults);
     EXPECT_TRUE(stored.items().get().empty());
 }
 
@@ -143,13 +143,13 @@ TEST_F(SettingsWindowTest, PickersOfferTheChoicesInOrderAndWriteThrough)
     open();
     showTab("appearance");
     auto* appearancePane = findByName(*window, "settings.tabs");
-    EXPECT_THAT(testing::shownButtonLabels(*appearancePane),
+    EXPECT_THAT(test::shownButtonLabels(*appearancePane),
                 ::testing::ElementsAre("System", "Light", "Dark", "Serif", "Sans", "Mono"));
-    testing::click(findButton(*appearancePane, "Dark"));
-    testing::click(findButton(*appearancePane, "Mono"));
-    EXPECT_EQ(preferences->appearance().get(), AppearancePreference::dark);
-    EXPECT_EQ(preferences->readingType().get(), ReadingType::mono);
-    preferences->setAppearance(AppearancePreference::light);
+    test::click(findButton(*appearancePane, "Dark"));
+    test::click(findButton(*appearancePane, "Mono"));
+    EXPECT_EQ(preferences->appearance().get(), services::AppearancePreference::dark);
+    EXPECT_EQ(preferences->readingType().get(), rendering::ReadingType::mono);
+    preferences->setAppearance(services::AppearancePreference::light);
     EXPECT_TRUE(dynamic_cast<Gtk::ToggleButton*>(findButton(*appearancePane, "Light"))->get_active());
 }
 
@@ -161,9 +161,9 @@ TEST_F(SettingsWindowTest, SlidersStoreSnappedValuesAndFollowChangesMadeElsewher
     auto* width = findByName<Gtk::Scale>(*window, "settings.width");
     auto* spacing = findByName<Gtk::Scale>(*window, "settings.lineSpacing");
     ASSERT_TRUE(size && width && spacing);
-    EXPECT_NE(testing::findLabel(*window, "17 pt"), nullptr);
-    EXPECT_NE(testing::findLabel(*window, "800 px"), nullptr);
-    EXPECT_NE(testing::findLabel(*window, "1.60×"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "17 pt"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "800 px"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "1.60×"), nullptr);
 
     size->set_value(17.4);
     EXPECT_EQ(preferences->readingFontSize().get(), 17);
@@ -173,26 +173,26 @@ TEST_F(SettingsWindowTest, SlidersStoreSnappedValuesAndFollowChangesMadeElsewher
     EXPECT_EQ(preferences->readingWidth().get(), 780);
     spacing->set_value(1.9);
     EXPECT_EQ(preferences->lineSpacing().get(), 1.9);
-    EXPECT_NE(testing::findLabel(*window, "1.90×"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "1.90×"), nullptr);
 
     preferences->increaseReadingFontSize();
     EXPECT_EQ(size->get_value(), 19);
-    EXPECT_NE(testing::findLabel(*window, "19 pt"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "19 pt"), nullptr);
 }
 
 TEST_F(SettingsWindowTest, AStoredValueOutsideTheRangeOrNotANumberIsShownAndLeftAlone)
 {
     defaults->set("readingFontSize", 30.0);
-    preferences = std::make_unique<PreferenceStore>(*defaults);
+    preferences = std::make_unique<services::PreferenceStore>(*defaults);
     open();
     showTab("appearance");
     auto* size = findByName<Gtk::Scale>(*window, "settings.size");
-    EXPECT_NE(testing::findLabel(*window, "30 pt"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "30 pt"), nullptr);
     EXPECT_EQ(preferences->readingFontSize().get(), 30);
 
     const double knob = size->get_value();
     preferences->setReadingWidth(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_NE(testing::findLabel(*window, "—"), nullptr);
+    EXPECT_NE(test::findLabel(*window, "—"), nullptr);
     EXPECT_EQ(size->get_value(), knob);
     auto* width = findByName<Gtk::Scale>(*window, "settings.width");
     EXPECT_TRUE(std::isfinite(width->get_value()));
@@ -220,11 +220,11 @@ TEST_F(SettingsWindowTest, CheckNowWithoutAnUpdaterSaysWhyEveryTime)
 {
     open();
     showTab("updates");
-    updates.configure(BundleInfo{});
-    EXPECT_NE(testing::findLabel(*window, services::UpdateService::notConfiguredStatus()), nullptr);
+    updates.configure(platform::BundleInfo{});
+    EXPECT_NE(test::findLabel(*window, services::UpdateService::notConfiguredStatus()), nullptr);
 
     for (int round = 0; round < 2; ++round) {
-        testing::click(findButton(*window, "Check Now"));
+        test::click(findButton(*window, "Check Now"));
         EXPECT_EQ(window->updatesPane().updateMessage(), services::UpdateService::notConfiguredInstruction());
         ASSERT_TRUE(spinUntil([] { return shownUpdateAlert() != nullptr; }));
         auto* alert = ADW_MESSAGE_DIALOG(shownUpdateAlert());
@@ -232,7 +232,7 @@ TEST_F(SettingsWindowTest, CheckNowWithoutAnUpdaterSaysWhyEveryTime)
         EXPECT_EQ(adw_message_dialog_get_body(alert), services::UpdateService::notConfiguredInstruction());
         auto* ok = findButton(*Glib::wrap(GTK_WIDGET(alert)), "OK");
         ASSERT_NE(ok, nullptr);
-        testing::click(ok);
+        test::click(ok);
         EXPECT_EQ(window->updatesPane().updateMessage(), std::nullopt);
         ASSERT_TRUE(spinUntil([] { return shownUpdateAlert() == nullptr; }));
     }
@@ -240,23 +240,23 @@ TEST_F(SettingsWindowTest, CheckNowWithoutAnUpdaterSaysWhyEveryTime)
 
 TEST_F(SettingsWindowTest, CheckNowWithAnUpdaterShowsNoAlert)
 {
-    testing::FakeUpdaterUserInterface ui;
+    test::FakeUpdaterUserInterface ui;
     services::UpdateService configured([&](const platform::UpdaterConfiguration& configuration,
                                             platform::UpdaterDelegate& delegate) {
         return std::make_unique<platform::SoftwareUpdater>(configuration, delegate, ui);
     });
     // Nothing listens on the discard port: the check fails at once, on this machine.
-    configured.configure(BundleInfo{"1.0", "7", "https://127.0.0.1:9/feed.json", std::string(44, 'k'), "", ""});
+    configured.configure(platform::BundleInfo{"1.0", "7", "https://127.0.0.1:9/feed.json", std::string(44, 'k'), "", ""});
     ASSERT_NE(configured.controller(), nullptr);
     window = std::make_unique<SettingsWindow>(
         SettingsWindow::Stores{*preferences, *recents, configured, *viewSettings, analytics.get()});
     window->present();
     ASSERT_TRUE(spinUntil([&] { return window->get_mapped(); }));
     showTab("updates");
-    EXPECT_NE(testing::findLabel(*window, configured.status().get()), nullptr);
-    testing::click(findButton(*window, "Check Now"));
+    EXPECT_NE(test::findLabel(*window, configured.status().get()), nullptr);
+    test::click(findButton(*window, "Check Now"));
     EXPECT_EQ(window->updatesPane().updateMessage(), std::nullopt);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(shownUpdateAlert(), nullptr);
     window->destroy();
     window.reset();
@@ -267,7 +267,7 @@ TEST_F(SettingsWindowTest, ASetupRequestScrollsTheGeneralTabOnceItIsShown)
     viewSettings->setSelectedTab("appearance");
     viewSettings->setOpenEditorSetup(true);
     open();
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_TRUE(viewSettings->openEditorSetup()) << "waits while another tab is shown";
 
     viewSettings->setSelectedTab("general");
@@ -276,7 +276,7 @@ TEST_F(SettingsWindowTest, ASetupRequestScrollsTheGeneralTabOnceItIsShown)
 
     window->generalPane().get_vadjustment()->set_value(0);
     viewSettings->setOpenEditorSetup(false);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(window->generalPane().get_vadjustment()->get_value(), 0) << "false never scrolls";
     viewSettings->setOpenEditorSetup(true);
     ASSERT_TRUE(spinUntil([&] { return !viewSettings->openEditorSetup(); }));
@@ -317,7 +317,7 @@ TEST_F(SettingsWindowTest, TheWindowOpensAtTheInitialHeightAndIsFreedByTheFirstS
 
 class SetupCommandControlTest : public SettingsWindowTest {
 protected:
-    testing::ResourceFolderOverride resourceFolder{"Tolm it's"};
+    test::ResourceFolderOverride resourceFolder{"Tolm it's"};
     const std::filesystem::path& resources = resourceFolder.folder();
 
     // What this process put on the clipboard, read back from its own content
@@ -346,7 +346,7 @@ TEST_F(SetupCommandControlTest, CopiesTheCommandAndRecordsIt)
     auto* copy = findByName<Gtk::Button>(*window, "setup.copyCommand");
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->get_sensitive());
-    testing::click(copy);
+    test::click(copy);
     EXPECT_EQ(clipboardText(), bundledSetupCommand().value());
     EXPECT_THAT(clipboardText(), ::testing::HasSubstr("Tolm it'\\''s/tolmmarkdown-setup.sh'"));
     EXPECT_THAT(sink->describe({"feature", "action", "tool"}),

@@ -11,11 +11,11 @@ namespace {
 
 constexpr int kButtonWidth = 128;
 
-Gtk::Button* entryButton(const char* label, const char* name, EntryActionRole role)
+Gtk::Button* entryButton(const char* label, const char* name, services::EntryActionRole role)
 {
     auto* button = Gtk::make_managed<Gtk::Button>(label);
     button->set_name(name);
-    EntryActionButtonStyle{role, true, 40}.apply(*button);
+    services::EntryActionButtonStyle{role, true, 40}.apply(*button);
     button->set_hexpand(false);
     button->set_size_request(kButtonWidth, 40);
     button->set_valign(Gtk::Align::CENTER);
@@ -40,9 +40,9 @@ EmptyLibraryView::EmptyLibraryView(OpenPanels& panels) : Gtk::Box(Gtk::Orientati
     names->append(*ScreenWidgets::label("Your Markdown, beautifully connected.", "title-3 screen-secondary"));
     header->append(*names);
 
-    auto* openFile = entryButton("Open File", "empty.openFile", EntryActionRole::secondary);
+    auto* openFile = entryButton("Open File", "empty.openFile", services::EntryActionRole::secondary);
     openFile->signal_clicked().connect([this] { panels_.presentOpenFilePanel(); });
-    auto* openFolder = entryButton("Open Folder", "empty.openFolder", EntryActionRole::primary);
+    auto* openFolder = entryButton("Open Folder", "empty.openFolder", services::EntryActionRole::primary);
     openFolder->signal_clicked().connect([this] { panels_.presentOpenFolderPanel(); });
 
     auto* card = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);

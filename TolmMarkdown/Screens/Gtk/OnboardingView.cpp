@@ -11,13 +11,13 @@
 namespace tolm::screens {
 namespace {
 
-Gtk::Button* entryButton(const char* label, const char* name, EntryActionRole role, int width)
+Gtk::Button* entryButton(const char* label, const char* name, services::EntryActionRole role, int width)
 {
     auto* button = Gtk::make_managed<Gtk::Button>(label);
     if (name != nullptr) {
         button->set_name(name);
     }
-    EntryActionButtonStyle{role, true, 40}.apply(*button);
+    services::EntryActionButtonStyle{role, true, 40}.apply(*button);
     button->set_hexpand(false);
     button->set_size_request(width, 40);
     return button;
@@ -61,20 +61,20 @@ OnboardingView::OnboardingView(OnboardingFlow& flow) : Gtk::Box(Gtk::Orientation
     header->append(pages_);
     append(*header);
 
-    auto* notNow = entryButton("Not now", "onboarding.notNow", EntryActionRole::secondary, 108);
+    auto* notNow = entryButton("Not now", "onboarding.notNow", services::EntryActionRole::secondary, 108);
     notNow->signal_clicked().connect([this] { flow_.notNow(); });
-    auto* continueButton = entryButton("Continue", "onboarding.continue", EntryActionRole::primary, 120);
+    auto* continueButton = entryButton("Continue", "onboarding.continue", services::EntryActionRole::primary, 120);
     continueButton->signal_clicked().connect([this] { showPage(1); });
     auto* welcomeBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     welcomeBar->append(*notNow);
     welcomeBar->append(*spacer());
     welcomeBar->append(*continueButton);
 
-    auto* back = entryButton("Back", nullptr, EntryActionRole::secondary, 82);
+    auto* back = entryButton("Back", nullptr, services::EntryActionRole::secondary, 82);
     back->signal_clicked().connect([this] { showPage(0); });
-    auto* openFile = entryButton("Open File", "onboarding.openFile", EntryActionRole::secondary, 128);
+    auto* openFile = entryButton("Open File", "onboarding.openFile", services::EntryActionRole::secondary, 128);
     openFile->signal_clicked().connect([this] { flow_.choose(OnboardingOutcome::openFile); });
-    auto* openFolder = entryButton("Open Folder", "onboarding.openFolder", EntryActionRole::primary, 128);
+    auto* openFolder = entryButton("Open Folder", "onboarding.openFolder", services::EntryActionRole::primary, 128);
     openFolder->signal_clicked().connect([this] { flow_.choose(OnboardingOutcome::openFolder); });
     auto* startBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     startBar->append(*back);

@@ -10,24 +10,24 @@
 
 namespace tolm::screens {
 
-SettingsAppearancePane::SettingsAppearancePane(PreferenceStore& preferences) : preferences_(preferences)
+SettingsAppearancePane::SettingsAppearancePane(services::PreferenceStore& preferences) : preferences_(preferences)
 {
     auto* form = makeSettingsPane(*this);
-    PreferenceStore* store = &preferences;
+    services::PreferenceStore* store = &preferences;
 
     const auto appearance = SettingsSection::make("Appearance");
     appearance.add(*SettingsRows::labelledRow(
-        "Mode", *SettingsRows::picker("Mode", kAllAppearancePreferences, preferences.appearance(),
-                                      std::function<void(AppearancePreference)>(
-                                          [store](AppearancePreference choice) { store->setAppearance(choice); }),
+        "Mode", *SettingsRows::picker("Mode", services::kAllAppearancePreferences, preferences.appearance(),
+                                      std::function<void(services::AppearancePreference)>(
+                                          [store](services::AppearancePreference choice) { store->setAppearance(choice); }),
                                       connections_)));
     form->append(*appearance.box);
 
     const auto reading = SettingsSection::make("Reading");
     reading.add(*SettingsRows::labelledRow(
-        "Typeface", *SettingsRows::picker("Typeface", kAllReadingTypes, preferences.readingType(),
-                                          std::function<void(ReadingType)>(
-                                              [store](ReadingType choice) { store->setReadingType(choice); }),
+        "Typeface", *SettingsRows::picker("Typeface", rendering::kAllReadingTypes, preferences.readingType(),
+                                          std::function<void(rendering::ReadingType)>(
+                                              [store](rendering::ReadingType choice) { store->setReadingType(choice); }),
                                           connections_)));
     for (const AppearanceSliderRow& row : appearanceSliderRows()) {
         reading.add(*sliderRow(row));
@@ -62,7 +62,7 @@ Gtk::Widget* SettingsAppearancePane::sliderRow(const AppearanceSliderRow& row)
     };
     describe(row.readout(stored));
 
-    PreferenceStore* store = &preferences_;
+    services::PreferenceStore* store = &preferences_;
     // Moving the knob to follow the store is not the user's move: it stores
     // nothing, so a value outside the range stays as it is.
     auto following = std::make_shared<bool>(false);

@@ -11,12 +11,12 @@ namespace tolm::screens {
 // The Appearance tab: light or dark, and the reading typography.
 class SettingsAppearancePane : public Gtk::ScrolledWindow {
 public:
-    explicit SettingsAppearancePane(PreferenceStore& preferences);
+    explicit SettingsAppearancePane(services::PreferenceStore& preferences);
 
 private:
     Gtk::Widget* sliderRow(const AppearanceSliderRow& row);
 
-    PreferenceStore& preferences_;
+    services::PreferenceStore& preferences_;
     StoreConnections connections_;
 };
 

@@ -6,14 +6,14 @@
 
 namespace tolm::screens {
 
-SettingsGeneralPane::SettingsGeneralPane(PreferenceStore& preferences, RecentStore& recents,
-                                         UsageAnalytics* analytics)
+SettingsGeneralPane::SettingsGeneralPane(services::PreferenceStore& preferences, services::RecentStore& recents,
+                                         usage::UsageAnalytics* analytics)
     : recents_(recents)
 {
     form_ = makeSettingsPane(*this);
     auto* form = form_;
 
-    PreferenceStore* store = &preferences;
+    services::PreferenceStore* store = &preferences;
     const auto startup = SettingsSection::make("Startup", "Opens the folders from your last session.");
     startup.add(*SettingsRows::switchRow("Restore the last folder when Tolm Markdown opens",
                                          preferences.restoreLastWorkspace(),
@@ -58,7 +58,7 @@ SettingsGeneralPane::SettingsGeneralPane(PreferenceStore& preferences, RecentSto
         recents_.save();
     });
     connections_.add(recents.items().signalChanged().connect(
-        [this](const std::vector<RecentItem>& items) { clearRecents_->set_sensitive(!items.empty()); }));
+        [this](const std::vector<services::RecentItem>& items) { clearRecents_->set_sensitive(!items.empty()); }));
     setupContent->append(*clearRecents_);
     setup.add(*setupContent);
     form->append(*setup.box);

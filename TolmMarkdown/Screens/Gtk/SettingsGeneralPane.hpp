@@ -14,13 +14,13 @@ namespace tolm::screens {
 // setup command and clearing the recent items.
 class SettingsGeneralPane : public Gtk::ScrolledWindow {
 public:
-    SettingsGeneralPane(PreferenceStore& preferences, RecentStore& recents, UsageAnalytics* analytics);
+    SettingsGeneralPane(services::PreferenceStore& preferences, services::RecentStore& recents, usage::UsageAnalytics* analytics);
 
     // Brings the Setup section's top to the top of the pane, without animation.
     void scrollToSetup();
 
 private:
-    RecentStore& recents_;
+    services::RecentStore& recents_;
     StoreConnections connections_;
     Gtk::Box* form_ = nullptr;
     Gtk::Widget* setupSection_ = nullptr;

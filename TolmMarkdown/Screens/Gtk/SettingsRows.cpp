@@ -43,7 +43,7 @@ void SettingsSection::add(Gtk::Widget& row) const
     adw_preferences_group_add(group, row.gobj());
 }
 
-Gtk::Widget* SettingsRows::switchRow(std::string_view title, const Observable<bool>& value,
+Gtk::Widget* SettingsRows::switchRow(std::string_view title, const platform::Observable<bool>& value,
                                      std::function<void(bool)> store, StoreConnections& connections,
                                      std::string_view name)
 {

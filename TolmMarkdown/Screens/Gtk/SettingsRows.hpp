@@ -53,7 +53,7 @@ Gtk::Box* makeSettingsPane(Gtk::ScrolledWindow& pane);
 // The rows the settings forms are made of, each written straight through to
 // the store it shows.
 struct SettingsRows {
-    static Gtk::Widget* switchRow(std::string_view title, const Observable<bool>& value,
+    static Gtk::Widget* switchRow(std::string_view title, const platform::Observable<bool>& value,
                                   std::function<void(bool)> store, StoreConnections& connections,
                                   std::string_view name = {});
     // A row with a label and any content at its trailing end.
@@ -62,7 +62,7 @@ struct SettingsRows {
     // A segmented picker over the cases of an enumeration, in their order.
     template <typename Choice, std::size_t N>
     static Gtk::Widget* picker(std::string_view accessibleLabel, const std::array<Choice, N>& choices,
-                               const Observable<Choice>& value, std::function<void(Choice)> store,
+                               const platform::Observable<Choice>& value, std::function<void(Choice)> store,
                                StoreConnections& connections)
     {
         auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);

@@ -24,7 +24,7 @@ constexpr TabLook kTabs[] = {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, UsageScheduler scheduler)
+SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, usage::UsageScheduler scheduler)
     : viewSettings_(stores.viewSettings), tabs_(ADW_VIEW_STACK(adw_view_stack_new())),
       general_(Gtk::make_managed<SettingsGeneralPane>(stores.preferences, stores.recents, stores.analytics)),
       appearance_(Gtk::make_managed<SettingsAppearancePane>(stores.preferences)),

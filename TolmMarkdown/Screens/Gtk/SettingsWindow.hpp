@@ -27,20 +27,20 @@ namespace tolm::screens {
 class SettingsWindow : public Gtk::Window {
 public:
     struct Stores {
-        PreferenceStore& preferences;
-        RecentStore& recents;
+        services::PreferenceStore& preferences;
+        services::RecentStore& recents;
         services::UpdateService& updates;
         // In the standard defaults store, whatever store the preferences use.
         SettingsViewSettings& viewSettings;
-        UsageAnalytics* analytics = nullptr;
+        usage::UsageAnalytics* analytics = nullptr;
     };
 
     // `about` fills the About tab when given; the window takes it over.
     explicit SettingsWindow(Stores stores, Gtk::Widget* about = nullptr,
-                            UsageScheduler scheduler = UsageAnalytics::mainLoopScheduler());
+                            usage::UsageScheduler scheduler = usage::UsageAnalytics::mainLoopScheduler());
     ~SettingsWindow() override;
 
-    const Observable<double>& contentHeight() const { return contentHeight_; }
+    const platform::Observable<double>& contentHeight() const { return contentHeight_; }
     const SettingsWindowFrameCoordinator& frame() const { return *coordinator_; }
     SettingsUpdatesPane& updatesPane() { return *updates_; }
     SettingsGeneralPane& generalPane() { return *general_; }
@@ -51,7 +51,7 @@ private:
     void revealEditorSetupSoon();
 
     SettingsViewSettings& viewSettings_;
-    Observable<double> contentHeight_{520};
+    platform::Observable<double> contentHeight_{520};
     Gtk::HeaderBar header_;
     AdwViewStack* tabs_;
     // Owned by the tab view.

@@ -19,7 +19,7 @@ Gtk::Label* note(const char* text)
 
 } // namespace
 
-SetupCommandControl::SetupCommandControl(UsageAnalytics* analytics)
+SetupCommandControl::SetupCommandControl(usage::UsageAnalytics* analytics)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 8), analytics_(analytics), copyButton_("Copy Setup Command")
 {
     ScreenWidgets::installStyleSheet();
@@ -34,7 +34,7 @@ SetupCommandControl::SetupCommandControl(UsageAnalytics* analytics)
     append(*note("If you confirm, Markdown files edited in Claude Code, Cursor, and Windsurf open in Tolm Markdown. "
                  "The same command can turn that off or uninstall it. It does not change your documents. VS Code "
                  "and JetBrains are not configured. Copy the command again after you move or replace the app."));
-    if (isDevelopmentBuild(bundleResourceDirectory())) {
+    if (isDevelopmentBuild(rendering::bundleResourceDirectory())) {
         append(*note("This is a development build. The command stops working when that build is replaced."));
     }
 }
@@ -48,7 +48,7 @@ void SetupCommandControl::copyCommand()
     get_clipboard()->set_text(*command);
     if (analytics_ != nullptr) {
         analytics_->featureUsed("integration_setup", "command_copied", "unknown",
-                                {{"tool", UsageValue::text("unknown")}});
+                                {{"tool", usage::UsageValue::text("unknown")}});
     }
 }
 

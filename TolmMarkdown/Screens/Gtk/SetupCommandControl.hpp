@@ -11,12 +11,12 @@ namespace tolm::screens {
 // the user to run in a terminal. The program itself runs nothing.
 class SetupCommandControl : public Gtk::Box {
 public:
-    explicit SetupCommandControl(UsageAnalytics* analytics);
+    explicit SetupCommandControl(usage::UsageAnalytics* analytics);
 
     void copyCommand();
 
 private:
-    UsageAnalytics* analytics_;
+    usage::UsageAnalytics* analytics_;
     Gtk::Button copyButton_;
 };
 
