@@ -2,6 +2,7 @@
 
 #include "Services/AppServices.hpp"
 #include "Support/FakeDesktopAppearance.hpp"
+#include "Support/RecordingUsageSink.hpp"
 #include "Support/TemporaryConfigHome.hpp"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,6 @@
 #include <vector>
 
 namespace tolm::test {
-
-// A sink that keeps what it was given.
-class RecordingUsageSink : public usage::UsageEventSink {
-public:
-    void start(const std::string& installationID) override { startedWith.push_back(installationID); }
-    void send(const usage::UsageEvent& event) override { events.push_back(event); }
-
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> result;
-        for (const auto& event : events) {
-            result.push_back(event.name);
-        }
-        return result;
-    }
-
-    std::vector<std::string> startedWith;
-    std::vector<usage::UsageEvent> events;
-};
 
 // Application services on a fake desktop, a recording sink, a clock the test
 // moves and scheduled work the test runs, with fresh settings for each test.

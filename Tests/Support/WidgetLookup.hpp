@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Support/FakeDesktopAppearance.hpp"
+
+#include <glib.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/widget.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolm::test {
+
+// Every widget under `root` (itself included), depth first, in child order.
+inline std::vector<Gtk::Widget*> descendants(Gtk::Widget& root)
+{
+    std::vector<Gtk::Widget*> found{&root};
+    for (auto* child = root.get_first_child(); child != nullptr; child = child->get_next_sibling()) {
+        const auto below = descendants(*child);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+template <typename T = Gtk::Widget>
+T* findByName(Gtk::Widget& root, std::string_view name)
+{
+    for (auto* widget : descendants(root)) {
+        if (widget->get_name().raw() == name) {
+            return dynamic_cast<T*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+inline Gtk::Button* findButton(Gtk::Widget& root, std::string_view label)
+{
+    for (auto* widget : descendants(root)) {
+        auto* button = dynamic_cast<Gtk::Button*>(widget);
+        if (button != nullptr && button->get_label().raw() == label) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+inline Gtk::Label* findLabel(Gtk::Widget& root, std::string_view text)
+{
+    for (auto* widget : descendants(root)) {
+        auto* label = dynamic_cast<Gtk::Label*>(widget);
+        if (label != nullptr && label->get_label().raw() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// `widget`'s border box in `target`'s coordinates (GTK's own width and height
+// leave out padding and borders).
+inline graphene_rect_t boundsIn(Gtk::Widget& widget, Gtk::Widget& target)
+{
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(widget.gobj(), target.gobj(), &bounds)) {
+        graphene_rect_init(&bounds, 0, 0, 0, 0);
+    }
+    return bounds;
+}
+
+template <typename T = Gtk::Widget>
+T* findByCSSClass(Gtk::Widget& root, const char* cssClass)
+{
+    for (auto* widget : descendants(root)) {
+        if (widget->has_css_class(cssClass)) {
+            return dynamic_cast<T*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+// The labels of the buttons under `root` that are on screen, in order.
+inline std::vector<std::string> shownButtonLabels(Gtk::Widget& root)
+{
+    std::vector<std::string> labels;
+    for (auto* widget : descendants(root)) {
+        auto* button = dynamic_cast<Gtk::Button*>(widget);
+        if (button != nullptr && button->get_mapped()) {
+            labels.push_back(button->get_label());
+        }
+    }
+    return labels;
+}
+
+// What a mouse click does: GTK's own activate() presses the button and
+// only clicks it a quarter of a second later.
+inline void click(Gtk::Button* button)
+{
+    g_signal_emit_by_name(button->gobj(), "clicked");
+}
+
+// Runs the default main context until `condition` holds; false at the
+// deadline, which only guards against a hang.
+inline bool spinUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+} // namespace tolm::test

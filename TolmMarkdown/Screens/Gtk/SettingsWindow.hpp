@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Platform/Observable.hpp"
+#include "Screens/Gtk/SettingsAppearancePane.hpp"
+#include "Screens/Gtk/SettingsFrameGtkWindow.hpp"
+#include "Screens/Gtk/SettingsGeneralPane.hpp"
+#include "Screens/Gtk/SettingsUpdatesPane.hpp"
+#include "Screens/SettingsViewSettings.hpp"
+#include "Screens/SettingsWindowFrameCoordinator.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Services/RecentStore.hpp"
+#include "Services/UpdateService.hpp"
+#include "Usage/UsageAnalytics.hpp"
+
+#include <adwaita.h>
+#include <gtkmm/headerbar.h>
+#include <gtkmm/window.h>
+#include <sigc++/connection.h>
+
+#include <memory>
+
+namespace tolm::screens {
+
+// The Settings window: General, Appearance, Updates and About tabs over the
+// shared stores. It opens on the tab last shown, and brings the General
+// tab's Setup section to the top whenever that is asked for.
+class SettingsWindow : public Gtk::Window {
+public:
+    struct Stores {
+        services::PreferenceStore& preferences;
+        services::RecentStore& recents;
+        services::UpdateService& updates;
+        // In the standard defaults store, whatever store the preferences use.
+        SettingsViewSettings& viewSettings;
+        usage::UsageAnalytics* analytics = nullptr;
+    };
+
+    // `about` fills the About tab when given; the window takes it over.
+    explicit SettingsWindow(Stores stores, Gtk::Widget* about = nullptr,
+                            usage::UsageScheduler scheduler = usage::UsageAnalytics::mainLoopScheduler());
+    ~SettingsWindow() override;
+
+    const platform::Observable<double>& contentHeight() const { return contentHeight_; }
+    const SettingsWindowFrameCoordinator& frame() const { return *coordinator_; }
+    SettingsUpdatesPane& updatesPane() { return *updates_; }
+    SettingsGeneralPane& generalPane() { return *general_; }
+
+private:
+    void selectStoredTab();
+    void tabShown();
+    void revealEditorSetupSoon();
+
+    SettingsViewSettings& viewSettings_;
+    platform::Observable<double> contentHeight_{520};
+    Gtk::HeaderBar header_;
+    AdwViewStack* tabs_;
+    // Owned by the tab view.
+    SettingsGeneralPane* general_;
+    SettingsAppearancePane* appearance_;
+    SettingsUpdatesPane* updates_;
+    std::unique_ptr<SettingsFrameGtkWindow> frameWindow_;
+    std::unique_ptr<SettingsWindowFrameCoordinator> coordinator_;
+    sigc::connection selectedTabChanged_;
+    sigc::connection editorSetupRequested_;
+    guint revealTick_ = 0;
+    gulong tabHandler_ = 0;
+};
+
+} // namespace tolm::screens

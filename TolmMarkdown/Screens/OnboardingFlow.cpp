@@ -1,0 +1,57 @@
+#include "Screens/OnboardingFlow.hpp"
+
+namespace tolm::screens {
+
+OnboardingFlow::OnboardingFlow(OnboardingSession& session, SettingsViewSettings& settings,
+                               usage::UsageAnalytics* analytics, usage::UsageScheduler scheduler,
+                               std::function<void()> onOpenEditorSettings)
+    : session_(session), settings_(settings), analytics_(analytics), scheduler_(std::move(scheduler)),
+      onOpenEditorSettings_(std::move(onOpenEditorSettings))
+{
+}
+
+void OnboardingFlow::notNow()
+{
+    session_.finishOnboarding(OnboardingOutcome::skip, true, false);
+}
+
+void OnboardingFlow::choose(OnboardingOutcome outcome)
+{
+    // Read before finishing, which hands the waiting files on.
+    const bool filesWaiting = session_.hasDeferredOpens();
+    session_.finishOnboarding(outcome, true, true);
+    if (filesWaiting || (outcome != OnboardingOutcome::openFile && outcome != OnboardingOutcome::openFolder)) {
+        return;
+    }
+    // The pause lets the sheet finish closing before a panel opens over the window.
+    scheduler_(kPanelPause, [alive = std::weak_ptr<bool>(alive_), this, outcome] {
+        if (!alive.lock()) {
+            return;
+        }
+        if (outcome == OnboardingOutcome::openFile) {
+            session_.presentOpenFilePanel();
+        } else {
+            session_.presentOpenFolderPanel();
+        }
+    });
+}
+
+void OnboardingFlow::cancel()
+{
+    session_.dismissOnboarding("skipped");
+}
+
+void OnboardingFlow::startEditorSetup()
+{
+    settings_.setSelectedTab(settingsTabTag(SettingsTab::general));
+    settings_.setOpenEditorSetup(true);
+    session_.dismissOnboarding("not_offered");
+    if (analytics_ != nullptr) {
+        analytics_->featureUsed("integration_setup", "opened", "unknown", {{"tool", usage::UsageValue::text("unknown")}});
+    }
+    if (onOpenEditorSettings_) {
+        onOpenEditorSettings_();
+    }
+}
+
+} // namespace tolm::screens
