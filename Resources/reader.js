@@ -367,6 +367,7 @@
         diagram.addEventListener("click", () => openViewer(diagram));
       } catch (error) {
         diagram.textContent = source;
+        diagram.classList.add("failed");
         post({ type: "mermaid-error" });
       }
     }
