@@ -45,5 +45,25 @@ TEST(Observable, ValuesWithoutEqualityNotifyOnEverySet)
     EXPECT_EQ(notified, 2);
 }
 
+TEST(Observable, EverySetRuleAndSetSignal)
+{
+    Observable<std::vector<int>, Notify::everySet> list;
+    Observable<bool> flag;
+    int changes = 0;
+    int sets = 0;
+    list.signalChanged().connect([&](const std::vector<int>&) { ++changes; });
+    flag.signalChanged().connect([&](bool) { ++changes; });
+    flag.signalSet().connect([&](bool) { ++sets; });
+
+    EXPECT_TRUE(list.set({}));
+    EXPECT_TRUE(list.set({}));
+    EXPECT_EQ(changes, 2);
+    flag.set(false);
+    flag.set(true);
+    flag.assign(true);
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(sets, 3);  // equal sets too
+}
+
 } // namespace
 } // namespace tolm

@@ -1,0 +1,351 @@
+#include "SessionFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tolm::session {
+namespace {
+
+class DocumentOpening : public SessionFixture {
+protected:
+    bool usageHas(std::string_view prefix) const
+    {
+        return std::any_of(usage.events.begin(), usage.events.end(),
+                           [&](const std::string& event) { return event.starts_with(prefix); });
+    }
+    void makeDirty()
+    {
+        OpenDocument edited = *session().document.get();
+        edited.draft = "changed";
+        edited.isDirty = true;
+        session().document.set(edited);
+    }
+};
+
+TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
+{
+    const auto root = files.path() / "w";
+    const auto file = write("w/notes/guide.md", "# Guide\n\nText\n\n## Install\n");
+    folders->roots = {root};
+    auto& s = session();
+    s.scrollFractions[file.string()] = 0.4;
+
+    s.openDocument(files.path() / "w/notes/../notes/guide.md", true, std::nullopt, false, "sidebar");
+    EXPECT_EQ(s.phase.get(), SessionPhase::loading());
+    EXPECT_EQ(s.loadGeneration.get(), 1);
+    scheduler.runAllBackgroundJobs();
+
+    const OpenDocument& document = *s.document.get();
+    EXPECT_EQ(document.url, file);
+    EXPECT_EQ(document.displayName, "guide.md");
+    EXPECT_EQ(document.relativePath, "notes/guide.md");
+    EXPECT_EQ(document.source, "# Guide\n\nText\n\n## Install\n");
+    EXPECT_EQ(document.rendered.headings.size(), 2u);
+    EXPECT_EQ(document.generation, 1);
+    EXPECT_TRUE(document.modifiedAt.has_value());
+    EXPECT_FALSE(document.identity.empty());
+    EXPECT_EQ(s.phase.get(), SessionPhase::ready());
+    EXPECT_EQ(s.selectedFilePath.get(), file.string());
+    EXPECT_EQ(s.activeHeadingID.get(), "guide");
+    EXPECT_EQ(s.pendingFraction.get(), 0.4);  // this window's own position wins over the stored one
+    EXPECT_EQ(s.scrollToken.get(), 1);
+    EXPECT_EQ(s.seenDiskRevision, document.source);
+    EXPECT_EQ(s.history.get().current, (HistoryLocation{file.string(), std::nullopt}));
+    EXPECT_EQ(preferences->lastDocumentPath().get(), file.string());
+    ASSERT_EQ(recents->items().get().size(), 1u);
+    EXPECT_EQ(recents->items().get()[0].path, file.string());
+    EXPECT_EQ(recents->items().get()[0].bookmark, (DefaultsData{1, 2, 3}));
+    EXPECT_EQ(watching->calls, std::vector<std::string>{"watch"});
+    EXPECT_EQ(folders->calls, (std::vector<std::string>{"accessScope " + file.string(), "expandAncestors " + file.string()}));
+    EXPECT_EQ(usage.events, std::vector<std::string>{
+                                "track documentOpened document_context=user has_math=false has_mermaid=false "
+                                "has_tables=false open_source=sidebar size_bucket=under_10kb workspace_mode=single_file"});
+    EXPECT_EQ(monitor->calls.back(), "resetClock " + file.string());
+    EXPECT_EQ(s.usageSources.documentSource, "sidebar");
+}
+
+TEST_F(DocumentOpening, AnotherDocumentReplacesTheShownOneOnlyWhenItArrives)
+{
+    const auto a = write("a.md", "# A\n");
+    const auto b = write("b.md", "```mermaid\ngraph\n```\n\n$x$\n\n|a|\n|-|\n|1|\n");
+    positions->record(0.5, b);
+    openAndFinish(a);
+    auto& s = session();
+    s.openDocument(b, true, std::nullopt, false, "sidebar");
+    EXPECT_EQ(s.phase.get(), SessionPhase::ready());
+    EXPECT_EQ(s.document.get()->url, a);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(s.document.get()->url, b);
+    EXPECT_EQ(s.document.get()->generation, 2);
+    EXPECT_EQ(s.pendingFraction.get(), 0.5);
+    EXPECT_EQ(s.history.get().backStack, std::vector{(HistoryLocation{a.string(), std::nullopt})});
+    EXPECT_TRUE(usageHas("track documentOpened document_context=user has_math=true has_mermaid=true has_tables=true"));
+    EXPECT_TRUE(usageHas("featureUsed reading_position restored unknown"));
+}
+
+TEST_F(DocumentOpening, TheNewestOpenWinsWhateverOrderTheLoadsFinishIn)
+{
+    const auto a = write("a.md", "A");
+    const auto b = write("b.md", "B");
+    auto& s = session();
+    s.openDocument(a, true);
+    s.openDocument(b, true);
+    EXPECT_EQ(s.loadGeneration.get(), 2);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 1u);  // the first load's result can no longer apply
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(s.document.get()->url, b);
+    EXPECT_EQ(s.document.get()->generation, 1);
+}
+
+TEST_F(DocumentOpening, ALoadFinishingAfterTheWindowClosedChangesNothing)
+{
+    const auto a = write("a.md", "A");
+    session().openDocument(a, true);
+    closeSession();
+    scheduler.runAllBackgroundJobs();
+    EXPECT_TRUE(recents->items().get().empty());
+}
+
+TEST_F(DocumentOpening, ANonMarkdownURLOnlyPutsTheSelectionBack)
+{
+    const auto a = write("a.md", "A");
+    const auto text = write("notes.txt", "x");
+    openAndFinish(a);
+    auto& s = session();
+    s.selectedFilePath.set(text.string());
+    s.openDocument(text, true);
+    EXPECT_EQ(s.selectedFilePath.get(), a.string());
+    EXPECT_EQ(s.loadGeneration.get(), 1);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
+}
+
+TEST_F(DocumentOpening, ADirtyDraftHoldsAnotherOpenBehindThePrompt)
+{
+    const auto a = write("a.md", "A");
+    const auto b = write("b.md", "B");
+    openAndFinish(a);
+    makeDirty();
+    auto& s = session();
+    s.openDocument(a, true);
+    EXPECT_EQ(s.pendingAction.get(), std::nullopt);  // the same document: editing goes on
+
+    s.selectedFilePath.set(b.string());
+    s.openDocument(b, false, "intro", false, "recent");
+    EXPECT_EQ(s.pendingAction.get(), PendingAction::open(b, false, "intro"));
+    EXPECT_EQ(s.selectedFilePath.get(), a.string());
+    EXPECT_EQ(s.usageSources.nextSource, "recent");
+    EXPECT_EQ(s.loadGeneration.get(), 1);
+
+    // The prompt's answer reopens without a source of its own: the parked one counts.
+    OpenDocument clean = *s.document.get();
+    clean.isDirty = false;
+    s.document.set(clean);
+    openAndFinish(b, false, std::nullopt, false, std::nullopt);
+    EXPECT_TRUE(usageHas("track documentOpened document_context=user has_math=false has_mermaid=false "
+                         "has_tables=false open_source=recent"));
+    EXPECT_EQ(s.usageSources.nextSource, std::nullopt);
+}
+
+TEST_F(DocumentOpening, AResultArrivingOverADirtyDraftNeverReplacesIt)
+{
+    const auto a = write("a.md", "A");
+    const auto b = write("b.md", "B");
+    openAndFinish(a);
+    auto& s = session();
+    s.openDocument(b, true, std::nullopt, false, "sidebar");
+    makeDirty();  // editing began while b was loading
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(s.document.get()->url, a);
+    EXPECT_EQ(s.document.get()->draft, "changed");
+    EXPECT_EQ(s.pendingAction.get(), PendingAction::open(b, true, std::nullopt));
+    EXPECT_EQ(s.usageSources.nextSource, "sidebar");
+
+    s.pendingAction.set(std::nullopt);
+    s.openDocument(a, false, std::nullopt, true);  // a reload of the edited file itself is dropped too
+    OpenDocument dirty = *s.document.get();
+    dirty.isDirty = false;
+    s.document.set(dirty);
+    makeDirty();
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(s.document.get()->draft, "changed");
+    EXPECT_EQ(s.pendingAction.get(), std::nullopt);
+}
+
+TEST_F(DocumentOpening, OpeningTheShownDocumentAgainReadsItAgain)
+{
+    const auto a = write("a.md", "# One\n\n# Two\n");
+    openAndFinish(a);
+    usage.events.clear();
+    openAndFinish(a, true, "two");
+    auto& s = session();
+    EXPECT_EQ(s.document.get()->generation, 2);
+    EXPECT_EQ(s.pendingHeading.get(), "two");
+    EXPECT_EQ(s.activeHeadingID.get(), "two");
+    EXPECT_EQ(s.scrollToken.get(), 2);
+    EXPECT_TRUE(usage.events.empty());  // the same path is no new opening
+}
+
+TEST_F(DocumentOpening, AReloadKeepsHistoryAndUsageOutOfIt)
+{
+    const auto a = write("a.md", "# One\n");
+    openAndFinish(a);
+    usage.events.clear();
+    auto& s = session();
+    const NavigationHistory history = s.history.get();
+    s.noteReloadFromDisk = true;
+    openAndFinish(a, false, "one", true, std::nullopt);
+    EXPECT_EQ(s.history.get(), history);
+    EXPECT_TRUE(usage.events.empty());
+    EXPECT_EQ(s.diskNotice.get(), DiskNotice::reloaded("a.md"));
+    EXPECT_FALSE(s.noteReloadFromDisk);
+    EXPECT_EQ(watching->calls.back(), "watch");
+    EXPECT_EQ(watching->calls[watching->calls.size() - 2], "restoreReadingAnchor 1 one 1 " + a.string());
+}
+
+TEST_F(DocumentOpening, AFailedLoadReplacesTheDocumentWithItsError)
+{
+    const auto a = write("a.md", "A");
+    auto& s = session();
+    openAndFinish(files.path() / "missing.md");
+    ASSERT_TRUE(s.phase.get().isFailed());
+    EXPECT_EQ(s.phase.get().error->title, "File not found");
+    EXPECT_EQ(s.phase.get().error->message, "missing.md is no longer there.");
+    EXPECT_TRUE(s.phase.get().error->canLocate);
+    EXPECT_FALSE(s.phase.get().error->canGoBack);
+    EXPECT_EQ(s.document.get(), std::nullopt);
+    EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed open_document not_found recoverable"});
+
+    openAndFinish(a);
+    openAndFinish(files.path() / "gone.md");
+    EXPECT_FALSE(s.phase.get().error->canGoBack);  // a.md is the only location: nothing earlier
+    openAndFinish(write("b.md", "B"));
+    s.interaction.set(DocumentInteraction::editing);
+    openAndFinish(files.path() / "gone.md");
+    EXPECT_TRUE(s.phase.get().error->canGoBack);
+    EXPECT_EQ(s.document.get(), std::nullopt);
+    EXPECT_EQ(s.interaction.get(), DocumentInteraction::reading);
+    EXPECT_EQ(watching->calls.back(), "stop");
+    openAndFinish(a);
+    EXPECT_EQ(s.document.get()->generation, 1);  // no document was shown before it
+}
+
+TEST_F(DocumentOpening, ErrorTexts)
+{
+    const std::filesystem::path url = "/docs/big.md";
+    auto& s = session();
+    const auto error = [&](const DocumentLoadError& e) { return s.userFacingError(e, url); };
+    EXPECT_EQ(error(DocumentLoadError::tooLarge(2'500'000)),
+              (UserFacingError{"File is too large", "big.md is 2.5 MB. Tolm Markdown previews documents up to 2 MB.",
+                               std::nullopt, false, false, false}));
+    EXPECT_EQ(error(DocumentLoadError::unreadable("Input/output error")),
+              (UserFacingError{"Can't read file", "Input/output error", url, true, false, false}));
+    EXPECT_EQ(error(DocumentLoadError::permissionDenied()),
+              (UserFacingError{"Permission denied",
+                               "Tolm Markdown cannot read big.md. Open the enclosing folder to grant access.", url,
+                               false, true, false}));
+    EXPECT_EQ(error(DocumentLoadError::unsupportedEncoding()),
+              (UserFacingError{"Unsupported encoding",
+                               "big.md is not valid UTF-8. Tolm Markdown does not convert other encodings.",
+                               std::nullopt, false, false, false}));
+
+    NavigationHistory history;
+    history.visit("/docs/a.md", std::nullopt);
+    history.visit("/docs/b.md", std::nullopt);
+    s.history.set(history);
+    EXPECT_TRUE(error(DocumentLoadError::notFound()).canGoBack);
+    EXPECT_EQ(error(DocumentLoadError::unsupportedType()),
+              (UserFacingError{"Unsupported file", "Tolm Markdown opens .md, .markdown, and .mdown files.",
+                               std::nullopt, true, false, false}));
+}
+
+TEST_F(DocumentOpening, SizeBuckets)
+{
+    const std::vector<std::pair<std::size_t, std::string>> cases = {
+        {0, "empty"}, {1, "under_10kb"}, {10239, "under_10kb"}, {10240, "10kb_100kb"},
+        {1048575, "100kb_1mb"}, {1048576, "over_1mb"}};
+    for (const auto& [bytes, bucket] : cases) {
+        const auto file = write("size" + std::to_string(bytes) + ".md", std::string(bytes, 'x'));
+        usage.events.clear();
+        openAndFinish(file);
+        ASSERT_EQ(usage.events.size(), 1u);
+        EXPECT_NE(usage.events[0].find("size_bucket=" + bucket + " "), std::string::npos) << bytes;
+    }
+}
+
+TEST_F(DocumentOpening, TreeModeFollowsTheListedFolders)
+{
+    const auto inside = write("w/a.md", "A");
+    const auto outside = write("elsewhere/b.md", "B");
+    folders->roots = {files.path() / "w"};
+    auto& s = session();
+    s.folders.set({nullptr});  // one listed folder
+    openAndFinish(outside);
+    EXPECT_EQ(s.document.get()->relativePath, std::nullopt);
+    EXPECT_EQ(folders->calls.front(), "accessScope " + outside.string());  // no single-file tree
+    EXPECT_EQ(preferences->lastDocumentPath().get(), std::nullopt);
+
+    s.folders.set({});
+    openAndFinish(outside);
+    EXPECT_EQ(folders->calls[2], "showSingleFileTree " + outside.string());
+
+    s.isSingleFile.set(true);
+    s.singleFileNotice.set("Only this file is open.");
+    openAndFinish(inside);
+    EXPECT_FALSE(s.isSingleFile.get());
+    EXPECT_EQ(s.singleFileNotice.get(), std::nullopt);
+}
+
+TEST_F(DocumentOpening, OpeningUnderAnotherRootStopsTheFolderSearch)
+{
+    const auto a = write("w/a.md", "A");
+    const auto b = write("v/b.md", "B");
+    folders->roots = {files.path() / "w", files.path() / "v"};
+    auto& s = session();
+    const auto search = [&] {
+        s.workspaceSearching.set(true);
+        s.workspaceHits.set({WorkspaceHit{"a.md", "a.md", 1, "A"}});
+        s.activeSearchRoot = files.path() / "w";
+        s.searchTask = scheduler.postAfter(std::chrono::seconds(1), [] {});
+    };
+    search();
+    openAndFinish(a);
+    EXPECT_TRUE(s.workspaceSearching.get());
+    EXPECT_EQ(s.workspaceHits.get().size(), 1u);
+
+    openAndFinish(b);
+    EXPECT_FALSE(s.workspaceSearching.get());
+    EXPECT_TRUE(s.workspaceHits.get().empty());
+    EXPECT_FALSE(s.searchTask);
+}
+
+TEST_F(DocumentOpening, TheFindBarSearchesTheNewDocumentAgain)
+{
+    const auto a = write("a.md", "A");
+    auto& s = session();
+    s.findBarVisible.set(true);
+    s.findIndex.set(3);
+    s.renderedFindToken.set(4);
+    s.replaceCaption.set("3 replaced");
+    openAndFinish(a);
+    EXPECT_EQ(s.interaction.get(), DocumentInteraction::searching);
+    EXPECT_EQ(s.findIndex.get(), 0);
+    EXPECT_EQ(s.renderedFindToken.get(), -1);
+    EXPECT_EQ(s.findToken.get(), 1);
+    EXPECT_EQ(s.replaceCaption.get(), std::nullopt);
+}
+
+TEST_F(DocumentOpening, CopyFilePathOnlyForPlacesOfTheWindow)
+{
+    const auto inside = write("w/a.md", "A");
+    const auto outside = write("elsewhere/a.md", "A");
+    folders->roots = {files.path() / "w"};
+    session().copyFilePath(outside);
+    EXPECT_EQ(clipboard.text, std::nullopt);
+    session().copyFilePath(inside);
+    EXPECT_EQ(clipboard.text, inside.string());
+    EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed copy file_path unknown"});
+}
+
+} // namespace
+} // namespace tolm::session

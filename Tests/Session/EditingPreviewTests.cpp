@@ -1,0 +1,100 @@
+#include "SessionFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::session {
+namespace {
+
+class EditingPreview : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        write("w/notes/pic.png", "png");
+        openAndFinish(write("w/notes/a.md", "# Saved\n\n![p](pic.png)\n"));
+        auto& s = session();
+        s.interaction.set(DocumentInteraction::editing);
+        s.showEditingPreview.set(true);
+    }
+
+    void type(const std::string& text)
+    {
+        OpenDocument document = *session().document.get();
+        document.draft = text;
+        session().document.set(document);
+        session().renderEditingPreview();
+    }
+};
+
+TEST_F(EditingPreview, WithoutADraftThePreviewShowsTheSavedText)
+{
+    session().renderEditingPreview();
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().previewHeadings.get().at(0).text, "Saved");
+    EXPECT_EQ(session().previewSnapshotGeneration.get(), session().previewGeneration);
+}
+
+TEST_F(EditingPreview, TheNewestRequestWinsWithOneRenderRunning)
+{
+    for (const char* text : {"# 1", "# 12", "# 123", "# 1234", "# 12345"}) type(text);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 1u);  // the others wait as one request
+    scheduler.runBackgroundJob(0);                   // the first render is stale when it ends
+    EXPECT_EQ(session().previewSnapshotGeneration.get(), 0);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 1u);
+    scheduler.runBackgroundJob(0);
+    EXPECT_EQ(session().previewHeadings.get().at(0).text, "12345");
+    EXPECT_EQ(session().previewSnapshotGeneration.get(), session().previewGeneration);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
+}
+
+TEST_F(EditingPreview, ARenderEndingAfterEditingStoppedIsDropped)
+{
+    type("# New");
+    session().interaction.set(DocumentInteraction::reading);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().previewBodyHTML.get(), "");
+
+    session().interaction.set(DocumentInteraction::editing);
+    type("# Newer");
+    session().showEditingPreview.set(false);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().previewBodyHTML.get(), "");
+}
+
+TEST_F(EditingPreview, AResetWhileRenderingLeavesThePreviewEmpty)
+{
+    type("# One");
+    scheduler.runAllBackgroundJobs();
+    ASSERT_NE(session().previewBodyHTML.get(), "");
+    session().previewHeading.set("one");
+    session().previewScrollToken.set(3);
+    session().editingSyncSide = EditingSyncSide::preview;
+
+    session().showEditingPreview.set(true);
+    type("# Two");
+    type("# Three");
+    session().resetEditingPreview();
+    scheduler.runAllBackgroundJobs();
+    EXPECT_FALSE(session().showEditingPreview.get());
+    EXPECT_EQ(session().previewBodyHTML.get(), "");
+    EXPECT_TRUE(session().previewHeadings.get().empty());
+    EXPECT_EQ(session().previewSnapshotGeneration.get(), 0);
+    EXPECT_EQ(session().previewHeading.get(), std::nullopt);
+    EXPECT_EQ(session().previewScrollToken.get(), 0);
+    EXPECT_EQ(session().editingSyncSide, std::nullopt);
+}
+
+TEST_F(EditingPreview, ImagesResolveAgainstTheListedFolderOrTheDocumentsFolder)
+{
+    type("![p](pic.png)");
+    scheduler.runAllBackgroundJobs();
+    EXPECT_NE(session().previewBodyHTML.get().find("tolmmarkdown-asset://image/pic.png"), std::string::npos);
+
+    folders->roots = {files.path() / "w"};
+    type("![p](pic.png) ");
+    scheduler.runAllBackgroundJobs();
+    EXPECT_NE(session().previewBodyHTML.get().find("tolmmarkdown-asset://image/notes/pic.png"), std::string::npos);
+}
+
+} // namespace
+} // namespace tolm::session

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Rendering/TemporaryFolder.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Services/ReadingPositionStore.hpp"
+#include "Services/RecentStore.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Support/DefaultsFixture.hpp"
+#include "Support/FakeDocumentWatching.hpp"
+#include "Support/FakeFolderServices.hpp"
+#include "Support/FakeTextClipboard.hpp"
+#include "Support/FakeUsageMonitor.hpp"
+#include "Support/FakeUsageRecorder.hpp"
+#include "Support/ManualScheduler.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolm::session {
+
+// A session over fresh stores, fake window parts and a manual scheduler;
+// the fakes of the newest session made stay reachable through the raw
+// pointers while it lives.
+class SessionFixture : public tolm::testing::DefaultsFixture {
+protected:
+    void SetUp() override
+    {
+        DefaultsFixture::SetUp();
+        preferences = std::make_unique<PreferenceStore>(*defaults);
+        positions = std::make_unique<ReadingPositionStore>(*defaults);
+        recents = std::make_unique<RecentStore>(*defaults);
+        session_ = makeSession();
+    }
+
+    std::unique_ptr<WorkspaceSession> makeSession()
+    {
+        return std::make_unique<WorkspaceSession>(SessionServices{
+            .preferences = *preferences,
+            .readingPositions = *positions,
+            .recents = *recents,
+            .scheduler = scheduler,
+            .usage = usage,
+            .clipboard = clipboard,
+            .makeUsageMonitor = [this](WorkspaceSession&) { return keep(monitor); },
+            .makeFolderServices = [this](WorkspaceSession&) { return keep(folders); },
+            .makeDocumentWatching = [this](WorkspaceSession&) { return keep(watching); },
+        });
+    }
+
+    WorkspaceSession& session() { return *session_; }
+    void closeSession() { session_.reset(); }
+
+    // Opens through the pipeline and lets every load finish.
+    void openAndFinish(const std::filesystem::path& url, bool recordHistory = true,
+                       std::optional<std::string> anchor = std::nullopt, bool isReload = false,
+                       std::optional<std::string> source = std::string("sidebar"))
+    {
+        session().openDocument(url, recordHistory, std::move(anchor), isReload, std::move(source));
+        scheduler.runAllBackgroundJobs();
+    }
+
+    std::filesystem::path write(const std::string& relative, std::string_view text) const
+    {
+        return files.write(relative, text);
+    }
+
+    tolm::testing::TemporaryFolder files;
+    std::unique_ptr<PreferenceStore> preferences;
+    std::unique_ptr<ReadingPositionStore> positions;
+    std::unique_ptr<RecentStore> recents;
+    test::ManualScheduler scheduler;
+    test::FakeUsageRecorder usage;
+    test::FakeTextClipboard clipboard;
+    test::FakeUsageMonitor* monitor = nullptr;
+    test::FakeFolderServices* folders = nullptr;
+    test::FakeDocumentWatching* watching = nullptr;
+
+private:
+    template <typename Fake>
+    std::unique_ptr<Fake> keep(Fake*& pointer)
+    {
+        auto fake = std::make_unique<Fake>();
+        pointer = fake.get();
+        return fake;
+    }
+
+    std::unique_ptr<WorkspaceSession> session_;
+};
+
+} // namespace tolm::session

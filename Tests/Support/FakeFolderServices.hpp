@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Rendering/PathHelpers.hpp"
+#include "Session/FolderServices.hpp"
+
+#include <string>
+#include <vector>
+
+namespace tolm::test {
+
+// Listed folders as plain roots; every other call is only noted.
+class FakeFolderServices final : public session::FolderServices {
+public:
+    std::vector<std::filesystem::path> roots;
+    std::vector<std::string> calls;
+
+    std::optional<std::filesystem::path> listedFolderContaining(const std::filesystem::path& url) const override
+    {
+        std::optional<std::filesystem::path> best;
+        for (const auto& root : roots) {
+            if (isInsideFolder(url, root) && (!best || root.string().size() > best->string().size())) best = root;
+        }
+        return best;
+    }
+    bool containsLocation(const std::filesystem::path& url) const override
+    {
+        return listedFolderContaining(url).has_value();
+    }
+    void showSingleFileTree(const std::filesystem::path& document) override
+    {
+        calls.push_back("showSingleFileTree " + document.string());
+    }
+    void expandAncestors(const std::filesystem::path& url) override { calls.push_back("expandAncestors " + url.string()); }
+    void openFolder(const std::filesystem::path& folder, std::string_view source) override
+    {
+        calls.push_back("openFolder " + folder.string() + " " + std::string(source));
+    }
+    std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) override
+    {
+        calls.push_back("accessScope " + url.string());
+        return nullptr;
+    }
+    std::optional<DefaultsData> bookmark(const std::filesystem::path&) override { return DefaultsData{1, 2, 3}; }
+};
+
+} // namespace tolm::test

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "Platform/MainContext.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace tolm::test {
+
+// A scheduler for tests: time moves only when the test advances it, and
+// background work waits until the test runs it, in any order it likes, all on
+// the test's own thread.
+class ManualScheduler final : public platform::Scheduler {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Clock::time_point now() const override { return now_; }
+
+    [[nodiscard]] platform::ScheduledTask post(std::function<void()> callback) override
+    {
+        return schedule(now_, std::move(callback));
+    }
+
+    [[nodiscard]] platform::ScheduledTask postAfter(Clock::duration delay, std::function<void()> callback) override
+    {
+        return schedule(now_ + std::max(delay, Clock::duration::zero()), std::move(callback));
+    }
+
+    // Runs what is due now, including what those callbacks post; returns how
+    // many ran.
+    std::size_t runPosted() { return runDue(now_); }
+
+    // Moves time forward, running each callback as its time comes, in order
+    // of time and then of scheduling.
+    std::size_t advance(Clock::duration duration)
+    {
+        const Clock::time_point target = now_ + duration;
+        const std::size_t ran = runDue(target);
+        now_ = target;
+        return ran;
+    }
+
+    // Callbacks scheduled and neither run nor cancelled.
+    std::size_t pendingCount() const
+    {
+        return static_cast<std::size_t>(std::count_if(timed_.begin(), timed_.end(),
+                                                      [](const auto& entry) { return entry->pending(); }));
+    }
+
+    std::size_t backgroundJobCount() const { return liveJobs().size(); }
+
+    // Runs the index-th waiting job (in order of starting) and then its
+    // completion, as if its worker finished now.
+    void runBackgroundJob(std::size_t index)
+    {
+        const auto jobs = liveJobs();
+        if (index >= jobs.size()) {
+            throw std::out_of_range("no such background job");
+        }
+        const std::shared_ptr<Entry> job = jobs[index];
+        std::erase(jobs_, job);
+        job->work();
+        job->run();
+    }
+
+    void runAllBackgroundJobs()
+    {
+        while (backgroundJobCount() > 0) {
+            runBackgroundJob(0);
+        }
+    }
+
+protected:
+    platform::ScheduledTask startInBackground(std::function<void()> work, std::function<void()> deliver) override
+    {
+        auto job = std::make_shared<Entry>(now_, sequence_++, std::move(deliver), std::move(work));
+        jobs_.push_back(job);
+        return platform::ScheduledTask(job);
+    }
+
+private:
+    class Entry final : public platform::ScheduledTask::Control {
+    public:
+        Entry(Clock::time_point due, std::size_t sequence, std::function<void()> callback,
+              std::function<void()> work = {})
+            : due_(due), sequence_(sequence), callback_(std::move(callback)), work_(std::move(work))
+        {
+        }
+
+        void cancel() override
+        {
+            callback_ = nullptr;
+            work_ = nullptr;
+        }
+        bool pending() const override { return static_cast<bool>(callback_); }
+
+        void work()
+        {
+            if (auto work = std::move(work_)) {
+                work_ = nullptr;
+                work();
+            }
+        }
+        void run()
+        {
+            if (auto callback = std::move(callback_)) {
+                callback_ = nullptr;
+                callback();
+            }
+        }
+
+        Clock::time_point due() const { return due_; }
+        std::size_t sequence() const { return sequence_; }
+
+    private:
+        Clock::time_point due_;
+        std::size_t sequence_;
+        std::function<void()> callback_;
+        std::function<void()> work_;
+    };
+
+    platform::ScheduledTask schedule(Clock::time_point due, std::function<void()> callback)
+    {
+        auto entry = std::make_shared<Entry>(due, sequence_++, std::move(callback));
+        timed_.push_back(entry);
+        return platform::ScheduledTask(entry);
+    }
+
+    std::vector<std::shared_ptr<Entry>> liveJobs() const
+    {
+        std::vector<std::shared_ptr<Entry>> live;
+        std::copy_if(jobs_.begin(), jobs_.end(), std::back_inserter(live),
+                     [](const auto& job) { return job->pending(); });
+        return live;
+    }
+
+    std::size_t runDue(Clock::time_point limit)
+    {
+        std::size_t ran = 0;
+        while (true) {
+            std::erase_if(timed_, [](const auto& entry) { return !entry->pending(); });
+            const auto next = std::min_element(timed_.begin(), timed_.end(), [](const auto& a, const auto& b) {
+                return a->due() != b->due() ? a->due() < b->due() : a->sequence() < b->sequence();
+            });
+            if (next == timed_.end() || (*next)->due() > limit) {
+                return ran;
+            }
+            const std::shared_ptr<Entry> entry = *next;
+            timed_.erase(next);
+            now_ = std::max(now_, entry->due());
+            entry->run();
+            if (++ran > kRunawayLimit) {
+                throw std::runtime_error("callbacks keep scheduling themselves");
+            }
+        }
+    }
+
+    // A callback that posts itself again would otherwise never let a test finish.
+    static constexpr std::size_t kRunawayLimit = 100000;
+
+    // Far from zero, so code that subtracts durations from now stays positive.
+    Clock::time_point now_ = Clock::time_point(std::chrono::hours(24));
+    std::size_t sequence_ = 0;
+    std::vector<std::shared_ptr<Entry>> timed_;
+    std::vector<std::shared_ptr<Entry>> jobs_;
+};
+
+} // namespace tolm::test

@@ -1,0 +1,322 @@
+#include "Session/DocumentOpener.hpp"
+
+#include "Rendering/DocumentLoader.hpp"
+#include "Rendering/HTMLRenderer.hpp"
+#include "Rendering/PathHelpers.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Services/ReadingPositionStore.hpp"
+#include "Services/RecentStore.hpp"
+#include "Session/DocumentWatching.hpp"
+#include "Session/FolderServices.hpp"
+#include "Session/TextClipboard.hpp"
+#include "Session/UsageMonitoring.hpp"
+#include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <glib.h>
+
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+namespace tolm::session {
+
+namespace {
+
+using Path = std::filesystem::path;
+
+// The path with links resolved as far as the file system allows, for
+// comparing two folders.
+std::string resolvedPath(const Path& path)
+{
+    std::error_code error;
+    const Path resolved = std::filesystem::weakly_canonical(path, error);
+    return standardizedPath(error ? path : resolved).string();
+}
+
+std::optional<Date> contentModificationDate(const Path& url)
+{
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(url, error);
+    if (error) return std::nullopt;
+    const auto system = std::chrono::file_clock::to_sys(written);
+    constexpr double kSecondsFrom1970To2001 = 978307200;
+    return Date{std::chrono::duration<double>(system.time_since_epoch()).count() - kSecondsFrom1970To2001};
+}
+
+std::string sizeBucket(std::size_t bytes)
+{
+    if (bytes == 0) return "empty";
+    if (bytes < 10240) return "under_10kb";
+    if (bytes < 102400) return "10kb_100kb";
+    if (bytes < 1048576) return "100kb_1mb";
+    return "over_1mb";
+}
+
+std::string formattedByteCount(std::int64_t bytes)
+{
+    gchar* text = g_format_size(static_cast<guint64>(bytes < 0 ? 0 : bytes));
+    std::string result(text);
+    g_free(text);
+    // GLib puts a no-break space before the unit; the message reads as one
+    // sentence with plain spaces.
+    for (std::size_t at = result.find("\u00A0"); at != std::string::npos; at = result.find("\u00A0", at)) {
+        result.replace(at, 2, " ");
+    }
+    return result;
+}
+
+bool contains(const std::string& text, std::string_view piece) { return text.find(piece) != std::string::npos; }
+
+} // namespace
+
+void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor,
+                                  bool isReload, std::optional<std::string> openSource)
+{
+    WorkspaceSession& s = session_;
+    const Path target = standardizedPath(url);
+    const std::optional<OpenDocument>& shown = s.document.get();
+    if (!isMarkdownFile(target)) {
+        s.selectedFilePath.set(shown ? std::optional(shown->url.string()) : std::nullopt);
+        return;
+    }
+    if (!openSource) openSource = s.usageSources.nextSource;
+    if (shown && shown->isDirty) {
+        if (standardizedPath(shown->url) == target) return;
+        s.selectedFilePath.set(shown->url.string());
+        s.usageSources.nextSource = openSource;
+        s.pendingAction.set(PendingAction::open(target, recordHistory, anchor));
+        return;
+    }
+    s.usageSources.nextSource.reset();
+
+    FolderServices& folders = s.folderServices();
+    const std::optional<Path> folderRoot = folders.listedFolderContaining(target);
+    if (folderRoot && s.isSingleFile.get()) {
+        s.isSingleFile.set(false);
+        s.singleFileTree.set(std::nullopt);
+        s.singleFileNotice.set(std::nullopt);
+    } else if (!folderRoot && (s.folders.get().empty() || s.isSingleFile.get())) {
+        folders.showSingleFileTree(target);
+    }
+
+    if (s.searchTask && s.workspaceSearching.get()) {
+        const Path documentRoot = folderRoot.value_or(target.parent_path());
+        if (!s.activeSearchRoot || resolvedPath(*s.activeSearchRoot) != resolvedPath(documentRoot)) {
+            s.cancelWorkspaceSearch();
+            s.workspaceHits.set({});
+            s.workspaceSearching.set(false);
+        }
+    }
+
+    s.fileScope.set(folders.accessScope(target));
+    if (isReload) openSource.reset();
+    const std::int64_t generation = s.loadGeneration.get() + 1;
+    s.loadGeneration.set(generation);
+    s.resetEditingPreview();
+    const Path root = s.renderRoot(target);
+    if (!shown) s.phase.set(SessionPhase::loading());
+
+    Request request{target, generation, recordHistory, std::move(anchor), isReload, std::move(openSource)};
+    load_ = s.services().scheduler.runInBackground(
+        [target, root]() -> Result {
+            auto loaded = loadMarkdownDocument(target);
+            if (auto* error = std::get_if<DocumentLoadError>(&loaded)) return *error;
+            std::string text = std::get<std::string>(std::move(loaded));
+            RenderedMarkdown rendered = renderMarkdown(text, target, root, MarkdownRenderMode::reader);
+            const std::string& body = rendered.bodyHTML;
+            const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
+                                     contains(body, "class=\"math "), contains(body, "<table")};
+            return Loaded{std::move(text), std::move(rendered), flags};
+        },
+        [this, request = std::move(request)](Result result) { finishLoad(std::move(result), request); });
+}
+
+void DocumentOpener::finishLoad(Result result, const Request& request)
+{
+    if (request.generation != session_.loadGeneration.get()) return;
+    if (holdBehindDirtyDraft(request)) return;
+    if (auto* error = std::get_if<DocumentLoadError>(&result)) {
+        applyFailure(*error, request);
+    } else {
+        applyDocument(std::get<Loaded>(std::move(result)), request);
+    }
+}
+
+// Editing may have begun on the shown document while the load ran; its draft
+// is never thrown away by a result arriving late.
+bool DocumentOpener::holdBehindDirtyDraft(const Request& request)
+{
+    WorkspaceSession& s = session_;
+    const std::optional<OpenDocument>& shown = s.document.get();
+    if (!shown || !shown->isDirty) return false;
+    if (standardizedPath(shown->url) != request.target) {
+        s.selectedFilePath.set(shown->url.string());
+        s.usageSources.nextSource = request.openSource;
+        s.pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
+    }
+    return true;
+}
+
+void DocumentOpener::applyFailure(const DocumentLoadError& error, const Request& request)
+{
+    WorkspaceSession& s = session_;
+    s.documentWatching().stopWatchingDocument();
+    s.noteReloadFromDisk = false;
+    s.diskNotice.set(std::nullopt);
+    s.document.set(std::nullopt);
+    s.interaction.set(DocumentInteraction::reading);
+    s.resetEditingPreview();
+    s.replaceCaption.set(std::nullopt);
+    s.phase.set(SessionPhase::failed(userFacingError(error, request.target)));
+    s.recordOpenFailure(error);
+}
+
+void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
+{
+    WorkspaceSession& s = session_;
+    const Path& target = request.target;
+    const std::optional<OpenDocument>& previous = s.document.get();
+    const std::optional<std::string> previousPath =
+        previous ? std::optional(standardizedPath(previous->url).string()) : std::nullopt;
+    const std::vector<HeadingItem> previousHeadings = previous ? previous->rendered.headings : std::vector<HeadingItem>{};
+    const std::int64_t previousGeneration = previous ? previous->generation : 0;
+
+    const std::optional<Path> folderRoot = s.folderServices().listedFolderContaining(target);
+    const std::size_t textBytes = loaded.text.size();
+    OpenDocument opened{
+        .url = target,
+        .displayName = target.filename().string(),
+        .relativePath = folderRoot ? relativePathInFolder(target, *folderRoot) : std::nullopt,
+        .identity = fileIdentity(target),
+        .source = std::move(loaded.text),
+        .modifiedAt = contentModificationDate(target),
+        .rendered = std::move(loaded.rendered),
+        .generation = previousGeneration + 1,
+        .draft = std::nullopt,
+        .isDirty = false,
+    };
+    s.document.set(std::move(opened));
+    s.phase.set(SessionPhase::ready());
+    s.interaction.set(s.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
+    s.resetEditingPreview();
+
+    s.replaceCaption.set(std::nullopt);
+    s.findIndex.set(0);
+    s.renderedFindCount.set(0);
+    s.renderedFindToken.set(-1);
+    if (s.findBarVisible.get()) WorkspaceSession::bump(s.findToken);
+
+    s.diskSnapshot.reset();
+    s.showingExternalChanges.set(false);
+    s.seenDiskRevision = s.document.get()->source;
+    if (s.noteReloadFromDisk) {
+        s.noteReloadFromDisk = false;
+        s.diskNotice.set(DiskNotice::reloaded(target.filename().string()));
+    } else {
+        s.diskNotice.set(std::nullopt);
+    }
+
+    s.selectedFilePath.set(target.string());
+    s.selectedFolderPath.set(std::nullopt);
+    restoreReadingPosition(request, previousHeadings);
+    s.documentWatching().watchDocument();
+    s.folderServices().expandAncestors(target);
+    if (request.recordHistory) {
+        NavigationHistory history = s.history.get();
+        history.visit(target.string(), request.anchor);
+        s.history.set(std::move(history));
+    }
+    s.services().recents.record(target.filename().string(), target.string(), false,
+                                s.folderServices().bookmark(target).value_or(DefaultsData{}));
+    if (folderRoot && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
+    recordOpening(request, previousPath, textBytes, loaded.flags);
+    s.usageMonitor().resetClock(target.string());
+}
+
+void DocumentOpener::restoreReadingPosition(const Request& request, const std::vector<HeadingItem>& previousHeadings)
+{
+    WorkspaceSession& s = session_;
+    const std::vector<HeadingItem>& headings = s.document.get()->rendered.headings;
+    const std::string path = request.target.string();
+    if (request.isReload) {
+        s.documentWatching().restoreReadingAnchor(previousHeadings, request.anchor, headings, path);
+        return;
+    }
+    if (request.anchor) {
+        s.activeHeadingID.set(request.anchor);
+        s.pendingHeading.set(request.anchor);
+        s.pendingFraction.set(std::nullopt);
+    } else {
+        s.activeHeadingID.set(headings.empty() ? std::nullopt : std::optional(headings.front().id));
+        s.pendingHeading.set(std::nullopt);
+        const auto kept = s.scrollFractions.find(path);
+        s.pendingFraction.set(kept != s.scrollFractions.end() ? std::optional(kept->second)
+                                                              : s.services().readingPositions.fraction(request.target));
+    }
+    WorkspaceSession::bump(s.scrollToken);
+}
+
+void DocumentOpener::recordOpening(const Request& request, const std::optional<std::string>& previousPath,
+                                   std::size_t textBytes, const ContentFlags& flags)
+{
+    WorkspaceSession& s = session_;
+    const std::string path = request.target.string();
+    if (!request.openSource || request.isReload || previousPath == path) return;
+    UsageRecorder& usage = s.services().usage;
+    const std::string context = usage.documentContext(request.target);
+    usage.track("documentOpened",
+                {
+                    {"open_source", UsageValue::text(*request.openSource)},
+                    {"document_context", UsageValue::text(context)},
+                    {"workspace_mode", UsageValue::text(s.usageWorkspaceMode())},
+                    {"size_bucket", UsageValue::text(sizeBucket(textBytes))},
+                    {"has_mermaid", UsageValue::flag(flags.mermaid)},
+                    {"has_math", UsageValue::flag(flags.math)},
+                    {"has_tables", UsageValue::flag(flags.tables)},
+                });
+    s.usageSources.documentSource = *request.openSource;
+    s.usageSources.documentContext = context;
+    if (s.services().readingPositions.fraction(request.target)) {
+        usage.featureUsed("reading_position", "restored", "unknown");
+    }
+}
+
+UserFacingError DocumentOpener::userFacingError(const DocumentLoadError& error, const Path& url) const
+{
+    const std::string name = url.filename().string();
+    const bool canGoBack = session_.history.get().canGoBack();
+    using Case = DocumentLoadError::Case;
+    switch (error.kind) {
+    case Case::tooLarge:
+        return {"File is too large",
+                name + " is " + formattedByteCount(error.bytes) + ". Tolm Markdown previews documents up to 2 MB.",
+                std::nullopt, false, false, canGoBack};
+    case Case::unreadable:
+        return {"Can't read file", error.message, url, true, false, canGoBack};
+    case Case::notFound:
+        return {"File not found", name + " is no longer there.", std::nullopt, true, false, canGoBack};
+    case Case::permissionDenied:
+        return {"Permission denied",
+                "Tolm Markdown cannot read " + name + ". Open the enclosing folder to grant access.", url, false,
+                true, canGoBack};
+    case Case::unsupportedEncoding:
+        return {"Unsupported encoding",
+                name + " is not valid UTF-8. Tolm Markdown does not convert other encodings.", std::nullopt, false,
+                false, canGoBack};
+    case Case::unsupportedType:
+        return {"Unsupported file", "Tolm Markdown opens .md, .markdown, and .mdown files.", std::nullopt, true,
+                false, false};
+    }
+    return {"Can't open file", error.message, url, false, false, canGoBack};
+}
+
+void DocumentOpener::copyFilePath(const Path& url)
+{
+    WorkspaceSession& s = session_;
+    if (!s.folderServices().containsLocation(url)) return;
+    s.services().clipboard.setText(url.string());
+    s.services().usage.featureUsed("copy", "file_path", "unknown");
+}
+
+} // namespace tolm::session

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/MainContext.hpp"
+#include "Rendering/DocumentLoadError.hpp"
+#include "Rendering/RenderedMarkdown.hpp"
+#include "Session/UserFacingError.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace tolm::session {
+
+class WorkspaceSession;
+
+// The one way a document reaches a window: decides whether a request goes
+// ahead, waits behind the unsaved-changes prompt or is dropped, reads and
+// renders the file on a worker, and applies the newest result.
+class DocumentOpener {
+public:
+    explicit DocumentOpener(WorkspaceSession& session) : session_(session) {}
+
+    void openDocument(const std::filesystem::path& url, bool recordHistory, std::optional<std::string> anchor,
+                      bool isReload, std::optional<std::string> openSource);
+    UserFacingError userFacingError(const DocumentLoadError& error, const std::filesystem::path& url) const;
+    void copyFilePath(const std::filesystem::path& url);
+
+private:
+    struct Request {
+        std::filesystem::path target;
+        std::int64_t generation = 0;
+        bool recordHistory = false;
+        std::optional<std::string> anchor;
+        bool isReload = false;
+        std::optional<std::string> openSource;
+    };
+    // What the usage event says of the body, found on the worker so that
+    // the main context never scans a large page.
+    struct ContentFlags {
+        bool mermaid = false;
+        bool math = false;
+        bool tables = false;
+    };
+    struct Loaded {
+        std::string text;
+        RenderedMarkdown rendered;
+        ContentFlags flags;
+    };
+    using Result = std::variant<Loaded, DocumentLoadError>;
+
+    void finishLoad(Result result, const Request& request);
+    bool holdBehindDirtyDraft(const Request& request);
+    void applyFailure(const DocumentLoadError& error, const Request& request);
+    void applyDocument(Loaded loaded, const Request& request);
+    void restoreReadingPosition(const Request& request, const std::vector<HeadingItem>& previousHeadings);
+    void recordOpening(const Request& request, const std::optional<std::string>& previousPath,
+                       std::size_t textBytes, const ContentFlags& flags);
+
+    WorkspaceSession& session_;
+    // Only the newest load can apply its result; dropping an older handle
+    // spares the main loop its stale completion.
+    platform::ScheduledTask load_;
+};
+
+} // namespace tolm::session

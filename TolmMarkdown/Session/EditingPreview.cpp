@@ -1,0 +1,67 @@
+#include "Session/EditingPreview.hpp"
+
+#include "Rendering/HTMLRenderer.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <utility>
+
+namespace tolm::session {
+
+void EditingPreview::render()
+{
+    WorkspaceSession& s = session_;
+    const std::optional<OpenDocument>& document = s.document.get();
+    if (!s.showEditingPreview.get() || s.interaction.get() != DocumentInteraction::editing || !document) return;
+    Request request{++s.previewGeneration, document->draft.value_or(document->source), document->url,
+                    s.renderRoot(document->url)};
+    if (running_) {
+        waiting_ = std::move(request);
+        return;
+    }
+    start(std::move(request));
+}
+
+bool EditingPreview::isCurrent(std::int64_t generation) const
+{
+    const WorkspaceSession& s = session_;
+    return s.previewGeneration == generation && s.showEditingPreview.get() &&
+           s.interaction.get() == DocumentInteraction::editing;
+}
+
+void EditingPreview::start(Request request)
+{
+    const std::int64_t generation = request.generation;
+    running_ = session_.services().scheduler.runInBackground(
+        [request = std::move(request)] {
+            return renderMarkdown(request.text, request.document, request.root, MarkdownRenderMode::reader);
+        },
+        [this, generation](RenderedMarkdown rendered) {
+            running_ = {};
+            if (isCurrent(generation)) {
+                session_.previewBodyHTML.set(std::move(rendered.bodyHTML));
+                session_.previewHeadings.set(std::move(rendered.headings));
+                session_.previewSnapshotGeneration.set(generation);
+            }
+            if (waiting_) {
+                Request next = std::move(*waiting_);
+                waiting_.reset();
+                if (isCurrent(next.generation)) start(std::move(next));
+            }
+        });
+}
+
+void EditingPreview::reset()
+{
+    WorkspaceSession& s = session_;
+    s.showEditingPreview.set(false);
+    ++s.previewGeneration;
+    waiting_.reset();
+    s.previewBodyHTML.set("");
+    s.previewHeadings.set({});
+    s.previewSnapshotGeneration.set(0);
+    s.previewHeading.set(std::nullopt);
+    s.previewScrollToken.set(0);
+    s.editingSyncSide.reset();
+}
+
+} // namespace tolm::session

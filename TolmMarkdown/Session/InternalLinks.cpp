@@ -1,0 +1,86 @@
+#include "Session/InternalLinks.hpp"
+
+#include "Session/InAppLink.hpp"
+
+#include "Rendering/DocumentLoader.hpp"
+#include "Rendering/HTMLRenderer.hpp"
+#include "Rendering/PathHelpers.hpp"
+#include "Services/ReadingPositionStore.hpp"
+#include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace tolm::session {
+
+void InternalLinks::openInternalLink(std::string_view url)
+{
+    WorkspaceSession& s = session_;
+    const std::optional<InAppLink> link = InAppLink::parse(url);
+    if (!link || !s.document.get()) return;
+    const std::filesystem::path& documentURL = s.document.get()->url;
+    const std::optional<std::filesystem::path> resolved = resolveRelativePath(link->rel, s.renderRoot(documentURL));
+    if (!resolved) {
+        s.alert.set(SessionAlert::make("Link stays in this folder", "That link points outside the folder you opened."));
+        return;
+    }
+    if (!hasMarkdownExtension(*resolved)) {
+        s.alert.set(SessionAlert::make("Unsupported link", "Only Markdown documents open in the reader."));
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(*resolved, error)) {
+        s.alert.set(SessionAlert::make("Missing document", resolved->filename().string() +
+                                                               " is not in this folder. The link may be out of date."));
+        return;
+    }
+    s.openDocument(*resolved, true, link->anchor, false, "internal_link");
+}
+
+void InternalLinks::selectHeading(const std::string& id)
+{
+    WorkspaceSession& s = session_;
+    s.pendingHeading.set(id);
+    s.pendingFraction.set(std::nullopt);
+    s.activeHeadingID.set(id);
+    WorkspaceSession::bump(s.scrollToken);
+    const std::optional<OpenDocument>& document = s.document.get();
+    if (!document) return;
+    const auto& headings = document->rendered.headings;
+    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const HeadingItem& h) { return h.id == id; });
+    if (heading != headings.end()) {
+        s.services().usage.featureUsed("outline", "heading_selected", "reader",
+                                       {{"heading_level", UsageValue::number(heading->level)}});
+    }
+    if (s.interaction.get() == DocumentInteraction::editing) revealHeadingInEditor(id);
+}
+
+void InternalLinks::revealHeadingInEditor(const std::string& id)
+{
+    WorkspaceSession& s = session_;
+    const OpenDocument& document = *s.document.get();
+    const std::optional<int> line = headingSourceLine(document.draft.value_or(document.source), id);
+    if (line) {
+        if (const auto editor = s.sourceEditor.lock()) editor->revealLine(*line);
+    }
+    if (s.showEditingPreview.get()) {
+        s.previewHeading.set(id);
+        WorkspaceSession::bump(s.previewScrollToken);
+    }
+}
+
+void InternalLinks::recordScrollFraction(double fraction)
+{
+    WorkspaceSession& s = session_;
+    if (!std::isfinite(fraction) || !s.document.get()) return;
+    const double clamped = std::clamp(fraction, 0.0, 1.0);
+    const std::filesystem::path url = s.document.get()->url;
+    s.scrollFractions[url.string()] = clamped;
+    s.pendingFraction.set(clamped);
+    s.pendingHeading.set(std::nullopt);
+    s.services().readingPositions.record(clamped, url);
+}
+
+} // namespace tolm::session

@@ -1,0 +1,45 @@
+#include "Session/NavigationHistory.hpp"
+
+#include "Rendering/PathHelpers.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace tolm::session {
+
+namespace {
+
+std::optional<HistoryLocation> step(std::optional<HistoryLocation>& current, std::vector<HistoryLocation>& from,
+                                    std::vector<HistoryLocation>& to)
+{
+    if (!current || from.empty()) return std::nullopt;
+    to.push_back(std::move(*current));
+    current = std::move(from.back());
+    from.pop_back();
+    return current;
+}
+
+} // namespace
+
+void NavigationHistory::visit(std::string path, std::optional<std::string> anchor)
+{
+    HistoryLocation location{std::move(path), std::move(anchor)};
+    if (current == location) return;
+    if (current) backStack.push_back(std::move(*current));
+    forwardStack.clear();
+    current = std::move(location);
+}
+
+std::optional<HistoryLocation> NavigationHistory::goBack() { return step(current, backStack, forwardStack); }
+
+std::optional<HistoryLocation> NavigationHistory::goForward() { return step(current, forwardStack, backStack); }
+
+void NavigationHistory::removeLocations(const std::filesystem::path& folder)
+{
+    const auto inside = [&](const HistoryLocation& location) { return isInsideFolder(location.path, folder); };
+    std::erase_if(backStack, inside);
+    std::erase_if(forwardStack, inside);
+    if (current && inside(*current)) current.reset();
+}
+
+} // namespace tolm::session

@@ -1,0 +1,14 @@
+#include "Session/SessionAlert.hpp"
+
+#include "Platform/UUIDText.hpp"
+
+#include <utility>
+
+namespace tolm::session {
+
+SessionAlert SessionAlert::make(std::string title, std::string message)
+{
+    return {randomUUIDText(), std::move(title), std::move(message)};
+}
+
+} // namespace tolm::session

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Usage/UsageValue.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tolm::session {
+
+// The usage events a session reports; the application forwards them to its
+// analytics, which checks them against the schema and may drop them.
+class UsageRecorder {
+public:
+    virtual ~UsageRecorder() = default;
+    virtual void track(std::string_view name, const UsageProperties& properties) = 0;
+    virtual void featureUsed(std::string_view feature, std::string_view action, std::string_view source,
+                             const UsageProperties& extras = {}) = 0;
+    virtual void operationFailed(std::string_view operation, std::string_view errorCode, bool recoverable) = 0;
+    virtual void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
+                            std::int64_t resultCount) = 0;
+    // "help" for the bundled help document, "sample" inside the sample
+    // project, "user" otherwise.
+    virtual std::string documentContext(const std::filesystem::path& document) const = 0;
+};
+
+} // namespace tolm::session

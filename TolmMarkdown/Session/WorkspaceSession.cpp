@@ -1,0 +1,132 @@
+#include "Session/WorkspaceSession.hpp"
+
+#include "Services/PreferenceStore.hpp"
+#include "Session/DocumentOpener.hpp"
+#include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
+#include "Session/FolderServices.hpp"
+#include "Session/InternalLinks.hpp"
+#include "Session/ItemOpener.hpp"
+#include "Session/UsageMonitoring.hpp"
+#include "Session/UsageRecorder.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+namespace tolm::session {
+
+namespace {
+
+template <typename Part>
+std::unique_ptr<Part> make(const SessionServices::Maker<Part>& maker, WorkspaceSession& session)
+{
+    if (!maker) throw std::invalid_argument("a session part has no maker");
+    return maker(session);
+}
+
+} // namespace
+
+WorkspaceSession::WorkspaceSession(SessionServices services)
+    : showOutline(services.preferences.showOutlineByDefault().get()),
+      showOnboarding(!services.preferences.hasCompletedOnboarding().get()),
+      services_(std::move(services))
+{
+    usageMonitor_ = make(services_.makeUsageMonitor, *this);
+    folders_ = make(services_.makeFolderServices, *this);
+    watching_ = make(services_.makeDocumentWatching, *this);
+    opener_ = std::make_unique<DocumentOpener>(*this);
+    items_ = std::make_unique<ItemOpener>(*this);
+    links_ = std::make_unique<InternalLinks>(*this);
+    preview_ = std::make_unique<EditingPreview>(*this);
+    connectReactions();
+}
+
+WorkspaceSession::~WorkspaceSession()
+{
+    // A search result already on its way back must find its generation gone.
+    searchTask.cancel();
+    searchBook.advance();
+}
+
+void WorkspaceSession::connectReactions()
+{
+    showWorkspaceSearch.signalChanged().connect([this](bool shown) {
+        if (!shown) cancelWorkspaceSearch();
+    });
+    showOnboarding.signalSet().connect([this](bool shown) {
+        if (!shown) {
+            usageMonitor_->onboardingHidden();
+        } else if (usageReady.get()) {
+            usageMonitor_->onboardingShown();
+        }
+    });
+    diskNotice.signalSet().connect(
+        [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
+    sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
+}
+
+void WorkspaceSession::cancelWorkspaceSearch()
+{
+    searchBook.advance();
+    searchTask.cancel();
+    activeSearchRoot.reset();
+    workspaceSearching.set(false);
+}
+
+void WorkspaceSession::openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor,
+                                    bool isReload, std::optional<std::string> openSource)
+{
+    opener_->openDocument(url, recordHistory, std::move(anchor), isReload, std::move(openSource));
+}
+
+UserFacingError WorkspaceSession::userFacingError(const DocumentLoadError& error, const Path& url) const
+{
+    return opener_->userFacingError(error, url);
+}
+
+void WorkspaceSession::copyFilePath(const Path& url) { opener_->copyFilePath(url); }
+
+WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) const
+{
+    return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());
+}
+
+void WorkspaceSession::open(const std::vector<Path>& urls, std::string_view source) { items_->open(urls, source); }
+
+void WorkspaceSession::openFromSystem(const std::vector<Path>& urls) { items_->openFromSystem(urls); }
+
+void WorkspaceSession::openInternalLink(std::string_view url) { links_->openInternalLink(url); }
+
+void WorkspaceSession::selectHeading(const std::string& id) { links_->selectHeading(id); }
+
+void WorkspaceSession::recordScrollFraction(double fraction) { links_->recordScrollFraction(fraction); }
+
+void WorkspaceSession::renderEditingPreview() { preview_->render(); }
+
+void WorkspaceSession::resetEditingPreview() { preview_->reset(); }
+
+std::string WorkspaceSession::usageWorkspaceMode() const
+{
+    if (isSingleFile.get()) return "single_file";
+    if (!folders.get().empty()) return "folders";
+    return document.get() ? "single_file" : "empty";
+}
+
+void WorkspaceSession::recordOpenFailure(const DocumentLoadError& error)
+{
+    using Case = DocumentLoadError::Case;
+    const auto [code, recoverable] = [&]() -> std::pair<const char*, bool> {
+        switch (error.kind) {
+        case Case::tooLarge: return {"too_large", false};
+        case Case::unreadable: return {"unreadable", true};
+        case Case::notFound: return {"not_found", true};
+        case Case::permissionDenied: return {"permission_denied", true};
+        case Case::unsupportedEncoding: return {"unsupported_encoding", false};
+        case Case::unsupportedType: return {"unsupported_type", false};
+        }
+        return {"failed", true};
+    }();
+    services_.usage.operationFailed("open_document", code, recoverable);
+}
+
+} // namespace tolm::session

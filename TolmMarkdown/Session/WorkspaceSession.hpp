@@ -1,0 +1,216 @@
+#pragma once
+
+#include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
+#include "Rendering/DocumentLoadError.hpp"
+#include "Rendering/DocumentWatcher.hpp"
+#include "Rendering/HeadingItem.hpp"
+#include "Rendering/RecentFileAccess.hpp"
+#include "Session/DiskNotice.hpp"
+#include "Session/DocumentInteraction.hpp"
+#include "Session/EditingSyncSide.hpp"
+#include "Session/NavigationHistory.hpp"
+#include "Session/OpenDocument.hpp"
+#include "Session/PendingAction.hpp"
+#include "Session/SessionAlert.hpp"
+#include "Session/SessionPhase.hpp"
+#include "Session/SessionServices.hpp"
+#include "SourceEditor/SourceEditorBridge.hpp"
+#include "SourceEditor/SourceUndoRelay.hpp"
+#include "SourceEditor/UTF16Range.hpp"
+#include "Session/UsageOpenSources.hpp"
+#include "Session/UserFacingError.hpp"
+#include "Session/WorkspaceHit.hpp"
+#include "Session/WorkspaceSearchBook.hpp"
+#include "Workspace/FileNode.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolm::platform {
+class SecurityScope;
+}
+namespace tolm::workspace {
+class ListedFolder;
+}
+
+namespace tolm::session {
+
+class DocumentOpener;
+class EditingPreview;
+class InternalLinks;
+class ItemOpener;
+class RenderedPageExporting;
+
+// The model of one main window: the document it shows and how far loading
+// has got, its folders, outline, reading position, editing, find and folder
+// search. Views, menu commands and the window's other parts read and set its
+// properties and call its operations, all on the main thread. Properties tell
+// observers only of changes, except those marked `Notify::everySet` and the
+// counters, which change on every bump. Each concern lives in a part of its
+// own; the session forwards to it.
+class WorkspaceSession {
+public:
+    template <typename T>
+    using Property = Observable<T>;
+    template <typename T>
+    using EverySet = Observable<T, Notify::everySet>;
+    using Path = std::filesystem::path;
+
+    explicit WorkspaceSession(SessionServices services);
+    ~WorkspaceSession();
+    WorkspaceSession(const WorkspaceSession&) = delete;
+    WorkspaceSession& operator=(const WorkspaceSession&) = delete;
+
+    const SessionServices& services() const { return services_; }
+    UsageMonitoring& usageMonitor() const { return *usageMonitor_; }
+    FolderServices& folderServices() const { return *folders_; }
+    DocumentWatching& documentWatching() const { return *watching_; }
+
+    // Services and bridges (not observed but the two window actions).
+    UsageOpenSources usageSources;
+    const std::shared_ptr<editor::SourceUndoRelay> sourceUndo = std::make_shared<editor::SourceUndoRelay>();
+    DocumentWatcher watcher;
+    WorkspaceSearchBook searchBook;
+    std::weak_ptr<RenderedPageExporting> renderedPageExporter;
+    std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
+    std::function<void()> focusRenderedPage;
+    EverySet<std::function<void()>> closeWindow;
+    EverySet<std::function<void(const Path&)>> openAdditional;
+
+    // Document, phase and actions.
+    Property<SessionPhase> phase{SessionPhase::empty()};
+    Property<std::optional<OpenDocument>> document;
+    Property<std::int64_t> loadGeneration{0};
+    EverySet<std::shared_ptr<platform::SecurityScope>> fileScope;
+    Property<NavigationHistory> history;
+    Property<std::optional<PendingAction>> pendingAction;
+    Property<std::optional<SessionAlert>> alert;
+    Property<bool> didStart{false};
+    Property<bool> usageReady{false};
+
+    // Folders and sidebar.
+    EverySet<std::vector<std::shared_ptr<workspace::ListedFolder>>> folders;
+    Property<bool> isSingleFile{false};
+    Property<std::optional<FileNode>> singleFileTree;
+    Property<std::optional<std::string>> singleFileNotice;
+    Property<std::optional<std::string>> selectedFilePath;
+    Property<std::optional<std::string>> selectedFolderPath;
+    Property<std::set<std::string>> expandedPaths;
+    Property<std::int64_t> sidebarRevealToken{0};
+    Property<bool> showSidebar{true};
+    Property<bool> focusMode{false};
+    Property<std::string> sidebarQuery;
+    Property<bool> focusSidebarFilter{false};
+    Property<std::map<std::string, RecentFileAccess>> recentStates;
+    Property<bool> isKeyWindow{false};
+    Property<std::vector<Path>> deferredOpens;
+
+    // Outline and reading position.
+    Property<bool> showOutline;
+    Property<std::optional<std::string>> activeHeadingID;
+    Property<std::optional<std::string>> pendingHeading;
+    Property<std::optional<double>> pendingFraction;
+    Property<std::int64_t> scrollToken{0};
+    std::map<std::string, double> scrollFractions;
+
+    // Editing and preview.
+    Property<DocumentInteraction> interaction{DocumentInteraction::reading};
+    Property<std::optional<editor::UTF16Range>> editingSelection;
+    Property<std::optional<std::string>> editingSelectionIdentity;
+    Property<bool> showEditingPreview{false};
+    std::int64_t previewGeneration = 0;
+    Property<std::string> previewBodyHTML;
+    Property<std::vector<HeadingItem>> previewHeadings;
+    Property<std::int64_t> previewSnapshotGeneration{0};
+    Property<std::optional<std::string>> previewHeading;
+    Property<std::int64_t> previewScrollToken{0};
+    std::optional<EditingSyncSide> editingSyncSide;
+
+    // Find and replace.
+    Property<bool> findBarVisible{false};
+    Property<std::string> findQuery;
+    Property<std::string> replaceText;
+    Property<std::optional<std::string>> replaceCaption;
+    Property<std::int64_t> findIndex{0};
+    Property<std::int64_t> findToken{0};
+    Property<std::int64_t> copyPageToken{0};
+    Property<std::int64_t> renderedFindCount{0};
+    Property<std::int64_t> renderedFindToken{-1};  // -1: the page has not answered
+    Property<bool> focusFindField{false};
+
+    // Folder search.
+    Property<bool> showWorkspaceSearch{false};
+    Property<std::string> workspaceQuery;
+    Property<std::vector<WorkspaceHit>> workspaceHits;
+    Property<bool> workspaceSearching{false};
+    platform::ScheduledTask searchTask;
+    std::optional<Path> activeSearchRoot;
+
+    // Changes on disk.
+    platform::ScheduledTask watchTask;
+    Property<bool> showingExternalChanges{false};
+    Property<std::optional<DiskNotice>> diskNotice;
+    Property<std::int64_t> externalChangeToken{0};
+    bool noteReloadFromDisk = false;
+    std::optional<std::string> diskSnapshot;
+    std::optional<std::string> seenDiskRevision;
+
+    // Onboarding.
+    Property<bool> showOnboarding;
+
+    // Raises a one-shot request counter by one; observers always hear of it.
+    static void bump(Property<std::int64_t>& token) { token.set(token.get() + 1); }
+
+    // Makes running folder searches stale and stops them.
+    void cancelWorkspaceSearch();
+    void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
+
+    // Opening and loading.
+    void openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor = std::nullopt,
+                      bool isReload = false, std::optional<std::string> openSource = std::nullopt);
+    UserFacingError userFacingError(const DocumentLoadError& error, const Path& url) const;
+    void copyFilePath(const Path& url);
+    // The folder a document's links and images are confined to: the listed
+    // folder holding it, else its own folder.
+    Path renderRoot(const Path& documentURL) const;
+
+    // Handed-over and dropped items.
+    void open(const std::vector<Path>& urls, std::string_view source);
+    void openFromSystem(const std::vector<Path>& urls);
+
+    // Links inside the page, the outline and the reading position.
+    void openInternalLink(std::string_view url);
+    void selectHeading(const std::string& id);
+    void recordScrollFraction(double fraction);
+
+    // The live preview beside the source editor.
+    void renderEditingPreview();
+    void resetEditingPreview();
+
+    // Usage.
+    std::string usageWorkspaceMode() const;
+    void recordOpenFailure(const DocumentLoadError& error);
+
+private:
+    void connectReactions();
+
+    SessionServices services_;
+    std::unique_ptr<UsageMonitoring> usageMonitor_;
+    std::unique_ptr<FolderServices> folders_;
+    std::unique_ptr<DocumentWatching> watching_;
+    std::unique_ptr<DocumentOpener> opener_;
+    std::unique_ptr<ItemOpener> items_;
+    std::unique_ptr<InternalLinks> links_;
+    std::unique_ptr<EditingPreview> preview_;
+};
+
+} // namespace tolm::session
