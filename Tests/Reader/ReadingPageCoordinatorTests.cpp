@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kSetStyle[] = "window.tolmmarkdownSetStyle";
 constexpr char kDispose[] = "window.tolmmarkdownDisposeViewer";
+constexpr char kPageIDQuery[] = "window.tolmmarkdownPageID";
 constexpr char kCopyPage[] = "window.tolmmarkdownPlainText && window.tolmmarkdownPlainText(\"page\")";
 
 ReadingPageRequest requestFor(std::int64_t generation, std::string theme = "light")
@@ -24,11 +25,11 @@ class ReadingPageCoordinatorTest : public ::testing::Test {
 protected:
     ReadingPageCoordinatorTest() { host.documentPath = "/notes/a.md"; }
 
-    // Finishes the newest load as WebKit would.
+    // Finishes the newest load as WebKit would: the page then carries its id.
     void finishLoad()
     {
-        coordinator.loadCommitted();
         coordinator.loadFinished();
+        ASSERT_TRUE(host.answer(kPageIDQuery, coordinator.pageID()));
     }
     std::string pageIDOfLoad(std::size_t index) const
     {
@@ -120,11 +121,13 @@ TEST_F(ReadingPageCoordinatorTest, ACopyRequestedWhileLoadingIsServedOnceWhenRea
 TEST_F(ReadingPageCoordinatorTest, AnOldLoadReportingFinishedIsNotCountedForTheNewPage)
 {
     coordinator.update(requestFor(1));
+    const std::string firstPage = pageIDOfLoad(0);
     coordinator.update(requestFor(2));
     ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
     ASSERT_EQ(host.loads.size(), 2U);
-    // WebKit still reports the replaced load finished, before the new one commits.
+    // WebKit still reports the replaced load finished, in the old document.
     coordinator.loadFinished();
+    ASSERT_TRUE(host.answer(kPageIDQuery, firstPage));
     EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
     coordinator.loadFailed(true);  // the replaced load, cancelled
     EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);

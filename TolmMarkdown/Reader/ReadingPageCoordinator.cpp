@@ -140,7 +140,6 @@ void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const Repla
     shownHTML_ = std::move(html);
     surface_.bindPage(pageID_);
     activeNavigation_ = ++navigationSerial_;
-    activeCommitted_ = false;
     expectingOwnLoad_ = true;
     host_.loadPage(shownHTML_, pageScript::pageIDAssignment(pageID_));
 }
@@ -163,19 +162,20 @@ void ReadingPageCoordinator::announceViewerClosed(std::uint64_t serial)
     });
 }
 
-void ReadingPageCoordinator::loadCommitted()
-{
-    if (activeNavigation_) {
-        activeCommitted_ = true;
-    }
-}
-
 void ReadingPageCoordinator::loadFinished()
 {
-    if (!activeNavigation_ || !activeCommitted_ || pageID_.empty()) {
+    if (!activeNavigation_ || pageID_.empty()) {
         return;
     }
-    pageReady();
+    // A load that a newer one replaced may still report its events after
+    // the newer load began: only the page carrying the current id counts.
+    const std::uint64_t navigation = *activeNavigation_;
+    host_.evaluate("window.tolmmarkdownPageID", [this, alive = stillAlive(), navigation](const ScriptResult& id) {
+        const std::string* text = std::get_if<std::string>(&id);
+        if (alive() && activeNavigation_ == navigation && text != nullptr && *text == pageID_) {
+            pageReady();
+        }
+    });
 }
 
 void ReadingPageCoordinator::pageReady()

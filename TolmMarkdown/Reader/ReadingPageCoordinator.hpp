@@ -30,7 +30,6 @@ public:
     void cancelPage();
 
     // From the web view.
-    void loadCommitted();
     void loadFinished();
     void loadFailed(bool cancelled);
     void webProcessTerminated();
@@ -83,9 +82,6 @@ private:
     std::uint64_t replacementSerial_ = 0;
     std::optional<std::uint64_t> activeNavigation_;
     std::uint64_t navigationSerial_ = 0;
-    // Whether the current load has committed: a load that a newer one
-    // replaced still reports that it finished, but never commits after it.
-    bool activeCommitted_ = false;
     std::string viewerAcceptedPageID_;
     bool expectingOwnLoad_ = false;
     // What a crashed web process needs to show the page again, once.

@@ -131,11 +131,8 @@ void ReadingWebView::buildWebView()
     webkit_web_view_set_background_color(webView_, &clear);
 
     g_signal_connect(webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         auto& coordinator = *static_cast<ReadingWebView*>(self)->coordinator_;
-                         if (event == WEBKIT_LOAD_COMMITTED) {
-                             coordinator.loadCommitted();
-                         } else if (event == WEBKIT_LOAD_FINISHED) {
-                             coordinator.loadFinished();
+                         if (event == WEBKIT_LOAD_FINISHED) {
+                             static_cast<ReadingWebView*>(self)->coordinator_->loadFinished();
                          }
                      }),
                      this);
