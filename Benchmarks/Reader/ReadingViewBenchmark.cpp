@@ -21,6 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace tolm;
 using namespace tolm::reader;
+using namespace tolm::rendering;
 
 class QuietEnvironment : public ReadingViewEnvironment {
 public:
