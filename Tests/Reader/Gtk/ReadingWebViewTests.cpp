@@ -40,10 +40,8 @@ protected:
         shared->folder.write("pic.png", std::string(reinterpret_cast<char*>(png), length));
         g_free(png);
         shared->environment.documentPath = (shared->folder.path() / "doc.md").string();
-        shared->view = std::make_unique<ReadingWebView>(shared->environment, ReadingPageRequest{});
         shared->window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(shared->window), 800, 600);
-        gtk_window_set_child(GTK_WINDOW(shared->window), shared->view->widget());
         gtk_window_present(GTK_WINDOW(shared->window));
     }
 
@@ -59,7 +57,13 @@ protected:
     ReadingPageRequest show(const std::string& markdown)
     {
         ReadingPageRequest request = requestFor(markdown);
-        shared->view->update(request);
+        if (!shared->view) {
+            // Made with its first page, as a window makes it.
+            shared->view = std::make_unique<ReadingWebView>(shared->environment, request);
+            gtk_window_set_child(GTK_WINDOW(shared->window), shared->view->widget());
+        } else {
+            shared->view->update(request);
+        }
         EXPECT_TRUE(runMainLoopUntil(
             [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
             << "the page did not load";
