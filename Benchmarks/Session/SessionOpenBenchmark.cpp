@@ -70,6 +70,7 @@ public:
     void onboardingHidden() override {}
     void diskNoticeSet(const std::optional<tolm::session::DiskNotice>&) override {}
     void sidebarQuerySet(const std::string&) override {}
+    void scheduleFindSearchEvent(std::function<void()>) override {}
 
 private:
     Clock::time_point& reset_;

@@ -1,5 +1,6 @@
 #include "Support/TemporaryFolder.hpp"
 #include "Session/AtomicTextWrite.hpp"
+#include "Support/FileContents.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace tolm::session {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 std::vector<std::string> names(const fs::path& folder)
 {
@@ -52,7 +44,7 @@ TEST_F(AtomicTextWrite, ReplacesTheFileAndKeepsItsModeAndOwner)
     ::stat(file.c_str(), &before);
 
     ASSERT_TRUE(writeTextAtomically("new résumé\n", file));
-    EXPECT_EQ(contents(file), "new résumé\n");  // UTF-8, no byte-order mark
+    EXPECT_EQ(test::fileContents(file), "new résumé\n");  // UTF-8, no byte-order mark
     struct stat after {};
     ::stat(file.c_str(), &after);
     EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole, never written in place
@@ -72,7 +64,7 @@ TEST_F(AtomicTextWrite, ALinkStaysALinkToTheReplacedFile)
     ASSERT_TRUE(writeTextAtomically("new", link));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), target);
-    EXPECT_EQ(contents(target), "new");
+    EXPECT_EQ(test::fileContents(target), "new");
     EXPECT_EQ(names(folder.path()), (std::vector<std::string>{"link.md", "real"}));
     EXPECT_EQ(names(folder.path() / "real"), std::vector<std::string>{"notes.md"});
 }
@@ -85,7 +77,7 @@ TEST_F(AtomicTextWrite, AFailureLeavesTheFileAndNoTemporaryFile)
     const auto result = writeTextAtomically("new", file);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), std::errc::permission_denied);
-    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(test::fileContents(file), "old");
     EXPECT_EQ(names(folder.path() / "locked"), std::vector<std::string>{"notes.md"});
 }
 
@@ -105,7 +97,7 @@ TEST_F(AtomicTextWrite, AWriteFailingHalfWayLeavesTheFileAndNoTemporaryFile)
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), std::errc::file_too_large);
-    EXPECT_EQ(contents(file), "old");
+    EXPECT_EQ(test::fileContents(file), "old");
     EXPECT_EQ(names(folder.path()), std::vector<std::string>{"notes.md"});
 }
 

@@ -4,6 +4,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DiskChanges.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/DefaultsFixture.hpp"
 #include "Support/FakeDocumentWatching.hpp"
@@ -44,12 +45,26 @@ protected:
             .clipboard = clipboard,
             .makeUsageMonitor = [this](WorkspaceSession&) { return keep(monitor); },
             .makeFolderServices = [this](WorkspaceSession&) { return keep(folders); },
-            .makeDocumentWatching = [this](WorkspaceSession&) { return keep(watching); },
+            .makeDocumentWatching = [this](WorkspaceSession& session) -> std::unique_ptr<DocumentWatching> {
+                if (watchForReal) {
+                    auto real = std::make_unique<DiskChanges>(session);
+                    diskChanges = real.get();
+                    return real;
+                }
+                return keep(watching);
+            },
         });
     }
 
     WorkspaceSession& session() { return *session_; }
     void closeSession() { session_.reset(); }
+
+    // A fresh session that watches its files and checks them for real.
+    void watchFilesForReal()
+    {
+        watchForReal = true;
+        session_ = makeSession();
+    }
 
     // Opens through the pipeline and lets every load finish.
     void openAndFinish(const std::filesystem::path& url, bool recordHistory = true,
@@ -75,8 +90,11 @@ protected:
     test::FakeUsageMonitor* monitor = nullptr;
     test::FakeFolderServices* folders = nullptr;
     test::FakeDocumentWatching* watching = nullptr;
+    DiskChanges* diskChanges = nullptr;
 
 private:
+    bool watchForReal = false;
+
     template <typename Fake>
     std::unique_ptr<Fake> keep(Fake*& pointer)
     {

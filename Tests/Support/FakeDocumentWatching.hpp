@@ -19,6 +19,15 @@ public:
         calls.push_back("restoreReadingAnchor " + std::to_string(previous.size()) + " " + id.value_or("-") + " " +
                         std::to_string(current.size()) + " " + path);
     }
+    void scheduleDiskChangeCheck() override { calls.push_back("scheduleDiskChangeCheck"); }
+    void handleDiskChange() override { calls.push_back("handleDiskChange"); }
+    void reloadDocument() override { calls.push_back("reloadDocument"); }
+    void keepEdits() override { calls.push_back("keepEdits"); }
+    void reloadFromDisk() override { calls.push_back("reloadFromDisk"); }
+    void reloadArrivedOverEdits(const std::string& diskText) override
+    {
+        calls.push_back("reloadArrivedOverEdits " + diskText);
+    }
 };
 
 } // namespace tolm::test

@@ -19,6 +19,14 @@ public:
         calls.push_back(notice ? "diskNoticeSet " + notice->name : "diskNoticeSet none");
     }
     void sidebarQuerySet(const std::string& query) override { calls.push_back("sidebarQuerySet " + query); }
+    void scheduleFindSearchEvent(std::function<void()> record) override
+    {
+        calls.push_back("scheduleFindSearchEvent");
+        findSearchEvent = std::move(record);
+    }
+
+    // The newest find search event scheduled, for the test to run.
+    std::function<void()> findSearchEvent;
 };
 
 } // namespace tolm::test

@@ -135,7 +135,7 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
 void DocumentOpener::finishLoad(Result result, const Request& request)
 {
     if (request.generation != session_.loadGeneration.get()) return;
-    if (holdBehindDirtyDraft(request)) return;
+    if (holdBehindDirtyDraft(request, result)) return;
     if (auto* error = std::get_if<rendering::DocumentLoadError>(&result)) {
         applyFailure(*error, request);
     } else {
@@ -145,7 +145,7 @@ void DocumentOpener::finishLoad(Result result, const Request& request)
 
 // Editing may have begun on the shown document while the load ran; its draft
 // is never thrown away by a result arriving late.
-bool DocumentOpener::holdBehindDirtyDraft(const Request& request)
+bool DocumentOpener::holdBehindDirtyDraft(const Request& request, const Result& result)
 {
     WorkspaceSession& s = session_;
     const std::optional<OpenDocument>& shown = s.document.get();
@@ -154,6 +154,10 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request)
         s.selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = request.openSource;
         s.pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
+    } else if (const auto* loaded = std::get_if<Loaded>(&result)) {
+        // The same file read again (a reload) while the user typed: what it
+        // holds now is offered against the edits.
+        s.documentWatching().reloadArrivedOverEdits(loaded->text);
     }
     return true;
 }
@@ -196,6 +200,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         .draft = std::nullopt,
         .isDirty = false,
     };
+    // Undo entries of the document shown before never reach this one.
+    s.undoHistory.setDocument(opened.identity);
     s.document.set(std::move(opened));
     s.phase.set(SessionPhase::ready());
     s.interaction.set(s.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);

@@ -51,7 +51,7 @@ private:
     using Result = std::variant<Loaded, rendering::DocumentLoadError>;
 
     void finishLoad(Result result, const Request& request);
-    bool holdBehindDirtyDraft(const Request& request);
+    bool holdBehindDirtyDraft(const Request& request, const Result& result);
     void applyFailure(const rendering::DocumentLoadError& error, const Request& request);
     void applyDocument(Loaded loaded, const Request& request);
     void restoreReadingPosition(const Request& request, const std::vector<rendering::HeadingItem>& previousHeadings);

@@ -8,8 +8,9 @@
 
 namespace tolm::session {
 
-// The watch on the open document's file and the reading position kept across
-// a re-render of the same document.
+// Changes that other programs make to the open document's file: the watch,
+// the settled check, the banner's answers, and the reading position kept
+// across a re-render of the same document.
 class DocumentWatching {
 public:
     virtual ~DocumentWatching() = default;
@@ -18,6 +19,17 @@ public:
     virtual void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                                       const std::optional<std::string>& previousHeadingID,
                                       const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path) = 0;
+    // Starts the settle delay afresh; the check runs once it passes.
+    virtual void scheduleDiskChangeCheck() = 0;
+    virtual void handleDiskChange() = 0;
+    // The banner's Reload after a changed notice.
+    virtual void reloadDocument() = 0;
+    // The banner's answers in a conflict.
+    virtual void keepEdits() = 0;
+    virtual void reloadFromDisk() = 0;
+    // A reload of the shown file read `diskText` while the user made unsaved
+    // edits: the user chooses between them instead of losing the edits.
+    virtual void reloadArrivedOverEdits(const std::string& diskText) = 0;
 };
 
 } // namespace tolm::session

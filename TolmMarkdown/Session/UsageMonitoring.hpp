@@ -2,6 +2,7 @@
 
 #include "Session/DiskNotice.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
     virtual void diskNoticeSet(const std::optional<DiskNotice>& notice) = 0;
     // After every set of the sidebar filter: the search event, once typing pauses.
     virtual void sidebarQuerySet(const std::string& query) = 0;
+    // After every change of the find query: runs `record` once typing pauses
+    // (a later call replaces it); nothing runs once the monitor is gone.
+    virtual void scheduleFindSearchEvent(std::function<void()> record) = 0;
 };
 
 } // namespace tolm::session

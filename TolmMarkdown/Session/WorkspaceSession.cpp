@@ -2,11 +2,14 @@
 
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/ItemOpener.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 
@@ -38,6 +41,10 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
     items_ = std::make_unique<ItemOpener>(*this);
     links_ = std::make_unique<InternalLinks>(*this);
     preview_ = std::make_unique<EditingPreview>(*this);
+    saving_ = std::make_unique<DocumentSaving>(*this);
+    editing_ = std::make_unique<SourceEditing>(*this);
+    find_ = std::make_unique<FindAndReplace>(*this);
+    sourceUndo->setUndoStack(&undoHistory);
     connectReactions();
 }
 
@@ -104,6 +111,99 @@ void WorkspaceSession::recordScrollFraction(double fraction) { links_->recordScr
 void WorkspaceSession::renderEditingPreview() { preview_->render(); }
 
 void WorkspaceSession::resetEditingPreview() { preview_->reset(); }
+
+bool WorkspaceSession::save() { return saving_->save(); }
+
+void WorkspaceSession::resolvePendingAction(bool save) { saving_->resolvePendingAction(save); }
+
+void WorkspaceSession::discardDraft() { saving_->discardDraft(); }
+
+bool WorkspaceSession::requestClose() { return saving_->requestClose(); }
+
+void WorkspaceSession::reloadCommand() { saving_->reloadCommand(); }
+
+void WorkspaceSession::toggleEditing() { editing_->toggleEditing(); }
+
+void WorkspaceSession::rememberEditingPosition() { editing_->rememberEditingPosition(); }
+
+void WorkspaceSession::finishLeavingEditing() { editing_->finishLeavingEditing(); }
+
+void WorkspaceSession::toggleEditingPreview() { editing_->toggleEditingPreview(); }
+
+bool WorkspaceSession::canApplyMarkdownShortcut() const { return editing_->canApplyMarkdownShortcut(); }
+
+void WorkspaceSession::applyMarkdownShortcut(editor::MarkdownShortcut kind) { editing_->applyMarkdownShortcut(kind); }
+
+void WorkspaceSession::applySourceEdit(const editor::SourceEdit& edit) { editing_->applySourceEdit(edit); }
+
+void WorkspaceSession::updateDraft(const std::string& text) { editing_->updateDraft(text); }
+
+bool WorkspaceSession::restoreEditingSelection(editor::SourceEditorBridge& bridge)
+{
+    return editing_->restoreEditingSelection(bridge);
+}
+
+void WorkspaceSession::syncSourceToPreviewHeading(const std::string& headingID)
+{
+    editing_->syncSourceToPreviewHeading(headingID);
+}
+
+void WorkspaceSession::copyPageText() { editing_->copyPageText(); }
+
+bool WorkspaceSession::canCopyHeadingLink() const { return editing_->canCopyHeadingLink(); }
+
+void WorkspaceSession::copyHeadingLink() { editing_->copyHeadingLink(); }
+
+void WorkspaceSession::toggleOutline() { editing_->toggleOutline(); }
+
+void WorkspaceSession::showFindBar() { find_->showFindBar(); }
+
+void WorkspaceSession::closeFindBar() { find_->closeFindBar(); }
+
+void WorkspaceSession::updateFindQuery(const std::string& query) { find_->updateFindQuery(query); }
+
+std::int64_t WorkspaceSession::findMatchCount() const { return find_->findMatchCount(); }
+
+std::int64_t WorkspaceSession::sourceFindMatchCount() const { return find_->sourceFindMatchCount(); }
+
+void WorkspaceSession::applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query)
+{
+    find_->applyRenderedFindResult(count, token, query);
+}
+
+void WorkspaceSession::stepFindMatch(int step) { find_->stepFindMatch(step); }
+
+void WorkspaceSession::replaceCurrentMatch() { find_->replaceCurrentMatch(); }
+
+void WorkspaceSession::replaceAllMatches() { find_->replaceAllMatches(); }
+
+void WorkspaceSession::resetRenderedFind() { find_->resetRenderedFind(); }
+
+void WorkspaceSession::watchDocument() { watching_->watchDocument(); }
+
+void WorkspaceSession::stopWatchingDocument() { watching_->stopWatchingDocument(); }
+
+void WorkspaceSession::scheduleDiskChangeCheck() { watching_->scheduleDiskChangeCheck(); }
+
+void WorkspaceSession::handleDiskChange() { watching_->handleDiskChange(); }
+
+void WorkspaceSession::reloadDocument() { watching_->reloadDocument(); }
+
+void WorkspaceSession::keepEdits() { watching_->keepEdits(); }
+
+void WorkspaceSession::reloadFromDisk() { watching_->reloadFromDisk(); }
+
+void WorkspaceSession::recordConflictResolution(std::string_view resolution)
+{
+    services_.usage.featureUsed("conflict", "resolution_selected", "unknown",
+                                {{"resolution", usage::UsageValue::text(std::string(resolution))}});
+}
+
+void WorkspaceSession::recordDocumentSearch()
+{
+    if (!isEditingLike(interaction.get())) return;
+    services_.usage.searchUsed("document", "find", findQuery.get(), sourceFindMatchCount());
+}
 
 std::string WorkspaceSession::usageWorkspaceMode() const
 {

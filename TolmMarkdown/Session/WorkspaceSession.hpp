@@ -3,7 +3,6 @@
 #include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
 #include "Rendering/DocumentLoadError.hpp"
-#include "Rendering/DocumentWatcher.hpp"
 #include "Rendering/HeadingItem.hpp"
 #include "Rendering/RecentFileAccess.hpp"
 #include "Session/DiskNotice.hpp"
@@ -15,9 +14,12 @@
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
+#include "SourceEditor/MarkdownShortcut.hpp"
+#include "SourceEditor/SourceEdit.hpp"
 #include "SourceEditor/SourceEditorBridge.hpp"
 #include "SourceEditor/SourceUndoRelay.hpp"
 #include "SourceEditor/UTF16Range.hpp"
+#include "SourceEditor/UndoStack.hpp"
 #include "Session/UsageOpenSources.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
@@ -45,10 +47,13 @@ class ListedFolder;
 namespace tolm::session {
 
 class DocumentOpener;
+class DocumentSaving;
 class EditingPreview;
+class FindAndReplace;
 class InternalLinks;
 class ItemOpener;
 class RenderedPageExporting;
+class SourceEditing;
 
 // The model of one main window: the document it shows and how far loading
 // has got, its folders, outline, reading position, editing, find and folder
@@ -77,8 +82,10 @@ public:
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
+    // The window's undo history for edits that no live source editor holds;
+    // it is emptied whenever another document is shown.
+    editor::UndoStack undoHistory;
     const std::shared_ptr<editor::SourceUndoRelay> sourceUndo = std::make_shared<editor::SourceUndoRelay>();
-    rendering::DocumentWatcher watcher;
     WorkspaceSearchBook searchBook;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
     std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
@@ -155,8 +162,7 @@ public:
     platform::ScheduledTask searchTask;
     std::optional<Path> activeSearchRoot;
 
-    // Changes on disk.
-    platform::ScheduledTask watchTask;
+    // Changes on disk (the watch and its pending check live in documentWatching()).
     Property<bool> showingExternalChanges{false};
     Property<std::optional<DiskNotice>> diskNotice;
     Property<std::int64_t> externalChangeToken{0};
@@ -196,9 +202,59 @@ public:
     void renderEditingPreview();
     void resetEditingPreview();
 
+    // Saving and the unsaved-changes prompt.
+    bool save();
+    void resolvePendingAction(bool save);
+    void discardDraft();
+    // The window asks before it closes: true when it may close now; false
+    // while the unsaved-changes prompt decides (closeWindow runs after "Don't
+    // Save", or after a successful "Save"). Quitting closes every window this way.
+    bool requestClose();
+    // The Reload Document command.
+    void reloadCommand();
+
+    // Edit mode, source edits, copy and outline commands.
+    void toggleEditing();
+    void rememberEditingPosition();
+    void finishLeavingEditing();
+    void toggleEditingPreview();
+    bool canApplyMarkdownShortcut() const;
+    void applyMarkdownShortcut(editor::MarkdownShortcut kind);
+    void applySourceEdit(const editor::SourceEdit& edit);
+    void updateDraft(const std::string& text);
+    bool restoreEditingSelection(editor::SourceEditorBridge& bridge);
+    void syncSourceToPreviewHeading(const std::string& headingID);
+    void copyPageText();
+    bool canCopyHeadingLink() const;
+    void copyHeadingLink();
+    void toggleOutline();
+
+    // Find and replace.
+    void showFindBar();
+    void closeFindBar();
+    void updateFindQuery(const std::string& query);
+    std::int64_t findMatchCount() const;
+    std::int64_t sourceFindMatchCount() const;
+    void applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query);
+    void stepFindMatch(int step);
+    void replaceCurrentMatch();
+    void replaceAllMatches();
+    void resetRenderedFind();
+
+    // Changes on disk, reload and conflicts.
+    void watchDocument();
+    void stopWatchingDocument();
+    void scheduleDiskChangeCheck();
+    void handleDiskChange();
+    void reloadDocument();
+    void keepEdits();
+    void reloadFromDisk();
+
     // Usage.
     std::string usageWorkspaceMode() const;
     void recordOpenFailure(const rendering::DocumentLoadError& error);
+    void recordConflictResolution(std::string_view resolution);
+    void recordDocumentSearch();
 
 private:
     void connectReactions();
@@ -211,6 +267,9 @@ private:
     std::unique_ptr<ItemOpener> items_;
     std::unique_ptr<InternalLinks> links_;
     std::unique_ptr<EditingPreview> preview_;
+    std::unique_ptr<DocumentSaving> saving_;
+    std::unique_ptr<SourceEditing> editing_;
+    std::unique_ptr<FindAndReplace> find_;
 };
 
 } // namespace tolm::session

@@ -1,0 +1,232 @@
+#include "Session/SessionFixture.hpp"
+#include "Support/FileContents.hpp"
+#include "Support/AsNobody.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::session {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavingTest : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        watchFilesForReal();
+    }
+
+    // Opens the file in edit mode and types `draft` into it.
+    void editTo(const fs::path& file, const std::string& draft)
+    {
+        openAndFinish(file);
+        session().toggleEditing();
+        session().updateDraft(draft);
+    }
+};
+
+TEST_F(SavingTest, WritesTheDraftInTheFilesLineEndings)
+{
+    const struct {
+        const char* loaded;
+        const char* draft;
+        const char* written;
+    } cases[] = {
+        {"one\r\ntwo\r\n", "one\r\ntwo\nthree\n", "one\r\ntwo\r\nthree\r\n"},
+        {"x\ny\n", "x\ny\r\nz\r", "x\ny\nz\n"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = write("notes.md", c.loaded);
+        editTo(file, c.draft);
+        ASSERT_TRUE(session().document.get()->isDirty) << c.draft;
+        const std::int64_t generation = session().document.get()->generation;
+        usage.events.clear();
+
+        EXPECT_TRUE(session().save());
+        EXPECT_EQ(test::fileContents(file), c.written);
+        const OpenDocument& saved = *session().document.get();
+        EXPECT_EQ(saved.source, c.written);
+        EXPECT_EQ(saved.draft, c.written);  // still editing
+        EXPECT_FALSE(saved.isDirty);
+        EXPECT_EQ(saved.generation, generation + 1);
+        EXPECT_EQ(session().seenDiskRevision, c.written);
+        EXPECT_EQ(session().phase.get(), SessionPhase::ready());
+        EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed editing saved unknown"});
+        session().toggleEditing();
+    }
+}
+
+TEST_F(SavingTest, ADraftThatOnlyDiffersInLineEndingsIsCleanAndNotWritten)
+{
+    const fs::path file = write("notes.md", "one\r\ntwo\r\n");
+    editTo(file, "one\ntwo\n");
+    EXPECT_FALSE(session().document.get()->isDirty);
+    const auto modified = fs::last_write_time(file);
+    usage.events.clear();
+    EXPECT_TRUE(session().save());
+    EXPECT_EQ(test::fileContents(file), "one\r\ntwo\r\n");
+    EXPECT_EQ(fs::last_write_time(file), modified);
+    EXPECT_TRUE(usage.events.empty());
+}
+
+TEST_F(SavingTest, NothingToSaveWithoutADocument)
+{
+    EXPECT_FALSE(session().save());
+    EXPECT_FALSE(session().alert.get());
+    EXPECT_TRUE(usage.events.empty());
+}
+
+TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
+{
+    const fs::path folder = files.makeFolder("locked");
+    const fs::path file = write("locked/notes.md", "# Notes\n");
+    editTo(file, "# Notes\nmore\n");
+    fs::permissions(files.path(), fs::perms::all);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::all);
+    usage.events.clear();
+    {
+        test::AsNobody nobody;
+        if (!nobody.changed()) {
+            GTEST_SKIP() << "cannot drop privileges";
+        }
+        EXPECT_FALSE(session().save());
+    }
+    ASSERT_TRUE(session().alert.get());
+    EXPECT_EQ(session().alert.get()->title, "Couldn't save");
+    EXPECT_EQ(session().alert.get()->message, "The document is still open. Permission denied");
+    EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
+    EXPECT_EQ(test::fileContents(file), "# Notes\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(session().document.get()->isDirty);
+    EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
+    EXPECT_EQ(session().document.get()->source, "# Notes\n");
+}
+
+TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)
+{
+    const fs::path file = write("notes.md", "# A\n");
+    editTo(file, "# A\nmine\n");
+    write("notes.md", "# A\ntheirs\n");
+    session().handleDiskChange();
+    ASSERT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
+
+    EXPECT_TRUE(session().save());
+    EXPECT_EQ(test::fileContents(file), "# A\nmine\n");
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_FALSE(session().diskSnapshot);
+    EXPECT_EQ(session().document.get()->draft, "# A\nmine\n");
+}
+
+TEST_F(SavingTest, TheAppsOwnSaveRaisesNoNotice)
+{
+    const fs::path file = write("notes.md", "one\r\n");
+    editTo(file, "one\ntwo\n");
+    ASSERT_TRUE(session().save());
+    session().handleDiskChange();
+    EXPECT_FALSE(session().diskNotice.get());
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 0U);  // no reload either
+}
+
+class PendingActionTest : public SavingTest {
+protected:
+    void SetUp() override
+    {
+        SavingTest::SetUp();
+        first = write("first.md", "# First\n");
+        second = write("second.md", "# Second\n");
+        editTo(first, "# First\nedited\n");
+    }
+
+    fs::path first;
+    fs::path second;
+};
+
+TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
+{
+    session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
+    ASSERT_EQ(session().pendingAction.get(), PendingAction::open(second, true, std::nullopt));
+    session().resolvePendingAction(false);
+    EXPECT_FALSE(session().pendingAction.get());
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->url, second);
+    EXPECT_EQ(test::fileContents(first), "# First\n");
+}
+
+TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
+{
+    session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
+    session().resolvePendingAction(true);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
+    EXPECT_EQ(session().document.get()->url, second);
+}
+
+TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
+{
+    session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
+    const auto pending = session().pendingAction.get();
+    fs::remove(first);
+    fs::create_directory(first);  // a folder cannot be replaced by the save
+    session().resolvePendingAction(true);
+    EXPECT_EQ(session().pendingAction.get(), pending);
+    ASSERT_TRUE(session().alert.get());
+    EXPECT_EQ(session().alert.get()->title, "Couldn't save");
+    EXPECT_EQ(scheduler.backgroundJobCount(), 0U);
+    EXPECT_EQ(session().document.get()->url, first);
+    EXPECT_TRUE(session().document.get()->isDirty);
+}
+
+TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
+{
+    session().toggleEditing();
+    ASSERT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    session().resolvePendingAction(false);
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
+    EXPECT_FALSE(session().document.get()->draft);
+    EXPECT_EQ(test::fileContents(first), "# First\n");
+}
+
+TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
+{
+    write("first.md", "# First\nchanged on disk\n");
+    session().activeHeadingID.set("first");
+    session().pendingAction.set(PendingAction::reload());
+    usage.events.clear();
+    session().resolvePendingAction(false);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->source, "# First\nchanged on disk\n");
+    EXPECT_EQ(session().activeHeadingID.get(), "first");
+    EXPECT_EQ(usage.events.front(), "featureUsed reload manual_requested menu");
+    EXPECT_FALSE(session().diskNotice.get());  // only the banner's reload notes it
+}
+
+TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)
+{
+    session().resolvePendingAction(true);
+    EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
+    session().updateDraft("# First\nagain\n");
+    session().resolvePendingAction(false);
+    EXPECT_EQ(session().document.get()->draft, "# First\nedited\n");
+    EXPECT_FALSE(session().document.get()->isDirty);
+}
+
+TEST_F(PendingActionTest, ClosingWithUnsavedEditsAsksFirst)
+{
+    int closes = 0;
+    session().closeWindow.set([&] { ++closes; });
+    EXPECT_FALSE(session().requestClose());
+    EXPECT_EQ(session().pendingAction.get(), PendingAction::close());
+    EXPECT_EQ(closes, 0);
+    session().resolvePendingAction(false);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(test::fileContents(first), "# First\n");
+    EXPECT_TRUE(session().requestClose());  // clean now
+}
+
+} // namespace
+} // namespace tolm::session

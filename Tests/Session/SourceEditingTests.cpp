@@ -1,0 +1,244 @@
+#include "Session/SessionFixture.hpp"
+#include "Support/FakeSourceEditorBridge.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::session {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SourceEditingTest : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        file = write("notes.md", kText);
+        openAndFinish(file);
+        bridge->currentText = kText;
+    }
+
+    void startEditing()
+    {
+        session().toggleEditing();
+        session().sourceEditor = bridge;
+    }
+
+    static constexpr const char* kText = "Intro line\n# One\nbody\n## Two\nmore\n";
+    fs::path file;
+    std::shared_ptr<test::FakeSourceEditorBridge> bridge = std::make_shared<test::FakeSourceEditorBridge>();
+};
+
+TEST_F(SourceEditingTest, EnteringEditingWithTheFindBarOpenCountsAfresh)
+{
+    session().showFindBar();
+    session().findIndex.set(2);
+    session().renderedFindCount.set(5);
+    session().renderedFindToken.set(session().findToken.get());
+    const auto token = session().findToken.get();
+    session().toggleEditing();
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_TRUE(session().findBarVisible.get());
+    EXPECT_EQ(session().findIndex.get(), 0);
+    EXPECT_EQ(session().renderedFindToken.get(), -1);
+    EXPECT_EQ(session().findToken.get(), token + 1);
+    EXPECT_EQ(session().document.get()->draft, kText);
+}
+
+TEST_F(SourceEditingTest, LeavingEditingReturnsToWhatTheFindBarSays)
+{
+    for (const bool findBar : {false, true}) {
+        if (findBar) session().showFindBar();
+        startEditing();
+        session().toggleEditing();
+        EXPECT_EQ(session().interaction.get(),
+                  findBar ? DocumentInteraction::searching : DocumentInteraction::reading);
+        EXPECT_FALSE(session().document.get()->draft);
+    }
+}
+
+TEST_F(SourceEditingTest, LeavingADirtyDraftAsksAndRemembersThePosition)
+{
+    startEditing();
+    session().updateDraft(std::string(kText) + "new\n");
+    bridge->currentSelection = {20, 0};  // in "body", below "# One"
+    session().toggleEditing();
+    EXPECT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_TRUE(session().document.get()->draft);
+    EXPECT_EQ(session().editingSelection.get(), (editor::UTF16Range{20, 0}));
+    EXPECT_EQ(session().activeHeadingID.get(), "one");
+}
+
+TEST_F(SourceEditingTest, TheReadingPositionFollowsTheCaretsHeading)
+{
+    const struct {
+        std::int64_t caret;
+        std::optional<std::string> heading;
+    } cases[] = {
+        {0, std::nullopt},  // above the first heading: left where it was
+        {11, "one"},        // on the heading's own line
+        {28, "two"},
+    };
+    for (const auto& c : cases) {
+        session().activeHeadingID.set(std::nullopt);
+        startEditing();
+        bridge->currentSelection = {c.caret, 0};
+        const auto scroll = session().scrollToken.get();
+        session().toggleEditing();
+        EXPECT_EQ(session().activeHeadingID.get(), c.heading) << c.caret;
+        EXPECT_EQ(session().scrollToken.get(), scroll + (c.heading ? 1 : 0)) << c.caret;
+    }
+}
+
+TEST_F(SourceEditingTest, TypingBackToTheLoadedTextIsClean)
+{
+    startEditing();
+    session().updateDraft("changed");
+    EXPECT_TRUE(session().document.get()->isDirty);
+    session().updateDraft("Intro line\r\n# One\r\nbody\r\n## Two\r\nmore\r\n");
+    EXPECT_FALSE(session().document.get()->isDirty);
+}
+
+TEST_F(SourceEditingTest, EditsDuringAChangedNoticeBecomeAConflictAndTypingBackEndsIt)
+{
+    startEditing();
+    session().seenDiskRevision = "on disk";
+    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    const auto token = session().externalChangeToken.get();
+    session().updateDraft("mine");
+    EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
+    EXPECT_EQ(session().diskSnapshot, "on disk");
+    EXPECT_EQ(session().externalChangeToken.get(), token + 1);
+
+    session().updateDraft(kText);
+    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_FALSE(session().diskNotice.get());
+}
+
+TEST_F(SourceEditingTest, FormattingGoesThroughTheEditorAsOneNamedEdit)
+{
+    startEditing();
+    bridge->currentSelection = {1000, 0};
+    usage.events.clear();
+    session().applyMarkdownShortcut(editor::MarkdownShortcut::bold);  // not a range of the text: no change
+    EXPECT_TRUE(bridge->applied.empty());
+    EXPECT_TRUE(usage.events.empty());
+
+    bridge->currentSelection = {17, 4};  // "body"
+    session().applyMarkdownShortcut(editor::MarkdownShortcut::bold);
+    ASSERT_EQ(bridge->applied.size(), 1U);
+    const editor::SourceEdit& edit = bridge->applied[0];
+    EXPECT_EQ(edit.updated, "Intro line\n# One\n**body**\n## Two\nmore\n");
+    EXPECT_EQ(edit.utf16Range, (editor::UTF16Range{17, 4}));
+    EXPECT_EQ(edit.insertion, "**body**");
+    EXPECT_EQ(edit.actionName, "Bold");
+    EXPECT_EQ(edit.selectedUTF16, (editor::UTF16Range{19, 4}));
+    EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed editing markdown_shortcut_applied shortcut kind=bold"});
+}
+
+TEST_F(SourceEditingTest, TheSplitPreviewSwitchWaitsWhileAnExternalChangeIsShown)
+{
+    startEditing();
+    session().interaction.set(DocumentInteraction::externalChange);
+    session().toggleEditingPreview();
+    EXPECT_FALSE(session().showEditingPreview.get());
+    session().interaction.set(DocumentInteraction::editing);
+    session().toggleEditingPreview();
+    EXPECT_TRUE(session().showEditingPreview.get());
+}
+
+TEST_F(SourceEditingTest, ThePreviewScrollsTheSourceOnlyToALineOutOfView)
+{
+    startEditing();
+    session().showEditingPreview.set(true);
+    session().previewHeadings.set({rendering::HeadingItem{"one", 1, "One", 1}, rendering::HeadingItem{"notes", 2, "Notes", std::nullopt}});
+
+    session().syncSourceToPreviewHeading("notes");  // no source line
+    session().syncSourceToPreviewHeading("one");    // already in view
+    EXPECT_TRUE(bridge->scrolledTo.empty());
+    EXPECT_FALSE(session().editingSyncSide);
+
+    bridge->rangesVisible = false;
+    session().syncSourceToPreviewHeading("one");
+    EXPECT_EQ(bridge->scrolledTo, std::vector<editor::UTF16Range>{(editor::UTF16Range{11, 5})});
+    EXPECT_EQ(session().editingSyncSide, EditingSyncSide::preview);
+}
+
+TEST_F(SourceEditingTest, CopyPageTextOfABlankDocumentPutsAnEmptyText)
+{
+    const auto token = session().copyPageToken.get();
+    session().copyPageText();
+    EXPECT_EQ(session().copyPageToken.get(), token + 1);
+    EXPECT_EQ(usage.events.back(), "featureUsed copy page_text menu");
+
+    openAndFinish(write("blank.md", " \n\n\t\n"));
+    clipboard.text.reset();
+    session().copyPageText();
+    EXPECT_EQ(clipboard.text, "");
+    EXPECT_EQ(session().copyPageToken.get(), token + 1);
+}
+
+TEST_F(SourceEditingTest, CopyLinkToHeadingNeedsARenderedHeading)
+{
+    session().activeHeadingID.set("missing");
+    EXPECT_FALSE(session().canCopyHeadingLink());
+    session().copyHeadingLink();
+    EXPECT_FALSE(clipboard.text);
+    session().activeHeadingID.set("two");
+    EXPECT_TRUE(session().canCopyHeadingLink());
+    session().copyHeadingLink();
+    EXPECT_EQ(clipboard.text, "notes.md#two");
+}
+
+TEST_F(SourceEditingTest, ASelectionIsRestoredOnlyForItsOwnDocument)
+{
+    session().editingSelection.set(editor::UTF16Range{3, 2});
+    session().editingSelectionIdentity.set("another file");
+    EXPECT_FALSE(session().restoreEditingSelection(*bridge));
+    session().editingSelectionIdentity.set(session().document.get()->identity);
+    EXPECT_TRUE(session().restoreEditingSelection(*bridge));
+    EXPECT_EQ(bridge->currentSelection, (editor::UTF16Range{3, 2}));
+}
+
+TEST_F(SourceEditingTest, WithoutALiveEditorAnEditIsUndoableThroughTheRelay)
+{
+    session().toggleEditing();  // no bridge registered
+    editor::SourceEdit edit;
+    edit.previous = kText;
+    edit.updated = "replaced";
+    edit.undoAsGroup = true;
+    session().applySourceEdit(edit);
+    EXPECT_EQ(session().document.get()->draft, "replaced");
+    EXPECT_EQ(session().undoHistory.undoActionName(), "Replace All");
+    session().undoHistory.undo();
+    EXPECT_EQ(session().document.get()->draft, kText);
+}
+
+TEST_F(SourceEditingTest, AnUndoEntryOfAnotherDocumentIsIgnored)
+{
+    session().toggleEditing();
+    editor::SourceEdit edit;
+    edit.previous = kText;
+    edit.updated = "replaced";
+    session().applySourceEdit(edit);
+    session().resolvePendingAction(false);
+    openAndFinish(write("other.md", "# Other\n"));
+    session().toggleEditing();
+    session().undoHistory.undo();
+    EXPECT_EQ(session().document.get()->draft, "# Other\n");
+    EXPECT_FALSE(session().document.get()->isDirty);
+}
+
+TEST_F(SourceEditingTest, TheOutlineToggleIsRemembered)
+{
+    const bool shown = session().showOutline.get();
+    session().toggleOutline();
+    EXPECT_EQ(session().showOutline.get(), !shown);
+    EXPECT_EQ(preferences->showOutlineByDefault().get(), !shown);
+    EXPECT_EQ(usage.events.back(), std::string("featureUsed outline ") + (shown ? "closed" : "opened") + " unknown");
+}
+
+} // namespace
+} // namespace tolm::session

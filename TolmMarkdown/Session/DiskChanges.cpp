@@ -1,0 +1,176 @@
+#include "Session/DiskChanges.hpp"
+
+#include "Rendering/HTMLRenderer.hpp"
+#include "Rendering/ReadingAnchor.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Session/DiskChange.hpp"
+#include "Session/TextEquivalence.hpp"
+#include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+namespace tolm::session {
+
+DiskChanges::DiskChanges(WorkspaceSession& session)
+    : session_(session), monitor_(session.services().scheduler, [this] { handleDiskChange(); })
+{
+}
+
+void DiskChanges::watchDocument()
+{
+    stopWatchingDocument();
+    if (const auto& document = session_.document.get()) {
+        monitor_.watch(document->url);
+    }
+}
+
+void DiskChanges::stopWatchingDocument()
+{
+    monitor_.stop();
+}
+
+void DiskChanges::handleDiskChange()
+{
+    WorkspaceSession& s = session_;
+    if (!s.document.get()) {
+        return;
+    }
+    const OpenDocument document = *s.document.get();
+    const DiskChange change = checkDiskChange(
+        document.url, {document.source, document.isDirty, s.seenDiskRevision, s.services().preferences.autoReload().get()});
+    switch (change.kind) {
+    case DiskChange::Kind::fileMissing:
+        stopWatchingDocument();
+        s.phase.set(SessionPhase::failed(UserFacingError{
+            .title = "File moved or deleted",
+            .message = document.displayName + " is no longer at the location that was open.",
+            .retryURL = std::nullopt,
+            .canLocate = true,
+            .canReauthorize = false,
+            .canGoBack = s.history.get().canGoBack(),
+        }));
+        s.services().usage.operationFailed("open_document", "not_found", true);
+        return;
+    case DiskChange::Kind::permissionDenied:
+        s.phase.set(SessionPhase::failed(s.userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));
+        return;
+    case DiskChange::Kind::nothingNew:
+        return;
+    case DiskChange::Kind::conflict:
+        s.seenDiskRevision = change.diskText;
+        raiseConflict(change.diskText);
+        return;
+    case DiskChange::Kind::reload:
+        s.seenDiskRevision = change.diskText;
+        s.noteReloadFromDisk = true;
+        s.services().usage.featureUsed("reload", "automatic_applied", "unknown");
+        s.openDocument(document.url, false, s.activeHeadingID.get(), true, std::nullopt);
+        return;
+    case DiskChange::Kind::changed:
+        s.seenDiskRevision = change.diskText;
+        s.diskNotice.set(DiskNotice::changed(document.displayName));
+        return;
+    }
+}
+
+void DiskChanges::raiseConflict(const std::string& diskText)
+{
+    WorkspaceSession& s = session_;
+    if (!s.document.get()) {
+        return;
+    }
+    s.diskSnapshot = diskText;
+    WorkspaceSession::bump(s.externalChangeToken);
+    s.diskNotice.set(DiskNotice::conflict(s.document.get()->displayName));
+    s.interaction.set(DocumentInteraction::externalChange);
+}
+
+void DiskChanges::reloadArrivedOverEdits(const std::string& diskText)
+{
+    WorkspaceSession& s = session_;
+    s.noteReloadFromDisk = false;
+    const auto& document = s.document.get();
+    // The check that started an automatic reload has already noted this
+    // text as seen, so only the shown text and an open conflict count here.
+    if (!document || canonicallyEquivalent(diskText, document->source) ||
+        (s.diskSnapshot && canonicallyEquivalent(diskText, *s.diskSnapshot))) {
+        return;
+    }
+    s.seenDiskRevision = diskText;
+    raiseConflict(diskText);
+}
+
+void DiskChanges::reloadDocument()
+{
+    WorkspaceSession& s = session_;
+    if (!s.document.get()) {
+        return;
+    }
+    s.noteReloadFromDisk = true;
+    s.services().usage.featureUsed("reload", "manual_requested", "unknown");
+    s.openDocument(s.document.get()->url, false, s.activeHeadingID.get(), true, std::nullopt);
+}
+
+void DiskChanges::keepEdits()
+{
+    WorkspaceSession& s = session_;
+    s.seenDiskRevision = std::exchange(s.diskSnapshot, std::nullopt);
+    s.interaction.set(DocumentInteraction::editing);
+    s.showingExternalChanges.set(false);
+    s.diskNotice.set(std::nullopt);
+    s.recordConflictResolution("keep_edits");
+    if (s.showEditingPreview.get()) {
+        s.renderEditingPreview();
+    }
+}
+
+void DiskChanges::reloadFromDisk()
+{
+    WorkspaceSession& s = session_;
+    if (!s.diskSnapshot || !s.document.get()) {
+        return;
+    }
+    OpenDocument document = *s.document.get();
+    const std::vector<rendering::HeadingItem> previousHeadings = document.rendered.headings;
+    const std::optional<std::string> previousHeadingID = s.activeHeadingID.get();
+    const std::string diskText = *s.diskSnapshot;
+
+    document.rendered = rendering::renderMarkdown(diskText, document.url, s.renderRoot(document.url), rendering::MarkdownRenderMode::reader);
+    document.source = diskText;
+    document.draft.reset();
+    document.isDirty = false;
+    document.generation += 1;
+    const std::string path = document.url.string();
+    const std::string displayName = document.displayName;
+    const std::vector<rendering::HeadingItem> newHeadings = document.rendered.headings;
+    s.document.set(std::move(document));
+
+    s.seenDiskRevision = diskText;
+    s.diskSnapshot.reset();
+    s.showingExternalChanges.set(false);
+    s.diskNotice.set(DiskNotice::reloaded(displayName));
+    s.interaction.set(DocumentInteraction::reading);
+    s.resetEditingPreview();
+    s.phase.set(SessionPhase::ready());
+    s.recordConflictResolution("reload_from_disk");
+    restoreReadingAnchor(previousHeadings, previousHeadingID, newHeadings, path);
+    s.resetRenderedFind();
+}
+
+void DiskChanges::restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
+                                       const std::optional<std::string>& previousHeadingID,
+                                       const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path)
+{
+    WorkspaceSession& s = session_;
+    const std::optional<std::string> headingID = rendering::ReadingAnchor::translate(previousHeadings, previousHeadingID, newHeadings);
+    s.pendingHeading.set(headingID);
+    if (headingID) {
+        s.pendingFraction.set(std::nullopt);
+    } else {
+        const auto stored = s.scrollFractions.find(path);
+        s.pendingFraction.set(stored != s.scrollFractions.end() ? std::optional(stored->second) : std::nullopt);
+    }
+    s.activeHeadingID.set(headingID);
+    WorkspaceSession::bump(s.scrollToken);
+}
+
+} // namespace tolm::session

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SourceEditor/UTF16Range.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tolm::session {
+
+class WorkspaceSession;
+
+// The find bar: its state and the token protocol with the page (which counts
+// matches while the user reads), counting and stepping over the source text
+// while the user edits, and replace and replace-all there.
+class FindAndReplace {
+public:
+    explicit FindAndReplace(WorkspaceSession& session) : session_(session) {}
+
+    void showFindBar();
+    void closeFindBar();
+    void updateFindQuery(const std::string& query);
+    std::int64_t findMatchCount() const;
+    std::int64_t sourceFindMatchCount() const;
+    void applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query);
+    void stepFindMatch(int step);
+    void replaceCurrentMatch();
+    void replaceAllMatches();
+    void resetRenderedFind();
+
+private:
+    // The draft, or the source when there is none; empty without a document.
+    std::string editingText() const;
+    // Hands the replacement to the editor as one undoable edit: of the match
+    // at `range`, or of the whole text without one.
+    void applyReplacement(const std::string& previous, std::string updated, std::optional<editor::UTF16Range> range,
+                          const std::string& insertion);
+
+    WorkspaceSession& session_;
+};
+
+} // namespace tolm::session
