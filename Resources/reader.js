@@ -359,6 +359,9 @@
       theme: root.getAttribute("data-theme") === "dark" ? "dark" : "default",
     });
     for (const diagram of diagrams) {
+      // One diagram per task: the native side's calls and the reader's
+      // scrolling are served between them.
+      await new Promise((resolve) => window.setTimeout(resolve, 0));
       const source = diagram.textContent;
       try {
         const { svg } = await window.mermaid.render(diagram.id + "-svg", source);
@@ -367,6 +370,7 @@
         diagram.addEventListener("click", () => openViewer(diagram));
       } catch (error) {
         diagram.textContent = source;
+        diagram.classList.add("failed");
         post({ type: "mermaid-error" });
       }
     }

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kSetStyle[] = "window.tolmmarkdownSetStyle";
 constexpr char kDispose[] = "window.tolmmarkdownDisposeViewer";
-constexpr char kPageIDQuery[] = "window.tolmmarkdownPageID";
+constexpr char kPageIDQuery[] = "document.readyState === 'complete' ? window.tolmmarkdownPageID : ''";
 constexpr char kCopyPage[] = "window.tolmmarkdownPlainText && window.tolmmarkdownPlainText(\"page\")";
 
 ReadingPageRequest requestFor(std::int64_t generation, std::string theme = "light")

@@ -11,6 +11,8 @@
 namespace tolm::reader {
 namespace {
 
+constexpr char kLoadedPageID[] = "document.readyState === 'complete' ? window.tolmmarkdownPageID : ''";
+
 // A find count from the page: a whole number within range, else 0.
 std::int64_t findCount(const ScriptResult& result)
 {
@@ -167,10 +169,11 @@ void ReadingPageCoordinator::loadFinished()
     if (!activeNavigation_ || pageID_.empty()) {
         return;
     }
-    // A load that a newer one replaced may still report that it finished:
-    // only the page carrying the current id counts.
+    // A load that a newer one replaced may still report its events after
+    // the newer load began: only the page carrying the current id counts,
+    // once it has loaded whole (its scripts have run).
     const std::uint64_t navigation = *activeNavigation_;
-    host_.evaluate("window.tolmmarkdownPageID", [this, alive = stillAlive(), navigation](const ScriptResult& id) {
+    host_.evaluate(kLoadedPageID, [this, alive = stillAlive(), navigation](const ScriptResult& id) {
         const std::string* text = std::get_if<std::string>(&id);
         if (alive() && activeNavigation_ == navigation && text != nullptr && *text == pageID_) {
             pageReady();

@@ -23,7 +23,6 @@ struct ReadingPageRequest {
     std::int64_t findIndex = 0;
     std::int64_t findToken = 0;
     std::int64_t copyPageToken = 0;
-    bool acceptsFindResults = false;
 
     std::function<void(const std::string& uri)> onNavigate;
     std::function<void(double fraction)> onScroll;

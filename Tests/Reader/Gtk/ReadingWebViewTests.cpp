@@ -40,10 +40,8 @@ protected:
         shared->folder.write("pic.png", std::string(reinterpret_cast<char*>(png), length));
         g_free(png);
         shared->environment.documentPath = (shared->folder.path() / "doc.md").string();
-        shared->view = std::make_unique<ReadingWebView>(shared->environment, ReadingPageRequest{});
         shared->window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(shared->window), 800, 600);
-        gtk_window_set_child(GTK_WINDOW(shared->window), shared->view->widget());
         gtk_window_present(GTK_WINDOW(shared->window));
     }
 
@@ -58,6 +56,22 @@ protected:
     // Shows `markdown` as a new generation and waits until the page is ready.
     ReadingPageRequest show(const std::string& markdown)
     {
+        ReadingPageRequest request = requestFor(markdown);
+        if (!shared->view) {
+            // Made with its first page, as a window makes it.
+            shared->view = std::make_unique<ReadingWebView>(shared->environment, request);
+            gtk_window_set_child(GTK_WINDOW(shared->window), shared->view->widget());
+        } else {
+            shared->view->update(request);
+        }
+        EXPECT_TRUE(runMainLoopUntil(
+            [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
+            << "the page did not load";
+        return request;
+    }
+
+    static ReadingPageRequest requestFor(const std::string& markdown)
+    {
         const auto document = shared->folder.path() / "doc.md";
         const rendering::RenderedMarkdown rendered =
             rendering::renderMarkdown(markdown, document, shared->folder.path(), rendering::MarkdownRenderMode::reader);
@@ -67,10 +81,6 @@ protected:
         request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", rendering::readerStylesheet());
         request.onNavigate = [](const std::string& uri) { shared->navigated.push_back(uri); };
         request.onScroll = [](double fraction) { shared->fractions.push_back(fraction); };
-        shared->view->update(request);
-        EXPECT_TRUE(runMainLoopUntil(
-            [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
-            << "the page did not load";
         return request;
     }
 
@@ -176,6 +186,41 @@ TEST_F(ReadingWebViewTest, MessagesNotFromTheCurrentPageOrMalformedAreIgnored)
     postScroll("pageID: window.tolmmarkdownPageID, type: 'scroll', fraction: 0.125");
     ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
     EXPECT_EQ(shared->fractions, (std::vector<double>{0.125}));
+}
+
+TEST_F(ReadingWebViewTest, ACodeBlocksCopyButtonPutsExactlyItsTextOnTheClipboard)
+{
+    show("# Code\n\n```sh\nmake && make test\n```\n");
+    const int before = shared->environment.codeCopiedEvents;
+    evaluate("document.querySelector('button.copy-code').click(); 0");
+    ASSERT_TRUE(runMainLoopUntil([&] { return shared->environment.codeCopiedEvents > before; }, kDeadline));
+    EXPECT_EQ(shared->environment.codeCopiedEvents, before + 1);
+
+    std::optional<std::string> copied;
+    gdk_clipboard_read_text_async(
+        gtk_widget_get_clipboard(shared->view->widget()), nullptr,
+        [](GObject* clipboard, GAsyncResult* result, gpointer data) {
+            char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(clipboard), result, nullptr);
+            *static_cast<std::optional<std::string>*>(data) = text != nullptr ? text : "";
+            g_free(text);
+        },
+        &copied);
+    ASSERT_TRUE(runMainLoopUntil([&] { return copied.has_value(); }, kDeadline));
+    EXPECT_EQ(*copied, "make && make test\n");
+}
+
+TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
+{
+    show("# Before");
+    // The second page replaces the first while WebKit is still loading it.
+    shared->view->update(requestFor("# First"));
+    ASSERT_TRUE(runMainLoopUntil(
+        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::loading; }, kDeadline));
+    shared->view->update(requestFor("# Second"));
+    ASSERT_TRUE(runMainLoopUntil(
+        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Second")});
 }
 
 TEST_F(ReadingWebViewTest, AStyleChangeIsAppliedWithoutAReload)
