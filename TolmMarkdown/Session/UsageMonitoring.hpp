@@ -12,6 +12,8 @@ namespace tolm::session {
 class UsageMonitoring {
 public:
     virtual ~UsageMonitoring() = default;
+    // Binds the monitor once the window's usage session has started; later calls do nothing.
+    virtual void start() = 0;
     // A fresh reading clock unless it already counts for this document.
     virtual void resetClock(const std::string& standardizedDocumentPath) = 0;
     // The onboarding sheet is up while usage runs: record it once per monitor.
@@ -23,6 +25,8 @@ public:
     virtual void diskNoticeSet(const std::optional<DiskNotice>& notice) = 0;
     // After every set of the sidebar filter: the search event, once typing pauses.
     virtual void sidebarQuerySet(const std::string& query) = 0;
+    // After every set of the find query: the search event, once typing pauses.
+    virtual void findQuerySet(const std::string& query) = 0;
 };
 
 // How the shown document was opened, kept with the window for usage events.

@@ -62,6 +62,7 @@ void WorkspaceSession::connectReactions()
     diskNotice.signalSet().connect(
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
     sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
+    findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
 }
 
 void WorkspaceSession::cancelWorkspaceSearch()
