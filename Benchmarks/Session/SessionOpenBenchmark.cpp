@@ -16,6 +16,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/UsageMonitoring.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/FakeDocumentWatching.hpp"
 #include "Support/FakeFolderServices.hpp"

@@ -1,6 +1,6 @@
 #include "SessionFixture.hpp"
 
-#include "Session/InternalLinks.hpp"
+#include "Session/InAppLink.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
 
 #include <gtest/gtest.h>

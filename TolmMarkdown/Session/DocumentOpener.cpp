@@ -9,6 +9,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/TextClipboard.hpp"
+#include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 

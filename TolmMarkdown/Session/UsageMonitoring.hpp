@@ -29,11 +29,4 @@ public:
     virtual void findQuerySet(const std::string& query) = 0;
 };
 
-// How the shown document was opened, kept with the window for usage events.
-struct UsageOpenSources {
-    std::optional<std::string> nextSource;    // parked by an open held back behind the unsaved-changes prompt
-    std::string documentSource = "system_open";
-    std::string documentContext = "user";
-};
-
 } // namespace tolm::session

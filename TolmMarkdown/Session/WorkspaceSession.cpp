@@ -7,6 +7,7 @@
 #include "Session/FolderServices.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/ItemOpener.hpp"
+#include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 
 #include <stdexcept>

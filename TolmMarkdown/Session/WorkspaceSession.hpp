@@ -18,7 +18,7 @@
 #include "SourceEditor/SourceEditorBridge.hpp"
 #include "SourceEditor/SourceUndoRelay.hpp"
 #include "SourceEditor/UTF16Range.hpp"
-#include "Session/UsageMonitoring.hpp"
+#include "Session/UsageOpenSources.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
 #include "Session/WorkspaceSearchBook.hpp"
