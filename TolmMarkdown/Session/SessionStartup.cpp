@@ -2,6 +2,7 @@
 
 #include "Services/AppServices.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowFolders.hpp"
