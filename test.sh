@@ -3,6 +3,8 @@
 # Xvfb with a private D-Bus session when there is no display.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Developers' and CI's builds treat warnings as errors; a packager's does not.
+TOLM_CONFIGURE_ARGS=(-DTOLM_WERROR=ON)
 source "$ROOT/Tools/setup.sh"
 
 ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@")

@@ -30,11 +30,11 @@ const std::filesystem::path& root()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view source(reinterpret_cast<const char*>(data), size);
-    if (!tolm::isStrictUTF8(source)) {
+    if (!tolm::rendering::isStrictUTF8(source)) {
         return -1;
     }
-    for (auto mode : {tolm::MarkdownRenderMode::reader, tolm::MarkdownRenderMode::finderPreview}) {
-        tolm::renderMarkdown(source, root() / "doc.md", root(), mode);
+    for (auto mode : {tolm::rendering::MarkdownRenderMode::reader, tolm::rendering::MarkdownRenderMode::finderPreview}) {
+        tolm::rendering::renderMarkdown(source, root() / "doc.md", root(), mode);
     }
     return 0;
 }

@@ -16,16 +16,16 @@
 #include <system_error>
 #include <utility>
 
-namespace tolm::FinderPreviewHTML {
+namespace tolm::preview::FinderPreviewHTML {
 namespace {
 
 constexpr std::string_view kImageTagPattern = R"re(<img src="tolmmarkdown-asset://image/([^"]+)" alt="([^"]*)">)re";
 
-std::string_view loadFailureMessage(const DocumentLoadError& error)
+std::string_view loadFailureMessage(const rendering::DocumentLoadError& error)
 {
     switch (error.kind) {
-    case DocumentLoadError::Case::tooLarge: return "This document is too large to preview.";
-    case DocumentLoadError::Case::unsupportedEncoding: return "This document is not valid UTF-8.";
+    case rendering::DocumentLoadError::Case::tooLarge: return "This document is too large to preview.";
+    case rendering::DocumentLoadError::Case::unsupportedEncoding: return "This document is not valid UTF-8.";
     default: return "This document could not be read.";
     }
 }
@@ -115,21 +115,21 @@ std::optional<std::vector<ImageTag>> findImageTags(std::string_view body)
 
 Result make(const std::filesystem::path& fileURL, std::string_view stylesheet)
 {
-    std::variant<std::string, DocumentLoadError> loaded;
+    std::variant<std::string, rendering::DocumentLoadError> loaded;
     try {
-        loaded = loadMarkdownDocument(fileURL);
+        loaded = rendering::loadMarkdownDocument(fileURL);
     } catch (const std::exception& failure) {
-        loaded = DocumentLoadError::unreadable(failure.what());
+        loaded = rendering::DocumentLoadError::unreadable(failure.what());
     }
-    if (const auto* error = std::get_if<DocumentLoadError>(&loaded)) {
-        const std::string body = "<p>" + escapeHTML(loadFailureMessage(*error)) + "</p>";
+    if (const auto* error = std::get_if<rendering::DocumentLoadError>(&loaded)) {
+        const std::string body = "<p>" + rendering::escapeHTML(loadFailureMessage(*error)) + "</p>";
         return {"", page("", body, stylesheet), {}};
     }
     const std::filesystem::path folder = fileURL.parent_path();
-    const RenderedMarkdown rendered =
-        renderMarkdown(std::get<std::string>(loaded), fileURL, folder, MarkdownRenderMode::finderPreview);
+    const rendering::RenderedMarkdown rendered =
+        rendering::renderMarkdown(std::get<std::string>(loaded), fileURL, folder, rendering::MarkdownRenderMode::finderPreview);
     EmbeddedImages embedded = embedImages(rendered.bodyHTML, folder);
-    std::string title(trimmedWhitespace(rendered.title));
+    std::string title(rendering::trimmedWhitespace(rendered.title));
     std::string html = page(title, embedded.body, stylesheet);
     return {std::move(title), std::move(html), std::move(embedded.attachments)};
 }
@@ -147,13 +147,13 @@ EmbeddedImages embedImages(std::string_view body, const std::filesystem::path& f
     // go without.
     for (auto tag = tags->rbegin(); tag != tags->rend(); ++tag) {
         const std::string unescaped = unescapedHTML(tag->source);
-        const std::string path = percentDecodedOrSelf(unescaped);
+        const std::string path = rendering::percentDecodedOrSelf(unescaped);
         if (const std::optional<std::string> key = attachmentKey(path, folder, keys, attachments)) {
             tag->replacement = "<img src=\"cid:" + *key + "\" alt=\"";
             tag->replacement += tag->alternativeText;
             tag->replacement += "\">";
         } else {
-            tag->replacement = missingImageFigure(tag->alternativeText);
+            tag->replacement = rendering::missingImageFigure(tag->alternativeText);
         }
     }
     // Put together front to back: each tag's text is replaced exactly once.
@@ -178,7 +178,7 @@ std::optional<std::string> attachmentKey(const std::string& path, const std::fil
     if (attachments.size() >= kMaximumAttachments) {
         return std::nullopt;
     }
-    const std::optional<std::filesystem::path> file = resolveRelativePath(path, folder);
+    const std::optional<std::filesystem::path> file = rendering::resolveRelativePath(path, folder);
     if (!file) {
         return std::nullopt;
     }
@@ -196,8 +196,8 @@ std::optional<std::string> attachmentKey(const std::string& path, const std::fil
     if (error || size < 1 || size > kMaximumImageBytes) {
         return std::nullopt;
     }
-    auto read = readRegularFile(*file, kMaximumImageBytes);
-    auto* contents = std::get_if<BoundedRead>(&read);
+    auto read = platform::readRegularFile(*file, kMaximumImageBytes);
+    auto* contents = std::get_if<platform::BoundedRead>(&read);
     if (!contents || contents->bytes.size() != size) {
         return std::nullopt;
     }
@@ -286,7 +286,7 @@ std::string page(std::string_view title, std::string_view body, std::string_view
     html.reserve(kHead.size() + kPolicyAndStyle.size() + kOwnRules.size() + kTail.size() + title.size() +
                  stylesheet.size() + body.size());
     html += kHead;
-    appendEscapedHTML(html, title);
+    rendering::appendEscapedHTML(html, title);
     html += kPolicyAndStyle;
     html += stylesheet;
     html += kOwnRules;
@@ -295,4 +295,4 @@ std::string page(std::string_view title, std::string_view body, std::string_view
     return html;
 }
 
-} // namespace tolm::FinderPreviewHTML
+} // namespace tolm::preview::FinderPreviewHTML

@@ -11,7 +11,7 @@
 // Turns one Markdown file into the self-contained page the preview shows:
 // local images become "cid:" references to attachments delivered with it.
 // Never fails: a file that cannot be read gives a one-paragraph page.
-namespace tolm::FinderPreviewHTML {
+namespace tolm::preview::FinderPreviewHTML {
 
 // One local image delivered with the page.
 struct Attachment {
@@ -58,4 +58,4 @@ std::optional<std::string> imageType(const std::filesystem::path& fileURL);
 // The whole HTML document around `body`.
 std::string page(std::string_view title, std::string_view body, std::string_view stylesheet);
 
-} // namespace tolm::FinderPreviewHTML
+} // namespace tolm::preview::FinderPreviewHTML

@@ -7,7 +7,7 @@
 #include <new>
 
 struct TolmPreviewReply {
-    std::unique_ptr<tolm::PreviewReply> reply;
+    std::unique_ptr<tolm::preview::PreviewReply> reply;
 };
 
 namespace {
@@ -20,7 +20,7 @@ void providePreview(const TolmPreviewRequest* request, TolmPreviewCompletion com
     TolmPreviewReply* handle = nullptr;
     try {
         const char* path = request != nullptr && request->file_path != nullptr ? request->file_path : "";
-        tolm::PreviewProvider().providePreview(path, [&handle](std::unique_ptr<tolm::PreviewReply> reply) {
+        tolm::preview::PreviewProvider().providePreview(path, [&handle](std::unique_ptr<tolm::preview::PreviewReply> reply) {
             handle = new TolmPreviewReply{std::move(reply)};
         });
     } catch (...) {
@@ -53,7 +53,7 @@ TolmPreviewStatus replyData(TolmPreviewReply* reply, const uint8_t** data, size_
     *data = nullptr;
     *size = 0;
     try {
-        const tolm::PreviewReply::Data& result = reply->reply->data();
+        const tolm::preview::PreviewReply::Data& result = reply->reply->data();
         if (const auto* page = std::get_if<std::string>(&result)) {
             *data = reinterpret_cast<const uint8_t*>(page->data());
             *size = page->size();
@@ -85,7 +85,7 @@ int replyAttachment(const TolmPreviewReply* reply, size_t index, TolmPreviewAtta
     if (reply == nullptr || attachment == nullptr || index >= reply->reply->attachments.size()) {
         return -1;
     }
-    const tolm::PreviewReplyAttachment& source = reply->reply->attachments[index];
+    const tolm::preview::PreviewReplyAttachment& source = reply->reply->attachments[index];
     attachment->key = source.key.c_str();
     attachment->content_type = source.contentType.c_str();
     attachment->data = reinterpret_cast<const uint8_t*>(source.data.data());

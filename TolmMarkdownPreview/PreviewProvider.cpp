@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 // A bound on what is read as a stylesheet, far above any real one.
@@ -15,14 +15,14 @@ constexpr std::size_t kMaximumStylesheetBytes = 16 * 1024 * 1024;
 
 std::string webStylesheet()
 {
-    const std::filesystem::path directory = bundleResourceDirectory();
+    const std::filesystem::path directory = rendering::bundleResourceDirectory();
     if (directory.empty()) {
         return {};
     }
-    auto read = readRegularFile(directory / "Web" / "reader.css", kMaximumStylesheetBytes);
-    auto* contents = std::get_if<BoundedRead>(&read);
+    auto read = platform::readRegularFile(directory / "Web" / "reader.css", kMaximumStylesheetBytes);
+    auto* contents = std::get_if<platform::BoundedRead>(&read);
     if (!contents || contents->fileSize > static_cast<std::int64_t>(kMaximumStylesheetBytes) ||
-        !isStrictUTF8(contents->bytes)) {
+        !rendering::isStrictUTF8(contents->bytes)) {
         return {};
     }
     return std::move(contents->bytes);
@@ -68,7 +68,7 @@ PreviewReply::Data PreviewProvider::previewData(PreviewReply& reply, const std::
         std::string contentType = replyContentType(attachment.typeIdentifier);
         reply.attachments.push_back({std::move(attachment.key), std::move(attachment.data), std::move(contentType)});
     }
-    if (!isStrictUTF8(result.page)) {
+    if (!rendering::isStrictUTF8(result.page)) {
         return PreviewDataError::fileReadInapplicableStringEncoding;
     }
     return std::move(result.page);
@@ -78,10 +78,10 @@ const std::string& PreviewProvider::stylesheet()
 {
     // Computed once per process, also when the first requests race.
     static const std::string text = [] {
-        const std::string& root = readerStylesheet();
+        const std::string& root = rendering::readerStylesheet();
         return root.empty() ? webStylesheet() : root;
     }();
     return text;
 }
 
-} // namespace tolm
+} // namespace tolm::preview

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace tolm {
+namespace tolm::preview {
 
 // Answers preview requests for Markdown files with an HTML reply whose page,
 // title and image attachments are built only when its data is asked for.
@@ -31,4 +31,4 @@ public:
     static const std::string& stylesheet();
 };
 
-} // namespace tolm
+} // namespace tolm::preview

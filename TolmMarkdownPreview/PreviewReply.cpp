@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tolm {
+namespace tolm::preview {
 
 PreviewReply::PreviewReply(std::string contentType, double width, double height, DataBlock block)
     : contentType_(std::move(contentType)), width_(width), height_(height), block_(std::move(block))
@@ -19,4 +19,4 @@ const PreviewReply::Data& PreviewReply::data()
     return *data_;
 }
 
-} // namespace tolm
+} // namespace tolm::preview

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace tolm {
+namespace tolm::preview {
 
 // Why a reply's data could not be produced.
 enum class PreviewDataError {
@@ -51,4 +51,4 @@ private:
     std::optional<Data> data_;
 };
 
-} // namespace tolm
+} // namespace tolm::preview

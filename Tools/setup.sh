@@ -32,10 +32,14 @@ install_page_scripts() {
   fi
 }
 
+# Configures every time: cheap when nothing changed, and a configure step that
+# failed before (leaving CMakeCache.txt behind) runs again. The build type is
+# chosen only for a new build folder, so one chosen by hand stays.
+# TOLM_CONFIGURE_ARGS (an array set by the caller) adds options.
 build() {
-  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  fi
+  local args=(-S "$ROOT" -B "$BUILD_DIR")
+  [ -f "$BUILD_DIR/CMakeCache.txt" ] || args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  cmake "${args[@]}" ${TOLM_CONFIGURE_ARGS[@]+"${TOLM_CONFIGURE_ARGS[@]}"}
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 

@@ -21,6 +21,8 @@ pkg_check_modules(GTKSOURCEVIEW REQUIRED IMPORTED_TARGET gtksourceview-5)
 pkg_check_modules(ENCHANT REQUIRED IMPORTED_TARGET enchant-2)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 find_package(nlohmann_json 3.10 REQUIRED)
+# Errors as values; std::expected is not in every compiler we build with (the fuzzer's clang).
+find_package(tl-expected 1.0 REQUIRED)
 
 if(TOLM_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,8 +1,13 @@
 # Shared target helpers: one library per subsystem folder, one test program per
-# test folder. Sources are globbed so that adding a file pair needs no edit here.
+# test folder. Every target lists its sources; a listed file that is missing,
+# or a .cpp file of the folder that is not listed, fails the configure step.
 
 set(TOLM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wcast-qual -Wformat=2 -Wimplicit-fallthrough)
+# GCC before 13 warns falsely about std::string concatenation at -O3.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TOLM_WARNINGS -Wno-restrict)
+endif()
 if(TOLM_WERROR)
   list(APPEND TOLM_WARNINGS -Werror)
 endif()
@@ -11,40 +16,104 @@ function(tolm_warnings target)
   target_compile_options(${target} PRIVATE ${TOLM_WARNINGS})
 endfunction()
 
-# tolm_add_subsystem(<target> [DEPENDS <targets>...])
-# Builds every .cpp of the calling folder (not its subfolders, which may hold
-# targets of their own, such as GTK-dependent parts) into a static library
-# whose headers are included as "<Folder>/<File>.hpp" from TolmMarkdown/.
+# The libraries that need a display. A target declared HEADLESS may link none
+# of them, nor any target declared GUI, so its tests run anywhere.
+set(TOLM_GUI_LIBRARIES PkgConfig::GTKMM PkgConfig::ADWAITA PkgConfig::WEBKIT PkgConfig::GTKSOURCEVIEW)
+
+# tolm_declare_headless(<target>): marks a target HEADLESS; the configure step
+# fails if it links a display library or a GUI target. The check runs once
+# every folder is read, so it sees targets defined later and links added later.
+function(tolm_declare_headless target)
+  set_target_properties(${target} PROPERTIES TOLM_KIND HEADLESS)
+  # A deferred call reads its arguments when it runs, so the name is written in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tolm_check_headless [[${target}]])")
+endfunction()
+
+function(tolm_check_headless target)
+  get_target_property(linked_libraries ${target} LINK_LIBRARIES)
+  if(NOT linked_libraries)
+    return()
+  endif()
+  foreach(linked ${linked_libraries})
+    set(gui FALSE)
+    if(linked IN_LIST TOLM_GUI_LIBRARIES)
+      set(gui TRUE)
+    elseif(TARGET ${linked})
+      get_target_property(kind ${linked} TOLM_KIND)
+      if(kind STREQUAL "GUI")
+        set(gui TRUE)
+      endif()
+    endif()
+    if(gui)
+      message(FATAL_ERROR "${target} is HEADLESS but links ${linked}: views belong in a GUI target "
+                          "(a Gtk/ subfolder of the subsystem)")
+    endif()
+  endforeach()
+endfunction()
+
+# Parses the HEADLESS/GUI choice shared by the helpers below into `kind`.
+macro(tolm_parse_kind target)
+  if(ARG_HEADLESS AND ARG_GUI)
+    message(FATAL_ERROR "${target}: HEADLESS or GUI, not both")
+  elseif(ARG_HEADLESS)
+    set(kind HEADLESS)
+  elseif(ARG_GUI)
+    set(kind GUI)
+  else()
+    message(FATAL_ERROR "${target}: say HEADLESS (no GTK or WebKit) or GUI")
+  endif()
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "${target}: list its sources after SOURCES")
+  endif()
+  # A file beside the list but not on it would silently not be built (and its
+  # tests not run).
+  file(GLOB folder_sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(source ${folder_sources})
+    if(NOT source IN_LIST ARG_SOURCES)
+      message(FATAL_ERROR "${target}: ${source} is in ${CMAKE_CURRENT_SOURCE_DIR} but not listed in SOURCES")
+    endif()
+  endforeach()
+endmacro()
+
+# tolm_add_subsystem(<target> HEADLESS|GUI SOURCES <files>... [DEPENDS <targets>...])
+# A static library of the listed files of the calling folder, whose headers are
+# included as "<Folder>/<File>.hpp" from TolmMarkdown/.
 function(tolm_add_subsystem target)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${target} STATIC ${sources})
-  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  cmake_parse_arguments(ARG "HEADLESS;GUI" "" "SOURCES;DEPENDS" ${ARGN})
+  tolm_parse_kind(${target})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON TOLM_KIND ${kind})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/TolmMarkdown)
   target_compile_definitions(${target} PUBLIC G_LOG_USE_STRUCTURED=1)
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  if(kind STREQUAL "HEADLESS")
+    tolm_declare_headless(${target})
+  endif()
   tolm_warnings(${target})
 endfunction()
 
-# tolm_add_tests(<target> [GUI] LINK <targets>...)
+# tolm_add_tests(<target> HEADLESS|GUI SOURCES <files>... LINK <targets>...)
 # One GoogleTest program for the calling folder; every test case is its own
-# CTest test. GUI suites get the "gui" label and need a display (test.sh
-# provides Xvfb when there is none).
+# CTest test. GUI programs get the "gui" label and need a display (test.sh
+# provides Xvfb when there is none); HEADLESS ones get "unit" and may link no
+# display library.
 function(tolm_add_tests target)
-  cmake_parse_arguments(ARG "GUI" "" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${target} ${sources})
+  cmake_parse_arguments(ARG "HEADLESS;GUI" "" "SOURCES;LINK" ${ARGN})
+  tolm_parse_kind(${target})
+  add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES TOLM_KIND ${kind})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(labels gui)
+  if(kind STREQUAL "HEADLESS")
+    tolm_declare_headless(${target})
+    set(labels unit)
+  endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
   target_compile_definitions(${target} PRIVATE
     TOLM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TOLM_TEST_RESOURCE_DIR="${TOLM_RESOURCE_DIR}")
   tolm_warnings(${target})
   add_dependencies(${target} tolm_resources)
-  set(labels unit)
-  if(ARG_GUI)
-    set(labels gui)
-  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT 120

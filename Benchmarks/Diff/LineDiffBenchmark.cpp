@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tolm::ReadingDiff::Kind;
+using tolm::rendering::ReadingDiff::Kind;
 using tolm::benchmarks::runMeasured;
 
 std::string readFile(const fs::path& path)
@@ -77,7 +77,7 @@ std::size_t countLinesStartingWith(const fs::path& path, const std::string& pref
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--diff") {
-        const auto result = tolm::ReadingDiff::lines(readFile(argv[2]), readFile(argv[3]));
+        const auto result = tolm::rendering::ReadingDiff::lines(readFile(argv[2]), readFile(argv[3]));
         std::printf("%zu\n", result.size());
         return 0;
     }
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         std::size_t changes = 0;
         for (int round = 0; round < 5; ++round) {
             const auto start = std::chrono::steady_clock::now();
-            const auto result = tolm::ReadingDiff::lines(firstText, secondText);
+            const auto result = tolm::rendering::ReadingDiff::lines(firstText, secondText);
             times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             changes = static_cast<std::size_t>(
                 std::count_if(result.begin(), result.end(), [](const auto& line) { return line.kind != Kind::unchanged; }));

@@ -68,7 +68,7 @@ void BM_PageOfALargeDocument(benchmark::State& state)
 {
     const Fixture& f = fixture();
     for (auto _ : state) {
-        auto result = tolm::FinderPreviewHTML::make(f.document, "body { color: black; }");
+        auto result = tolm::preview::FinderPreviewHTML::make(f.document, "body { color: black; }");
         benchmark::DoNotOptimize(result.page.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(f.document)));
@@ -82,10 +82,10 @@ void BM_ImagePassOfALargeDocument(benchmark::State& state)
     std::ifstream in(f.document, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const tolm::RenderedMarkdown rendered =
-        tolm::renderMarkdown(text.str(), f.document, f.folder, tolm::MarkdownRenderMode::finderPreview);
+    const tolm::rendering::RenderedMarkdown rendered =
+        tolm::rendering::renderMarkdown(text.str(), f.document, f.folder, tolm::rendering::MarkdownRenderMode::finderPreview);
     for (auto _ : state) {
-        auto embedded = tolm::FinderPreviewHTML::embedImages(rendered.bodyHTML, f.folder);
+        auto embedded = tolm::preview::FinderPreviewHTML::embedImages(rendered.bodyHTML, f.folder);
         benchmark::DoNotOptimize(embedded.body.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rendered.bodyHTML.size()));
@@ -95,7 +95,7 @@ BENCHMARK(BM_ImagePassOfALargeDocument)->Unit(benchmark::kMillisecond);
 // 32 attachments of 5,000,000 bytes: the most one page can carry.
 void BM_MHTMLOfTheLargestReply(benchmark::State& state)
 {
-    tolm::PreviewDocument document;
+    tolm::preview::PreviewDocument document;
     document.title = "Largest";
     document.textEncoding = "UTF-8";
     document.page = std::string(2'000'000, 'p');
@@ -104,7 +104,7 @@ void BM_MHTMLOfTheLargestReply(benchmark::State& state)
     }
     for (auto _ : state) {
         std::ofstream out("/dev/null", std::ios::binary);
-        tolm::writeMHTML(out, document, "file:///largest.md");
+        tolm::preview::writeMHTML(out, document, "file:///largest.md");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (2'000'000 + 32 * 5'000'000));
 }

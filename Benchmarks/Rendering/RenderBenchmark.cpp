@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     for (const Input& input : inputs) {
         registerRender(cmarkName, input, [&input] { return tolm::bench::cmarkRenderHTML(input.text).size(); });
         registerRender(oursName, input, [&input, &directory] {
-            return tolm::renderMarkdown(input.text, input.file, directory, tolm::MarkdownRenderMode::reader)
+            return tolm::rendering::renderMarkdown(input.text, input.file, directory, tolm::rendering::MarkdownRenderMode::reader)
                 .bodyHTML.size();
         });
     }

@@ -31,8 +31,8 @@ std::string documentPath(int i) { return "/home/reader/Documents/notes/project-"
 void recordReadingPositionAmongTwoHundred(benchmark::State& state)
 {
     configHome();
-    tolm::DefaultsStore defaults("app.tolmmarkdown.bench.positions");
-    tolm::ReadingPositionStore positions(defaults);
+    tolm::platform::DefaultsStore defaults("app.tolmmarkdown.bench.positions");
+    tolm::services::ReadingPositionStore positions(defaults);
     for (int i = 0; i < 200; ++i) {
         positions.record(0.5, documentPath(i));
     }
@@ -48,9 +48,9 @@ BENCHMARK(recordReadingPositionAmongTwoHundred)->Unit(benchmark::kMillisecond);
 void recordRecentItemAmongTwelve(benchmark::State& state)
 {
     configHome();
-    tolm::DefaultsStore defaults("app.tolmmarkdown.bench.recents");
-    tolm::RecentStore recents(defaults);
-    const tolm::DefaultsData bookmark(48, 0x2A);
+    tolm::platform::DefaultsStore defaults("app.tolmmarkdown.bench.recents");
+    tolm::services::RecentStore recents(defaults);
+    const tolm::platform::DefaultsData bookmark(48, 0x2A);
     int i = 0;
     for (auto _ : state) {
         recents.record("README.md", documentPath(i++ % 20), false, bookmark);
@@ -78,13 +78,13 @@ void openHostileSettingsFile(benchmark::State& state)
     }
     contents += "}";
     const std::string suite = "app.tolmmarkdown.bench.hostile";
-    const auto file = tolm::DefaultsStore::directory() / (suite + ".json");
+    const auto file = tolm::platform::DefaultsStore::directory() / (suite + ".json");
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << contents;
         state.ResumeTiming();
-        tolm::DefaultsStore defaults(suite);
+        tolm::platform::DefaultsStore defaults(suite);
         benchmark::DoNotOptimize(defaults.contains("a"));
     }
     rusage usage {};

@@ -48,10 +48,10 @@ double median(std::vector<double> values)
 }
 
 struct Stores {
-    explicit Stores(tolm::DefaultsStore& defaults) : preferences(defaults), positions(defaults), recents(defaults) {}
-    tolm::PreferenceStore preferences;
-    tolm::ReadingPositionStore positions;
-    tolm::RecentStore recents;
+    explicit Stores(tolm::platform::DefaultsStore& defaults) : preferences(defaults), positions(defaults), recents(defaults) {}
+    tolm::services::PreferenceStore preferences;
+    tolm::services::ReadingPositionStore positions;
+    tolm::services::RecentStore recents;
 };
 
 struct OpenTiming {
@@ -131,7 +131,7 @@ int runWithSettingsUnder(const char* base, const fs::path& file, const std::stri
     }
     g_setenv("XDG_CONFIG_HOME", config, TRUE);
     {
-        tolm::DefaultsStore defaults("app.tolmmarkdown.benchmark");
+        tolm::platform::DefaultsStore defaults("app.tolmmarkdown.benchmark");
         Stores stores(defaults);
 
         std::vector<double> renders;
@@ -141,7 +141,7 @@ int runWithSettingsUnder(const char* base, const fs::path& file, const std::stri
         for (int i = 0; i < kRepetitions; ++i) {
             const Clock::time_point start = Clock::now();
             const auto rendered =
-                tolm::renderMarkdown(text, file, file.parent_path(), tolm::MarkdownRenderMode::reader);
+                tolm::rendering::renderMarkdown(text, file, file.parent_path(), tolm::rendering::MarkdownRenderMode::reader);
             renders.push_back(Milliseconds(Clock::now() - start).count());
             if (rendered.bodyHTML.empty()) return 1;
             const OpenTiming timing = openThroughSession(file, stores);

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         const std::size_t outputSize =
             cmark ? tolm::bench::cmarkRenderHTML(source).size()
-                  : tolm::renderMarkdown(source, file, file.parent_path(), tolm::MarkdownRenderMode::reader)
+                  : tolm::rendering::renderMarkdown(source, file, file.parent_path(), tolm::rendering::MarkdownRenderMode::reader)
                         .bodyHTML.size();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 

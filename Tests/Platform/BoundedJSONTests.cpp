@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -42,4 +42,4 @@ TEST(BoundedJSON, ParsesCompleteValuesNestedUpToTheLimit)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

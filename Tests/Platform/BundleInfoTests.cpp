@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 // Test builds are configured without a feed or a token, so they can neither
@@ -18,4 +18,4 @@ TEST(BundleInfo, DevelopmentBuildsCarryNoFeedAndNoToken)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

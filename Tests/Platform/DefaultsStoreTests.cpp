@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,4 +381,4 @@ TEST_F(DefaultsStoreTest, RefusesKeysThatAreNotText)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

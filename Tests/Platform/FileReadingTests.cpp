@@ -1,17 +1,17 @@
 #include "Platform/FileReading.hpp"
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 TEST(FileReadingTest, AConfinedReadChecksWhereTheOpenedFileReallyIs)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     folder.write("notes/inside.png", "inside");
     folder.write("notes-2/sibling.png", "sibling");
     folder.write("outside.png", "outside");
@@ -43,4 +43,4 @@ TEST(FileReadingTest, AConfinedReadChecksWhereTheOpenedFileReallyIs)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 using namespace std::chrono;
@@ -49,4 +49,4 @@ TEST(InternetDateTime, ReadsOnlyTheFullForm)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 struct CapturedEntry {
@@ -49,4 +49,4 @@ TEST(Logger, WritesSubsystemCategoryAndMessageAndErrorDoesNotAbort)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 // The document's nodes in walk order (entering steps only).
@@ -347,4 +347,4 @@ TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

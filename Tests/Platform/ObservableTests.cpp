@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 TEST(Observable, NotifiesOnlyOnChangeUnlessAssigned)
@@ -66,4 +66,4 @@ TEST(Observable, EverySetRuleAndSetSignal)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

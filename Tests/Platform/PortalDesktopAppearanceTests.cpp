@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 constexpr const char* kSettingsXML = R"(<node>
@@ -143,4 +143,4 @@ TEST_F(FakePortalTest, GoingAwayWhileConnectingIsSafe)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LoopbackBatchServer;
-using testing::runMainLoopFor;
+using test::LoopbackBatchServer;
+using test::runMainLoopFor;
 
 constexpr char kToken[] = "phc_TestProjectToken";
 constexpr char kInstallation[] = "6B29FC40-CA47-1067-B31D-00DD010662DA";
@@ -53,7 +53,7 @@ void captureSeries(PostHogClient& client, const std::string& prefix, int count)
 }
 
 // What the client itself logged.
-std::vector<std::string> clientMessages(const testing::LogCapture& logs)
+std::vector<std::string> clientMessages(const test::LogCapture& logs)
 {
     std::vector<std::string> messages;
     for (const auto& entry : logs.messages()) {
@@ -62,7 +62,7 @@ std::vector<std::string> clientMessages(const testing::LogCapture& logs)
     return messages;
 }
 
-std::vector<std::string> eventNames(const testing::ReceivedRequest& request)
+std::vector<std::string> eventNames(const test::ReceivedRequest& request)
 {
     std::vector<std::string> names;
     const auto body = request.json();
@@ -163,7 +163,7 @@ TEST(PostHogClient, FiltersRunBeforeTheProtocolPropertiesAreAdded)
 
 TEST(PostHogClient, KeepsTheBatchAfterServerErrorsAndDropsItWhenRefused)
 {
-    testing::LogCapture logs;
+    test::LogCapture logs;
     LoopbackBatchServer server;
     server.respondWith({500, 429, 200, 400});
     auto configuration = configurationFor(server);
@@ -210,7 +210,7 @@ TEST(PostHogClient, RetriesWithGrowingPausesUntilTheServerIsReachable)
     configuration.host = "http://127.0.0.1:" + std::to_string(port) + "/";
     configuration.flushAt = 1;
     configuration.flushInterval = 20ms;
-    testing::LogCapture logs;
+    test::LogCapture logs;
     auto client = makeClient(configuration);
     captureNamed(*client, "waiting");
     runMainLoopFor(300ms);
@@ -304,7 +304,7 @@ TEST(PostHogClient, ChecksServerCertificates)
     configuration.host = server.url("https");
     configuration.flushAt = 1;
     configuration.flushInterval = 20ms;
-    testing::LogCapture logs;
+    test::LogCapture logs;
     auto client = makeClient(configuration);
     captureNamed(*client, "private");
     runMainLoopFor(500ms);
@@ -348,4 +348,4 @@ TEST(PostHogClient, UsableHosts)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 void emit(GDBusConnection* bus, const char* interface, const char* member, GVariant* parameters)
@@ -24,7 +24,7 @@ TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
     std::vector<bool> told;
     {
         // The session bus stands in for the system bus as well.
-        platform::SleepWatcher watcher(bus, bus);
+        SleepWatcher watcher(bus, bus);
         watcher.signalAwakeChanged().connect([&](bool awake) { told.push_back(awake); });
         emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", TRUE));
         emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", FALSE));
@@ -32,17 +32,17 @@ TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
         emit(bus, "org.freedesktop.ScreenSaver", "ActiveChanged", g_variant_new("(b)", FALSE));
         // A signal of another shape is no notice.
         emit(bus, "org.freedesktop.ScreenSaver", "ActiveChanged", g_variant_new("(s)", "on"));
-        ASSERT_TRUE(testing::runMainLoopUntil([&] { return told.size() >= 4; }, std::chrono::seconds(5)));
-        testing::runMainLoopFor(std::chrono::milliseconds(100));
+        ASSERT_TRUE(test::runMainLoopUntil([&] { return told.size() >= 4; }, std::chrono::seconds(5)));
+        test::runMainLoopFor(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
 
     // Gone watchers hear nothing.
     emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", TRUE));
-    testing::runMainLoopFor(std::chrono::milliseconds(100));
+    test::runMainLoopFor(std::chrono::milliseconds(100));
     EXPECT_EQ(told.size(), 4u);
     g_object_unref(bus);
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

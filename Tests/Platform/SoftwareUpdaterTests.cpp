@@ -12,15 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
-using platform::AvailableUpdate;
-using platform::SoftwareUpdater;
-using platform::UpdateChoice;
-using platform::UpdateFeed;
-using testing::FakeUpdaterUserInterface;
-using testing::LoopbackBatchServer;
+using test::FakeUpdaterUserInterface;
+using test::LoopbackBatchServer;
 
 // A signing key for tests only.
 struct TestKey {
@@ -100,14 +96,14 @@ TEST(UpdateFeed, BuildsCompareAsNumbersPieceByPiece)
 }
 
 // Records what the updater tells the program, and answers as the update service would.
-class RecordingDelegate : public platform::UpdaterDelegate {
+class RecordingDelegate : public UpdaterDelegate {
 public:
     bool supportsGentleScheduledUpdateReminders() const override { return true; }
     bool shouldHandleShowingScheduledUpdate(const AvailableUpdate&, bool immediateFocus) override
     {
         return immediateFocus;
     }
-    void willHandleShowingUpdate(bool handle, const AvailableUpdate& update, const platform::UpdateState& state) override
+    void willHandleShowingUpdate(bool handle, const AvailableUpdate& update, const UpdateState& state) override
     {
         calls.push_back(std::string(handle ? "show " : "remind ") + update.build +
                         (state.userInitiated ? " user" : " scheduled"));
@@ -146,7 +142,7 @@ protected:
 
     void makeUpdater(bool trustServer = true, const std::string& runningBuild = "239")
     {
-        platform::UpdaterConfiguration configuration;
+        UpdaterConfiguration configuration;
         configuration.feedURL = server->url("https") + "/feed.json";
         configuration.publicKey = key.publicKey();
         configuration.runningBuild = runningBuild;
@@ -156,12 +152,12 @@ protected:
 
     bool waitForSessionEnd()
     {
-        return testing::runMainLoopUntil([&] { return !updater->sessionInProgress(); }, std::chrono::seconds(10));
+        return test::runMainLoopUntil([&] { return !updater->sessionInProgress(); }, std::chrono::seconds(10));
     }
 
     bool waitFor(const std::function<bool()>& condition)
     {
-        return testing::runMainLoopUntil(condition, std::chrono::seconds(10));
+        return test::runMainLoopUntil(condition, std::chrono::seconds(10));
     }
 
     const TestKey key{3};
@@ -265,10 +261,10 @@ TEST_F(SoftwareUpdaterTests, AnUpdaterGoneBeforeItsAnswerDoesNothing)
     makeUpdater();
     updater->checkForUpdates();
     updater.reset();
-    testing::runMainLoopFor(std::chrono::milliseconds(200));
+    test::runMainLoopFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(delegate.calls.empty());
     EXPECT_TRUE(ui.failures.empty());
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::platform

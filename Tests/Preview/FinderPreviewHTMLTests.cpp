@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 using test::TemporaryFolder;
@@ -347,4 +347,4 @@ TEST(FinderPreviewImageType, KnowsTheRenderersImageExtensions)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::preview

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace tolm::test {
+namespace tolm::preview::test {
 
 TemporaryFolder::TemporaryFolder()
 {
@@ -204,4 +204,4 @@ CommandResult runCommand(const std::vector<std::string>& arguments)
     return result;
 }
 
-} // namespace tolm::test
+} // namespace tolm::preview::test

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolm::test {
+namespace tolm::preview::test {
 
 // A fresh folder under the temporary directory, removed with everything in it.
 class TemporaryFolder {
@@ -57,4 +57,4 @@ struct CommandResult {
 
 CommandResult runCommand(const std::vector<std::string>& arguments);
 
-} // namespace tolm::test
+} // namespace tolm::preview::test

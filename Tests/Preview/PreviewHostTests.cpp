@@ -4,11 +4,12 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <sstream>
 #include <string>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 using test::MHTMLDocument;
@@ -167,6 +168,23 @@ TEST(PreviewHost, ReportsUsageAndWriteErrors)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// Run as root, renaming over /dev/null would replace the system's null device
+// with a regular file.
+TEST(PreviewHost, WritesIntoADeviceWithoutReplacingIt)
+{
+    TemporaryFolder folder;
+    const auto file = folder.write("doc.md", "# x\n");
+    std::filesystem::path device = folder.path() / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        device = "/dev/null";  // a process that cannot make a device cannot replace this one either
+    }
+    const test::CommandResult run = test::runCommand({kHost, file.string(), device.string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    struct stat status {};
+    ASSERT_EQ(::lstat(device.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
 TEST(MHTMLWriter, EncodesHeaderTextThatIsNotPlainASCII)
 {
     const struct {
@@ -263,4 +281,4 @@ TEST(MHTMLWriter, FoldsALocationTooLongForOneHeaderLine)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::preview

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 using test::TemporaryFolder;
@@ -142,4 +142,4 @@ TEST(PreviewPlugin, RefusesWhatIsNotThePlugin)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::preview

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 using test::TemporaryFolder;
@@ -85,4 +85,4 @@ TEST(PreviewScreenshot, ChromiumDrawsTheAttachedImage)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::preview

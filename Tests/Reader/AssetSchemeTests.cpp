@@ -1,7 +1,7 @@
 #include "Reader/AssetScheme.hpp"
 
 #include "Rendering/BundleResources.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +39,14 @@ protected:
     }
 
     static constexpr std::string_view kImage = "\x89PNG fake image bytes";
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     std::filesystem::path root;
 };
 
 TEST_F(AssetSchemeTest, ServesBundleFilesByTheirLastPathComponent)
 {
-    const auto script = bundleResourceData("highlight.min.js");
-    const auto stylesheet = bundleResourceData("reader.css");
+    const auto script = rendering::bundleResourceData("highlight.min.js");
+    const auto stylesheet = rendering::bundleResourceData("reader.css");
     ASSERT_TRUE(script && stylesheet) << "the bundle is not laid out";
 
     const AssetResponse scriptAnswer = answerAssetRequest("tolmmarkdown-asset://bundle/highlight.min.js", {});

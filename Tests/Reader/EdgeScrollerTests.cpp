@@ -28,7 +28,7 @@ protected:
                kind + "\"," + value + ")";
     }
 
-    testing::FakeReadingPageHost host;
+    test::FakeReadingPageHost host;
     EdgeScroller scroller{host};
 };
 

@@ -37,7 +37,7 @@ protected:
         return script.substr(script.find('"') + 1, 36);
     }
 
-    testing::FakeReadingPageHost host;
+    test::FakeReadingPageHost host;
     EdgeScroller surface{host};
     ReadingPageCoordinator coordinator{host, surface, requestFor(1)};
 };

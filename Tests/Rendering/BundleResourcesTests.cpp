@@ -1,5 +1,5 @@
 #include "Rendering/BundleResources.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 // Points the resource directory at a fixture for one test (each test runs in
 // a process of its own under CTest).
@@ -107,4 +107,4 @@ TEST(BundleResourceDirectory, DefaultsToTheShareFolderBesideThePrograms)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

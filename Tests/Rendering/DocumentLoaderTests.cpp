@@ -1,5 +1,5 @@
 #include "Rendering/DocumentLoader.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Rendering/UTF8Validation.hpp"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 using Result = std::variant<std::string, DocumentLoadError>;
 
 Result text(std::string value)
@@ -157,4 +157,4 @@ TEST(StrictUTF8, FollowsTheStandardTable)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

@@ -1,5 +1,5 @@
 #include "Rendering/DocumentWatcher.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 using State = DocumentWatcher::State;
 
 int openInotifyDescriptors()
@@ -221,4 +221,4 @@ TEST_F(DocumentWatcherTest, HandlerMayStopOrDiscardTheWatcher)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

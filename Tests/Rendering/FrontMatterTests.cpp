@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 struct Expected {
@@ -79,4 +79,4 @@ TEST(FrontMatter, BodyIsASuffixOfTheInput)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

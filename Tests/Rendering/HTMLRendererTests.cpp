@@ -1,5 +1,5 @@
 #include "Rendering/HTMLRenderer.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +27,7 @@ std::string renderedBody(const std::string& source, MarkdownRenderMode mode = Ma
 // RenderExamplesTests.cpp. These render on disk through the default probe.
 TEST(RenderMarkdown, LinksToOtherDocumentsDependOnTheMode)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const fs::path document = folder.write("README.md", "");
     const std::string source = "[s](docs/setup.md#install) [o](../out.md)";
     EXPECT_EQ(renderMarkdown(source, document, folder.path(), MarkdownRenderMode::reader).bodyHTML,
@@ -52,7 +52,7 @@ TEST(InAppLinkURL, EncodesQueryValues)
 
 TEST(RenderMarkdown, Images)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const fs::path document = folder.write("doc.md", "");
     folder.write("img/p q.png", "x");
     folder.write("notes.txt", "x");
@@ -217,4 +217,4 @@ TEST(RenderMarkdown, ConcurrentRendersAgree)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

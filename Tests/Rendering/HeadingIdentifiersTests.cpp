@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 TEST(EscapeHTML, ReplacesTheFiveCharactersOnly)
@@ -110,4 +110,4 @@ TEST(ReadingType, RoundTripsRawValuesAndRefusesUnknownOnes)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

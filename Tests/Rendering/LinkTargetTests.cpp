@@ -1,11 +1,11 @@
 #include "Rendering/LinkTarget.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,7 +17,7 @@ LinkTarget rejectedWith(std::string_view message)
 
 TEST(LinkTarget, ClassifiesDestinations)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const fs::path root = folder.path();
     const fs::path document = folder.write("doc.md", "");
     const struct {
@@ -61,12 +61,12 @@ TEST(LinkTarget, ClassifiesDestinations)
 
 TEST(LinkTarget, SymbolicLinkOutOfTheFolderIsOutside)
 {
-    testing::TemporaryFolder outside;
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder outside;
+    test::TemporaryFolder folder;
     const fs::path document = folder.write("doc.md", "");
     fs::create_directory_symlink(outside.path(), folder.path() / "away");
     EXPECT_EQ(LinkTarget::classify("away/x.md", document, folder.path()), rejectedWith(kOutsideFolderMessage));
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

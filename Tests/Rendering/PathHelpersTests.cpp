@@ -1,15 +1,15 @@
 #include "Rendering/PathHelpers.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 class PathHelpers : public ::testing::Test {
 protected:
@@ -208,4 +208,4 @@ TEST(StandardizedPath, RemovesDotSegmentsAndTrailingSlash)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

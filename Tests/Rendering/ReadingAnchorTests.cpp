@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 std::vector<HeadingItem> headings(std::initializer_list<std::pair<const char*, const char*>> textsAndIDs)
@@ -54,4 +54,4 @@ TEST(ReadingAnchor, FindsTheHeadingByTextAndRankOrTheNearestEarlierOne)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace ReadingDiff {
 
 void PrintTo(const Line& line, std::ostream* out)
@@ -216,4 +216,4 @@ TEST(ReadingDiff, LongTextsWithFewEditsStayExact)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

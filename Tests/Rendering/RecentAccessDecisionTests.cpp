@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 using RecentAccessDecision::Facts;
@@ -51,4 +51,4 @@ TEST(RecentAccessDecision, DecidesFromTheObservations)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

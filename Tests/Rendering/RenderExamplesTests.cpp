@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,9 +93,9 @@ std::vector<Example> readExamples(const fs::path& file)
     return examples;
 }
 
-testing::FakeFileProbe notesFolder()
+test::FakeFileProbe notesFolder()
 {
-    testing::FakeFileProbe probe;
+    test::FakeFileProbe probe;
     probe.readable = {"/notes/img/p q.png", "/notes/img/logo.svg", "/notes/notes.txt", "/notes/docs/guide.md"};
     probe.outward = {"/notes/out"};
     return probe;
@@ -115,7 +115,7 @@ TEST(RenderExamples, RenderAsWritten)
     for (const fs::path& file : files) {
         for (const Example& example : readExamples(file)) {
             ++count;
-            testing::FakeFileProbe probe = notesFolder();
+            test::FakeFileProbe probe = notesFolder();
             const RenderedMarkdown rendered = renderMarkdown(example.markdown, fs::path("/notes") / example.document,
                                                              "/notes", example.mode, probe);
             EXPECT_EQ(rendered.bodyHTML, example.html)
@@ -130,7 +130,7 @@ TEST(RenderExamples, RenderAsWritten)
 TEST(RenderExamples, ProbeAnswersEveryQuestionOncePerDestination)
 {
     const auto questions = [](const std::string& markdown) {
-        testing::FakeFileProbe probe = notesFolder();
+        test::FakeFileProbe probe = notesFolder();
         renderMarkdown(markdown, "/notes/doc.md", "/notes", MarkdownRenderMode::reader, probe);
         return probe.questions;
     };
@@ -150,4 +150,4 @@ TEST(RenderExamples, HeadingSourceLineNeedsNoFiles)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::rendering

@@ -5,12 +5,10 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
-using services::AppServices;
-using services::LaunchArguments;
-using testing::FakeFocusedSession;
+using test::FakeFocusedSession;
 
 LaunchArguments parse(std::vector<const char*> arguments)
 {
@@ -38,30 +36,30 @@ TEST(LaunchArguments, SwitchesCountOnlyAsWholeArgumentsAndTheRestGoesOnAsURIs)
                                         "tolmmarkdown://open?path=/w/x.md"}));
 }
 
-using AppServicesTests = testing::ServicesFixture;
+using AppServicesTests = test::ServicesFixture;
 
 TEST_F(AppServicesTests, AnOrdinaryRunUsesTheStandardStoreAndRecordsTheLaunch)
 {
     const auto services = makeServices();
-    EXPECT_EQ(services->defaults().suiteName(), DefaultsStore::kStandardSuite);
+    EXPECT_EQ(services->defaults().suiteName(), platform::DefaultsStore::kStandardSuite);
     EXPECT_TRUE(services->analytics().isEnabled());
     ASSERT_EQ(sink->startedWith.size(), 1u);
     EXPECT_EQ(sink->startedWith[0], services->analytics().installationID());
     EXPECT_EQ(sink->names(), std::vector<std::string>{"appLaunched"});
-    EXPECT_EQ(services->updates().status().get(), services::UpdateService::notConfiguredStatus());
+    EXPECT_EQ(services->updates().status().get(), UpdateService::notConfiguredStatus());
 }
 
 TEST_F(AppServicesTests, AUITestRunHasItsOwnEmptySuiteAndSendsNothing)
 {
     {
-        DefaultsStore standard;
+        platform::DefaultsStore standard;
         standard.set("readingFontSize", 21.0);
-        DefaultsStore leftOver(std::string(DefaultsStore::kUITestSuitePrefix) + std::to_string(::getpid()));
+        platform::DefaultsStore leftOver(std::string(platform::DefaultsStore::kUITestSuitePrefix) + std::to_string(::getpid()));
         leftOver.set("readingFontSize", 19.0);
     }
     const auto services = makeServices({"-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding"});
     EXPECT_EQ(services->defaults().suiteName(),
-              std::string(DefaultsStore::kUITestSuitePrefix) + std::to_string(::getpid()));
+              std::string(platform::DefaultsStore::kUITestSuitePrefix) + std::to_string(::getpid()));
     EXPECT_EQ(services->preferences().readingFontSize().get(), PreferenceStore::kDefaultReadingFontSize);
     EXPECT_TRUE(services->preferences().hasCompletedOnboarding().get());
     EXPECT_EQ(sinksMade, 0);
@@ -69,7 +67,7 @@ TEST_F(AppServicesTests, AUITestRunHasItsOwnEmptySuiteAndSendsNothing)
     services->analytics().sessionStarted("empty", true);
     EXPECT_TRUE(sink->events.empty());
 
-    DefaultsStore standard;
+    platform::DefaultsStore standard;
     EXPECT_EQ(standard.number("readingFontSize"), 21.0);
     EXPECT_FALSE(standard.contains("hasCompletedOnboarding"));
 }
@@ -78,13 +76,13 @@ TEST_F(AppServicesTests, LaunchFilesComeBeforePendingOnesAndAreTakenOnce)
 {
     const auto services = makeServices();
     services->receiveFileURLs({"/a.md", "/b.md"});
-    services::AppDelegate::pendingFileURLs().push_back("/c.md");
+    AppDelegate::pendingFileURLs().push_back("/c.md");
     int notified = 0;
     services->launchURLs().signalChanged().connect([&](const auto&) { ++notified; });
 
     EXPECT_EQ(services->consumeLaunchURLs(), (std::vector<std::filesystem::path>{"/a.md", "/b.md", "/c.md"}));
     EXPECT_TRUE(services->launchURLs().get().empty());
-    EXPECT_TRUE(services::AppDelegate::pendingFileURLs().empty());
+    EXPECT_TRUE(AppDelegate::pendingFileURLs().empty());
     EXPECT_TRUE(services->consumeLaunchURLs().empty());
     EXPECT_EQ(notified, 1);
 }
@@ -138,8 +136,8 @@ TEST_F(AppServicesTests, BecomingActiveIsCoalescedAndNeverStartsTheFirstUsageSes
     services->applicationDidBecomeActive();
     runScheduled();
     ASSERT_EQ(sink->names(), (std::vector<std::string>{"sessionStarted", "sessionStarted"}));
-    EXPECT_EQ(sink->events[1].properties.at("session_entry"), UsageValue::text("resume"));
-    EXPECT_EQ(sink->events[1].properties.at("workspace_mode"), UsageValue::text("empty"));
+    EXPECT_EQ(sink->events[1].properties.at("session_entry"), usage::UsageValue::text("resume"));
+    EXPECT_EQ(sink->events[1].properties.at("workspace_mode"), usage::UsageValue::text("empty"));
 
     auto session = std::make_shared<FakeFocusedSession>();
     session->workspaceMode = "folders";
@@ -148,7 +146,7 @@ TEST_F(AppServicesTests, BecomingActiveIsCoalescedAndNeverStartsTheFirstUsageSes
     services->applicationDidBecomeActive();
     runScheduled();
     ASSERT_EQ(sink->events.size(), 3u);
-    EXPECT_EQ(sink->events[2].properties.at("workspace_mode"), UsageValue::text("folders"));
+    EXPECT_EQ(sink->events[2].properties.at("workspace_mode"), usage::UsageValue::text("folders"));
 }
 
 TEST_F(AppServicesTests, ReadingAppearanceChangesReachTheAnalyticsWhileItLives)
@@ -158,8 +156,8 @@ TEST_F(AppServicesTests, ReadingAppearanceChangesReachTheAnalyticsWhileItLives)
     services->preferences().setReadingFontSize(20);
     runScheduled();
     ASSERT_EQ(sink->names(), std::vector<std::string>{"featureUsed"});
-    EXPECT_EQ(sink->events[0].properties.at("feature"), UsageValue::text("reading_appearance"));
+    EXPECT_EQ(sink->events[0].properties.at("feature"), usage::UsageValue::text("reading_appearance"));
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 TEST(AppearancePreference, RawValuesMatchExactly)
@@ -32,9 +32,9 @@ TEST(AppearancePreference, RawValuesMatchExactly)
 
 class AppearanceMonitorTest : public ::testing::Test {
 protected:
-    testing::FakeDesktopAppearance* desktop = new testing::FakeDesktopAppearance;
+    test::FakeDesktopAppearance* desktop = new test::FakeDesktopAppearance;
     std::unique_ptr<AppearanceMonitor> monitor =
-        std::make_unique<AppearanceMonitor>(std::unique_ptr<DesktopAppearance>(desktop));
+        std::make_unique<AppearanceMonitor>(std::unique_ptr<platform::DesktopAppearance>(desktop));
 };
 
 TEST_F(AppearanceMonitorTest, EpochRisesOneMainLoopTurnAfterEachThemeChange)
@@ -45,12 +45,12 @@ TEST_F(AppearanceMonitorTest, EpochRisesOneMainLoopTurnAfterEachThemeChange)
 
     desktop->switchTo(true);
     EXPECT_EQ(monitor->epoch().get(), 0);  // not within the notification's own turn
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(monitor->epoch().get(), 1);
 
     desktop->switchTo(false);
     desktop->switchTo(true);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(monitor->epoch().get(), 3);
     EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
 }
@@ -59,7 +59,7 @@ TEST_F(AppearanceMonitorTest, AStepScheduledBeforeTheMonitorWentAwayDoesNothing)
 {
     desktop->switchTo(true);
     monitor.reset();
-    testing::drainMainContext();
+    test::drainMainContext();
     SUCCEED();
 }
 
@@ -135,4 +135,4 @@ TEST(EntryActionButtonFace, LooksFollowRoleAvailabilityAppearanceAndPointer)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -1,6 +1,6 @@
 #include "Services/AppURL.hpp"
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Support/FakeFocusedSession.hpp"
 #include "Support/ServicesFixture.hpp"
 
@@ -8,14 +8,13 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
-using services::AppDelegate;
 using services::parseAppURL;
-using testing::FakeFocusedSession;
+using test::FakeFocusedSession;
 
-class IntakeTests : public testing::ServicesFixture {
+class IntakeTests : public test::ServicesFixture {
 protected:
     void SetUp() override
     {
@@ -33,11 +32,11 @@ protected:
 
     std::string url(const std::string& query) const { return "tolmmarkdown://open?" + query; }
 
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const std::filesystem::path root = folder.path();
     std::filesystem::path listed;
     std::shared_ptr<FakeFocusedSession> session = std::make_shared<FakeFocusedSession>();
-    std::unique_ptr<services::AppServices> services;
+    std::unique_ptr<AppServices> services;
     AppDelegate delegate;
 };
 
@@ -164,4 +163,4 @@ TEST_F(IntakeTests, HandlersHoldTheServicesWeakly)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

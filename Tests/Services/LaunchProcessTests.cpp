@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 // One run of the probe program with a pipe each way.
@@ -78,7 +78,7 @@ public:
         g_subprocess_wait_async(
             process_, nullptr, +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; },
             &done);
-        EXPECT_TRUE(testing::runMainLoopUntil([&] { return done; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(test::runMainLoopUntil([&] { return done; }, std::chrono::seconds(20)));
         return done ? g_subprocess_get_exit_status(process_) : -1;
     }
 
@@ -100,15 +100,15 @@ std::map<std::string, std::string> keyValues(const std::vector<std::string>& lin
     return result;
 }
 
-using LaunchProcessTests = testing::ServicesFixture;
+using LaunchProcessTests = test::ServicesFixture;
 
 TEST_F(LaunchProcessTests, TwoUITestProcessesAtOnceGetSeparateEmptySettings)
 {
     {
-        DefaultsStore standard;
+        platform::DefaultsStore standard;
         standard.set("readingFontSize", 21.0);
     }
-    const std::string before = DefaultsStore().filePath().string();
+    const std::string before = platform::DefaultsStore().filePath().string();
     Probe first({"settings", "-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding"});
     Probe second({"settings", "-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding"});
     ASSERT_TRUE(first.running() && second.running());
@@ -116,8 +116,8 @@ TEST_F(LaunchProcessTests, TwoUITestProcessesAtOnceGetSeparateEmptySettings)
     const auto firstSaid = keyValues(first.readUntil("stored"));
     const auto secondSaid = keyValues(second.readUntil("stored"));
 
-    EXPECT_EQ(firstSaid.at("suite"), std::string(DefaultsStore::kUITestSuitePrefix) + std::to_string(first.pid()));
-    EXPECT_EQ(secondSaid.at("suite"), std::string(DefaultsStore::kUITestSuitePrefix) + std::to_string(second.pid()));
+    EXPECT_EQ(firstSaid.at("suite"), std::string(platform::DefaultsStore::kUITestSuitePrefix) + std::to_string(first.pid()));
+    EXPECT_EQ(secondSaid.at("suite"), std::string(platform::DefaultsStore::kUITestSuitePrefix) + std::to_string(second.pid()));
     for (const auto* said : {&firstSaid, &secondSaid}) {
         EXPECT_EQ(said->at("fontSize"), "17");
         EXPECT_EQ(said->at("onboarded"), "1");
@@ -127,10 +127,10 @@ TEST_F(LaunchProcessTests, TwoUITestProcessesAtOnceGetSeparateEmptySettings)
     EXPECT_EQ(first.wait(), 0);
     EXPECT_EQ(second.wait(), 0);
 
-    DefaultsStore standard;
+    platform::DefaultsStore standard;
     EXPECT_EQ(standard.number("readingFontSize"), 21.0);
     EXPECT_FALSE(standard.contains("hasCompletedOnboarding"));
-    EXPECT_EQ(DefaultsStore(firstSaid.at("suite")).number("readingFontSize"), 20.0);
+    EXPECT_EQ(platform::DefaultsStore(firstSaid.at("suite")).number("readingFontSize"), 20.0);
 }
 
 TEST_F(LaunchProcessTests, LookalikesOfTheSwitchesAreOrdinaryArgumentsAndTheProgramStarts)
@@ -156,18 +156,18 @@ TEST_F(LaunchProcessTests, ASecondLaunchHandsItsItemsToTheRunningInstance)
     Gio::init();
     const std::string id = "app.tolmmarkdown.probe.p" + std::to_string(::getpid()) + "b";
     auto application = Gio::Application::create(id, Gio::Application::Flags::HANDLES_OPEN);
-    services::AppDelegate delegate;
+    AppDelegate delegate;
     std::vector<std::filesystem::path> files;
     std::vector<std::string> links;
     delegate.setHandler([&](const auto& urls) { files.insert(files.end(), urls.begin(), urls.end()); });
     delegate.setCustomHandler([&](const auto& urls) { links.insert(links.end(), urls.begin(), urls.end()); });
-    services::ApplicationIntake intake(*application, delegate);
+    ApplicationIntake intake(*application, delegate);
     ASSERT_TRUE(application->register_application());
     ASSERT_FALSE(application->is_remote());
 
     Probe second({"launch", id, "/w/x.md", "tolmmarkdown://open?path=/w/x.md"});
     EXPECT_EQ(second.wait(), 0);
-    ASSERT_TRUE(testing::runMainLoopUntil([&] { return !files.empty() && !links.empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::runMainLoopUntil([&] { return !files.empty() && !links.empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(files, std::vector<std::filesystem::path>{"/w/x.md"});
     EXPECT_EQ(links, std::vector<std::string>{"tolmmarkdown://open?path=/w/x.md"});
     // The second launch handed over its items and did not open them itself.
@@ -193,4 +193,4 @@ TEST(DesktopFile, RegistersMarkdownFilesAndTheLinkScheme)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

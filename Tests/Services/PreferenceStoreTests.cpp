@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 using Report = std::pair<std::string, std::string>;
 using Bookmark = PreferenceStore::Bookmark;
 
-class PreferenceStoreTest : public testing::DefaultsFixture {
+class PreferenceStoreTest : public test::DefaultsFixture {
 protected:
     std::vector<Report> reports;
 
@@ -36,7 +36,7 @@ TEST_F(PreferenceStoreTest, EmptyStoreGivesEveryDefaultAndWritesNothing)
     EXPECT_EQ(preferences.readingFontSize().get(), 17);
     EXPECT_EQ(preferences.readingWidth().get(), 800);
     EXPECT_EQ(preferences.lineSpacing().get(), 1.6);
-    EXPECT_EQ(preferences.readingType().get(), ReadingType::serif);
+    EXPECT_EQ(preferences.readingType().get(), rendering::ReadingType::serif);
     EXPECT_TRUE(preferences.showOutlineByDefault().get());
     EXPECT_FALSE(preferences.showHiddenFiles().get());
     EXPECT_TRUE(preferences.ignoreGeneratedDirectories().get());
@@ -75,7 +75,7 @@ TEST_F(PreferenceStoreTest, ReadsEachStoredFormAsThePropertyOrItsDefault)
 
     const struct {
         const char* key;
-        DefaultsValue stored;
+        platform::DefaultsValue stored;
         Reading read;
         std::string expected;
     } cases[] = {
@@ -94,7 +94,7 @@ TEST_F(PreferenceStoreTest, ReadsEachStoredFormAsThePropertyOrItsDefault)
         {"readingFontSize", 3.5, size, std::to_string(3.5)},  // no range check
         {"readingFontSize", nan, size, std::to_string(17.0)},
         {"readingFontSize", inf, size, std::to_string(17.0)},
-        {"readingFontSize", DefaultsData{1}, size, std::to_string(17.0)},
+        {"readingFontSize", platform::DefaultsData{1}, size, std::to_string(17.0)},
         {"readingWidth", 640.5, width, std::to_string(640.5)},
         {"readingWidth", -inf, width, std::to_string(800.0)},
         {"lineSpacing", 2, spacing, std::to_string(2.0)},
@@ -102,7 +102,7 @@ TEST_F(PreferenceStoreTest, ReadsEachStoredFormAsThePropertyOrItsDefault)
         {"showOutlineByDefault", false, outline, "0"},
         {"showOutlineByDefault", 0, outline, "0"},
         {"showOutlineByDefault", "no", outline, "0"},
-        {"showOutlineByDefault", DefaultsArray{}, outline, "0"},
+        {"showOutlineByDefault", platform::DefaultsArray{}, outline, "0"},
         {"showOutlineByDefault", nan, outline, "1"},
         {"autoReloadDocuments", false, reload, "0"},
         {"autoReload", false, reload, "1"},  // the property's name is not its key
@@ -113,9 +113,9 @@ TEST_F(PreferenceStoreTest, ReadsEachStoredFormAsThePropertyOrItsDefault)
         {"lastDocumentPath", "/docs/a.md", path, "\"/docs/a.md\""},
         {"lastDocumentPath", "", path, "\"\""},
         {"lastDocumentPath", 5, path, "\"5\""},
-        {"lastDocumentPath", DefaultsData{1}, path, "none"},
-        {"lastWorkspaceBookmark", DefaultsData{1, 2}, bookmark, "data of 2"},
-        {"lastWorkspaceBookmark", DefaultsData{}, bookmark, "data of 0"},
+        {"lastDocumentPath", platform::DefaultsData{1}, path, "none"},
+        {"lastWorkspaceBookmark", platform::DefaultsData{1, 2}, bookmark, "data of 2"},
+        {"lastWorkspaceBookmark", platform::DefaultsData{}, bookmark, "data of 0"},
         {"lastWorkspaceBookmark", "AQI=", bookmark, "none"},
     };
     for (const auto& c : cases) {
@@ -154,7 +154,7 @@ TEST_F(PreferenceStoreTest, EverySetWritesAtOnceAndNotifiesOnlyRealChanges)
     preferences.setAppearance(AppearancePreference::dark);
     preferences.setReadingWidth(700);
     preferences.setLineSpacing(1.4);
-    preferences.setReadingType(ReadingType::mono);
+    preferences.setReadingType(rendering::ReadingType::mono);
     preferences.setShowOutlineByDefault(false);
     preferences.setShowHiddenFiles(true);
     preferences.setIgnoreGeneratedDirectories(false);
@@ -165,17 +165,17 @@ TEST_F(PreferenceStoreTest, EverySetWritesAtOnceAndNotifiesOnlyRealChanges)
     preferences.setLastWorkspaceBookmark(Bookmark{7});
     preferences.setLastDocumentPath("/docs/b.md");
 
-    DefaultsStore stored = reopened();
-    EXPECT_EQ(*stored.value("appearance"), DefaultsValue("dark"));
-    EXPECT_EQ(*stored.value("readingType"), DefaultsValue("mono"));
-    EXPECT_EQ(*stored.value("readingWidth"), DefaultsValue(700.0));
-    EXPECT_EQ(*stored.value("autoReloadDocuments"), DefaultsValue(false));
-    EXPECT_EQ(*stored.value("lastWorkspaceBookmark"), DefaultsValue(DefaultsData{7}));
+    platform::DefaultsStore stored = reopened();
+    EXPECT_EQ(*stored.value("appearance"), platform::DefaultsValue("dark"));
+    EXPECT_EQ(*stored.value("readingType"), platform::DefaultsValue("mono"));
+    EXPECT_EQ(*stored.value("readingWidth"), platform::DefaultsValue(700.0));
+    EXPECT_EQ(*stored.value("autoReloadDocuments"), platform::DefaultsValue(false));
+    EXPECT_EQ(*stored.value("lastWorkspaceBookmark"), platform::DefaultsValue(platform::DefaultsData{7}));
     PreferenceStore again(stored);
     EXPECT_EQ(again.appearance().get(), AppearancePreference::dark);
     EXPECT_EQ(again.readingWidth().get(), 700);
     EXPECT_EQ(again.lineSpacing().get(), 1.4);
-    EXPECT_EQ(again.readingType().get(), ReadingType::mono);
+    EXPECT_EQ(again.readingType().get(), rendering::ReadingType::mono);
     EXPECT_FALSE(again.showOutlineByDefault().get());
     EXPECT_TRUE(again.showHiddenFiles().get());
     EXPECT_FALSE(again.ignoreGeneratedDirectories().get());
@@ -197,7 +197,7 @@ TEST_F(PreferenceStoreTest, ReportsReadingAppearanceOnEverySetIncludingUnchanged
     preferences.setReadingWidth(812.5);
     preferences.setLineSpacing(2);
     preferences.setLineSpacing(1.6);
-    preferences.setReadingType(ReadingType::sans);
+    preferences.setReadingType(rendering::ReadingType::sans);
     preferences.setShowLineNumbers(true);  // not a reading-appearance setting
     EXPECT_EQ(reports, (std::vector<Report>{{"theme", "system"},
                                             {"size", "17"},
@@ -272,24 +272,24 @@ TEST_F(PreferenceStoreTest, ResetTypographyWritesAndReportsAllFourButLeavesTheAp
     preferences.readingFontSize().signalChanged().connect([&](double) { ++notified; });
     preferences.readingWidth().signalChanged().connect([&](double) { ++notified; });
     preferences.lineSpacing().signalChanged().connect([&](double) { ++notified; });
-    preferences.readingType().signalChanged().connect([&](ReadingType) { ++notified; });
+    preferences.readingType().signalChanged().connect([&](rendering::ReadingType) { ++notified; });
 
     preferences.resetTypography();
     EXPECT_EQ(reports,
               (std::vector<Report>{{"size", "17"}, {"width", "800"}, {"spacing", "1.6"}, {"typeface", "serif"}}));
     EXPECT_EQ(notified, 0);
-    DefaultsStore stored = reopened();
+    platform::DefaultsStore stored = reopened();
     for (const char* key : {"readingFontSize", "readingWidth", "lineSpacing", "readingType"}) {
         EXPECT_TRUE(stored.contains(key)) << key;
     }
     EXPECT_EQ(stored.text("appearance"), "dark");
 
     preferences.setReadingFontSize(20);
-    preferences.setReadingType(ReadingType::mono);
+    preferences.setReadingType(rendering::ReadingType::mono);
     preferences.resetTypography();
     EXPECT_EQ(notified, 4);
     EXPECT_EQ(preferences.readingFontSize().get(), 17);
-    EXPECT_EQ(preferences.readingType().get(), ReadingType::serif);
+    EXPECT_EQ(preferences.readingType().get(), rendering::ReadingType::serif);
 }
 
 TEST_F(PreferenceStoreTest, WorkspaceBookmarksReadTheListOrFallBackToTheSingleBookmark)
@@ -297,17 +297,17 @@ TEST_F(PreferenceStoreTest, WorkspaceBookmarksReadTheListOrFallBackToTheSingleBo
     const Bookmark a{1}, b{2};
     const struct {
         const char* name;
-        std::optional<DefaultsValue> list;
-        std::optional<DefaultsValue> single;
+        std::optional<platform::DefaultsValue> list;
+        std::optional<platform::DefaultsValue> single;
         std::vector<Bookmark> expected;
     } cases[] = {
         {"neither key", std::nullopt, std::nullopt, {}},
-        {"only the single key", std::nullopt, DefaultsValue(a), {a}},
-        {"the single key of another kind", std::nullopt, DefaultsValue("x"), {}},
-        {"two data and a text", DefaultsValue(DefaultsArray{DefaultsValue(a), DefaultsValue("x"), DefaultsValue(b)}),
-         DefaultsValue(b), {a, b}},
-        {"an empty list wins over the single key", DefaultsValue(DefaultsArray{}), DefaultsValue(a), {}},
-        {"a list that is not an array", DefaultsValue(a), DefaultsValue(a), {}},
+        {"only the single key", std::nullopt, platform::DefaultsValue(a), {a}},
+        {"the single key of another kind", std::nullopt, platform::DefaultsValue("x"), {}},
+        {"two data and a text", platform::DefaultsValue(platform::DefaultsArray{platform::DefaultsValue(a), platform::DefaultsValue("x"), platform::DefaultsValue(b)}),
+         platform::DefaultsValue(b), {a, b}},
+        {"an empty list wins over the single key", platform::DefaultsValue(platform::DefaultsArray{}), platform::DefaultsValue(a), {}},
+        {"a list that is not an array", platform::DefaultsValue(a), platform::DefaultsValue(a), {}},
     };
     for (const auto& c : cases) {
         defaults->removeAll();
@@ -336,11 +336,11 @@ TEST_F(PreferenceStoreTest, SettingWorkspaceBookmarksKeepsTheFirstAsTheSingleBoo
 
     preferences.setLastWorkspaceBookmarks({});
     EXPECT_EQ(notified, 2);
-    DefaultsStore stored = reopened();
-    EXPECT_EQ(*stored.value("lastWorkspaceBookmarks"), DefaultsValue(DefaultsArray{}));
+    platform::DefaultsStore stored = reopened();
+    EXPECT_EQ(*stored.value("lastWorkspaceBookmarks"), platform::DefaultsValue(platform::DefaultsArray{}));
     EXPECT_FALSE(stored.contains("lastWorkspaceBookmark"));
     EXPECT_TRUE(PreferenceStore(stored).lastWorkspaceBookmarks().empty());
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -8,21 +8,21 @@
 #include <limits>
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
-DefaultsData bytes(const std::string& text) { return DefaultsData(text.begin(), text.end()); }
+platform::DefaultsData bytes(const std::string& text) { return platform::DefaultsData(text.begin(), text.end()); }
 
-std::string storedText(const DefaultsStore& defaults)
+std::string storedText(const platform::DefaultsStore& defaults)
 {
     const auto data = defaults.data(ReadingPositionStore::kKey);
     return data ? std::string(data->begin(), data->end()) : std::string("<nothing>");
 }
 
-class ReadingPositionStoreTest : public testing::DefaultsFixture {
+class ReadingPositionStoreTest : public test::DefaultsFixture {
 protected:
     double now = 100;
-    ReadingPositionStore::Clock clock() { return [this] { return Date{now}; }; }
+    ReadingPositionStore::Clock clock() { return [this] { return platform::Date{now}; }; }
 
     std::string manyEntries(int count)
     {
@@ -103,7 +103,7 @@ TEST_F(ReadingPositionStoreTest, KeepsTheTwoHundredMostRecentlyUpdated)
     EXPECT_EQ(positions.fraction("/docs/0.md"), std::nullopt);
     EXPECT_EQ(positions.fraction("/docs/1.md"), 0.5);
     EXPECT_EQ(positions.fraction("/docs/new.md"), 0.9);
-    DefaultsStore stored = reopened();
+    platform::DefaultsStore stored = reopened();
     EXPECT_EQ(ReadingPositionStore(stored).count(), 200U);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ReadingPositionStoreTest, ReadsOnlyWhollyValidStoredMaps)
 {
     const struct {
         const char* name;
-        std::optional<DefaultsValue> stored;
+        std::optional<platform::DefaultsValue> stored;
         std::size_t entries;
     } cases[] = {
         {"escaped and plain slashes", bytes(R"({"\/a.md":{"fraction":0.25,"updated":1},"/b.md":{"fraction":1,"updated":2,"extra":true}})"), 2},
@@ -137,7 +137,7 @@ TEST_F(ReadingPositionStoreTest, ReadsOnlyWhollyValidStoredMaps)
         {"not JSON", bytes("not json"), 0},
         {"trailing garbage", bytes(R"({"/a.md":{"fraction":0.5,"updated":1}} x)"), 0},
         {"deep nesting", bytes(std::string(100000, '[') + std::string(100000, ']')), 0},
-        {"text instead of data", DefaultsValue(R"({"/a.md":{"fraction":0.5,"updated":1}})"), 0},
+        {"text instead of data", platform::DefaultsValue(R"({"/a.md":{"fraction":0.5,"updated":1}})"), 0},
         {"nothing stored", std::nullopt, 0},
     };
     for (const auto& c : cases) {
@@ -169,4 +169,4 @@ TEST_F(ReadingPositionStoreTest, LooksUpAFractionExactlyAsStoredHoweverOld)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

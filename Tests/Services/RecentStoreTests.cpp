@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
-DefaultsData bytes(const std::string& text) { return DefaultsData(text.begin(), text.end()); }
+platform::DefaultsData bytes(const std::string& text) { return platform::DefaultsData(text.begin(), text.end()); }
 
 std::vector<std::string> paths(const std::vector<RecentItem>& items)
 {
@@ -24,13 +24,13 @@ std::vector<std::string> paths(const std::vector<RecentItem>& items)
 
 RecentItem item(const std::string& path, double openedAt = 0, bool isDirectory = false)
 {
-    return RecentItem{std::filesystem::path(path).filename().string(), path, isDirectory, Date{openedAt}, {}};
+    return RecentItem{std::filesystem::path(path).filename().string(), path, isDirectory, platform::Date{openedAt}, {}};
 }
 
-class RecentStoreTest : public testing::DefaultsFixture {
+class RecentStoreTest : public test::DefaultsFixture {
 protected:
     double now = 100;
-    RecentStore::Clock clock() { return [this] { return Date{now}; }; }
+    RecentStore::Clock clock() { return [this] { return platform::Date{now}; }; }
 
     std::string storedText() const
     {
@@ -51,14 +51,14 @@ TEST_F(RecentStoreTest, WritesTheExactCompactJSON)
 {
     RecentStore recents(*defaults, clock());
     now = 12.5;
-    recents.record("a.md", "/work/a.md", false, DefaultsData{0, 1, 2, 0xFF});
+    recents.record("a.md", "/work/a.md", false, platform::DefaultsData{0, 1, 2, 0xFF});
     now = 13;
     recents.record("notes", "/work/notes", true, {});
     EXPECT_EQ(storedText(),
               R"([{"bookmark":"","displayName":"notes","isDirectory":true,"openedAt":13.0,"path":"\/work\/notes"},)"
               R"({"bookmark":"AAEC\/w==","displayName":"a.md","isDirectory":false,"openedAt":12.5,"path":"\/work\/a.md"}])");
 
-    DefaultsStore stored = reopened();
+    platform::DefaultsStore stored = reopened();
     RecentStore again(stored, clock());
     EXPECT_EQ(again.items().get(), recents.items().get());
 }
@@ -70,7 +70,7 @@ TEST_F(RecentStoreTest, RecordingKeepsTwelveNewestFirst)
     ASSERT_EQ(recents.items().get().size(), 12U);
     EXPECT_EQ(recents.items().get().front().path, "/docs/13.md");
     EXPECT_EQ(recents.items().get().back().path, "/docs/2.md");
-    DefaultsStore stored = reopened();
+    platform::DefaultsStore stored = reopened();
     EXPECT_EQ(RecentStore(stored).items().get().size(), 12U);
 }
 
@@ -79,11 +79,11 @@ TEST_F(RecentStoreTest, RecordingAListedPathMovesItToTheFrontWithItsNewDetails)
     RecentStore recents(*defaults, clock());
     recordPaths(recents, 5);
     now = 50;
-    recents.record("renamed", "/docs/3.md", false, DefaultsData{9});
+    recents.record("renamed", "/docs/3.md", false, platform::DefaultsData{9});
     const auto& items = recents.items().get();
     EXPECT_EQ(paths(items), (std::vector<std::string>{"/docs/3.md", "/docs/5.md", "/docs/4.md", "/docs/2.md",
                                                       "/docs/1.md"}));
-    EXPECT_EQ(items.front(), (RecentItem{"renamed", "/docs/3.md", false, Date{50}, DefaultsData{9}}));
+    EXPECT_EQ(items.front(), (RecentItem{"renamed", "/docs/3.md", false, platform::Date{50}, platform::DefaultsData{9}}));
 }
 
 TEST_F(RecentStoreTest, AStoredListLoadsAsItIsUntilARecordTrimsIt)
@@ -111,7 +111,7 @@ TEST_F(RecentStoreTest, ReadsOnlyWhollyValidStoredListsAndLogsOnce)
     const std::string good = R"({"displayName":"a","path":"\/a","isDirectory":false,"openedAt":1,"bookmark":"AQ=="})";
     const struct {
         const char* name;
-        DefaultsValue stored;
+        platform::DefaultsValue stored;
         std::size_t items;
     } cases[] = {
         {"valid, with an extra member", bytes("[" + good + R"(,{"displayName":"b","path":"/b","isDirectory":true,"openedAt":-5.5,"bookmark":"","x":1}])"), 2},
@@ -131,11 +131,11 @@ TEST_F(RecentStoreTest, ReadsOnlyWhollyValidStoredListsAndLogsOnce)
     for (const auto& c : cases) {
         defaults->removeAll();
         defaults->set(RecentStore::kStorageKey, c.stored);
-        testing::LogCapture logs;
+        test::LogCapture logs;
         RecentStore recents(*defaults, clock());
         EXPECT_EQ(recents.items().get().size(), c.items) << c.name;
         if (c.items == 0 && c.name != std::string("an empty array")) {
-            EXPECT_EQ(logs.messages(), (std::vector<testing::CapturedLog>{
+            EXPECT_EQ(logs.messages(), (std::vector<test::CapturedLog>{
                                            {G_LOG_LEVEL_CRITICAL, "file", "Recent items could not be read and were reset"}}))
                 << c.name;
             EXPECT_EQ(*defaults->value(RecentStore::kStorageKey), c.stored) << c.name;
@@ -148,9 +148,9 @@ TEST_F(RecentStoreTest, ReadsOnlyWhollyValidStoredListsAndLogsOnce)
 TEST_F(RecentStoreTest, AValueOfAnotherKindIsNoDataAndLoadsSilentlyAsEmpty)
 {
     const std::string good = R"([{"displayName":"a","path":"\/a","isDirectory":false,"openedAt":1,"bookmark":""}])";
-    for (const DefaultsValue& stored : {DefaultsValue(good), DefaultsValue(DefaultsArray{})}) {
+    for (const platform::DefaultsValue& stored : {platform::DefaultsValue(good), platform::DefaultsValue(platform::DefaultsArray{})}) {
         defaults->set(RecentStore::kStorageKey, stored);
-        testing::LogCapture logs;
+        test::LogCapture logs;
         RecentStore recents(*defaults, clock());
         EXPECT_TRUE(recents.items().get().empty());
         EXPECT_TRUE(logs.messages().empty());
@@ -198,13 +198,13 @@ TEST_F(RecentStoreTest, ReplaceTakesTheOldPlaceAndTimeAndDropsOthersWithTheNewPa
 {
     RecentStore recents(*defaults, clock());
     recordPaths(recents, 5);  // 5, 4, 3, 2, 1
-    RecentItem updated{"moved", "/docs/2.md", true, Date{999}, DefaultsData{7}};
+    RecentItem updated{"moved", "/docs/2.md", true, platform::Date{999}, platform::DefaultsData{7}};
     recents.replace("/docs/4.md", updated);
 
     const auto& items = recents.items().get();
     EXPECT_EQ(paths(items), (std::vector<std::string>{"/docs/5.md", "/docs/2.md", "/docs/3.md", "/docs/1.md"}));
-    EXPECT_EQ(items[1], (RecentItem{"moved", "/docs/2.md", true, Date{4}, DefaultsData{7}}));
-    DefaultsStore stored = reopened();
+    EXPECT_EQ(items[1], (RecentItem{"moved", "/docs/2.md", true, platform::Date{4}, platform::DefaultsData{7}}));
+    platform::DefaultsStore stored = reopened();
     EXPECT_EQ(RecentStore(stored).items().get(), items);
 }
 
@@ -238,10 +238,10 @@ TEST_F(RecentStoreTest, ANameOrPathThatJSONCannotHoldIsNeverListed)
     EXPECT_EQ(paths(recents.items().get()), (std::vector<std::string>{"/docs/1.md"}));
 
     // A list set from outside that cannot be encoded is reported and not written.
-    testing::LogCapture logs;
+    test::LogCapture logs;
     recents.setItems({item("/docs/\xFF.md")});
     recents.save();
-    EXPECT_EQ(logs.messages(), (std::vector<testing::CapturedLog>{
+    EXPECT_EQ(logs.messages(), (std::vector<test::CapturedLog>{
                                    {G_LOG_LEVEL_CRITICAL, "file", "Recent items could not be saved"}}));
     EXPECT_EQ(storedText(), before);
 }
@@ -282,4 +282,4 @@ TEST(RecentItemsExcludingDocument, LeavesOutOnlyTheOpenDocument)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -1,7 +1,7 @@
 #include "Services/HelpDocument.hpp"
 #include "Services/SampleProject.hpp"
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 using services::helpDocumentURL;
@@ -25,7 +25,7 @@ protected:
 
     std::filesystem::path target() const { return dataHome / "Tolm Markdown" / "Sample Project"; }
 
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const std::filesystem::path resources = folder.path() / "resources";
     const std::filesystem::path dataHome = folder.path() / "data";
 };
@@ -58,7 +58,7 @@ TEST_F(SampleProjectTests, NoSampleInTheResourcesIsNotFoundAndCreatesNoFolder)
     std::filesystem::remove_all(resources / "SampleProject");
     const auto result = prepareSampleProject(dataHome, resources);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), DocumentLoadError::notFound());
+    EXPECT_EQ(result.error(), rendering::DocumentLoadError::notFound());
     EXPECT_FALSE(std::filesystem::exists(dataHome / "Tolm Markdown"));
 }
 
@@ -69,7 +69,7 @@ TEST_F(SampleProjectTests, ACopyThatFailsHalfWayLeavesNothingThatCountsAsTheSamp
     ASSERT_EQ(::mkfifo((resources / "SampleProject" / "Notes" / "pipe").c_str(), 0600), 0);
     const auto result = prepareSampleProject(dataHome, resources);
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().kind, DocumentLoadError::Case::unreadable);
+    EXPECT_EQ(result.error().kind, rendering::DocumentLoadError::Case::unreadable);
     EXPECT_FALSE(std::filesystem::exists(target()));
     EXPECT_TRUE(std::filesystem::is_empty(dataHome / "Tolm Markdown"));
 }
@@ -138,4 +138,4 @@ TEST(HelpDocument, TheShippedHelpIsFoundForEnglishAndGerman)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

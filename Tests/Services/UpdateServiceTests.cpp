@@ -5,13 +5,12 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 using platform::AvailableUpdate;
 using platform::UpdateChoice;
 using platform::UpdateState;
-using services::UpdateService;
 
 const std::string kKey = "MCowBQYDK2VwAyEAqwertyuiopasdfghjkl=";  // 32 characters or more
 
@@ -29,14 +28,14 @@ protected:
     bool configured(const std::string& feed, const std::string& key)
     {
         UpdateService service(factory());
-        service.configure(BundleInfo{"1.0", "7", feed, key, "", ""});
+        service.configure(platform::BundleInfo{"1.0", "7", feed, key, "", ""});
         const bool result = service.controller() != nullptr;
         EXPECT_EQ(service.status().get(),
                   result ? UpdateService::configuredStatus() : UpdateService::notConfiguredStatus());
         return result;
     }
 
-    testing::FakeUpdaterUserInterface ui;
+    test::FakeUpdaterUserInterface ui;
     int updatersMade = 0;
     platform::UpdaterConfiguration made;
 };
@@ -77,7 +76,7 @@ TEST_F(UpdateServiceTests, AnUnconfiguredBuildContactsNothingAndSaysWhatToDo)
     UpdateService service(factory());
     int notified = 0;
     service.status().signalChanged().connect([&](const auto&) { ++notified; });
-    service.configure(BundleInfo{});
+    service.configure(platform::BundleInfo{});
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(service.checkForUpdates(), UpdateService::notConfiguredInstruction());
     EXPECT_EQ(service.checkForUpdates(), UpdateService::notConfiguredInstruction());
@@ -152,4 +151,4 @@ TEST_F(ReminderTests, ADismissedBuildStaysHiddenUntilTheAppQuits)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -1,4 +1,4 @@
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Session/AtomicTextWrite.hpp"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ std::vector<std::string> names(const fs::path& folder)
 
 class AtomicTextWrite : public ::testing::Test {
 protected:
-    tolm::testing::TemporaryFolder folder;
+    tolm::test::TemporaryFolder folder;
 };
 
 TEST_F(AtomicTextWrite, ReplacesTheFileAndKeepsItsModeAndOwner)

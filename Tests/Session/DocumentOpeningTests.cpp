@@ -55,7 +55,7 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     EXPECT_EQ(preferences->lastDocumentPath().get(), file.string());
     ASSERT_EQ(recents->items().get().size(), 1u);
     EXPECT_EQ(recents->items().get()[0].path, file.string());
-    EXPECT_EQ(recents->items().get()[0].bookmark, (DefaultsData{1, 2, 3}));
+    EXPECT_EQ(recents->items().get()[0].bookmark, (platform::DefaultsData{1, 2, 3}));
     EXPECT_EQ(watching->calls, std::vector<std::string>{"watch"});
     EXPECT_EQ(folders->calls, (std::vector<std::string>{"accessScope " + file.string(), "expandAncestors " + file.string()}));
     EXPECT_EQ(usage.events, std::vector<std::string>{
@@ -234,17 +234,17 @@ TEST_F(DocumentOpening, ErrorTexts)
 {
     const std::filesystem::path url = "/docs/big.md";
     auto& s = session();
-    const auto error = [&](const DocumentLoadError& e) { return s.userFacingError(e, url); };
-    EXPECT_EQ(error(DocumentLoadError::tooLarge(2'500'000)),
+    const auto error = [&](const rendering::DocumentLoadError& e) { return s.userFacingError(e, url); };
+    EXPECT_EQ(error(rendering::DocumentLoadError::tooLarge(2'500'000)),
               (UserFacingError{"File is too large", "big.md is 2.5 MB. Tolm Markdown previews documents up to 2 MB.",
                                std::nullopt, false, false, false}));
-    EXPECT_EQ(error(DocumentLoadError::unreadable("Input/output error")),
+    EXPECT_EQ(error(rendering::DocumentLoadError::unreadable("Input/output error")),
               (UserFacingError{"Can't read file", "Input/output error", url, true, false, false}));
-    EXPECT_EQ(error(DocumentLoadError::permissionDenied()),
+    EXPECT_EQ(error(rendering::DocumentLoadError::permissionDenied()),
               (UserFacingError{"Permission denied",
                                "Tolm Markdown cannot read big.md. Open the enclosing folder to grant access.", url,
                                false, true, false}));
-    EXPECT_EQ(error(DocumentLoadError::unsupportedEncoding()),
+    EXPECT_EQ(error(rendering::DocumentLoadError::unsupportedEncoding()),
               (UserFacingError{"Unsupported encoding",
                                "big.md is not valid UTF-8. Tolm Markdown does not convert other encodings.",
                                std::nullopt, false, false, false}));
@@ -253,8 +253,8 @@ TEST_F(DocumentOpening, ErrorTexts)
     history.visit("/docs/a.md", std::nullopt);
     history.visit("/docs/b.md", std::nullopt);
     s.history.set(history);
-    EXPECT_TRUE(error(DocumentLoadError::notFound()).canGoBack);
-    EXPECT_EQ(error(DocumentLoadError::unsupportedType()),
+    EXPECT_TRUE(error(rendering::DocumentLoadError::notFound()).canGoBack);
+    EXPECT_EQ(error(rendering::DocumentLoadError::unsupportedType()),
               (UserFacingError{"Unsupported file", "Tolm Markdown opens .md, .markdown, and .mdown files.",
                                std::nullopt, true, false, false}));
 }

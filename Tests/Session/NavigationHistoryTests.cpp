@@ -1,4 +1,4 @@
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Session/NavigationHistory.hpp"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST(NavigationHistory, HasNoUpperBound)
 
 TEST(NavigationHistory, RemovingAFolderPrunesEveryLocationInsideIt)
 {
-    tolm::testing::TemporaryFolder temporary;
+    tolm::test::TemporaryFolder temporary;
     const auto root = temporary.path();
     const std::string w = (root / "w").string();
     const std::string x = (root / "x").string();

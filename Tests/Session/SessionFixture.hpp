@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
@@ -22,14 +22,14 @@ namespace tolm::session {
 // A session over fresh stores, fake window parts and a manual scheduler;
 // the fakes of the newest session made stay reachable through the raw
 // pointers while it lives.
-class SessionFixture : public tolm::testing::DefaultsFixture {
+class SessionFixture : public tolm::test::DefaultsFixture {
 protected:
     void SetUp() override
     {
         DefaultsFixture::SetUp();
-        preferences = std::make_unique<PreferenceStore>(*defaults);
-        positions = std::make_unique<ReadingPositionStore>(*defaults);
-        recents = std::make_unique<RecentStore>(*defaults);
+        preferences = std::make_unique<services::PreferenceStore>(*defaults);
+        positions = std::make_unique<services::ReadingPositionStore>(*defaults);
+        recents = std::make_unique<services::RecentStore>(*defaults);
         session_ = makeSession();
     }
 
@@ -65,10 +65,10 @@ protected:
         return files.write(relative, text);
     }
 
-    tolm::testing::TemporaryFolder files;
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<ReadingPositionStore> positions;
-    std::unique_ptr<RecentStore> recents;
+    tolm::test::TemporaryFolder files;
+    std::unique_ptr<services::PreferenceStore> preferences;
+    std::unique_ptr<services::ReadingPositionStore> positions;
+    std::unique_ptr<services::RecentStore> recents;
     test::ManualScheduler scheduler;
     test::FakeUsageRecorder usage;
     test::FakeTextClipboard clipboard;

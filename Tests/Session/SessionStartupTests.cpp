@@ -22,7 +22,7 @@ protected:
     {
         windows.clear();
         services.reset();
-        std::filesystem::remove_all(DefaultsStore::directory());
+        std::filesystem::remove_all(platform::DefaultsStore::directory());
         launch(std::move(arguments));
     }
 
@@ -193,7 +193,7 @@ TEST_F(SessionStartupTests, UsageStartsLastAndNotesTheOnboardingSheet)
     window.startup->start();
     EXPECT_EQ(window.monitor->calls, (std::vector<std::string>{"onboardingShown", "start"}));
     ASSERT_EQ(sink->names(), std::vector<std::string>{"sessionStarted"});
-    EXPECT_EQ(sink->events[0].properties.at("workspace_mode"), UsageValue::text("empty"));
+    EXPECT_EQ(sink->events[0].properties.at("workspace_mode"), usage::UsageValue::text("empty"));
 }
 
 TEST_F(SessionStartupTests, FinishingWithoutMarkingStillActsOnTheOutcome)

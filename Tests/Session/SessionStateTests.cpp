@@ -20,7 +20,7 @@ TEST_F(SessionState, StartsFromThePreferences)
     EXPECT_TRUE(s.showSidebar.get());
     EXPECT_EQ(s.phase.get(), SessionPhase::empty());
     EXPECT_EQ(s.renderedFindToken.get(), -1);
-    EXPECT_EQ(s.watcher.state(), DocumentWatcher::State::idle);
+    EXPECT_EQ(s.watcher.state(), rendering::DocumentWatcher::State::idle);
     EXPECT_EQ(makeSession()->showOutline.get(), false);
 
     preferences->setHasCompletedOnboarding(false);

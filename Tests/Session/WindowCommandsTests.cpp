@@ -21,7 +21,7 @@ protected:
 
     void listBothFolders()
     {
-        window->folders.folders = {{w1, FileNode{}}, {w2, std::nullopt}};
+        window->folders.folders = {{w1, workspace::FileNode{}}, {w2, std::nullopt}};
         window->folderServices->roots = {w1, w2};
     }
 
@@ -153,7 +153,7 @@ TEST_F(WindowCommandsTests, TheCurrentTreeIsTheScannedTreeOfTheDocumentsFolder)
     listBothFolders();
     EXPECT_EQ(commands().currentFileTree(), std::nullopt);
     open(doc);
-    EXPECT_EQ(commands().currentFileTree(), FileNode{});
+    EXPECT_EQ(commands().currentFileTree(), workspace::FileNode{});
     open(other);
     // Still being scanned.
     EXPECT_EQ(commands().currentFileTree(), std::nullopt);
@@ -256,13 +256,13 @@ TEST_F(WindowCommandsTests, TheFocusedWindowOpensAppLinksOnlyInItsAccessibleFold
     finishLoads();
     EXPECT_EQ(shownDocument(*window), std::nullopt);
 
-    window->folders.folders = {{w1, FileNode{}, false}};
+    window->folders.folders = {{w1, workspace::FileNode{}, false}};
     session().didStart.set(true);
     services->receiveAppURLs({link});
     finishLoads();
     EXPECT_EQ(shownDocument(*window), std::nullopt);
 
-    window->folders.folders = {{w1, FileNode{}, true}};
+    window->folders.folders = {{w1, workspace::FileNode{}, true}};
     services->receiveAppURLs({link});
     finishLoads();
     EXPECT_EQ(shownDocument(*window), doc);

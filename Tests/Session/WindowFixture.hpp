@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Session/SessionStartup.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -23,7 +23,7 @@ namespace tolm::session {
 // One main window as the application puts it together: the process's
 // services, a session on their stores, the window's start and commands over
 // fake folders and a fake display, and a manual scheduler.
-class WindowFixture : public tolm::testing::ServicesFixture {
+class WindowFixture : public tolm::test::ServicesFixture {
 protected:
     struct Window {
         std::unique_ptr<WorkspaceSession> session;
@@ -38,10 +38,10 @@ protected:
     void SetUp() override
     {
         ServicesFixture::SetUp();
-        samplePreparation = [this]() -> tl::expected<std::filesystem::path, DocumentLoadError> {
+        samplePreparation = [this]() -> tl::expected<std::filesystem::path, rendering::DocumentLoadError> {
             ++samplePreparations;
             if (!sampleFolder) {
-                return tl::unexpected(DocumentLoadError::notFound());
+                return tl::unexpected(rendering::DocumentLoadError::notFound());
             }
             return *sampleFolder;
         };
@@ -92,7 +92,7 @@ protected:
         return document ? std::optional(document->url) : std::nullopt;
     }
 
-    tolm::testing::TemporaryFolder files;
+    tolm::test::TemporaryFolder files;
     std::unique_ptr<services::AppServices> services;
     test::ManualScheduler scheduler;
     test::FakeUsageRecorder usage;

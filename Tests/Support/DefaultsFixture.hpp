@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A fresh, empty defaults suite for each test, in the temporary config folder.
 class DefaultsFixture : public ::testing::Test {
@@ -18,14 +18,14 @@ protected:
 
     void SetUp() override
     {
-        std::filesystem::remove_all(DefaultsStore::directory());
-        defaults = std::make_unique<DefaultsStore>(kSuite);
+        std::filesystem::remove_all(platform::DefaultsStore::directory());
+        defaults = std::make_unique<platform::DefaultsStore>(kSuite);
     }
 
     // The store as a new process would read it from its file.
-    DefaultsStore reopened() const { return DefaultsStore(kSuite); }
+    platform::DefaultsStore reopened() const { return platform::DefaultsStore(kSuite); }
 
-    std::unique_ptr<DefaultsStore> defaults;
+    std::unique_ptr<platform::DefaultsStore> defaults;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -4,10 +4,10 @@
 
 #include <glib.h>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A desktop whose theme the test switches.
-class FakeDesktopAppearance : public DesktopAppearance {
+class FakeDesktopAppearance : public platform::DesktopAppearance {
 public:
     bool prefersDark() const override { return dark; }
     sigc::signal<void()>& signalChanged() override { return changed; }
@@ -29,4 +29,4 @@ inline void drainMainContext()
     }
 }
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -13,8 +13,8 @@ public:
 
     void watchDocument() override { calls.push_back("watch"); }
     void stopWatchingDocument() override { calls.push_back("stop"); }
-    void restoreReadingAnchor(const std::vector<HeadingItem>& previous, const std::optional<std::string>& id,
-                              const std::vector<HeadingItem>& current, const std::string& path) override
+    void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previous, const std::optional<std::string>& id,
+                              const std::vector<rendering::HeadingItem>& current, const std::string& path) override
     {
         calls.push_back("restoreReadingAnchor " + std::to_string(previous.size()) + " " + id.value_or("-") + " " +
                         std::to_string(current.size()) + " " + path);

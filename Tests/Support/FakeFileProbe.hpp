@@ -8,25 +8,25 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A file system of a few paths, judged on their text alone: `readable` files
 // can be read, no other path can, and anything under a path in `outward`
 // leads out of every folder (a symbolic link elsewhere). Every question is
 // recorded.
-class FakeFileProbe : public FileProbe {
+class FakeFileProbe : public rendering::FileProbe {
 public:
     std::optional<std::string> relativePath(const std::filesystem::path& url,
                                             const std::filesystem::path& folder) override
     {
         questions.push_back(url.native());
-        const std::string path = standardizedPathText(url.native());
+        const std::string path = rendering::standardizedPathText(url.native());
         for (const std::string& out : outward) {
             if (path == out || path.starts_with(out + "/")) {
                 return std::nullopt;
             }
         }
-        const std::string base = standardizedPathText(folder.native());
+        const std::string base = rendering::standardizedPathText(folder.native());
         if (path == base) {
             return std::string();
         }
@@ -40,7 +40,7 @@ public:
     bool isReadable(const std::filesystem::path& path) override
     {
         questions.push_back(path.native());
-        return readable.contains(standardizedPathText(path.native()));
+        return readable.contains(rendering::standardizedPathText(path.native()));
     }
 
     std::set<std::string> readable;
@@ -48,4 +48,4 @@ public:
     std::vector<std::string> questions;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

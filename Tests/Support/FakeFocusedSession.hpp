@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A window's session as the services see it: listed folders with or without
 // active access, and a record of what it was asked to open.
@@ -40,4 +40,4 @@ public:
     std::vector<std::pair<std::filesystem::path, std::string>> documentOpens;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

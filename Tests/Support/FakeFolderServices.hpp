@@ -18,7 +18,7 @@ public:
     {
         std::optional<std::filesystem::path> best;
         for (const auto& root : roots) {
-            if (isInsideFolder(url, root) && (!best || root.string().size() > best->string().size())) best = root;
+            if (rendering::isInsideFolder(url, root) && (!best || root.string().size() > best->string().size())) best = root;
         }
         return best;
     }
@@ -40,7 +40,7 @@ public:
         calls.push_back("accessScope " + url.string());
         return nullptr;
     }
-    std::optional<DefaultsData> bookmark(const std::filesystem::path&) override { return DefaultsData{1, 2, 3}; }
+    std::optional<platform::DefaultsData> bookmark(const std::filesystem::path&) override { return platform::DefaultsData{1, 2, 3}; }
 };
 
 } // namespace tolm::test

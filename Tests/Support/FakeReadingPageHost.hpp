@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Records what a reading view's models ask of the page and the world, and
 // holds every script completion and posted step until the test runs it.
@@ -92,4 +92,4 @@ public:
     }
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

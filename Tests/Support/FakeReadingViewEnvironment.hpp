@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // The session side of a reading view in tests: a settable shown document,
 // and a record of links sent to the browser and of copied code blocks.
@@ -21,4 +21,4 @@ public:
     void recordCodeCopied() override { ++codeCopiedEvents; }
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

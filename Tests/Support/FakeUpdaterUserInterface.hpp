@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // The updater's own notices, recorded; the test answers an offered update.
 class FakeUpdaterUserInterface : public platform::UpdaterUserInterface {
@@ -29,4 +29,4 @@ public:
     std::vector<std::string> openedPages;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

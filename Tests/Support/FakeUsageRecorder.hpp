@@ -13,12 +13,12 @@ public:
     std::vector<std::string> events;
     std::string context = "user";
 
-    void track(std::string_view name, const UsageProperties& properties) override
+    void track(std::string_view name, const usage::UsageProperties& properties) override
     {
         events.push_back("track " + std::string(name) + describe(properties));
     }
     void featureUsed(std::string_view feature, std::string_view action, std::string_view source,
-                     const UsageProperties& extras) override
+                     const usage::UsageProperties& extras) override
     {
         events.push_back("featureUsed " + std::string(feature) + " " + std::string(action) + " " +
                          std::string(source) + describe(extras));
@@ -37,7 +37,7 @@ public:
     std::string documentContext(const std::filesystem::path&) const override { return context; }
 
 private:
-    static std::string describe(const UsageProperties& properties)
+    static std::string describe(const usage::UsageProperties& properties)
     {
         std::string text;
         for (const auto& [key, value] : properties) {

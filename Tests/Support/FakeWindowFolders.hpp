@@ -13,7 +13,7 @@ class FakeWindowFolders final : public session::WindowFolders {
 public:
     struct Folder {
         std::filesystem::path url;
-        std::optional<FileNode> tree;
+        std::optional<workspace::FileNode> tree;
         bool accessStarted = true;
     };
 
@@ -34,7 +34,7 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<FileNode> treeOfListedFolder(const std::filesystem::path& root) const override
+    std::optional<workspace::FileNode> treeOfListedFolder(const std::filesystem::path& root) const override
     {
         for (const auto& folder : folders) {
             if (folder.url == root) {

@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // GTK, gtkmm and libadwaita set up once for a GUI test program (under Xvfb in CI).
 class GtkEnvironment : public ::testing::Environment {
@@ -20,4 +20,4 @@ public:
 
 inline ::testing::Environment* const kGtkEnvironment = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
 
-} // namespace tolm::testing
+} // namespace tolm::test

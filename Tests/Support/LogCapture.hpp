@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 struct CapturedLog {
     GLogLevelFlags level;
@@ -91,4 +91,4 @@ private:
     std::vector<CapturedLog> messages_;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Runs the default main context until `done` holds or the limit passes;
 // returns whether `done` holds.
@@ -232,4 +232,4 @@ private:
     guint port_ = 0;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A sink that keeps what it was given.
-class RecordingUsageSink : public UsageEventSink {
+class RecordingUsageSink : public usage::UsageEventSink {
 public:
     void start(const std::string& installationID) override { startedWith.push_back(installationID); }
-    void send(const UsageEvent& event) override { events.push_back(event); }
+    void send(const usage::UsageEvent& event) override { events.push_back(event); }
 
     std::vector<std::string> names() const
     {
@@ -31,7 +31,7 @@ public:
     }
 
     std::vector<std::string> startedWith;
-    std::vector<UsageEvent> events;
+    std::vector<usage::UsageEvent> events;
 };
 
 // Application services on a fake desktop, a recording sink, a clock the test
@@ -40,7 +40,7 @@ class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::remove_all(DefaultsStore::directory());
+        std::filesystem::remove_all(platform::DefaultsStore::directory());
         services::AppDelegate::pendingFileURLs().clear();
     }
 
@@ -50,8 +50,8 @@ protected:
     {
         services::AppServices::Environment result;
         result.desktopAppearance = [] { return std::make_unique<FakeDesktopAppearance>(); };
-        result.bundle = BundleInfo{"1.0", "1", "", "", "", ""};
-        result.makeSink = [this](const BundleInfo&) {
+        result.bundle = platform::BundleInfo{"1.0", "1", "", "", "", ""};
+        result.makeSink = [this](const platform::BundleInfo&) {
             ++sinksMade;
             return sink;
         };
@@ -80,8 +80,8 @@ protected:
 
     std::shared_ptr<RecordingUsageSink> sink = std::make_shared<RecordingUsageSink>();
     int sinksMade = 0;
-    SystemTime now = SystemTime(std::chrono::hours(24 * 365 * 55));
+    platform::SystemTime now = platform::SystemTime(std::chrono::hours(24 * 365 * 55));
     std::vector<std::function<void()>> scheduled;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test

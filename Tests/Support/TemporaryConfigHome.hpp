@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // Points XDG_CONFIG_HOME at a fresh folder for the whole test program, before
 // GLib first reads (and caches) it, and removes the folder afterwards.
@@ -38,4 +38,4 @@ private:
 inline ::testing::Environment* const kTemporaryConfigHome =
     ::testing::AddGlobalTestEnvironment(new TemporaryConfigHome);
 
-} // namespace tolm::testing
+} // namespace tolm::test

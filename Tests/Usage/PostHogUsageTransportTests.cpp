@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
+namespace tolm::usage {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::LoopbackBatchServer;
-using testing::runMainLoopFor;
+using test::LoopbackBatchServer;
+using test::runMainLoopFor;
 
 constexpr char kToken[] = "phc_0123456789abcdefTOKEN";
 
@@ -76,7 +76,7 @@ TEST(PostHogUsageTransport, CreatedOnlyWhenThisRunMaySend)
     };
     for (const auto& c : cases) {
         ScopedEnvironment doNotTrack("DO_NOT_TRACK", c.doNotTrack);
-        BundleInfo bundle;
+        platform::BundleInfo bundle;
         bundle.analyticsToken = c.token;
         bundle.analyticsHost = c.host;
         const auto transport = PostHogUsageTransport::create(bundle, c.uiTestRun);
@@ -94,7 +94,7 @@ TEST(PostHogUsageTransport, ClientSettings)
     const auto configuration = PostHogUsageTransport::clientConfiguration(kToken, "https://eu.i.posthog.com", "ID");
     EXPECT_EQ(configuration.projectToken, kToken);
     EXPECT_EQ(configuration.host, "https://eu.i.posthog.com");
-    EXPECT_EQ(configuration.personProfiles, PostHogPersonProfiles::identifiedOnly);
+    EXPECT_EQ(configuration.personProfiles, platform::PostHogPersonProfiles::identifiedOnly);
     EXPECT_EQ(configuration.maxQueueSize, 200u);
     EXPECT_EQ(configuration.flushAt, 20u);
     EXPECT_EQ(configuration.flushInterval, 30s);
@@ -106,12 +106,12 @@ TEST(PostHogUsageTransport, ClientSettings)
 
 TEST(PostHogUsageTransport, FilterKeepsOnlyAllowListedNamesAndKeys)
 {
-    const PostHogEvent screen{"$screen", {{"feature", "copy"}}, SystemTime{}};
+    const platform::PostHogEvent screen{"$screen", {{"feature", "copy"}}, platform::SystemTime{}};
     EXPECT_EQ(PostHogUsageTransport::beforeSend(screen), std::nullopt);
-    EXPECT_EQ(PostHogUsageTransport::beforeSend({"$feature_flag_called", {}, SystemTime{}}), std::nullopt);
-    EXPECT_EQ(PostHogUsageTransport::beforeSend({"screenViewed", {}, SystemTime{}}), std::nullopt);
+    EXPECT_EQ(PostHogUsageTransport::beforeSend({"$feature_flag_called", {}, platform::SystemTime{}}), std::nullopt);
+    EXPECT_EQ(PostHogUsageTransport::beforeSend({"screenViewed", {}, platform::SystemTime{}}), std::nullopt);
 
-    const PostHogEvent outgoing{"featureUsed",
+    const platform::PostHogEvent outgoing{"featureUsed",
                                 {{"feature", "copy"},
                                  {"action", "code"},
                                  {"$lib", "posthog-ios"},
@@ -119,7 +119,7 @@ TEST(PostHogUsageTransport, FilterKeepsOnlyAllowListedNamesAndKeys)
                                  {"distinct_id", "someone"},
                                  {"path", "/home/user/secret.md"},
                                  {"heading_level", 2}},
-                                SystemTime{} + 5s};
+                                platform::SystemTime{} + 5s};
     const auto filtered = PostHogUsageTransport::beforeSend(outgoing);
     ASSERT_TRUE(filtered);
     EXPECT_EQ(filtered->name, "featureUsed");
@@ -133,7 +133,7 @@ TEST(UsageEvent, PackagePropertiesKeepEachKind)
                            {{"open_source", UsageValue::text("recent")},
                             {"event_schema_version", UsageValue::number(1)},
                             {"has_math", UsageValue::flag(false)}},
-                           SystemTime{}};
+                           platform::SystemTime{}};
     const auto package = event.packageProperties();
     EXPECT_EQ(package, (nlohmann::json{{"open_source", "recent"}, {"event_schema_version", 1}, {"has_math", false}}));
     EXPECT_TRUE(package.at("event_schema_version").is_number_integer());
@@ -161,9 +161,9 @@ protected:
         }
     }
 
-    BundleInfo loopbackBundle(const std::string& token = kToken) const
+    platform::BundleInfo loopbackBundle(const std::string& token = kToken) const
     {
-        BundleInfo bundle;
+        platform::BundleInfo bundle;
         bundle.analyticsToken = token;
         bundle.analyticsHost = server.url();
         return bundle;
@@ -179,8 +179,8 @@ protected:
 
     ScopedEnvironment trackingAllowed{"DO_NOT_TRACK", nullptr};
     LoopbackBatchServer server;
-    DefaultsStore defaults;
-    SystemTime now = std::chrono::sys_days(std::chrono::year(2026) / 3 / 1) + 9h;
+    platform::DefaultsStore defaults;
+    platform::SystemTime now = std::chrono::sys_days(std::chrono::year(2026) / 3 / 1) + 9h;
     PostHogUsageTransport* transport = nullptr;
     std::unique_ptr<UsageAnalytics> recorder;
 };
@@ -284,8 +284,8 @@ TEST_F(UsageDeliveryTest, AnUnreadableInstallationIdentifierGetsARandomOne)
     for (int i = 0; i < 20; ++i) unusual->send({"featureUsed", {}, now});
     ASSERT_TRUE(server.waitForRequests(1));
     const auto distinctID = server.requests()[0].json().at("batch")[0].at("properties").at("distinct_id");
-    EXPECT_TRUE(isUUIDText(distinctID.get<std::string>())) << distinctID;
+    EXPECT_TRUE(platform::isUUIDText(distinctID.get<std::string>())) << distinctID;
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::usage

@@ -1,17 +1,16 @@
 #include "Usage/ReadingEngagementClock.hpp"
 #include "Usage/UsageVocabulary.hpp"
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::usage {
 namespace {
 
-using usage::ReadingEngagementClock;
 using namespace std::chrono_literals;
 
 class ReadingEngagementClockTests : public ::testing::Test {
@@ -85,7 +84,7 @@ TEST(UsageVocabulary, SourcesMapBetweenOpeningsAndWorkspaces)
 
 TEST(UsageVocabulary, DocumentContextsTellHelpAndSampleFromTheUsersOwn)
 {
-    testing::TemporaryFolder folder;
+    test::TemporaryFolder folder;
     const auto help = folder.write("share/help/en/TolmMarkdownHelp.md", "# Help\n");
     std::filesystem::create_symlink(help, folder.path() / "help-link.md");
     const std::vector<std::pair<std::filesystem::path, std::string>> cases{
@@ -104,4 +103,4 @@ TEST(UsageVocabulary, DocumentContextsTellHelpAndSampleFromTheUsersOwn)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::usage

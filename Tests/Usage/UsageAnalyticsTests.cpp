@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace tolm {
+namespace tolm::usage {
 namespace {
 
 using namespace std::chrono;
@@ -69,8 +69,8 @@ protected:
         return result;
     }
 
-    DefaultsStore defaults;
-    SystemTime now = sys_days(2026y / March / 1) + 9h + 5min + 7s + 250ms;
+    platform::DefaultsStore defaults;
+    platform::SystemTime now = sys_days(2026y / March / 1) + 9h + 5min + 7s + 250ms;
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     std::vector<std::pair<milliseconds, std::function<void()>>> scheduled;
 };
@@ -83,8 +83,8 @@ TEST_F(UsageAnalyticsTest, EnvelopeOfTheFirstEvent)
     const UsageEvent event = sink->events[0];
     EXPECT_EQ(event.occurredAt, now);
     const std::string installation = recorder->installationID();
-    EXPECT_TRUE(isUUIDText(installation));
-    EXPECT_TRUE(isUUIDText(textOf(event, "event_id")));
+    EXPECT_TRUE(platform::isUUIDText(installation));
+    EXPECT_TRUE(platform::isUUIDText(textOf(event, "event_id")));
     const UsageProperties expected{
         {"product", UsageValue::text("tolm_markdown")},
         {"event_schema_version", UsageValue::number(1)},
@@ -150,7 +150,7 @@ TEST_F(UsageAnalyticsTest, InstallationIdentifierIsKeptOrReplaced)
 {
     auto recorder = makeRecorder();
     const std::string created = recorder->installationID();
-    EXPECT_TRUE(isUUIDText(created));
+    EXPECT_TRUE(platform::isUUIDText(created));
     EXPECT_EQ(created, defaults.text("usage.installationID"));
     EXPECT_EQ(recorder->installationID(), created);
 
@@ -158,10 +158,10 @@ TEST_F(UsageAnalyticsTest, InstallationIdentifierIsKeptOrReplaced)
     recorder->track("appLaunched", {});
     EXPECT_EQ(textOf(sink->events.back(), "installation_id"), "6b29fc40-ca47-1067-b31d-00dd010662da");
 
-    for (const DefaultsValue& stored : {DefaultsValue("not-a-uuid"), DefaultsValue(42)}) {
+    for (const platform::DefaultsValue& stored : {platform::DefaultsValue("not-a-uuid"), platform::DefaultsValue(42)}) {
         defaults.set("usage.installationID", stored);
         const std::string replaced = recorder->installationID();
-        EXPECT_TRUE(isUUIDText(replaced));
+        EXPECT_TRUE(platform::isUUIDText(replaced));
         EXPECT_EQ(replaced, defaults.text("usage.installationID"));
         EXPECT_EQ(replaced.find_first_of("abcdef"), std::string::npos) << "upper case";
     }
@@ -201,7 +201,7 @@ TEST_F(UsageAnalyticsTest, UsageSessionsStartRefreshAndResume)
     recorder->sessionStarted("single_file", true);
     ASSERT_EQ(sink->events.size(), 1u);
     const std::string first = *recorder->sessionID();
-    EXPECT_TRUE(isUUIDText(first));
+    EXPECT_TRUE(platform::isUUIDText(first));
     EXPECT_EQ(textOf(sink->events[0], "session_entry"), "cold_start");
     EXPECT_EQ(textOf(sink->events[0], "workspace_mode"), "single_file");
     EXPECT_EQ(textOf(sink->events[0], "session_id"), first);
@@ -364,4 +364,4 @@ TEST_F(UsageAnalyticsTest, AppearanceSeenWhileDisabledIsNotReportedLater)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::usage

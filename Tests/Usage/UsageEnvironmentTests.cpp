@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-namespace tolm {
+namespace tolm::usage {
 namespace {
 
 TEST(UsageEnvironment, VersionsFallBackWhenTheInformationListHasNone)
 {
-    BundleInfo bundle;
+    platform::BundleInfo bundle;
     auto environment = UsageEnvironment::from(bundle, "", "en_US.UTF-8");
     EXPECT_EQ(environment.appVersion, "1.0.0");
     EXPECT_EQ(environment.appBuild, "1");
@@ -75,4 +75,4 @@ TEST(UsageEnvironment, CurrentPassesTheSchema)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::usage

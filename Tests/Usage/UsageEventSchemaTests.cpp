@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::usage {
 namespace {
 
 std::set<std::string> sorted(const UsageNameSet& names) { return {names.begin(), names.end()}; }
@@ -379,4 +379,4 @@ TEST(DocumentContentFlags, SubstringProbes)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::usage

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::usage {
 namespace {
 
 TEST(UsageText, TrimsUnicodeWhiteSpaceAndLineBreaks)
@@ -47,4 +47,4 @@ TEST(UsageText, CountsUserPerceivedCharacters)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::usage

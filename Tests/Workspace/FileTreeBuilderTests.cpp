@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::workspace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,8 +122,8 @@ TEST_F(FileTreeBuilderTest, ARootThatIsNoFolderIsNotFound)
         try {
             build(root);
             ADD_FAILURE() << root;
-        } catch (const DocumentLoadError& error) {
-            EXPECT_EQ(error, DocumentLoadError::notFound());
+        } catch (const rendering::DocumentLoadError& error) {
+            EXPECT_EQ(error, rendering::DocumentLoadError::notFound());
         }
     }
 }
@@ -377,4 +377,4 @@ TEST(FileTreeOptions, DefaultsAreTheWorkspaceScanLimits)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::workspace

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace tolm {
+namespace tolm::platform {
 
 std::string encodeBase64(const DefaultsData& bytes)
 {
@@ -33,4 +33,4 @@ std::optional<DefaultsData> decodeBase64(std::string_view text)
     return DefaultsData(bytes.get(), bytes.get() + size);
 }
 
-} // namespace tolm
+} // namespace tolm::platform

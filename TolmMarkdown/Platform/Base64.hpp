@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::platform {
 
 // Standard Base64 with padding.
 std::string encodeBase64(const DefaultsData& bytes);
@@ -14,4 +14,4 @@ std::string encodeBase64(const DefaultsData& bytes);
 // breaks, no URL alphabet, no missing padding).
 std::optional<DefaultsData> decodeBase64(std::string_view text);
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -1,6 +1,6 @@
 #include "Platform/BoundedJSON.hpp"
 
-namespace tolm {
+namespace tolm::platform {
 
 std::optional<nlohmann::json> parseBoundedJSON(std::string_view text, int maxDepth)
 {
@@ -20,4 +20,4 @@ std::optional<nlohmann::json> parseBoundedJSON(std::string_view text, int maxDep
     return value;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

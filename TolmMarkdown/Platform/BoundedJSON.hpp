@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::platform {
 
 // Nothing this program writes nests deeper than this.
 inline constexpr int kMaxJSONDepth = 512;
@@ -15,4 +15,4 @@ inline constexpr int kMaxJSONDepth = 512;
 // be built up level by level, taking gigabytes and seconds.
 std::optional<nlohmann::json> parseBoundedJSON(std::string_view text, int maxDepth = kMaxJSONDepth);
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -2,7 +2,7 @@
 
 #include "BundleInfoValues.hpp"
 
-namespace tolm {
+namespace tolm::platform {
 
 const BundleInfo& BundleInfo::main()
 {
@@ -13,4 +13,4 @@ const BundleInfo& BundleInfo::main()
     return info;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

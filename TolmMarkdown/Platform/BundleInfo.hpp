@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::platform {
 
 // The build's read-only information list, fixed when the program is
 // configured (see README, Development). Every entry may be empty: development
@@ -22,4 +22,4 @@ struct BundleInfo {
     static const BundleInfo& main();
 };
 
-} // namespace tolm
+} // namespace tolm::platform

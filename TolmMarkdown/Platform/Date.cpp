@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace tolm {
+namespace tolm::platform {
 
 namespace {
 // 2001-01-01 00:00:00 UTC in seconds since the Unix epoch.
@@ -14,4 +14,4 @@ Date Date::now()
     return Date{static_cast<double>(g_get_real_time()) / G_USEC_PER_SEC - kReferenceDateUnixSeconds};
 }
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -2,7 +2,7 @@
 
 #include <compare>
 
-namespace tolm {
+namespace tolm::platform {
 
 // A point in time as seconds since 2001-01-01 00:00:00 UTC, the form stored
 // JSON uses. A double, so that a stored date reads back exactly.
@@ -14,4 +14,4 @@ struct Date {
     static Date now();
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -1,5 +1,6 @@
 #include "Platform/DefaultsStore.hpp"
 
+#include "Platform/AtomicFileWrite.hpp"
 #include "Platform/Base64.hpp"
 #include "Platform/BoundedJSON.hpp"
 #include "Platform/FileReading.hpp"
@@ -24,7 +25,7 @@
 #include <system_error>
 #include <variant>
 
-namespace tolm {
+namespace tolm::platform {
 
 bool operator==(const DefaultsValue& a, const DefaultsValue& b) { return a.storage == b.storage; }
 
@@ -183,61 +184,6 @@ std::optional<DefaultsValue> fromJSON(const nlohmann::json& tagged, int depth = 
     return std::nullopt;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Writes beside the target and renames over it, so a crash leaves either the
-// old file or the new one. A symbolic link to the file stays a link.
-bool replaceFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& problem)
-{
-    std::error_code error;
-    std::filesystem::path destination = target;
-    if (std::filesystem::is_symlink(target, error)) {
-        auto resolved = std::filesystem::canonical(target, error);
-        if (!error) {
-            destination = resolved;
-        }
-    }
-    const auto folder = destination.parent_path();
-    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-        problem = std::string("cannot create its folder: ") + std::strerror(errno);
-        return false;
-    }
-    std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
-    const int fd = g_mkstemp_full(pattern.data(), O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        problem = std::string("cannot create a temporary file: ") + std::strerror(errno);
-        return false;
-    }
-    const bool written = writeAll(fd, contents) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    ::close(fd);
-    if (!written || ::rename(pattern.c_str(), destination.c_str()) != 0) {
-        problem = std::strerror(written ? errno : writeErrno);
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
-}
-
 // Renames without replacing anything: "to" or, when that name is taken,
 // "to-2", "to-3" ... An earlier set-aside file is never overwritten.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& from, const std::string& to,
@@ -381,9 +327,15 @@ void DefaultsStore::save() const
         first = false;
     }
     contents += "\n}\n";
-    std::string problem;
-    if (!replaceFileAtomically(filePath_, contents, problem)) {
-        logger().error("The settings file " + filePath_.string() + " could not be written: " + problem);
+    const std::filesystem::path folder = filePath_.parent_path();
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+        logger().error("The settings file " + filePath_.string() +
+                       " could not be written: cannot create its folder: " + std::strerror(errno));
+        return;
+    }
+    if (const auto written = writeFileAtomically(filePath_, contents); !written) {
+        logger().error("The settings file " + filePath_.string() + " could not be written: " +
+                       written.error().message());
     }
 }
 
@@ -526,4 +478,4 @@ void DefaultsStore::notify(std::string_view key)
     }
 }
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::platform {
 
 // The user's small settings and state: typed values by key, one file per suite
 // under $XDG_CONFIG_HOME/tolm-markdown/. Every change rewrites the suite's file
@@ -84,4 +84,4 @@ private:
     std::map<std::string, sigc::signal<void()>, std::less<>> signals_;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

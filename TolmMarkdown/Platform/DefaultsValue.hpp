@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 
 struct DefaultsValue;
 
@@ -44,4 +44,4 @@ struct DefaultsValue {
     friend bool operator==(const DefaultsValue& a, const DefaultsValue& b);
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -2,7 +2,7 @@
 
 #include <sigc++/signal.h>
 
-namespace tolm {
+namespace tolm::platform {
 
 // The desktop's light/dark setting and its change notifications, delivered on
 // the main context. Tests put a fake in its place: CI has no desktop portal.
@@ -15,4 +15,4 @@ public:
     virtual sigc::signal<void()>& signalChanged() = 0;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

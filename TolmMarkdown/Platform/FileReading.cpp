@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 ReadFailure systemFailure(int errorNumber)
@@ -138,4 +138,4 @@ std::variant<BoundedRead, ReadFailure> readRegularFileInside(const std::filesyst
     return openAndRead(path, &folderText, maxBytes);
 }
 
-} // namespace tolm
+} // namespace tolm::platform

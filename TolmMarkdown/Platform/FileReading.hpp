@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace tolm {
+namespace tolm::platform {
 
 // What a bounded read gives: at most `maxBytes` + 1 bytes, and the file's
 // size (the larger of its size on disk and what was read, so a file that grew
@@ -39,4 +39,4 @@ std::variant<BoundedRead, ReadFailure> readRegularFileInside(const std::filesyst
                                                              const std::filesystem::path& folder,
                                                              std::size_t maxBytes);
 
-} // namespace tolm
+} // namespace tolm::platform

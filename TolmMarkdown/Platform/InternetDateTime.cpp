@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tolm {
+namespace tolm::platform {
 
 using namespace std::chrono;
 
@@ -104,4 +104,4 @@ std::optional<SystemTime> parseInternetDateTime(std::string_view text)
     return sys_days(date) + hours(*hour) + minutes(*minute) + seconds(*second) + milliseconds(fraction) - offset;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::platform {
 
 using SystemTime = std::chrono::system_clock::time_point;
 
@@ -17,4 +17,4 @@ std::string formatInternetDateTime(SystemTime time);
 // surrounding white space, no out-of-range field.
 std::optional<SystemTime> parseInternetDateTime(std::string_view text);
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace tolm {
+namespace tolm::platform {
 
 Logger::Logger(std::string category) : category_(std::move(category)) {}
 
@@ -25,4 +25,4 @@ void Logger::write(int level, std::string_view message) const
     g_log_structured_array(static_cast<GLogLevelFlags>(level), fields, G_N_ELEMENTS(fields));
 }
 
-} // namespace tolm
+} // namespace tolm::platform

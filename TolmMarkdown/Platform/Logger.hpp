@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::platform {
 
 // The log subsystem every message carries, beside its category.
 inline constexpr std::string_view kLogSubsystem = "app.tolmmarkdown.macos";
@@ -28,4 +28,4 @@ private:
     std::string category_;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-namespace tolm {
+namespace tolm::platform {
 namespace {
 
 std::string_view stringOf(const char* text)
@@ -435,4 +435,4 @@ std::optional<SourceRange> MarkdownDocument::sourceRange(MarkdownNode node) cons
     return range;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

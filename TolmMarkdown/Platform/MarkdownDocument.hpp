@@ -9,7 +9,7 @@
 struct cmark_node;
 struct cmark_iter;
 
-namespace tolm {
+namespace tolm::platform {
 
 enum class MarkdownNodeKind {
     document,
@@ -152,4 +152,4 @@ private:
     std::string parsedText_;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-namespace tolm::markdown_source {
+namespace tolm::platform::markdown_source {
 namespace {
 
 struct Line {
@@ -463,4 +463,4 @@ std::string withBackslashes(std::string_view text, const std::vector<std::size_t
     return result;
 }
 
-} // namespace tolm::markdown_source
+} // namespace tolm::platform::markdown_source

@@ -8,7 +8,7 @@
 // Small edits of a Markdown text before cmark-gfm 0.29.0.gfm.6 parses it,
 // where that parser would otherwise go wrong. Each edit is one backslash
 // inserted before a character, so line numbers stay true to the text.
-namespace tolm::markdown_source {
+namespace tolm::platform::markdown_source {
 
 // A table row shorter than its head is filled up with empty cells, so a wide
 // head over many short rows makes millions of nodes (2,000 columns by 2,000
@@ -77,4 +77,4 @@ std::vector<LineEscape> excessInlineEscapes(std::string_view text);
 // `text` with a backslash inserted before each of the sorted offsets.
 std::string withBackslashes(std::string_view text, const std::vector<std::size_t>& offsets);
 
-} // namespace tolm::markdown_source
+} // namespace tolm::platform::markdown_source

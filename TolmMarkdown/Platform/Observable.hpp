@@ -5,7 +5,7 @@
 #include <concepts>
 #include <utility>
 
-namespace tolm {
+namespace tolm::platform {
 
 // Whether a property tells its observers of every set or only of changes.
 enum class Notify { onChange, everySet };
@@ -62,4 +62,4 @@ private:
     mutable sigc::signal<void(const T&)> set_;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::platform {
 
 namespace {
 
@@ -117,4 +117,4 @@ void PortalDesktopAppearance::takeColorScheme(GVariant* value)
     g_variant_unref(inner);
 }
 
-} // namespace tolm
+} // namespace tolm::platform

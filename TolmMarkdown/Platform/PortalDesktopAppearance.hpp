@@ -4,7 +4,7 @@
 
 #include <gio/gio.h>
 
-namespace tolm {
+namespace tolm::platform {
 
 // The desktop's colour scheme as the desktop portal (org.freedesktop.portal.Settings,
 // "org.freedesktop.appearance" / "color-scheme") publishes it. Connecting and
@@ -35,4 +35,4 @@ private:
     sigc::signal<void()> changed_;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace tolm {
+namespace tolm::platform {
 
 namespace {
 
@@ -225,4 +225,4 @@ int PostHogClient::onTimer(void* data)
     return G_SOURCE_CONTINUE;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -20,7 +20,7 @@ typedef struct _GObject GObject;
 typedef struct _GSource GSource;
 typedef struct _SoupSession SoupSession;
 
-namespace tolm {
+namespace tolm::platform {
 
 // Which events make the service build a person profile.
 enum class PostHogPersonProfiles { never, always, identifiedOnly };
@@ -112,4 +112,4 @@ private:
     GSource* timer_ = nullptr;
 };
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tolm {
+namespace tolm::platform {
 
 std::string randomUUIDText()
 {
@@ -25,4 +25,4 @@ bool isUUIDText(std::string_view text)
     return true;
 }
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::platform {
 
 // A new random (version 4) UUID in its 36-character form, upper case.
 std::string randomUUIDText();
@@ -12,4 +12,4 @@ std::string randomUUIDText();
 // either letter case.
 bool isUUIDText(std::string_view text);
 
-} // namespace tolm
+} // namespace tolm::platform

@@ -100,7 +100,7 @@ AssetResponse bundleFile(std::string_view path)
         path.remove_suffix(1);
     }
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    auto bytes = bundleResourceData(name);
+    auto bytes = rendering::bundleResourceData(name);
     if (!bytes) {
         return notFound();
     }
@@ -114,12 +114,12 @@ AssetResponse imageFile(std::string_view path, const std::filesystem::path& root
         return notFound();
     }
     path = path.substr(first, path.find_last_not_of('/') - first + 1);
-    const auto resolved = resolveRelativePath(path, rootPath);
+    const auto resolved = rendering::resolveRelativePath(path, rootPath);
     if (!resolved || imageType(*resolved) == nullptr) {
         return notFound();
     }
-    auto read = readRegularFileInside(*resolved, rootPath, kMaximumAssetImageBytes);
-    auto* contents = std::get_if<BoundedRead>(&read);
+    auto read = platform::readRegularFileInside(*resolved, rootPath, kMaximumAssetImageBytes);
+    auto* contents = std::get_if<platform::BoundedRead>(&read);
     if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumAssetImageBytes)) {
         return notFound();
     }

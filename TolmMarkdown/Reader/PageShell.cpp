@@ -70,12 +70,12 @@ std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string
     return page;
 }
 
-WebSnapshot readingSnapshot(const PreferenceStore& preferences, const AppearanceMonitor& monitor, bool reduceMotion,
+WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor, bool reduceMotion,
                             std::int64_t generation, std::string rootPath)
 {
     WebSnapshot snapshot;
     snapshot.generation = generation;
-    snapshot.theme = isDark(preferences.appearance().get(), monitor) ? "dark" : "light";
+    snapshot.theme = services::isDark(preferences.appearance().get(), monitor) ? "dark" : "light";
     snapshot.fontSize = preferences.readingFontSize().get();
     snapshot.width = preferences.readingWidth().get();
     snapshot.lineHeight = preferences.lineSpacing().get();

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::services {
 class AppearanceMonitor;
 class PreferenceStore;
-} // namespace tolm
+} // namespace tolm::services
 
 namespace tolm::reader {
 
@@ -29,7 +29,7 @@ std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string
 std::string pageLanguage();
 
 // The snapshot of the current preferences for a page of `generation`.
-WebSnapshot readingSnapshot(const PreferenceStore& preferences, const AppearanceMonitor& monitor, bool reduceMotion,
+WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor, bool reduceMotion,
                             std::int64_t generation, std::string rootPath);
 
 // The folder a document's images may come from: the listed folder holding

@@ -125,7 +125,7 @@ void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const Repla
     if (replacementSerial_ != serial || pendingReplacement_ != key) {
         return;
     }
-    pageID_ = randomUUIDText();
+    pageID_ = platform::randomUUIDText();
     loadedGeneration_ = key.generation;
     loadedTheme_ = key.theme;
     appliedStyle_ = parent_.snapshot.style();  // the shell carries it

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <variant>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,8 +22,8 @@ std::optional<std::string> readResource(std::string_view name, std::string_view 
     if (!path) {
         return std::nullopt;
     }
-    auto read = readRegularFile(*path, kMaximumResourceBytes);
-    auto* contents = std::get_if<BoundedRead>(&read);
+    auto read = platform::readRegularFile(*path, kMaximumResourceBytes);
+    auto* contents = std::get_if<platform::BoundedRead>(&read);
     if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumResourceBytes)) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ const std::string& readerStylesheet()
     static const std::string stylesheet = [] {
         std::string text = bundleResourceText("reader", "css");
         if (text.empty()) {
-            Logger("file").warning("The reader stylesheet could not be read");
+            platform::Logger("file").warning("The reader stylesheet could not be read");
         }
         return text;
     }();
@@ -100,4 +100,4 @@ std::optional<std::string> bundleResourceData(std::string_view fileName)
     return readResource(fileName.substr(0, dot), fileName.substr(dot + 1));
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

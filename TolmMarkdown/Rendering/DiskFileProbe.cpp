@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace tolm {
+namespace tolm::rendering {
 
 DiskFileProbe::DiskFileProbe() = default;
 DiskFileProbe::~DiskFileProbe() = default;
@@ -31,4 +31,4 @@ bool DiskFileProbe::isReadable(const std::filesystem::path& path)
     return found->second;
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

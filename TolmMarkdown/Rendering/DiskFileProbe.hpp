@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace tolm {
+namespace tolm::rendering {
 
 class FolderContainment;
 
@@ -30,4 +30,4 @@ private:
     std::unordered_map<std::string, bool> readable_;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Why a document could not be loaded. Equal when the case and its payload
 // are equal; only `tooLarge` uses `bytes` and only `unreadable` uses `message`.
@@ -28,4 +28,4 @@ struct DocumentLoadError {
     bool operator==(const DocumentLoadError&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -71,11 +71,11 @@ std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
     if (!hasMarkdownExtension(url)) {
         return DocumentLoadError::unsupportedType();
     }
-    auto read = readRegularFile(url, static_cast<std::size_t>(kMaximumDocumentBytes));
-    if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+    auto read = platform::readRegularFile(url, static_cast<std::size_t>(kMaximumDocumentBytes));
+    if (const auto* failure = std::get_if<platform::ReadFailure>(&read)) {
         return loadErrorFromReadFailure(*failure);
     }
-    auto& contents = std::get<BoundedRead>(read);
+    auto& contents = std::get<platform::BoundedRead>(read);
     if (contents.fileSize > kMaximumDocumentBytes) {
         return DocumentLoadError::tooLarge(contents.fileSize);
     }
@@ -89,7 +89,7 @@ std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
     return text;
 }
 
-DocumentLoadError loadErrorFromReadFailure(const ReadFailure& failure)
+DocumentLoadError loadErrorFromReadFailure(const platform::ReadFailure& failure)
 {
     switch (failure.errorNumber) {
     case ENOENT:
@@ -103,4 +103,4 @@ DocumentLoadError loadErrorFromReadFailure(const ReadFailure& failure)
     }
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

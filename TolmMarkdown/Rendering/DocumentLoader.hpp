@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // The most bytes a document may hold on disk (a byte-order mark included).
 inline constexpr std::int64_t kMaximumDocumentBytes = 2'000'000;
@@ -34,6 +34,6 @@ std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
 
 // A missing file is `notFound`, refused access `permissionDenied`, anything
 // else `unreadable` with the system's description.
-DocumentLoadError loadErrorFromReadFailure(const ReadFailure& failure);
+DocumentLoadError loadErrorFromReadFailure(const platform::ReadFailure& failure);
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 // Write and extend (IN_MODIFY), attributes, rename and delete of the file
@@ -209,4 +209,4 @@ DocumentWatcher::State DocumentWatcher::state() const
     return core_->state();
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

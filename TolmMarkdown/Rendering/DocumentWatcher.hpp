@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Tells its owner that something happened to the file at one path (written,
 // extended, attributes changed, renamed, deleted, its file system unmounted).
@@ -41,4 +41,4 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

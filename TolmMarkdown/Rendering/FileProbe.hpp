@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Every question a render asks of the file system: where a path lies in the
 // root folder and whether a file can be read. The default (DiskFileProbe)
@@ -27,4 +27,4 @@ protected:
     FileProbe& operator=(const FileProbe&) = default;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-namespace tolm::FrontMatter {
+namespace tolm::rendering::FrontMatter {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -233,4 +233,4 @@ std::optional<Result> parse(std::string_view text)
     return std::nullopt;
 }
 
-} // namespace tolm::FrontMatter
+} // namespace tolm::rendering::FrontMatter

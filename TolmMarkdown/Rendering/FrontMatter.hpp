@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm::FrontMatter {
+namespace tolm::rendering::FrontMatter {
 
 // A recognised block: its "title" value, if any, and the body, which is the
 // exact rest of the input after the closing fence line (a view into the text
@@ -21,4 +21,4 @@ struct Result {
 // the block holds any other line (the whole text is then ordinary Markdown).
 std::optional<Result> parse(std::string_view text);
 
-} // namespace tolm::FrontMatter
+} // namespace tolm::rendering::FrontMatter

@@ -1,6 +1,6 @@
 #include "Rendering/HTMLEscaping.hpp"
 
-namespace tolm {
+namespace tolm::rendering {
 
 // The five characters are ASCII, so they never occur inside a multi-byte UTF-8
 // sequence and a byte walk replaces them wherever they stand as scalars.
@@ -32,4 +32,4 @@ std::string escapeHTML(std::string_view text)
     return out;
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,21 +74,21 @@ std::string lowercased(std::string_view text)
 
 // Plain text of a heading or an image description: text and code as they
 // are, breaks as spaces, inline HTML left out.
-std::string plainText(MarkdownNode node)
+std::string plainText(platform::MarkdownNode node)
 {
     std::string text;
-    MarkdownWalker walker(node);
+    platform::MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
         if (!step->entering) {
             continue;
         }
         switch (step->node.kind()) {
-        case MarkdownNodeKind::text:
-        case MarkdownNodeKind::inlineCode:
+        case platform::MarkdownNodeKind::text:
+        case platform::MarkdownNodeKind::inlineCode:
             text.append(step->node.literal());
             break;
-        case MarkdownNodeKind::softBreak:
-        case MarkdownNodeKind::lineBreak:
+        case platform::MarkdownNodeKind::softBreak:
+        case platform::MarkdownNodeKind::lineBreak:
             text.push_back(' ');
             break;
         default:
@@ -98,22 +98,22 @@ std::string plainText(MarkdownNode node)
     return text;
 }
 
-bool hasLevelOneHeading(MarkdownNode document)
+bool hasLevelOneHeading(platform::MarkdownNode document)
 {
-    MarkdownWalker walker(document);
+    platform::MarkdownWalker walker(document);
     while (const auto step = walker.next()) {
         if (!step->entering) {
             continue;
         }
         switch (step->node.kind()) {
-        case MarkdownNodeKind::heading:
+        case platform::MarkdownNodeKind::heading:
             if (step->node.headingLevel() == 1) {
                 return true;
             }
             walker.skipChildren(step->node);
             break;
-        case MarkdownNodeKind::paragraph:
-        case MarkdownNodeKind::table:
+        case platform::MarkdownNodeKind::paragraph:
+        case platform::MarkdownNodeKind::table:
             walker.skipChildren(step->node);
             break;
         default:
@@ -123,9 +123,9 @@ bool hasLevelOneHeading(MarkdownNode document)
     return false;
 }
 
-bool isLineBreak(MarkdownNode node)
+bool isLineBreak(platform::MarkdownNode node)
 {
-    return node && (node.kind() == MarkdownNodeKind::softBreak || node.kind() == MarkdownNodeKind::lineBreak);
+    return node && (node.kind() == platform::MarkdownNodeKind::softBreak || node.kind() == platform::MarkdownNodeKind::lineBreak);
 }
 
 bool isShownImageExtension(const fs::path& path)
@@ -145,7 +145,7 @@ public:
 class HTMLRenderer {
 public:
     HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, FileProbe& probe,
-                 int lineOffset, MarkdownNode document)
+                 int lineOffset, platform::MarkdownNode document)
         : documentFolder_(documentURL.parent_path()),
           root_(root),
           probe_(probe),
@@ -171,9 +171,9 @@ public:
         out.append("</h1>");
     }
 
-    void renderDocument(MarkdownNode document, std::string& out)
+    void renderDocument(platform::MarkdownNode document, std::string& out)
     {
-        MarkdownWalker walker(document);
+        platform::MarkdownWalker walker(document);
         while (const auto step = walker.next()) {
             if (step->entering) {
                 enter(walker, step->node, out);
@@ -222,22 +222,22 @@ private:
         return uniqueHeadingID(slug, slugCounts_);
     }
 
-    void enter(MarkdownWalker& walker, MarkdownNode node, std::string& out)
+    void enter(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
     {
         switch (node.kind()) {
-        case MarkdownNodeKind::heading:
+        case platform::MarkdownNodeKind::heading:
             enterHeading(node, out);
             break;
-        case MarkdownNodeKind::paragraph:
+        case platform::MarkdownNodeKind::paragraph:
             enterParagraph(walker, node, out);
             break;
-        case MarkdownNodeKind::blockQuote:
+        case platform::MarkdownNodeKind::blockQuote:
             enterBlockQuote(node, out);
             break;
-        case MarkdownNodeKind::unorderedList:
+        case platform::MarkdownNodeKind::unorderedList:
             out.append("<ul>");
             break;
-        case MarkdownNodeKind::orderedList: {
+        case platform::MarkdownNodeKind::orderedList: {
             const unsigned start = node.orderedListStart();
             if (start <= 1) {
                 out.append("<ol>");
@@ -248,140 +248,140 @@ private:
             }
             break;
         }
-        case MarkdownNodeKind::listItem:
+        case platform::MarkdownNodeKind::listItem:
             switch (node.checkbox()) {
-            case ListItemCheckbox::none:
+            case platform::ListItemCheckbox::none:
                 out.append("<li>");
                 break;
-            case ListItemCheckbox::checked:
+            case platform::ListItemCheckbox::checked:
                 out.append(R"(<li class="task"><label><input type="checkbox" disabled checked> )");
                 break;
-            case ListItemCheckbox::unchecked:
+            case platform::ListItemCheckbox::unchecked:
                 out.append(R"(<li class="task"><label><input type="checkbox" disabled> )");
                 break;
             }
             break;
-        case MarkdownNodeKind::codeBlock:
+        case platform::MarkdownNodeKind::codeBlock:
             renderCodeBlock(node, out);
             break;
-        case MarkdownNodeKind::htmlBlock:
+        case platform::MarkdownNodeKind::htmlBlock:
             out.append(R"(<pre class="raw-html"><code>)");
             appendEscapedHTML(out, node.literal());
             out.append("</code></pre>");
             break;
-        case MarkdownNodeKind::thematicBreak:
+        case platform::MarkdownNodeKind::thematicBreak:
             out.append("<hr>");
             break;
-        case MarkdownNodeKind::table:
+        case platform::MarkdownNodeKind::table:
             tableBodyOpen_ = false;
             out.append(R"(<div class="table-scroll"><table>)");
             break;
-        case MarkdownNodeKind::tableHead:
+        case platform::MarkdownNodeKind::tableHead:
             inTableHead_ = true;
             out.append("<thead><tr>");
             break;
-        case MarkdownNodeKind::tableRow:
+        case platform::MarkdownNodeKind::tableRow:
             if (!tableBodyOpen_) {
                 tableBodyOpen_ = true;
                 out.append("<tbody>");
             }
             out.append("<tr>");
             break;
-        case MarkdownNodeKind::tableCell:
+        case platform::MarkdownNodeKind::tableCell:
             out.append(inTableHead_ ? "<th>" : "<td>");
             break;
-        case MarkdownNodeKind::text:
+        case platform::MarkdownNodeKind::text:
             if (node != skippedText_) {
                 renderTextRun(node.literal(), out);
             }
             break;
-        case MarkdownNodeKind::softBreak:
+        case platform::MarkdownNodeKind::softBreak:
             if (node != skippedBreak_) {
                 out.push_back('\n');
             }
             break;
-        case MarkdownNodeKind::lineBreak:
+        case platform::MarkdownNodeKind::lineBreak:
             if (node != skippedBreak_) {
                 out.append("<br>");
             }
             break;
-        case MarkdownNodeKind::inlineCode:
+        case platform::MarkdownNodeKind::inlineCode:
             out.append("<code>");
             appendEscapedHTML(out, node.literal());
             out.append("</code>");
             break;
-        case MarkdownNodeKind::inlineHTML:
+        case platform::MarkdownNodeKind::inlineHTML:
             appendEscapedHTML(out, node.literal());
             break;
-        case MarkdownNodeKind::emphasis:
+        case platform::MarkdownNodeKind::emphasis:
             out.append("<em>");
             break;
-        case MarkdownNodeKind::strong:
+        case platform::MarkdownNodeKind::strong:
             out.append("<strong>");
             break;
-        case MarkdownNodeKind::strikethrough:
+        case platform::MarkdownNodeKind::strikethrough:
             out.append("<del>");
             break;
-        case MarkdownNodeKind::link:
+        case platform::MarkdownNodeKind::link:
             enterLink(node, out);
             break;
-        case MarkdownNodeKind::image:
+        case platform::MarkdownNodeKind::image:
             renderImage(node, out);
             walker.skipChildren(node);
             break;
-        case MarkdownNodeKind::document:
-        case MarkdownNodeKind::other:
+        case platform::MarkdownNodeKind::document:
+        case platform::MarkdownNodeKind::other:
             break;
         }
     }
 
-    void leave(MarkdownNode node, std::string& out)
+    void leave(platform::MarkdownNode node, std::string& out)
     {
         switch (node.kind()) {
-        case MarkdownNodeKind::heading:
+        case platform::MarkdownNodeKind::heading:
             out.append("</h");
             appendNumber(out, std::clamp(node.headingLevel(), 1, 6));
             out.push_back('>');
             break;
-        case MarkdownNodeKind::paragraph:
+        case platform::MarkdownNodeKind::paragraph:
             leaveParagraph(node, out);
             break;
-        case MarkdownNodeKind::blockQuote:
+        case platform::MarkdownNodeKind::blockQuote:
             out.append("</blockquote>");
             break;
-        case MarkdownNodeKind::unorderedList:
+        case platform::MarkdownNodeKind::unorderedList:
             out.append("</ul>");
             break;
-        case MarkdownNodeKind::orderedList:
+        case platform::MarkdownNodeKind::orderedList:
             out.append("</ol>");
             break;
-        case MarkdownNodeKind::listItem:
-            out.append(node.checkbox() == ListItemCheckbox::none ? "</li>" : "</label></li>");
+        case platform::MarkdownNodeKind::listItem:
+            out.append(node.checkbox() == platform::ListItemCheckbox::none ? "</li>" : "</label></li>");
             break;
-        case MarkdownNodeKind::table:
+        case platform::MarkdownNodeKind::table:
             out.append(tableBodyOpen_ ? "</tbody></table></div>" : "<tbody></tbody></table></div>");
             break;
-        case MarkdownNodeKind::tableHead:
+        case platform::MarkdownNodeKind::tableHead:
             inTableHead_ = false;
             tableBodyOpen_ = true;
             out.append("</tr></thead><tbody>");
             break;
-        case MarkdownNodeKind::tableRow:
+        case platform::MarkdownNodeKind::tableRow:
             out.append("</tr>");
             break;
-        case MarkdownNodeKind::tableCell:
+        case platform::MarkdownNodeKind::tableCell:
             out.append(inTableHead_ ? "</th>" : "</td>");
             break;
-        case MarkdownNodeKind::emphasis:
+        case platform::MarkdownNodeKind::emphasis:
             out.append("</em>");
             break;
-        case MarkdownNodeKind::strong:
+        case platform::MarkdownNodeKind::strong:
             out.append("</strong>");
             break;
-        case MarkdownNodeKind::strikethrough:
+        case platform::MarkdownNodeKind::strikethrough:
             out.append("</del>");
             break;
-        case MarkdownNodeKind::link:
+        case platform::MarkdownNodeKind::link:
             out.append(linkClosers_.back());
             linkClosers_.pop_back();
             break;
@@ -390,7 +390,7 @@ private:
         }
     }
 
-    void enterHeading(MarkdownNode node, std::string& out)
+    void enterHeading(platform::MarkdownNode node, std::string& out)
     {
         std::string text = plainText(node);
         std::string id = nextHeadingID(text);
@@ -407,7 +407,7 @@ private:
         headings_.push_back(HeadingItem{std::move(id), level, std::move(text), sourceLine});
     }
 
-    void enterParagraph(MarkdownWalker& walker, MarkdownNode node, std::string& out)
+    void enterParagraph(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
     {
         paragraphStart_ = out.size();
         if (node == alertParagraph_) {
@@ -434,7 +434,7 @@ private:
         out.append("<p>");
     }
 
-    void leaveParagraph(MarkdownNode node, std::string& out)
+    void leaveParagraph(platform::MarkdownNode node, std::string& out)
     {
         if (node == displayMathParagraph_) {
             return;
@@ -456,7 +456,7 @@ private:
         out.append("</p>");
     }
 
-    void enterBlockQuote(MarkdownNode node, std::string& out)
+    void enterBlockQuote(platform::MarkdownNode node, std::string& out)
     {
         const auto kind = ReadingConstructs::alertKind(node);
         if (!kind) {
@@ -471,11 +471,11 @@ private:
         out.append("</p>");
         alertParagraph_ = node.firstChild();
         skippedText_ = alertParagraph_.firstChild();
-        const MarkdownNode second = skippedText_.nextSibling();
-        skippedBreak_ = isLineBreak(second) ? second : MarkdownNode();
+        const platform::MarkdownNode second = skippedText_.nextSibling();
+        skippedBreak_ = isLineBreak(second) ? second : platform::MarkdownNode();
     }
 
-    void renderCodeBlock(MarkdownNode node, std::string& out)
+    void renderCodeBlock(platform::MarkdownNode node, std::string& out)
     {
         const auto language = node.codeLanguage();
         const std::string lang = language ? lowercased(*language) : std::string();
@@ -549,7 +549,7 @@ private:
         std::string_view close;
     };
 
-    void enterLink(MarkdownNode node, std::string& out)
+    void enterLink(platform::MarkdownNode node, std::string& out)
     {
         const auto destination = node.destination();
         if (!destination) {
@@ -596,7 +596,7 @@ private:
         return markup;
     }
 
-    void renderImage(MarkdownNode node, std::string& out)
+    void renderImage(platform::MarkdownNode node, std::string& out)
     {
         const std::string alt = escapeHTML(plainText(node));
         const auto destination = node.destination();
@@ -666,12 +666,12 @@ private:
     std::unordered_map<std::string_view, std::optional<std::string>> imageURLs_;
     // Paragraphs never nest, so one paragraph's state at a time.
     std::size_t paragraphStart_ = 0;
-    MarkdownNode displayMathParagraph_;
-    MarkdownNode alertParagraph_;
+    platform::MarkdownNode displayMathParagraph_;
+    platform::MarkdownNode alertParagraph_;
     // The marker text of a footnote definition or an alert, and the break
     // after an alert's marker: rendered otherwise or not at all.
-    MarkdownNode skippedText_;
-    MarkdownNode skippedBreak_;
+    platform::MarkdownNode skippedText_;
+    platform::MarkdownNode skippedBreak_;
 };
 
 } // namespace
@@ -697,7 +697,7 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
         }
     }
 
-    const MarkdownDocument document = MarkdownDocument::parse(body);
+    const platform::MarkdownDocument document = platform::MarkdownDocument::parse(body);
     HTMLRenderer renderer(documentURL, root, mode, probe, lineOffset, document.root());
     std::string out;
     out.reserve(body.size() + body.size() / 4);
@@ -753,4 +753,4 @@ std::string missingImageFigure(std::string_view escapedText)
     return figure;
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

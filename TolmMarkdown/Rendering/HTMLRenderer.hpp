@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Renders a Markdown file's text (front matter included) into the reading
 // page's body fragment, its title and its headings. `documentURL` is the
@@ -35,4 +35,4 @@ std::string inAppLinkURL(std::string_view relativePath, const std::optional<std:
 // as given, "Image unavailable" when empty.
 std::string missingImageFigure(std::string_view escapedText);
 
-} // namespace tolm
+} // namespace tolm::rendering

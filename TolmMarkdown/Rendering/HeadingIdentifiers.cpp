@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 bool isAlphanumeric(UChar32 c)
@@ -164,4 +164,4 @@ std::optional<std::string> headingLink(const std::optional<std::string>& relativ
     return *path + "#" + std::string(headingID);
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Uses of each base slug within one render.
 using HeadingSlugCounts = std::unordered_map<std::string, int>;
@@ -28,4 +28,4 @@ std::vector<HeadingItem> outlineHeadings(const std::vector<HeadingItem>& heading
 std::optional<std::string> headingLink(const std::optional<std::string>& relativePath,
                                        std::string_view fileName, std::string_view headingID);
 
-} // namespace tolm
+} // namespace tolm::rendering

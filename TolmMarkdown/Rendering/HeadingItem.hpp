@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // One heading of a rendered document, in document order.
 struct HeadingItem {
@@ -17,4 +17,4 @@ struct HeadingItem {
     bool operator==(const HeadingItem&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -9,7 +9,7 @@
 
 #include <array>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,4 +176,4 @@ LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::
     return LinkTarget{Markdown{std::move(candidate), std::move(anchor)}};
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-namespace tolm {
+namespace tolm::rendering {
 
 class FileProbe;
 
@@ -50,4 +50,4 @@ inline constexpr std::string_view kAbsolutePathMessage = "Absolute paths are not
 inline constexpr std::string_view kOutsideFolderMessage = "That link points outside the open folder.";
 inline constexpr std::string_view kNotMarkdownMessage = "Tolm Markdown only opens Markdown documents.";
 
-} // namespace tolm
+} // namespace tolm::rendering

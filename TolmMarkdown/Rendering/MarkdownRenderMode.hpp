@@ -1,9 +1,9 @@
 #pragma once
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Only the preview plug-in uses finderPreview, which renders links to other
 // documents as plain spans.
 enum class MarkdownRenderMode { reader, finderPreview };
 
-} // namespace tolm
+} // namespace tolm::rendering

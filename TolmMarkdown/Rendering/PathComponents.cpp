@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace tolm {
+namespace tolm::rendering {
 
 std::filesystem::path appendingPathComponents(const std::filesystem::path& base, std::string_view relative)
 {
@@ -24,4 +24,4 @@ std::filesystem::path appendingPathComponents(const std::filesystem::path& base,
     return standardizedPathText(path);
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

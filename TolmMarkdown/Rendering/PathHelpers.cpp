@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 namespace fs = std::filesystem;
@@ -505,4 +505,4 @@ std::string fileIdentity(const fs::path& url)
     return components.empty() ? std::string() : components.back();
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // The private URL prefix under which the reading page asks for local images.
 inline constexpr std::string_view assetImageURLPrefix = "tolmmarkdown-asset://image/";
@@ -69,4 +69,4 @@ std::optional<std::string> assetImageURL(std::string_view relativePath);
 // Only ever compared for equality.
 std::string fileIdentity(const std::filesystem::path& url);
 
-} // namespace tolm
+} // namespace tolm::rendering

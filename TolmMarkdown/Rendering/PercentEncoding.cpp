@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace tolm {
+namespace tolm::rendering {
 namespace {
 
 int hexValue(char c)
@@ -81,4 +81,4 @@ void appendPercentEncodedQueryValue(std::string& out, std::string_view value)
     });
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

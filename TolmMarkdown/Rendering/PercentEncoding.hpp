@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // `text` with every "%XX" decoded; nothing when an escape is malformed or the
 // result is not UTF-8. "+" stays "+". A decoded NUL is kept: callers refuse
@@ -24,4 +24,4 @@ void appendPercentEncoded(std::string& out, std::string_view text, bool (*kept)(
 // "~" and "/" percent-encoded (upper-case hexadecimal), as a URL query value.
 void appendPercentEncodedQueryValue(std::string& out, std::string_view value);
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace tolm::ReadingAnchor {
+namespace tolm::rendering::ReadingAnchor {
 namespace {
 
 struct Identity {
@@ -56,4 +56,4 @@ std::optional<std::string> translate(const std::vector<HeadingItem>& oldHeadings
     return std::nullopt;
 }
 
-} // namespace tolm::ReadingAnchor
+} // namespace tolm::rendering::ReadingAnchor

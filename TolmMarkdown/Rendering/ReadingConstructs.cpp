@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace tolm::ReadingConstructs {
+namespace tolm::rendering::ReadingConstructs {
 namespace {
 
 bool isIdentifierCharacter(char c)
@@ -38,15 +38,15 @@ bool endsWithWhitespace(std::string_view text)
     return c >= 0 && u_isUWhiteSpace(c);
 }
 
-bool isTextOrSoftBreak(MarkdownNode node)
+bool isTextOrSoftBreak(platform::MarkdownNode node)
 {
-    const MarkdownNodeKind kind = node.kind();
-    return kind == MarkdownNodeKind::text || kind == MarkdownNodeKind::softBreak;
+    const platform::MarkdownNodeKind kind = node.kind();
+    return kind == platform::MarkdownNodeKind::text || kind == platform::MarkdownNodeKind::softBreak;
 }
 
-bool isDisplayMathFence(MarkdownNode node)
+bool isDisplayMathFence(platform::MarkdownNode node)
 {
-    return node.kind() == MarkdownNodeKind::text && trimmedWhitespace(node.literal()) == "$$";
+    return node.kind() == platform::MarkdownNodeKind::text && trimmedWhitespace(node.literal()) == "$$";
 }
 
 // Upper-cased by Unicode rules, so a dotless "ı" counts as "I" as it does
@@ -186,19 +186,19 @@ std::optional<DefinitionMarker> definitionMarker(std::string_view text)
     return DefinitionMarker{text.substr(2, i - 2), text.substr(0, tail), text.substr(tail)};
 }
 
-std::optional<std::string> displayMath(MarkdownNode paragraph)
+std::optional<std::string> displayMath(platform::MarkdownNode paragraph)
 {
-    const MarkdownNode first = paragraph.firstChild();
-    const MarkdownNode last = paragraph.lastChild();
+    const platform::MarkdownNode first = paragraph.firstChild();
+    const platform::MarkdownNode last = paragraph.lastChild();
     if (!first || first == last || !isDisplayMathFence(first) || !isDisplayMathFence(last)) {
         return std::nullopt;
     }
     std::string math;
-    for (MarkdownNode child = first.nextSibling(); child != last; child = child.nextSibling()) {
+    for (platform::MarkdownNode child = first.nextSibling(); child != last; child = child.nextSibling()) {
         if (!isTextOrSoftBreak(child)) {
             return std::nullopt;
         }
-        if (child.kind() == MarkdownNodeKind::softBreak) {
+        if (child.kind() == platform::MarkdownNodeKind::softBreak) {
             math.push_back('\n');
         } else {
             math.append(child.literal());
@@ -210,25 +210,25 @@ std::optional<std::string> displayMath(MarkdownNode paragraph)
     return math;
 }
 
-std::optional<AlertKind> alertKind(MarkdownNode blockQuote)
+std::optional<AlertKind> alertKind(platform::MarkdownNode blockQuote)
 {
-    const MarkdownNode paragraph = blockQuote.firstChild();
-    if (!paragraph || paragraph.kind() != MarkdownNodeKind::paragraph) {
+    const platform::MarkdownNode paragraph = blockQuote.firstChild();
+    if (!paragraph || paragraph.kind() != platform::MarkdownNodeKind::paragraph) {
         return std::nullopt;
     }
-    const MarkdownNode text = paragraph.firstChild();
-    if (!text || text.kind() != MarkdownNodeKind::text) {
+    const platform::MarkdownNode text = paragraph.firstChild();
+    if (!text || text.kind() != platform::MarkdownNodeKind::text) {
         return std::nullopt;
     }
     return alertKindOfMarker(trimmedWhitespace(text.literal()));
 }
 
-FootnoteIndex FootnoteIndex::build(MarkdownNode document)
+FootnoteIndex FootnoteIndex::build(platform::MarkdownNode document)
 {
     FootnoteIndex index;
-    for (MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
-        const MarkdownNode text = child.firstChild();
-        if (child.kind() != MarkdownNodeKind::paragraph || !text || text.kind() != MarkdownNodeKind::text) {
+    for (platform::MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
+        const platform::MarkdownNode text = child.firstChild();
+        if (child.kind() != platform::MarkdownNodeKind::paragraph || !text || text.kind() != platform::MarkdownNodeKind::text) {
             continue;
         }
         const auto marker = definitionMarker(text.literal());
@@ -259,15 +259,15 @@ FootnoteIndex FootnoteIndex::build(MarkdownNode document)
             }
         }
     };
-    MarkdownWalker walker(document);
-    MarkdownNode markerText;
+    platform::MarkdownWalker walker(document);
+    platform::MarkdownNode markerText;
     while (const auto step = walker.next()) {
         if (!step->entering) {
             continue;
         }
-        const MarkdownNode node = step->node;
+        const platform::MarkdownNode node = step->node;
         switch (node.kind()) {
-        case MarkdownNodeKind::paragraph:
+        case platform::MarkdownNodeKind::paragraph:
             if (const Definition* definition = index.definition(node)) {
                 markerText = node.firstChild();
                 forEachPiece(definition->tail, index.definedIDs_, record);
@@ -275,7 +275,7 @@ FootnoteIndex FootnoteIndex::build(MarkdownNode document)
                 walker.skipChildren(node);
             }
             break;
-        case MarkdownNodeKind::text:
+        case platform::MarkdownNodeKind::text:
             // Most text holds no reference at all: skip splitting it.
             if (node != markerText && node.literal().find("[^") != std::string_view::npos) {
                 forEachPiece(node.literal(), index.definedIDs_, record);
@@ -288,10 +288,10 @@ FootnoteIndex FootnoteIndex::build(MarkdownNode document)
     return index;
 }
 
-const Definition* FootnoteIndex::definition(MarkdownNode paragraph) const
+const Definition* FootnoteIndex::definition(platform::MarkdownNode paragraph) const
 {
     const auto found = byParagraph_.find(paragraph.raw());
     return found == byParagraph_.end() ? nullptr : &definitions_[found->second];
 }
 
-} // namespace tolm::ReadingConstructs
+} // namespace tolm::rendering::ReadingConstructs

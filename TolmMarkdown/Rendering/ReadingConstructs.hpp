@@ -13,7 +13,7 @@
 
 // Math, footnotes and alerts, recognised on top of the parsed tree: the
 // parser knows none of them.
-namespace tolm::ReadingConstructs {
+namespace tolm::rendering::ReadingConstructs {
 
 struct Piece {
     enum class Kind { text, inlineMath, displayMath, footnote };
@@ -53,16 +53,16 @@ struct DefinitionMarker {
 std::optional<DefinitionMarker> definitionMarker(std::string_view text);
 
 // The math of a paragraph made of a "$$" line, the math lines and a "$$" line.
-std::optional<std::string> displayMath(MarkdownNode paragraph);
+std::optional<std::string> displayMath(platform::MarkdownNode paragraph);
 
 enum class AlertKind { note, tip, important, warning, caution };
 
 // A block quote whose first line is only "[!NOTE]", "[!TIP]" and the like.
-std::optional<AlertKind> alertKind(MarkdownNode blockQuote);
+std::optional<AlertKind> alertKind(platform::MarkdownNode blockQuote);
 
 struct Definition {
     std::string id;
-    MarkdownNode paragraph;
+    platform::MarkdownNode paragraph;
     std::string prefix;
     std::string tail;
 
@@ -73,7 +73,7 @@ class FootnoteIndex {
 public:
     // Top-level definition paragraphs (the first of each identifier wins) and
     // the defined identifiers in the order of their first reference.
-    static FootnoteIndex build(MarkdownNode document);
+    static FootnoteIndex build(platform::MarkdownNode document);
 
     FootnoteIndex() = default;
     FootnoteIndex(const FootnoteIndex&) = delete;
@@ -83,7 +83,7 @@ public:
 
     const std::vector<Definition>& definitions() const { return definitions_; }
     const std::vector<std::string>& order() const { return order_; }
-    const Definition* definition(MarkdownNode paragraph) const;
+    const Definition* definition(platform::MarkdownNode paragraph) const;
     const IdentifierSet& definedIDs() const { return definedIDs_; }
 
 private:
@@ -95,4 +95,4 @@ private:
     std::unordered_map<cmark_node*, std::size_t> byParagraph_;
 };
 
-} // namespace tolm::ReadingConstructs
+} // namespace tolm::rendering::ReadingConstructs

@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
-namespace tolm::ReadingDiff {
+namespace tolm::rendering::ReadingDiff {
 namespace {
 
 std::string withLineFeeds(std::string_view text)
@@ -253,4 +253,4 @@ std::vector<Line> lines(std::string_view first, std::string_view second)
     return result;
 }
 
-} // namespace tolm::ReadingDiff
+} // namespace tolm::rendering::ReadingDiff

@@ -7,7 +7,7 @@
 
 // The line diff the external-change banner shows between the text in the
 // window and the text on disk. Pure; safe on any thread.
-namespace tolm::ReadingDiff {
+namespace tolm::rendering::ReadingDiff {
 
 enum class Kind {
     unchanged,
@@ -38,4 +38,4 @@ std::vector<Line> lines(std::string_view first, std::string_view second);
 // time and memory would grow with the product of the two line counts.
 inline constexpr std::size_t kMaximumTableCells = std::size_t{1} << 26;
 
-} // namespace tolm::ReadingDiff
+} // namespace tolm::rendering::ReadingDiff

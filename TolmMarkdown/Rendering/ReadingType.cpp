@@ -1,6 +1,6 @@
 #include "Rendering/ReadingType.hpp"
 
-namespace tolm {
+namespace tolm::rendering {
 
 std::string_view rawValue(ReadingType type)
 {
@@ -32,4 +32,4 @@ std::string displayName(ReadingType type)
     return "Serif";
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // The reading typeface the user picks for the reading page.
 enum class ReadingType { serif, sans, mono };
@@ -18,4 +18,4 @@ std::string_view rawValue(ReadingType type);
 std::optional<ReadingType> readingTypeFromRawValue(std::string_view raw);
 std::string displayName(ReadingType type);
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace tolm::RecentAccessDecision {
+namespace tolm::rendering::RecentAccessDecision {
 
 RecentFileAccess decide(const Facts& facts)
 {
@@ -22,4 +22,4 @@ RecentFileAccess decide(const Facts& facts)
     return RecentFileAccess::ready(std::move(resolvedPath), facts.resolvedIsStale || moved);
 }
 
-} // namespace tolm::RecentAccessDecision
+} // namespace tolm::rendering::RecentAccessDecision

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tolm::RecentAccessDecision {
+namespace tolm::rendering::RecentAccessDecision {
 
 // What probing a recent item observed.
 struct Facts {
@@ -23,4 +23,4 @@ struct Facts {
 // a pure function of the facts.
 RecentFileAccess decide(const Facts& facts);
 
-} // namespace tolm::RecentAccessDecision
+} // namespace tolm::rendering::RecentAccessDecision

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // Whether a recent item can be opened. Equal when the case and its payload
 // are equal; `refreshBookmark` belongs to `ready`, `confirmed` to `missing`.
@@ -31,4 +31,4 @@ struct RecentFileAccess {
     bool operator==(const RecentFileAccess&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::rendering {
 
 // The renderer's result: title, the article's body fragment and its headings.
 struct RenderedMarkdown {
@@ -16,4 +16,4 @@ struct RenderedMarkdown {
     bool operator==(const RenderedMarkdown&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::rendering

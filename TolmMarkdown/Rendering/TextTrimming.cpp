@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tolm {
+namespace tolm::rendering {
 
 std::string_view trimmedWhitespace(std::string_view text)
 {
@@ -34,4 +34,4 @@ std::string_view trimmedWhitespace(std::string_view text)
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

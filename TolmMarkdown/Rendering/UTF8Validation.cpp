@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace tolm {
+namespace tolm::rendering {
 
 bool isStrictUTF8(std::string_view bytes)
 {
@@ -62,4 +62,4 @@ bool isStrictUTF8(std::string_view bytes)
     return true;
 }
 
-} // namespace tolm
+} // namespace tolm::rendering

@@ -9,17 +9,17 @@
 namespace tolm::services {
 namespace {
 
-std::unique_ptr<DefaultsStore> chooseDefaults(bool uiTest)
+std::unique_ptr<platform::DefaultsStore> chooseDefaults(bool uiTest)
 {
     if (uiTest) {
         // Every UI-test process starts from empty settings of its own and
         // leaves the user's untouched.
         try {
-            return DefaultsStore::makeUITestSuite();
+            return platform::DefaultsStore::makeUITestSuite();
         } catch (const std::exception&) {
         }
     }
-    return std::make_unique<DefaultsStore>();
+    return std::make_unique<platform::DefaultsStore>();
 }
 
 } // namespace
@@ -44,20 +44,20 @@ AppServices::AppServices(LaunchArguments arguments, Environment environment)
         preferences_->setHasCompletedOnboarding(true);
     }
 
-    UsageEnvironment usageEnvironment = UsageEnvironment::current();
-    std::shared_ptr<UsageEventSink> sink;
+    usage::UsageEnvironment usageEnvironment = usage::UsageEnvironment::current();
+    std::shared_ptr<usage::UsageEventSink> sink;
     if (!uiTest) {
         sink = environment.makeSink ? environment.makeSink(environment.bundle)
-                                    : std::shared_ptr<UsageEventSink>(
-                                          PostHogUsageTransport::create(environment.bundle, false));
+                                    : std::shared_ptr<usage::UsageEventSink>(
+                                          usage::PostHogUsageTransport::create(environment.bundle, false));
     }
-    analytics_ = std::make_shared<UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
-                                                  UsageDefaultsKeys{}, scheduler_);
+    analytics_ = std::make_shared<usage::UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
+                                                  usage::UsageDefaultsKeys{}, scheduler_);
 
     updates_->configure(environment.bundle);
 
     preferences_->setOnUsageAppearanceChange(
-        [analytics = std::weak_ptr<UsageAnalytics>(analytics_)](const std::string& key, const std::string& value) {
+        [analytics = std::weak_ptr<usage::UsageAnalytics>(analytics_)](const std::string& key, const std::string& value) {
             if (const auto held = analytics.lock()) {
                 held->readingAppearanceChanged(key, value);
             }

@@ -34,13 +34,13 @@ public:
     // What the process gets from outside; tests replace each piece.
     struct Environment {
         // None: the desktop portal.
-        std::function<std::unique_ptr<DesktopAppearance>()> desktopAppearance;
-        BundleInfo bundle = BundleInfo::main();
+        std::function<std::unique_ptr<platform::DesktopAppearance>()> desktopAppearance;
+        platform::BundleInfo bundle = platform::BundleInfo::main();
         UpdateService::UpdaterFactory makeUpdater;
         // None: the analytics transport of the bundle, if it carries one.
-        std::function<std::shared_ptr<UsageEventSink>(const BundleInfo&)> makeSink;
-        UsageClock clock = [] { return std::chrono::system_clock::now(); };
-        UsageScheduler scheduler = UsageAnalytics::mainLoopScheduler();
+        std::function<std::shared_ptr<usage::UsageEventSink>(const platform::BundleInfo&)> makeSink;
+        usage::UsageClock clock = [] { return std::chrono::system_clock::now(); };
+        usage::UsageScheduler scheduler = usage::UsageAnalytics::mainLoopScheduler();
     };
 
     explicit AppServices(LaunchArguments arguments);
@@ -55,16 +55,16 @@ public:
     RecentStore& recents() { return *recents_; }
     AppearanceMonitor& appearanceMonitor() { return *appearanceMonitor_; }
     UpdateService& updates() { return *updates_; }
-    UsageAnalytics& analytics() { return *analytics_; }
+    usage::UsageAnalytics& analytics() { return *analytics_; }
     const LaunchArguments& launchArguments() const { return arguments_; }
-    DefaultsStore& defaults() { return *defaults_; }
+    platform::DefaultsStore& defaults() { return *defaults_; }
 
-    const Observable<std::vector<std::filesystem::path>>& launchURLs() const { return launchURLs_; }
-    const Observable<std::vector<std::filesystem::path>>& additional() const { return additional_; }
-    const Observable<bool>& didConsumeInitial() const { return didConsumeInitial_; }
+    const platform::Observable<std::vector<std::filesystem::path>>& launchURLs() const { return launchURLs_; }
+    const platform::Observable<std::vector<std::filesystem::path>>& additional() const { return additional_; }
+    const platform::Observable<bool>& didConsumeInitial() const { return didConsumeInitial_; }
     void setDidConsumeInitial(bool value) { didConsumeInitial_.set(value); }
     // Tells observers on every set.
-    const Observable<std::weak_ptr<FocusedSession>>& focusedSession() const { return focusedSession_; }
+    const platform::Observable<std::weak_ptr<FocusedSession>>& focusedSession() const { return focusedSession_; }
     void setFocusedSession(std::weak_ptr<FocusedSession> session) { focusedSession_.assign(std::move(session)); }
 
     // The waiting launch files, then the delegate's pending ones; both emptied.
@@ -90,7 +90,7 @@ private:
 
     LaunchArguments arguments_;
     // The one store the three stores and the analytics keep their values in.
-    std::unique_ptr<DefaultsStore> defaults_;
+    std::unique_ptr<platform::DefaultsStore> defaults_;
 
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<ReadingPositionStore> readingPositions_;
@@ -98,14 +98,14 @@ private:
     std::unique_ptr<AppearanceMonitor> appearanceMonitor_;
     std::unique_ptr<UpdateService> updates_;
     // Shared only so that the preference store's callback can hold it weakly.
-    std::shared_ptr<UsageAnalytics> analytics_;
+    std::shared_ptr<usage::UsageAnalytics> analytics_;
 
-    Observable<std::vector<std::filesystem::path>> launchURLs_;
-    Observable<std::vector<std::filesystem::path>> additional_;
-    Observable<bool> didConsumeInitial_{false};
-    Observable<std::weak_ptr<FocusedSession>> focusedSession_;
+    platform::Observable<std::vector<std::filesystem::path>> launchURLs_;
+    platform::Observable<std::vector<std::filesystem::path>> additional_;
+    platform::Observable<bool> didConsumeInitial_{false};
+    platform::Observable<std::weak_ptr<FocusedSession>> focusedSession_;
 
-    UsageScheduler scheduler_;
+    usage::UsageScheduler scheduler_;
     bool activationPending_ = false;
     // Handlers and scheduled work hold this weakly: they do nothing once the services are gone.
     std::shared_ptr<AppServices*> self_;

@@ -29,13 +29,13 @@ std::optional<std::vector<QueryItem>> queryItems(const char* query)
         const std::size_t end = std::min(text.find('&', start), text.size());
         const std::string_view item = text.substr(start, end - start);
         const std::size_t equals = item.find('=');
-        auto name = percentDecoded(item.substr(0, equals));
+        auto name = rendering::percentDecoded(item.substr(0, equals));
         if (!name) {
             return std::nullopt;
         }
         QueryItem parsed{std::move(*name), std::nullopt};
         if (equals != std::string_view::npos) {
-            parsed.value = percentDecoded(item.substr(equals + 1));
+            parsed.value = rendering::percentDecoded(item.substr(equals + 1));
             if (!parsed.value) {
                 return std::nullopt;
             }
@@ -101,8 +101,8 @@ std::optional<std::filesystem::path> parseAppURL(std::string_view url)
         return std::nullopt;
     }
 
-    auto file = resolvedPath(value);
-    if (!file || !hasMarkdownExtension(*file)) {
+    auto file = rendering::resolvedPath(value);
+    if (!file || !rendering::hasMarkdownExtension(*file)) {
         return std::nullopt;
     }
     return file;

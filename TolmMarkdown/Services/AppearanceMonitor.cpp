@@ -4,11 +4,11 @@
 
 #include <glib.h>
 
-namespace tolm {
+namespace tolm::services {
 
-AppearanceMonitor::AppearanceMonitor() : AppearanceMonitor(std::make_unique<PortalDesktopAppearance>()) {}
+AppearanceMonitor::AppearanceMonitor() : AppearanceMonitor(std::make_unique<platform::PortalDesktopAppearance>()) {}
 
-AppearanceMonitor::AppearanceMonitor(std::unique_ptr<DesktopAppearance> desktop)
+AppearanceMonitor::AppearanceMonitor(std::unique_ptr<platform::DesktopAppearance> desktop)
     : desktop_(std::move(desktop)), self_(std::make_shared<AppearanceMonitor*>(this))
 {
     connection_ = desktop_->signalChanged().connect([this] { themeChanged(); });
@@ -31,4 +31,4 @@ void AppearanceMonitor::themeChanged()
         new Handle(self_), [](gpointer data) { delete static_cast<Handle*>(data); });
 }
 
-} // namespace tolm
+} // namespace tolm::services

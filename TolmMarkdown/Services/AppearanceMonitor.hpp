@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace tolm {
+namespace tolm::services {
 
 // Counts the desktop's light/dark theme changes, so that views whose colours
 // depend on the resolved appearance are evaluated again. The epoch rises one
@@ -17,23 +17,23 @@ class AppearanceMonitor {
 public:
     // Listens to the desktop portal.
     AppearanceMonitor();
-    explicit AppearanceMonitor(std::unique_ptr<DesktopAppearance> desktop);
+    explicit AppearanceMonitor(std::unique_ptr<platform::DesktopAppearance> desktop);
     ~AppearanceMonitor();
 
     AppearanceMonitor(const AppearanceMonitor&) = delete;
     AppearanceMonitor& operator=(const AppearanceMonitor&) = delete;
 
-    const Observable<std::int64_t>& epoch() const { return epoch_; }
+    const platform::Observable<std::int64_t>& epoch() const { return epoch_; }
     bool systemPrefersDark() const { return desktop_->prefersDark(); }
 
 private:
     void themeChanged();
 
-    std::unique_ptr<DesktopAppearance> desktop_;
-    Observable<std::int64_t> epoch_{0};
+    std::unique_ptr<platform::DesktopAppearance> desktop_;
+    platform::Observable<std::int64_t> epoch_{0};
     sigc::connection connection_;
     // Scheduled epoch steps hold this weakly: a step after the monitor is gone does nothing.
     std::shared_ptr<AppearanceMonitor*> self_;
 };
 
-} // namespace tolm
+} // namespace tolm::services

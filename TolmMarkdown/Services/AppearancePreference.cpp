@@ -2,7 +2,7 @@
 
 #include "Services/AppearanceMonitor.hpp"
 
-namespace tolm {
+namespace tolm::services {
 
 std::string_view rawValue(AppearancePreference preference)
 {
@@ -44,4 +44,4 @@ bool isDark(AppearancePreference preference, const AppearanceMonitor& monitor)
     return false;
 }
 
-} // namespace tolm
+} // namespace tolm::services

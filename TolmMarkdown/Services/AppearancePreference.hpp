@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::services {
 
 class AppearanceMonitor;
 
@@ -24,4 +24,4 @@ std::string displayName(AppearancePreference preference);
 // desktop's setting as the monitor last heard it.
 bool isDark(AppearancePreference preference, const AppearanceMonitor& monitor);
 
-} // namespace tolm
+} // namespace tolm::services

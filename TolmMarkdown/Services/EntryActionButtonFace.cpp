@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace tolm {
+namespace tolm::services {
 
 std::string EntryActionColour::css() const
 {
@@ -97,4 +97,4 @@ std::string entryActionButtonCSS(bool dark)
     return css;
 }
 
-} // namespace tolm
+} // namespace tolm::services

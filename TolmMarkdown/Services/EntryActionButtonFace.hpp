@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 
 // The large primary and secondary actions of the entry screens.
 enum class EntryActionRole { primary, secondary };
@@ -65,4 +65,4 @@ struct EntryActionButtonFace {
 // for each combination of role, availability, hover, press and focus.
 std::string entryActionButtonCSS(bool dark);
 
-} // namespace tolm
+} // namespace tolm::services

@@ -53,7 +53,7 @@ std::optional<std::filesystem::path> helpDocumentURL(const std::vector<std::stri
 
 std::optional<std::filesystem::path> helpDocumentURL()
 {
-    return helpDocumentURL(preferredLocalizations(), bundleResourceDirectory());
+    return helpDocumentURL(preferredLocalizations(), rendering::bundleResourceDirectory());
 }
 
 std::vector<std::string> preferredLocalizations()

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace tolm {
+namespace tolm::services {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::string_view colourValue(NamedColour colour, bool dark)
     return dark ? values(colour).dark : values(colour).light;
 }
 
-} // namespace tolm
+} // namespace tolm::services

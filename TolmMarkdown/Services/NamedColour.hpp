@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::services {
 
 // The colours the views share, each with a light and a dark value. GTK style
 // sheets know them by name (@Canvas, @Accent, ...), swapped with the appearance.
@@ -19,4 +19,4 @@ std::string_view colourName(NamedColour colour);
 // A CSS colour, "#rrggbb".
 std::string_view colourValue(NamedColour colour, bool dark);
 
-} // namespace tolm
+} // namespace tolm::services

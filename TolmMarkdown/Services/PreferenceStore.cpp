@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace tolm {
+namespace tolm::services {
 
 namespace {
 
@@ -60,14 +60,14 @@ std::string decimalUsageText(double value)
     return text;
 }
 
-PreferenceStore::PreferenceStore(DefaultsStore& defaults)
+PreferenceStore::PreferenceStore(platform::DefaultsStore& defaults)
     : defaults_(defaults),
       appearance_(appearancePreferenceFromRawValue(defaults.text(kAppearanceKey).value_or(""))
                       .value_or(AppearancePreference::system)),
       readingFontSize_(defaults.number(kReadingFontSizeKey).value_or(kDefaultReadingFontSize)),
       readingWidth_(defaults.number(kReadingWidthKey).value_or(kDefaultReadingWidth)),
       lineSpacing_(defaults.number(kLineSpacingKey).value_or(kDefaultLineSpacing)),
-      readingType_(readingTypeFromRawValue(defaults.text(kReadingTypeKey).value_or("")).value_or(ReadingType::serif)),
+      readingType_(rendering::readingTypeFromRawValue(defaults.text(kReadingTypeKey).value_or("")).value_or(rendering::ReadingType::serif)),
       showOutlineByDefault_(defaults.boolean(kShowOutlineByDefaultKey).value_or(true)),
       showHiddenFiles_(defaults.boolean(kShowHiddenFilesKey).value_or(false)),
       ignoreGeneratedDirectories_(defaults.boolean(kIgnoreGeneratedDirectoriesKey).value_or(true)),
@@ -81,8 +81,8 @@ PreferenceStore::PreferenceStore(DefaultsStore& defaults)
 }
 
 template <typename T>
-void PreferenceStore::store(Observable<T>& property, T value, std::string_view key,
-                            std::optional<DefaultsValue> stored)
+void PreferenceStore::store(platform::Observable<T>& property, T value, std::string_view key,
+                            std::optional<platform::DefaultsValue> stored)
 {
     property.set(std::move(value));
     if (stored) {
@@ -101,37 +101,37 @@ void PreferenceStore::report(const std::string& key, const std::string& value) c
 
 void PreferenceStore::setAppearance(AppearancePreference value)
 {
-    store(appearance_, value, kAppearanceKey, DefaultsValue(std::string(rawValue(value))));
+    store(appearance_, value, kAppearanceKey, platform::DefaultsValue(std::string(rawValue(value))));
     report("theme", std::string(rawValue(value)));
 }
 
 void PreferenceStore::setReadingFontSize(double value)
 {
-    store(readingFontSize_, value, kReadingFontSizeKey, DefaultsValue(value));
+    store(readingFontSize_, value, kReadingFontSizeKey, platform::DefaultsValue(value));
     report("size", roundedUsageText(value));
 }
 
 void PreferenceStore::setReadingWidth(double value)
 {
-    store(readingWidth_, value, kReadingWidthKey, DefaultsValue(value));
+    store(readingWidth_, value, kReadingWidthKey, platform::DefaultsValue(value));
     report("width", roundedUsageText(value));
 }
 
 void PreferenceStore::setLineSpacing(double value)
 {
-    store(lineSpacing_, value, kLineSpacingKey, DefaultsValue(value));
+    store(lineSpacing_, value, kLineSpacingKey, platform::DefaultsValue(value));
     report("spacing", decimalUsageText(value));
 }
 
-void PreferenceStore::setReadingType(ReadingType value)
+void PreferenceStore::setReadingType(rendering::ReadingType value)
 {
-    store(readingType_, value, kReadingTypeKey, DefaultsValue(std::string(rawValue(value))));
+    store(readingType_, value, kReadingTypeKey, platform::DefaultsValue(std::string(rawValue(value))));
     report("typeface", std::string(rawValue(value)));
 }
 
-void PreferenceStore::setFlag(Observable<bool>& property, bool value, std::string_view key)
+void PreferenceStore::setFlag(platform::Observable<bool>& property, bool value, std::string_view key)
 {
-    store(property, value, key, DefaultsValue(value));
+    store(property, value, key, platform::DefaultsValue(value));
 }
 
 void PreferenceStore::setShowOutlineByDefault(bool value) { setFlag(showOutlineByDefault_, value, kShowOutlineByDefaultKey); }
@@ -150,18 +150,18 @@ void PreferenceStore::setHasCompletedOnboarding(bool value)
 
 void PreferenceStore::setLastWorkspaceBookmark(std::optional<Bookmark> value)
 {
-    std::optional<DefaultsValue> stored;
+    std::optional<platform::DefaultsValue> stored;
     if (value) {
-        stored = DefaultsValue(*value);
+        stored = platform::DefaultsValue(*value);
     }
     store(lastWorkspaceBookmark_, std::move(value), kLastWorkspaceBookmarkKey, std::move(stored));
 }
 
 void PreferenceStore::setLastDocumentPath(std::optional<std::string> value)
 {
-    std::optional<DefaultsValue> stored;
+    std::optional<platform::DefaultsValue> stored;
     if (value) {
-        stored = DefaultsValue(*value);
+        stored = platform::DefaultsValue(*value);
     }
     store(lastDocumentPath_, std::move(value), kLastDocumentPathKey, std::move(stored));
 }
@@ -181,12 +181,12 @@ void PreferenceStore::resetTypography()
     setReadingFontSize(kDefaultReadingFontSize);
     setReadingWidth(kDefaultReadingWidth);
     setLineSpacing(kDefaultLineSpacing);
-    setReadingType(ReadingType::serif);
+    setReadingType(rendering::ReadingType::serif);
 }
 
 std::vector<PreferenceStore::Bookmark> PreferenceStore::lastWorkspaceBookmarks() const
 {
-    const DefaultsValue* stored = defaults_.value(kLastWorkspaceBookmarksKey);
+    const platform::DefaultsValue* stored = defaults_.value(kLastWorkspaceBookmarksKey);
     if (stored == nullptr) {
         if (const auto& single = lastWorkspaceBookmark_.get()) {
             return {*single};
@@ -194,9 +194,9 @@ std::vector<PreferenceStore::Bookmark> PreferenceStore::lastWorkspaceBookmarks()
         return {};
     }
     std::vector<Bookmark> bookmarks;
-    if (const auto* array = stored->get<DefaultsArray>()) {
+    if (const auto* array = stored->get<platform::DefaultsArray>()) {
         for (const auto& element : *array) {
-            if (const auto* data = element.get<DefaultsData>()) {
+            if (const auto* data = element.get<platform::DefaultsData>()) {
                 bookmarks.push_back(*data);
             }
         }
@@ -206,7 +206,7 @@ std::vector<PreferenceStore::Bookmark> PreferenceStore::lastWorkspaceBookmarks()
 
 void PreferenceStore::setLastWorkspaceBookmarks(const std::vector<Bookmark>& bookmarks)
 {
-    DefaultsArray array;
+    platform::DefaultsArray array;
     array.reserve(bookmarks.size());
     for (const auto& bookmark : bookmarks) {
         array.emplace_back(bookmark);
@@ -215,4 +215,4 @@ void PreferenceStore::setLastWorkspaceBookmarks(const std::vector<Bookmark>& boo
     setLastWorkspaceBookmark(bookmarks.empty() ? std::nullopt : std::optional<Bookmark>(bookmarks.front()));
 }
 
-} // namespace tolm
+} // namespace tolm::services

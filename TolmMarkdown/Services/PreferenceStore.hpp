@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 
 // The user's settings and the last workspace's bookmarks and document, one
 // defaults key each. Values are read once at creation; every set writes its
@@ -19,7 +19,7 @@ namespace tolm {
 // changes. One per process; main thread only.
 class PreferenceStore {
 public:
-    using Bookmark = DefaultsData;
+    using Bookmark = platform::DefaultsData;
     // Reports a reading-appearance setting as (key, value text) for usage analytics.
     using UsageAppearanceChange = std::function<void(const std::string& key, const std::string& value)>;
 
@@ -29,33 +29,33 @@ public:
     static constexpr double kMinimumStepFontSize = 14;
     static constexpr double kMaximumStepFontSize = 22;
 
-    explicit PreferenceStore(DefaultsStore& defaults);
+    explicit PreferenceStore(platform::DefaultsStore& defaults);
 
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    DefaultsStore& defaults() const { return defaults_; }
+    platform::DefaultsStore& defaults() const { return defaults_; }
 
-    const Observable<AppearancePreference>& appearance() const { return appearance_; }
-    const Observable<double>& readingFontSize() const { return readingFontSize_; }
-    const Observable<double>& readingWidth() const { return readingWidth_; }
-    const Observable<double>& lineSpacing() const { return lineSpacing_; }
-    const Observable<ReadingType>& readingType() const { return readingType_; }
-    const Observable<bool>& showOutlineByDefault() const { return showOutlineByDefault_; }
-    const Observable<bool>& showHiddenFiles() const { return showHiddenFiles_; }
-    const Observable<bool>& ignoreGeneratedDirectories() const { return ignoreGeneratedDirectories_; }
-    const Observable<bool>& restoreLastWorkspace() const { return restoreLastWorkspace_; }
-    const Observable<bool>& autoReload() const { return autoReload_; }
-    const Observable<bool>& showLineNumbers() const { return showLineNumbers_; }
-    const Observable<bool>& hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
-    const Observable<std::optional<Bookmark>>& lastWorkspaceBookmark() const { return lastWorkspaceBookmark_; }
-    const Observable<std::optional<std::string>>& lastDocumentPath() const { return lastDocumentPath_; }
+    const platform::Observable<AppearancePreference>& appearance() const { return appearance_; }
+    const platform::Observable<double>& readingFontSize() const { return readingFontSize_; }
+    const platform::Observable<double>& readingWidth() const { return readingWidth_; }
+    const platform::Observable<double>& lineSpacing() const { return lineSpacing_; }
+    const platform::Observable<rendering::ReadingType>& readingType() const { return readingType_; }
+    const platform::Observable<bool>& showOutlineByDefault() const { return showOutlineByDefault_; }
+    const platform::Observable<bool>& showHiddenFiles() const { return showHiddenFiles_; }
+    const platform::Observable<bool>& ignoreGeneratedDirectories() const { return ignoreGeneratedDirectories_; }
+    const platform::Observable<bool>& restoreLastWorkspace() const { return restoreLastWorkspace_; }
+    const platform::Observable<bool>& autoReload() const { return autoReload_; }
+    const platform::Observable<bool>& showLineNumbers() const { return showLineNumbers_; }
+    const platform::Observable<bool>& hasCompletedOnboarding() const { return hasCompletedOnboarding_; }
+    const platform::Observable<std::optional<Bookmark>>& lastWorkspaceBookmark() const { return lastWorkspaceBookmark_; }
+    const platform::Observable<std::optional<std::string>>& lastDocumentPath() const { return lastDocumentPath_; }
 
     void setAppearance(AppearancePreference value);
     void setReadingFontSize(double value);
     void setReadingWidth(double value);
     void setLineSpacing(double value);
-    void setReadingType(ReadingType value);
+    void setReadingType(rendering::ReadingType value);
     void setShowOutlineByDefault(bool value);
     void setShowHiddenFiles(bool value);
     void setIgnoreGeneratedDirectories(bool value);
@@ -83,26 +83,26 @@ public:
 
 private:
     template <typename T>
-    void store(Observable<T>& property, T value, std::string_view key, std::optional<DefaultsValue> stored);
-    void setFlag(Observable<bool>& property, bool value, std::string_view key);
+    void store(platform::Observable<T>& property, T value, std::string_view key, std::optional<platform::DefaultsValue> stored);
+    void setFlag(platform::Observable<bool>& property, bool value, std::string_view key);
     void report(const std::string& key, const std::string& value) const;
 
-    DefaultsStore& defaults_;
-    Observable<AppearancePreference> appearance_;
-    Observable<double> readingFontSize_;
-    Observable<double> readingWidth_;
-    Observable<double> lineSpacing_;
-    Observable<ReadingType> readingType_;
-    Observable<bool> showOutlineByDefault_;
-    Observable<bool> showHiddenFiles_;
-    Observable<bool> ignoreGeneratedDirectories_;
-    Observable<bool> restoreLastWorkspace_;
-    Observable<bool> autoReload_;
-    Observable<bool> showLineNumbers_;
-    Observable<bool> hasCompletedOnboarding_;
+    platform::DefaultsStore& defaults_;
+    platform::Observable<AppearancePreference> appearance_;
+    platform::Observable<double> readingFontSize_;
+    platform::Observable<double> readingWidth_;
+    platform::Observable<double> lineSpacing_;
+    platform::Observable<rendering::ReadingType> readingType_;
+    platform::Observable<bool> showOutlineByDefault_;
+    platform::Observable<bool> showHiddenFiles_;
+    platform::Observable<bool> ignoreGeneratedDirectories_;
+    platform::Observable<bool> restoreLastWorkspace_;
+    platform::Observable<bool> autoReload_;
+    platform::Observable<bool> showLineNumbers_;
+    platform::Observable<bool> hasCompletedOnboarding_;
     UsageAppearanceChange onUsageAppearanceChange_;
-    Observable<std::optional<Bookmark>> lastWorkspaceBookmark_;
-    Observable<std::optional<std::string>> lastDocumentPath_;
+    platform::Observable<std::optional<Bookmark>> lastWorkspaceBookmark_;
+    platform::Observable<std::optional<std::string>> lastDocumentPath_;
 };
 
 // The value texts of the usage report: a whole number rounded half away from
@@ -112,4 +112,4 @@ private:
 std::string roundedUsageText(double value);
 std::string decimalUsageText(double value);
 
-} // namespace tolm
+} // namespace tolm::services

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::optional<std::string> pathKey(const std::filesystem::path& document)
     if (!document.is_absolute()) {
         return std::nullopt;
     }
-    const std::string key = standardizedPath(document).string();
+    const std::string key = rendering::standardizedPath(document).string();
     if (!g_utf8_validate(key.data(), static_cast<gssize>(key.size()), nullptr)) {
         return std::nullopt;
     }
@@ -43,7 +43,7 @@ std::optional<std::string> pathKey(const std::filesystem::path& document)
 
 } // namespace
 
-ReadingPositionStore::ReadingPositionStore(DefaultsStore& defaults, Clock clock)
+ReadingPositionStore::ReadingPositionStore(platform::DefaultsStore& defaults, Clock clock)
     : defaults_(defaults), clock_(std::move(clock))
 {
     const auto data = defaults_.data(kKey);
@@ -70,7 +70,7 @@ ReadingPositionStore::ReadingPositionStore(DefaultsStore& defaults, Clock clock)
         }
         const double value = fraction->get<double>();
         if (value >= 0 && value <= 1) {
-            loaded.insert_or_assign(canonicalForm(path), Entry{path, value, Date{*updatedSeconds}});
+            loaded.insert_or_assign(canonicalForm(path), Entry{path, value, platform::Date{*updatedSeconds}});
         }
     }
     entries_ = std::move(loaded);
@@ -129,4 +129,4 @@ void ReadingPositionStore::save() const
     }
 }
 
-} // namespace tolm
+} // namespace tolm::services

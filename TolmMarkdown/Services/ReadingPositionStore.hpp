@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace tolm {
+namespace tolm::services {
 
 // How far down each document the reader had scrolled, as a fraction of the
 // page, for the 200 most recently updated documents, kept as one JSON value.
@@ -20,10 +20,10 @@ public:
     static constexpr std::string_view kKey = "readingPositions.v1";
     static constexpr std::size_t kLimit = 200;
 
-    using Clock = std::function<Date()>;
+    using Clock = std::function<platform::Date()>;
 
     // Loads and tidies the stored map; writes nothing.
-    explicit ReadingPositionStore(DefaultsStore& defaults, Clock clock = &Date::now);
+    explicit ReadingPositionStore(platform::DefaultsStore& defaults, Clock clock = &platform::Date::now);
 
     ReadingPositionStore(const ReadingPositionStore&) = delete;
     ReadingPositionStore& operator=(const ReadingPositionStore&) = delete;
@@ -40,16 +40,16 @@ private:
     struct Entry {
         std::string path;
         double fraction;
-        Date updated;
+        platform::Date updated;
     };
 
     void keepNewest();
     void save() const;
 
-    DefaultsStore& defaults_;
+    platform::DefaultsStore& defaults_;
     Clock clock_;
     // Keyed by the composed form of the path.
     std::unordered_map<std::string, Entry> entries_;
 };
 
-} // namespace tolm
+} // namespace tolm::services

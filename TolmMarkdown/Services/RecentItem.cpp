@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace tolm {
+namespace tolm::services {
 
 namespace {
 
-std::filesystem::path containingFolder(const RecentItem& item) { return standardizedPath(item.path).parent_path(); }
+std::filesystem::path containingFolder(const RecentItem& item) { return rendering::standardizedPath(item.path).parent_path(); }
 
 bool sharesItsName(const RecentItem& item, const std::vector<RecentItem>& items)
 {
     const auto count = std::count_if(items.begin(), items.end(), [&](const RecentItem& other) {
-        return samePathText(other.displayName, item.displayName);
+        return rendering::samePathText(other.displayName, item.displayName);
     });
     return count >= 2;
 }
@@ -24,7 +24,7 @@ bool sharesItsName(const RecentItem& item, const std::vector<RecentItem>& items)
 bool operator==(const RecentItem& a, const RecentItem& b)
 {
     return a.isDirectory == b.isDirectory && a.openedAt == b.openedAt && a.bookmark == b.bookmark &&
-           samePathText(a.path, b.path) && samePathText(a.displayName, b.displayName);
+           rendering::samePathText(a.path, b.path) && rendering::samePathText(a.displayName, b.displayName);
 }
 
 std::string RecentItem::menuTitle(const RecentItem& item, const std::vector<RecentItem>& items)
@@ -52,12 +52,12 @@ std::vector<RecentItem> recentItemsExcludingDocument(const std::vector<RecentIte
     if (!documentPath) {
         return items;
     }
-    const std::string document = standardizedPath(*documentPath).string();
+    const std::string document = rendering::standardizedPath(*documentPath).string();
     std::vector<RecentItem> shown;
     std::copy_if(items.begin(), items.end(), std::back_inserter(shown), [&](const RecentItem& item) {
-        return item.isDirectory || !samePathText(standardizedPath(item.path).string(), document);
+        return item.isDirectory || !rendering::samePathText(rendering::standardizedPath(item.path).string(), document);
     });
     return shown;
 }
 
-} // namespace tolm
+} // namespace tolm::services

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 
 // One recently opened file or folder. Its identity is its path.
 struct RecentItem {
@@ -15,9 +15,9 @@ struct RecentItem {
     // The file path in standard form (dot segments resolved).
     std::string path;
     bool isDirectory = false;
-    Date openedAt;
+    platform::Date openedAt;
     // The bookmark the item is reopened with; may be empty.
-    DefaultsData bookmark;
+    platform::DefaultsData bookmark;
 
     const std::string& id() const { return path; }
 
@@ -38,4 +38,4 @@ struct RecentItem {
 std::vector<RecentItem> recentItemsExcludingDocument(const std::vector<RecentItem>& items,
                                                      const std::optional<std::string>& documentPath);
 
-} // namespace tolm
+} // namespace tolm::services

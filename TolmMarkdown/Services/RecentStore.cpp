@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <optional>
 
-namespace tolm {
+namespace tolm::services {
 
 namespace {
 
-const Logger& logger()
+const platform::Logger& logger()
 {
-    static const Logger instance("file");
+    static const platform::Logger instance("file");
     return instance;
 }
 
@@ -35,15 +35,15 @@ std::optional<RecentItem> decodeItem(const nlohmann::json& object)
         return std::nullopt;
     }
     const auto seconds = finiteNumber(*openedAt);
-    auto bytes = decodeBase64(bookmark->get_ref<const std::string&>());
+    auto bytes = platform::decodeBase64(bookmark->get_ref<const std::string&>());
     if (!seconds || !bytes) {
         return std::nullopt;
     }
     return RecentItem{displayName->get<std::string>(), path->get<std::string>(), isDirectory->get<bool>(),
-                      Date{*seconds}, std::move(*bytes)};
+                      platform::Date{*seconds}, std::move(*bytes)};
 }
 
-std::optional<std::vector<RecentItem>> decodeItems(const DefaultsData& data)
+std::optional<std::vector<RecentItem>> decodeItems(const platform::DefaultsData& data)
 {
     const auto json = decodeStoredJSON(data);
     if (!json || !json->is_array()) {
@@ -75,12 +75,12 @@ bool isStorable(std::string_view displayName, std::string_view path)
 
 void removePath(std::vector<RecentItem>& items, std::string_view path)
 {
-    std::erase_if(items, [&](const RecentItem& item) { return samePathText(item.path, path); });
+    std::erase_if(items, [&](const RecentItem& item) { return rendering::samePathText(item.path, path); });
 }
 
 } // namespace
 
-RecentStore::RecentStore(DefaultsStore& defaults, Clock clock) : defaults_(defaults), clock_(std::move(clock))
+RecentStore::RecentStore(platform::DefaultsStore& defaults, Clock clock) : defaults_(defaults), clock_(std::move(clock))
 {
     // A value of another kind holds no data, as absent does.
     const auto data = defaults_.data(kStorageKey);
@@ -95,7 +95,7 @@ RecentStore::RecentStore(DefaultsStore& defaults, Clock clock) : defaults_(defau
     items_.set(std::move(*items));
 }
 
-void RecentStore::record(std::string displayName, std::string path, bool isDirectory, DefaultsData bookmark)
+void RecentStore::record(std::string displayName, std::string path, bool isDirectory, platform::DefaultsData bookmark)
 {
     if (!isStorable(displayName, path)) {
         return;
@@ -122,12 +122,12 @@ void RecentStore::remove(std::string_view path)
 void RecentStore::replace(std::string_view oldPath, RecentItem updated)
 {
     const auto& current = items_.get();
-    const auto hasOldPath = [&](const RecentItem& item) { return samePathText(item.path, oldPath); };
+    const auto hasOldPath = [&](const RecentItem& item) { return rendering::samePathText(item.path, oldPath); };
     if (std::none_of(current.begin(), current.end(), hasOldPath) || !isStorable(updated.displayName, updated.path)) {
         return;
     }
     std::vector<RecentItem> items = current;
-    if (!samePathText(updated.path, oldPath)) {
+    if (!rendering::samePathText(updated.path, oldPath)) {
         removePath(items, updated.path);
     }
     const auto old = std::find_if(items.begin(), items.end(), hasOldPath);
@@ -146,7 +146,7 @@ void RecentStore::save() const
             {"path", item.path},
             {"isDirectory", item.isDirectory},
             {"openedAt", item.openedAt.secondsSinceReferenceDate},
-            {"bookmark", encodeBase64(item.bookmark)},
+            {"bookmark", platform::encodeBase64(item.bookmark)},
         });
     }
     auto data = encodeStoredJSON(array);
@@ -157,4 +157,4 @@ void RecentStore::save() const
     defaults_.set(kStorageKey, std::move(*data));
 }
 
-} // namespace tolm
+} // namespace tolm::services

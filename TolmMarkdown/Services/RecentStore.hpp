@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 
 // The recent files and folders, newest first, at most 12 after each record,
 // kept as one JSON array. A list loaded at launch is taken as stored (it may
@@ -21,19 +21,19 @@ public:
     static constexpr std::string_view kStorageKey = "recentItems.v1";
     static constexpr std::size_t kLimit = 12;
 
-    using Clock = std::function<Date()>;
+    using Clock = std::function<platform::Date()>;
 
-    explicit RecentStore(DefaultsStore& defaults, Clock clock = &Date::now);
+    explicit RecentStore(platform::DefaultsStore& defaults, Clock clock = &platform::Date::now);
 
     RecentStore(const RecentStore&) = delete;
     RecentStore& operator=(const RecentStore&) = delete;
 
-    const Observable<std::vector<RecentItem>>& items() const { return items_; }
+    const platform::Observable<std::vector<RecentItem>>& items() const { return items_; }
     // Notifies only when the list differs; saves nothing.
     void setItems(std::vector<RecentItem> items) { items_.set(std::move(items)); }
 
     // Each of these notifies and saves every time it runs.
-    void record(std::string displayName, std::string path, bool isDirectory, DefaultsData bookmark);
+    void record(std::string displayName, std::string path, bool isDirectory, platform::DefaultsData bookmark);
     void remove(std::string_view path);
     // Nothing happens when no item has the old path.
     void replace(std::string_view oldPath, RecentItem updated);
@@ -41,9 +41,9 @@ public:
     void save() const;
 
 private:
-    DefaultsStore& defaults_;
+    platform::DefaultsStore& defaults_;
     Clock clock_;
-    Observable<std::vector<RecentItem>> items_;
+    platform::Observable<std::vector<RecentItem>> items_;
 };
 
-} // namespace tolm
+} // namespace tolm::services

@@ -10,9 +10,9 @@
 namespace tolm::services {
 namespace {
 
-DocumentLoadError fileSystemError(const std::error_code& error)
+rendering::DocumentLoadError fileSystemError(const std::error_code& error)
 {
-    return DocumentLoadError::unreadable(error.message());
+    return rendering::DocumentLoadError::unreadable(error.message());
 }
 
 } // namespace
@@ -29,10 +29,10 @@ std::optional<std::filesystem::path> sampleProjectResourceURL(const std::filesys
 
 std::optional<std::filesystem::path> sampleProjectResourceURL()
 {
-    return sampleProjectResourceURL(bundleResourceDirectory());
+    return sampleProjectResourceURL(rendering::bundleResourceDirectory());
 }
 
-tl::expected<std::filesystem::path, DocumentLoadError> prepareSampleProject(const std::filesystem::path& dataHome,
+tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleProject(const std::filesystem::path& dataHome,
                                                                             const std::filesystem::path& resources)
 {
     std::error_code error;
@@ -47,7 +47,7 @@ tl::expected<std::filesystem::path, DocumentLoadError> prepareSampleProject(cons
     }
     const auto resource = sampleProjectResourceURL(resources);
     if (!resource) {
-        return tl::unexpected(DocumentLoadError::notFound());
+        return tl::unexpected(rendering::DocumentLoadError::notFound());
     }
     std::filesystem::create_directories(parent, error);
     if (error) {
@@ -84,9 +84,9 @@ tl::expected<std::filesystem::path, DocumentLoadError> prepareSampleProject(cons
     return target;
 }
 
-tl::expected<std::filesystem::path, DocumentLoadError> prepareSampleProject()
+tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleProject()
 {
-    return prepareSampleProject(g_get_user_data_dir(), bundleResourceDirectory());
+    return prepareSampleProject(g_get_user_data_dir(), rendering::bundleResourceDirectory());
 }
 
 } // namespace tolm::services

@@ -19,8 +19,8 @@ namespace tolm::services {
 // nothing that would later count as the sample. No sample in the resources
 // is `notFound`, and then no folder is made; a failure of the file system
 // is `unreadable` with its description.
-tl::expected<std::filesystem::path, DocumentLoadError> prepareSampleProject();
-tl::expected<std::filesystem::path, DocumentLoadError> prepareSampleProject(const std::filesystem::path& dataHome,
+tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleProject();
+tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleProject(const std::filesystem::path& dataHome,
                                                                             const std::filesystem::path& resources);
 
 // The "SampleProject" folder of the resource directory, if there is one.

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-namespace tolm {
+namespace tolm::services {
 
-std::optional<DefaultsData> encodeStoredJSON(const nlohmann::json& value)
+std::optional<platform::DefaultsData> encodeStoredJSON(const nlohmann::json& value)
 {
     std::string text;
     try {
@@ -15,7 +15,7 @@ std::optional<DefaultsData> encodeStoredJSON(const nlohmann::json& value)
         return std::nullopt;
     }
     // Outside texts JSON has no "/", so every one here is inside a text.
-    DefaultsData data;
+    platform::DefaultsData data;
     data.reserve(text.size() + text.size() / 8);
     for (char c : text) {
         if (c == '/') {
@@ -26,9 +26,9 @@ std::optional<DefaultsData> encodeStoredJSON(const nlohmann::json& value)
     return data;
 }
 
-std::optional<nlohmann::json> decodeStoredJSON(const DefaultsData& data)
+std::optional<nlohmann::json> decodeStoredJSON(const platform::DefaultsData& data)
 {
-    return parseBoundedJSON(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    return platform::parseBoundedJSON(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::optional<double> finiteNumber(const nlohmann::json& value)
@@ -43,4 +43,4 @@ std::optional<double> finiteNumber(const nlohmann::json& value)
     return number;
 }
 
-} // namespace tolm
+} // namespace tolm::services

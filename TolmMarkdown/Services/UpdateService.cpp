@@ -50,12 +50,12 @@ UpdateService::UpdateService(UpdaterFactory makeUpdater)
 {
 }
 
-void UpdateService::configure(const BundleInfo& bundle)
+void UpdateService::configure(const platform::BundleInfo& bundle)
 {
     const std::string& feed = bundle.updateFeedURL;
     const bool feedUsable = feed.rfind("https://", 0) == 0 && !mentionsPlaceholder(feed);
     // The key is looked at only for a usable feed.
-    const bool configured = feedUsable && usageCharacterCount(bundle.updatePublicKey) >= kMinimumKeyCharacters &&
+    const bool configured = feedUsable && usage::usageCharacterCount(bundle.updatePublicKey) >= kMinimumKeyCharacters &&
                             !mentionsPlaceholder(bundle.updatePublicKey);
     if (configured && makeUpdater_ && !controller_) {
         platform::UpdaterConfiguration configuration;

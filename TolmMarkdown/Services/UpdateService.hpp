@@ -37,14 +37,14 @@ public:
     platform::SoftwareUpdater* controller() const { return controller_.get(); }
     const std::set<std::string>& dismissedVersionsThisSession() const { return dismissedVersionsThisSession_; }
     bool preserveReminderUntilUpdateSessionEnds() const { return preserveReminderUntilUpdateSessionEnds_; }
-    const Observable<std::string>& status() const { return status_; }
+    const platform::Observable<std::string>& status() const { return status_; }
     // The reminder's whole title, "Tolm Markdown 2.4 is ready"; set exactly while one is due.
-    const Observable<std::optional<std::string>>& reminderVersion() const { return reminderVersion_; }
-    const Observable<std::optional<std::string>>& reminderBuild() const { return reminderBuild_; }
+    const platform::Observable<std::optional<std::string>>& reminderVersion() const { return reminderVersion_; }
+    const platform::Observable<std::optional<std::string>>& reminderBuild() const { return reminderBuild_; }
 
     // A feed address that is not "https://..." or a key shorter than 32
     // characters, or "placeholder" in either, leaves the build unconfigured.
-    void configure(const BundleInfo& bundle);
+    void configure(const platform::BundleInfo& bundle);
     // Starts a check the user asked for; without an updater, the text to show instead.
     std::optional<std::string> checkForUpdates();
     void dismissReminder();
@@ -66,9 +66,9 @@ private:
     std::unique_ptr<platform::SoftwareUpdater> controller_;
     std::set<std::string> dismissedVersionsThisSession_;
     bool preserveReminderUntilUpdateSessionEnds_ = false;
-    Observable<std::string> status_;
-    Observable<std::optional<std::string>> reminderVersion_;
-    Observable<std::optional<std::string>> reminderBuild_;
+    platform::Observable<std::string> status_;
+    platform::Observable<std::optional<std::string>> reminderVersion_;
+    platform::Observable<std::optional<std::string>> reminderBuild_;
 };
 
 } // namespace tolm::services

@@ -31,17 +31,17 @@ std::string resolvedPath(const Path& path)
 {
     std::error_code error;
     const Path resolved = std::filesystem::weakly_canonical(path, error);
-    return standardizedPath(error ? path : resolved).string();
+    return rendering::standardizedPath(error ? path : resolved).string();
 }
 
-std::optional<Date> contentModificationDate(const Path& url)
+std::optional<platform::Date> contentModificationDate(const Path& url)
 {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(url, error);
     if (error) return std::nullopt;
     const auto system = std::chrono::file_clock::to_sys(written);
     constexpr double kSecondsFrom1970To2001 = 978307200;
-    return Date{std::chrono::duration<double>(system.time_since_epoch()).count() - kSecondsFrom1970To2001};
+    return platform::Date{std::chrono::duration<double>(system.time_since_epoch()).count() - kSecondsFrom1970To2001};
 }
 
 std::string sizeBucket(std::size_t bytes)
@@ -74,15 +74,15 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
                                   bool isReload, std::optional<std::string> openSource)
 {
     WorkspaceSession& s = session_;
-    const Path target = standardizedPath(url);
+    const Path target = rendering::standardizedPath(url);
     const std::optional<OpenDocument>& shown = s.document.get();
-    if (!isMarkdownFile(target)) {
+    if (!rendering::isMarkdownFile(target)) {
         s.selectedFilePath.set(shown ? std::optional(shown->url.string()) : std::nullopt);
         return;
     }
     if (!openSource) openSource = s.usageSources.nextSource;
     if (shown && shown->isDirty) {
-        if (standardizedPath(shown->url) == target) return;
+        if (rendering::standardizedPath(shown->url) == target) return;
         s.selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = openSource;
         s.pendingAction.set(PendingAction::open(target, recordHistory, anchor));
@@ -120,10 +120,10 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     Request request{target, generation, recordHistory, std::move(anchor), isReload, std::move(openSource)};
     load_ = s.services().scheduler.runInBackground(
         [target, root]() -> Result {
-            auto loaded = loadMarkdownDocument(target);
-            if (auto* error = std::get_if<DocumentLoadError>(&loaded)) return *error;
+            auto loaded = rendering::loadMarkdownDocument(target);
+            if (auto* error = std::get_if<rendering::DocumentLoadError>(&loaded)) return *error;
             std::string text = std::get<std::string>(std::move(loaded));
-            RenderedMarkdown rendered = renderMarkdown(text, target, root, MarkdownRenderMode::reader);
+            rendering::RenderedMarkdown rendered = rendering::renderMarkdown(text, target, root, rendering::MarkdownRenderMode::reader);
             const std::string& body = rendered.bodyHTML;
             const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
                                      contains(body, "class=\"math "), contains(body, "<table")};
@@ -136,7 +136,7 @@ void DocumentOpener::finishLoad(Result result, const Request& request)
 {
     if (request.generation != session_.loadGeneration.get()) return;
     if (holdBehindDirtyDraft(request)) return;
-    if (auto* error = std::get_if<DocumentLoadError>(&result)) {
+    if (auto* error = std::get_if<rendering::DocumentLoadError>(&result)) {
         applyFailure(*error, request);
     } else {
         applyDocument(std::get<Loaded>(std::move(result)), request);
@@ -150,7 +150,7 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request)
     WorkspaceSession& s = session_;
     const std::optional<OpenDocument>& shown = s.document.get();
     if (!shown || !shown->isDirty) return false;
-    if (standardizedPath(shown->url) != request.target) {
+    if (rendering::standardizedPath(shown->url) != request.target) {
         s.selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = request.openSource;
         s.pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
@@ -158,7 +158,7 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request)
     return true;
 }
 
-void DocumentOpener::applyFailure(const DocumentLoadError& error, const Request& request)
+void DocumentOpener::applyFailure(const rendering::DocumentLoadError& error, const Request& request)
 {
     WorkspaceSession& s = session_;
     s.documentWatching().stopWatchingDocument();
@@ -178,8 +178,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     const Path& target = request.target;
     const std::optional<OpenDocument>& previous = s.document.get();
     const std::optional<std::string> previousPath =
-        previous ? std::optional(standardizedPath(previous->url).string()) : std::nullopt;
-    const std::vector<HeadingItem> previousHeadings = previous ? previous->rendered.headings : std::vector<HeadingItem>{};
+        previous ? std::optional(rendering::standardizedPath(previous->url).string()) : std::nullopt;
+    const std::vector<rendering::HeadingItem> previousHeadings = previous ? previous->rendered.headings : std::vector<rendering::HeadingItem>{};
     const std::int64_t previousGeneration = previous ? previous->generation : 0;
 
     const std::optional<Path> folderRoot = s.folderServices().listedFolderContaining(target);
@@ -187,8 +187,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     OpenDocument opened{
         .url = target,
         .displayName = target.filename().string(),
-        .relativePath = folderRoot ? relativePathInFolder(target, *folderRoot) : std::nullopt,
-        .identity = fileIdentity(target),
+        .relativePath = folderRoot ? rendering::relativePathInFolder(target, *folderRoot) : std::nullopt,
+        .identity = rendering::fileIdentity(target),
         .source = std::move(loaded.text),
         .modifiedAt = contentModificationDate(target),
         .rendered = std::move(loaded.rendered),
@@ -228,16 +228,16 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         s.history.set(std::move(history));
     }
     s.services().recents.record(target.filename().string(), target.string(), false,
-                                s.folderServices().bookmark(target).value_or(DefaultsData{}));
+                                s.folderServices().bookmark(target).value_or(platform::DefaultsData{}));
     if (folderRoot && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
     recordOpening(request, previousPath, textBytes, loaded.flags);
     s.usageMonitor().resetClock(target.string());
 }
 
-void DocumentOpener::restoreReadingPosition(const Request& request, const std::vector<HeadingItem>& previousHeadings)
+void DocumentOpener::restoreReadingPosition(const Request& request, const std::vector<rendering::HeadingItem>& previousHeadings)
 {
     WorkspaceSession& s = session_;
-    const std::vector<HeadingItem>& headings = s.document.get()->rendered.headings;
+    const std::vector<rendering::HeadingItem>& headings = s.document.get()->rendered.headings;
     const std::string path = request.target.string();
     if (request.isReload) {
         s.documentWatching().restoreReadingAnchor(previousHeadings, request.anchor, headings, path);
@@ -267,13 +267,13 @@ void DocumentOpener::recordOpening(const Request& request, const std::optional<s
     const std::string context = usage.documentContext(request.target);
     usage.track("documentOpened",
                 {
-                    {"open_source", UsageValue::text(*request.openSource)},
-                    {"document_context", UsageValue::text(context)},
-                    {"workspace_mode", UsageValue::text(s.usageWorkspaceMode())},
-                    {"size_bucket", UsageValue::text(sizeBucket(textBytes))},
-                    {"has_mermaid", UsageValue::flag(flags.mermaid)},
-                    {"has_math", UsageValue::flag(flags.math)},
-                    {"has_tables", UsageValue::flag(flags.tables)},
+                    {"open_source", usage::UsageValue::text(*request.openSource)},
+                    {"document_context", usage::UsageValue::text(context)},
+                    {"workspace_mode", usage::UsageValue::text(s.usageWorkspaceMode())},
+                    {"size_bucket", usage::UsageValue::text(sizeBucket(textBytes))},
+                    {"has_mermaid", usage::UsageValue::flag(flags.mermaid)},
+                    {"has_math", usage::UsageValue::flag(flags.math)},
+                    {"has_tables", usage::UsageValue::flag(flags.tables)},
                 });
     s.usageSources.documentSource = *request.openSource;
     s.usageSources.documentContext = context;
@@ -282,11 +282,11 @@ void DocumentOpener::recordOpening(const Request& request, const std::optional<s
     }
 }
 
-UserFacingError DocumentOpener::userFacingError(const DocumentLoadError& error, const Path& url) const
+UserFacingError DocumentOpener::userFacingError(const rendering::DocumentLoadError& error, const Path& url) const
 {
     const std::string name = url.filename().string();
     const bool canGoBack = session_.history.get().canGoBack();
-    using Case = DocumentLoadError::Case;
+    using Case = rendering::DocumentLoadError::Case;
     switch (error.kind) {
     case Case::tooLarge:
         return {"File is too large",

@@ -24,7 +24,7 @@ public:
 
     void openDocument(const std::filesystem::path& url, bool recordHistory, std::optional<std::string> anchor,
                       bool isReload, std::optional<std::string> openSource);
-    UserFacingError userFacingError(const DocumentLoadError& error, const std::filesystem::path& url) const;
+    UserFacingError userFacingError(const rendering::DocumentLoadError& error, const std::filesystem::path& url) const;
     void copyFilePath(const std::filesystem::path& url);
 
 private:
@@ -45,16 +45,16 @@ private:
     };
     struct Loaded {
         std::string text;
-        RenderedMarkdown rendered;
+        rendering::RenderedMarkdown rendered;
         ContentFlags flags;
     };
-    using Result = std::variant<Loaded, DocumentLoadError>;
+    using Result = std::variant<Loaded, rendering::DocumentLoadError>;
 
     void finishLoad(Result result, const Request& request);
     bool holdBehindDirtyDraft(const Request& request);
-    void applyFailure(const DocumentLoadError& error, const Request& request);
+    void applyFailure(const rendering::DocumentLoadError& error, const Request& request);
     void applyDocument(Loaded loaded, const Request& request);
-    void restoreReadingPosition(const Request& request, const std::vector<HeadingItem>& previousHeadings);
+    void restoreReadingPosition(const Request& request, const std::vector<rendering::HeadingItem>& previousHeadings);
     void recordOpening(const Request& request, const std::optional<std::string>& previousPath,
                        std::size_t textBytes, const ContentFlags& flags);
 

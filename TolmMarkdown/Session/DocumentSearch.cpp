@@ -14,7 +14,7 @@ constexpr int kShortestQuery = 2;
 std::vector<WorkspaceHit> searchDocuments(const NextSearchDocument& next, std::string_view query, int limit)
 {
     std::vector<WorkspaceHit> hits;
-    const std::string_view trimmed = trimmedWhitespace(query);
+    const std::string_view trimmed = rendering::trimmedWhitespace(query);
     if (limit < 1 || graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery) return hits;
     while (std::optional<SearchDocument> document = next()) {
         for (TextExcerpt& excerpt : matchingLineExcerpts(trimmed, document->text, kExcerptsPerDocument)) {

@@ -15,9 +15,9 @@ public:
     virtual ~DocumentWatching() = default;
     virtual void watchDocument() = 0;
     virtual void stopWatchingDocument() = 0;
-    virtual void restoreReadingAnchor(const std::vector<HeadingItem>& previousHeadings,
+    virtual void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                                       const std::optional<std::string>& previousHeadingID,
-                                      const std::vector<HeadingItem>& newHeadings, const std::string& path) = 0;
+                                      const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path) = 0;
 };
 
 } // namespace tolm::session

@@ -33,9 +33,9 @@ void EditingPreview::start(Request request)
     const std::int64_t generation = request.generation;
     running_ = session_.services().scheduler.runInBackground(
         [request = std::move(request)] {
-            return renderMarkdown(request.text, request.document, request.root, MarkdownRenderMode::reader);
+            return rendering::renderMarkdown(request.text, request.document, request.root, rendering::MarkdownRenderMode::reader);
         },
-        [this, generation](RenderedMarkdown rendered) {
+        [this, generation](rendering::RenderedMarkdown rendered) {
             running_ = {};
             if (isCurrent(generation)) {
                 session_.previewBodyHTML.set(std::move(rendered.bodyHTML));

@@ -27,7 +27,7 @@ public:
     // Access to one file, held while the returned scope lives.
     virtual std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) = 0;
     // A scoped bookmark, else a plain one, else nothing.
-    virtual std::optional<DefaultsData> bookmark(const std::filesystem::path& url) = 0;
+    virtual std::optional<platform::DefaultsData> bookmark(const std::filesystem::path& url) = 0;
 };
 
 } // namespace tolm::session

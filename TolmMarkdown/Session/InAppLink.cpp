@@ -39,9 +39,9 @@ std::optional<InAppLink> InAppLink::parse(std::string_view url)
         const std::size_t ampersand = query.find('&');
         const std::string_view item = query.substr(0, ampersand);
         const std::size_t equals = item.find('=');
-        const std::string name = percentDecodedOrSelf(item.substr(0, equals));
+        const std::string name = rendering::percentDecodedOrSelf(item.substr(0, equals));
         std::optional<std::string> value;
-        if (equals != std::string_view::npos) value = percentDecodedOrSelf(item.substr(equals + 1));
+        if (equals != std::string_view::npos) value = rendering::percentDecodedOrSelf(item.substr(equals + 1));
         if (name == "rel" && !rel) rel = value;
         if (name == "anchor" && !anchor) anchor = value;
         if (ampersand == std::string_view::npos) break;

@@ -21,12 +21,12 @@ void InternalLinks::openInternalLink(std::string_view url)
     const std::optional<InAppLink> link = InAppLink::parse(url);
     if (!link || !s.document.get()) return;
     const std::filesystem::path& documentURL = s.document.get()->url;
-    const std::optional<std::filesystem::path> resolved = resolveRelativePath(link->rel, s.renderRoot(documentURL));
+    const std::optional<std::filesystem::path> resolved = rendering::resolveRelativePath(link->rel, s.renderRoot(documentURL));
     if (!resolved) {
         s.alert.set(SessionAlert::make("Link stays in this folder", "That link points outside the folder you opened."));
         return;
     }
-    if (!hasMarkdownExtension(*resolved)) {
+    if (!rendering::hasMarkdownExtension(*resolved)) {
         s.alert.set(SessionAlert::make("Unsupported link", "Only Markdown documents open in the reader."));
         return;
     }
@@ -49,10 +49,10 @@ void InternalLinks::selectHeading(const std::string& id)
     const std::optional<OpenDocument>& document = s.document.get();
     if (!document) return;
     const auto& headings = document->rendered.headings;
-    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const HeadingItem& h) { return h.id == id; });
+    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const rendering::HeadingItem& h) { return h.id == id; });
     if (heading != headings.end()) {
         s.services().usage.featureUsed("outline", "heading_selected", "reader",
-                                       {{"heading_level", UsageValue::number(heading->level)}});
+                                       {{"heading_level", usage::UsageValue::number(heading->level)}});
     }
     if (s.interaction.get() == DocumentInteraction::editing) revealHeadingInEditor(id);
 }
@@ -61,7 +61,7 @@ void InternalLinks::revealHeadingInEditor(const std::string& id)
 {
     WorkspaceSession& s = session_;
     const OpenDocument& document = *s.document.get();
-    const std::optional<int> line = headingSourceLine(document.draft.value_or(document.source), id);
+    const std::optional<int> line = rendering::headingSourceLine(document.draft.value_or(document.source), id);
     if (line) {
         if (const auto editor = s.sourceEditor.lock()) editor->revealLine(*line);
     }

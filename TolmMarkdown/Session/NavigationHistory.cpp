@@ -36,7 +36,7 @@ std::optional<HistoryLocation> NavigationHistory::goForward() { return step(curr
 
 void NavigationHistory::removeLocations(const std::filesystem::path& folder)
 {
-    const auto inside = [&](const HistoryLocation& location) { return isInsideFolder(location.path, folder); };
+    const auto inside = [&](const HistoryLocation& location) { return rendering::isInsideFolder(location.path, folder); };
     std::erase_if(backStack, inside);
     std::erase_if(forwardStack, inside);
     if (current && inside(*current)) current.reset();

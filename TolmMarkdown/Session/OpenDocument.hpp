@@ -18,8 +18,8 @@ struct OpenDocument {
     std::optional<std::string> relativePath;  // below the listed folder holding it; none outside every folder
     std::string identity;                     // fileIdentity of the file
     std::string source;                       // the text as last read or saved
-    std::optional<Date> modifiedAt;           // none when it could not be read
-    RenderedMarkdown rendered;
+    std::optional<platform::Date> modifiedAt;           // none when it could not be read
+    rendering::RenderedMarkdown rendered;
     std::int64_t generation = 0;  // +1 over the document shown before a load, 1 when none was
     std::optional<std::string> draft;  // the editor's text while editing
     bool isDirty = false;

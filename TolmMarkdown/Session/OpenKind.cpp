@@ -12,7 +12,7 @@ OpenKind classifyOpenItem(const std::filesystem::path& url)
 {
     std::error_code error;
     if (std::filesystem::is_directory(url, error)) return OpenKind::folder;
-    return hasMarkdownExtension(url) ? OpenKind::markdown : OpenKind::unsupported;
+    return rendering::hasMarkdownExtension(url) ? OpenKind::markdown : OpenKind::unsupported;
 }
 
 std::vector<std::string> markdownContentTypes()

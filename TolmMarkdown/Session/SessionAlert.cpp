@@ -8,7 +8,7 @@ namespace tolm::session {
 
 SessionAlert SessionAlert::make(std::string title, std::string message)
 {
-    return {randomUUIDText(), std::move(title), std::move(message)};
+    return {platform::randomUUIDText(), std::move(title), std::move(message)};
 }
 
 } // namespace tolm::session

@@ -4,11 +4,11 @@
 #include <functional>
 #include <memory>
 
-namespace tolm {
+namespace tolm::services {
 class PreferenceStore;
 class ReadingPositionStore;
 class RecentStore;
-} // namespace tolm
+} // namespace tolm::services
 
 namespace tolm::platform {
 class Scheduler;
@@ -30,9 +30,9 @@ struct SessionServices {
     template <typename Part>
     using Maker = std::function<std::unique_ptr<Part>(WorkspaceSession&)>;
 
-    PreferenceStore& preferences;
-    ReadingPositionStore& readingPositions;
-    RecentStore& recents;
+    services::PreferenceStore& preferences;
+    services::ReadingPositionStore& readingPositions;
+    services::RecentStore& recents;
     platform::Scheduler& scheduler;
     UsageRecorder& usage;
     TextClipboard& clipboard;

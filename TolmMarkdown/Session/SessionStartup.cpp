@@ -148,8 +148,8 @@ void SessionStartup::recordOnboardingCompleted(OnboardingOutcome outcome, std::o
     const std::string choice = outcome == OnboardingOutcome::skip ? std::string(setupChoice.value_or("skipped"))
                                                                   : std::string("not_offered");
     session_.services().usage.track("onboardingCompleted",
-                                    {{"outcome", UsageValue::text(std::string(usageOutcome(outcome)))},
-                                     {"setup_choice", UsageValue::text(choice)}});
+                                    {{"outcome", usage::UsageValue::text(std::string(usageOutcome(outcome)))},
+                                     {"setup_choice", usage::UsageValue::text(choice)}});
 }
 
 } // namespace tolm::session

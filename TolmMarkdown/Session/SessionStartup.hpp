@@ -27,7 +27,7 @@ class WorkspaceSession;
 // Main thread only.
 class SessionStartup {
 public:
-    using SamplePreparation = std::function<tl::expected<std::filesystem::path, DocumentLoadError>()>;
+    using SamplePreparation = std::function<tl::expected<std::filesystem::path, rendering::DocumentLoadError>()>;
 
     // `prepareSample` makes (or finds) the user's copy of the sample project.
     SessionStartup(WorkspaceSession& session, services::AppServices& services, WindowFolders& folders,

@@ -48,7 +48,7 @@ private:
 
 std::vector<FoldedText::ByteRange> matchByteRanges(std::string_view query, std::string_view text)
 {
-    const FoldedText needle(trimmedWhitespace(query));
+    const FoldedText needle(rendering::trimmedWhitespace(query));
     if (needle.empty()) return {};
     return FoldedText(text).matches(needle, kMaximumMatches);
 }

@@ -14,9 +14,9 @@ namespace tolm::session {
 class UsageRecorder {
 public:
     virtual ~UsageRecorder() = default;
-    virtual void track(std::string_view name, const UsageProperties& properties) = 0;
+    virtual void track(std::string_view name, const usage::UsageProperties& properties) = 0;
     virtual void featureUsed(std::string_view feature, std::string_view action, std::string_view source,
-                             const UsageProperties& extras = {}) = 0;
+                             const usage::UsageProperties& extras = {}) = 0;
     virtual void operationFailed(std::string_view operation, std::string_view errorCode, bool recoverable) = 0;
     virtual void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                             std::int64_t resultCount) = 0;

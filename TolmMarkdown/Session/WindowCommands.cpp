@@ -34,7 +34,7 @@ void WindowCommands::present(OpenPanelRequest request, std::function<void(const 
 
 void WindowCommands::forgetReplacedRecent(const std::optional<std::string>& recentPath, const Path& chosen)
 {
-    if (recentPath && standardizedPathText(chosen.string()) != *recentPath) {
+    if (recentPath && rendering::standardizedPathText(chosen.string()) != *recentPath) {
         session_.services().recents.remove(*recentPath);
     }
 }
@@ -101,7 +101,7 @@ void WindowCommands::presentAddFolderPanel()
     present(std::move(request), [this](const Path& chosen) { folders_.addFolder(chosen); });
 }
 
-std::optional<FileNode> WindowCommands::currentFileTree() const
+std::optional<workspace::FileNode> WindowCommands::currentFileTree() const
 {
     const auto& document = session_.document.get();
     if (!document) {

@@ -37,7 +37,7 @@ public:
                                 std::optional<std::string> recentPathToReplace);
     void presentAddFolderPanel();
 
-    std::optional<FileNode> currentFileTree() const;
+    std::optional<workspace::FileNode> currentFileTree() const;
     bool canToggleSidebar() const;
     void toggleSidebar();
     void toggleFocusMode();

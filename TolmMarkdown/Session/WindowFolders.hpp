@@ -21,7 +21,7 @@ public:
     // The URL of the listed folder with this identity (its resolved, standardized path).
     virtual std::optional<std::filesystem::path> listedFolderWithID(const std::string& id) const = 0;
     // The scanned tree of the listed folder at this root; none while it is being scanned.
-    virtual std::optional<FileNode> treeOfListedFolder(const std::filesystem::path& root) const = 0;
+    virtual std::optional<workspace::FileNode> treeOfListedFolder(const std::filesystem::path& root) const = 0;
     // Whether the current tree holds this file.
     virtual bool currentTreeContains(const std::filesystem::path& url) const = 0;
     // The listed folder holding the file whose access is active.

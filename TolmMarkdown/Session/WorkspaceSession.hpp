@@ -60,9 +60,9 @@ class RenderedPageExporting;
 class WorkspaceSession {
 public:
     template <typename T>
-    using Property = Observable<T>;
+    using Property = platform::Observable<T>;
     template <typename T>
-    using EverySet = Observable<T, Notify::everySet>;
+    using EverySet = platform::Observable<T, platform::Notify::everySet>;
     using Path = std::filesystem::path;
 
     explicit WorkspaceSession(SessionServices services);
@@ -78,7 +78,7 @@ public:
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
     const std::shared_ptr<editor::SourceUndoRelay> sourceUndo = std::make_shared<editor::SourceUndoRelay>();
-    DocumentWatcher watcher;
+    rendering::DocumentWatcher watcher;
     WorkspaceSearchBook searchBook;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
     std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
@@ -100,7 +100,7 @@ public:
     // Folders and sidebar.
     EverySet<std::vector<std::shared_ptr<workspace::ListedFolder>>> folders;
     Property<bool> isSingleFile{false};
-    Property<std::optional<FileNode>> singleFileTree;
+    Property<std::optional<workspace::FileNode>> singleFileTree;
     Property<std::optional<std::string>> singleFileNotice;
     Property<std::optional<std::string>> selectedFilePath;
     Property<std::optional<std::string>> selectedFolderPath;
@@ -110,7 +110,7 @@ public:
     Property<bool> focusMode{false};
     Property<std::string> sidebarQuery;
     Property<bool> focusSidebarFilter{false};
-    Property<std::map<std::string, RecentFileAccess>> recentStates;
+    Property<std::map<std::string, rendering::RecentFileAccess>> recentStates;
     Property<bool> isKeyWindow{false};
     Property<std::vector<Path>> deferredOpens;
 
@@ -129,7 +129,7 @@ public:
     Property<bool> showEditingPreview{false};
     std::int64_t previewGeneration = 0;
     Property<std::string> previewBodyHTML;
-    Property<std::vector<HeadingItem>> previewHeadings;
+    Property<std::vector<rendering::HeadingItem>> previewHeadings;
     Property<std::int64_t> previewSnapshotGeneration{0};
     Property<std::optional<std::string>> previewHeading;
     Property<std::int64_t> previewScrollToken{0};
@@ -177,7 +177,7 @@ public:
     // Opening and loading.
     void openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor = std::nullopt,
                       bool isReload = false, std::optional<std::string> openSource = std::nullopt);
-    UserFacingError userFacingError(const DocumentLoadError& error, const Path& url) const;
+    UserFacingError userFacingError(const rendering::DocumentLoadError& error, const Path& url) const;
     void copyFilePath(const Path& url);
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
@@ -198,7 +198,7 @@ public:
 
     // Usage.
     std::string usageWorkspaceMode() const;
-    void recordOpenFailure(const DocumentLoadError& error);
+    void recordOpenFailure(const rendering::DocumentLoadError& error);
 
 private:
     void connectReactions();

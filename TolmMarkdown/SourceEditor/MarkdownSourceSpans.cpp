@@ -158,56 +158,56 @@ private:
 
 class Collector {
 public:
-    Collector(const MarkdownDocument& document, std::u16string_view text, const std::vector<std::int64_t>& starts)
+    Collector(const platform::MarkdownDocument& document, std::u16string_view text, const std::vector<std::int64_t>& starts)
         : document_(document), text_(text), starts_(starts), positions_(text, starts)
     {
     }
 
     std::vector<Span> run()
     {
-        MarkdownWalker walker(document_.root());
+        platform::MarkdownWalker walker(document_.root());
         while (const auto step = walker.next()) {
             if (!step->entering) {
                 continue;
             }
-            const MarkdownNode node = step->node;
+            const platform::MarkdownNode node = step->node;
             switch (node.kind()) {
-            case MarkdownNodeKind::heading:
+            case platform::MarkdownNodeKind::heading:
                 heading(node);
                 break;
-            case MarkdownNodeKind::codeBlock:
+            case platform::MarkdownNodeKind::codeBlock:
                 codeBlock(node);
                 walker.skipChildren(node);
                 break;
-            case MarkdownNodeKind::inlineCode:
+            case platform::MarkdownNodeKind::inlineCode:
                 inlineCode(node);
                 walker.skipChildren(node);
                 break;
-            case MarkdownNodeKind::strong:
+            case platform::MarkdownNodeKind::strong:
                 delimited(node, Case::strong);
                 break;
-            case MarkdownNodeKind::emphasis:
+            case platform::MarkdownNodeKind::emphasis:
                 delimited(node, Case::emphasis);
                 break;
-            case MarkdownNodeKind::strikethrough:
+            case platform::MarkdownNodeKind::strikethrough:
                 delimited(node, Case::strikethrough);
                 break;
-            case MarkdownNodeKind::link:
+            case platform::MarkdownNodeKind::link:
                 link(node);
                 break;
-            case MarkdownNodeKind::thematicBreak:
+            case platform::MarkdownNodeKind::thematicBreak:
                 if (const auto range = trimmedRange(node)) {
                     append(Kind::of(Case::mark), *range);
                 }
                 walker.skipChildren(node);
                 break;
-            case MarkdownNodeKind::listItem:
+            case platform::MarkdownNodeKind::listItem:
                 containerMarker(node, u" \t\r\n-+*.)[]xX0123456789", u"-+*.)");
                 break;
-            case MarkdownNodeKind::blockQuote:
+            case platform::MarkdownNodeKind::blockQuote:
                 containerMarker(node, u" \t\r\n>", u">");
                 break;
-            case MarkdownNodeKind::table:
+            case platform::MarkdownNodeKind::table:
                 table(node);
                 break;
             default:
@@ -242,7 +242,7 @@ private:
 
     // cmark reports the end as the column of the last byte; the range ends
     // just after it.
-    std::optional<Range> convertedRange(MarkdownNode node)
+    std::optional<Range> convertedRange(platform::MarkdownNode node)
     {
         const auto source = document_.sourceRange(node);
         if (!source || source->startLine < 1 || source->endLine < 1) {
@@ -256,7 +256,7 @@ private:
         return Range{*start, *end - *start};
     }
 
-    std::optional<Range> trimmedRange(MarkdownNode node)
+    std::optional<Range> trimmedRange(platform::MarkdownNode node)
     {
         const auto range = convertedRange(node);
         if (!range || !fits(*range)) {
@@ -265,7 +265,7 @@ private:
         return trimmingLineBreaks(*range);
     }
 
-    std::optional<std::int64_t> convertedStart(MarkdownNode node)
+    std::optional<std::int64_t> convertedStart(platform::MarkdownNode node)
     {
         const auto source = document_.sourceRange(node);
         if (!source || source->startLine < 1) {
@@ -274,10 +274,10 @@ private:
         return positions_.offset(source->startLine, source->startColumn);
     }
 
-    std::optional<Range> contentRange(MarkdownNode node)
+    std::optional<Range> contentRange(platform::MarkdownNode node)
     {
         std::optional<Range> content;
-        for (MarkdownNode child = node.firstChild(); child; child = child.nextSibling()) {
+        for (platform::MarkdownNode child = node.firstChild(); child; child = child.nextSibling()) {
             const auto range = convertedRange(child);
             if (!range) {
                 continue;
@@ -301,7 +301,7 @@ private:
         }
     }
 
-    void heading(MarkdownNode node)
+    void heading(platform::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range || range->length == 0) {
@@ -334,7 +334,7 @@ private:
         }
     }
 
-    void codeBlock(MarkdownNode node)
+    void codeBlock(platform::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range) {
@@ -356,7 +356,7 @@ private:
         }
     }
 
-    void inlineCode(MarkdownNode node)
+    void inlineCode(platform::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range) {
@@ -380,7 +380,7 @@ private:
         append(Kind::of(Case::mark), {range->end() - closing, closing});
     }
 
-    void delimited(MarkdownNode node, Case kind)
+    void delimited(platform::MarkdownNode node, Case kind)
     {
         const auto range = trimmedRange(node);
         if (!range || range->length < 2) {
@@ -409,7 +409,7 @@ private:
         append(Kind::of(Case::mark), after);
     }
 
-    void link(MarkdownNode node)
+    void link(platform::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range || range->length < 2) {
@@ -439,9 +439,9 @@ private:
         append(Kind::of(Case::mark), after);
     }
 
-    void containerMarker(MarkdownNode node, std::u16string_view allowed, std::u16string_view needed)
+    void containerMarker(platform::MarkdownNode node, std::u16string_view allowed, std::u16string_view needed)
     {
-        const MarkdownNode child = node.firstChild();
+        const platform::MarkdownNode child = node.firstChild();
         if (!child) {
             return;
         }
@@ -474,7 +474,7 @@ private:
         return trimmingLineBreaks({start, end - start});
     }
 
-    void table(MarkdownNode node)
+    void table(platform::MarkdownNode node)
     {
         const auto range = convertedRange(node);
         const auto textLength = static_cast<std::int64_t>(text_.size());
@@ -515,7 +515,7 @@ private:
         }
     }
 
-    const MarkdownDocument& document_;
+    const platform::MarkdownDocument& document_;
     std::u16string_view text_;
     const std::vector<std::int64_t>& starts_;
     PositionConverter positions_;
@@ -554,7 +554,7 @@ std::vector<Span> spans(std::string_view text)
 std::vector<Span> spans(std::string_view text, const std::u16string& utf16)
 {
     const std::vector<std::int64_t> starts = lineStarts(utf16);
-    const MarkdownDocument document = MarkdownDocument::parse(text);
+    const platform::MarkdownDocument document = platform::MarkdownDocument::parse(text);
     return Collector(document, utf16, starts).run();
 }
 

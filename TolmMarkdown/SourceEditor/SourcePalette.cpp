@@ -6,9 +6,9 @@ namespace tolm::editor {
 
 SourcePalette SourcePalette::make(bool dark, std::string fontFamily, double fontSize, double lineSpacing)
 {
-    const auto named = [dark](NamedColour colour) { return std::string(colourValue(colour, dark)); };
-    return {named(NamedColour::readingSurface), named(NamedColour::primaryText), named(NamedColour::secondaryText),
-            named(NamedColour::accent),          named(NamedColour::border),      std::move(fontFamily),
+    const auto named = [dark](services::NamedColour colour) { return std::string(services::colourValue(colour, dark)); };
+    return {named(services::NamedColour::readingSurface), named(services::NamedColour::primaryText), named(services::NamedColour::secondaryText),
+            named(services::NamedColour::accent),          named(services::NamedColour::border),      std::move(fontFamily),
             fontSize > 0 ? fontSize : 16,        lineSpacing > 0 ? lineSpacing : 1.6};
 }
 

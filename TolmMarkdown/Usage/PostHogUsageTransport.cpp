@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace tolm {
+namespace tolm::usage {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string upperCase(std::string text)
 
 } // namespace
 
-std::unique_ptr<PostHogUsageTransport> PostHogUsageTransport::create(const BundleInfo& bundle, bool uiTestRun)
+std::unique_ptr<PostHogUsageTransport> PostHogUsageTransport::create(const platform::BundleInfo& bundle, bool uiTestRun)
 {
     // The common convention for declining telemetry from the command line.
     const char* doNotTrack = g_getenv("DO_NOT_TRACK");
@@ -39,7 +39,7 @@ std::unique_ptr<PostHogUsageTransport> PostHogUsageTransport::create(const Bundl
     if (host.empty()) {
         host = kDefaultHost;
     }
-    if (!PostHogClient::isUsableHost(host)) {
+    if (!platform::PostHogClient::isUsableHost(host)) {
         return nullptr;
     }
     return std::unique_ptr<PostHogUsageTransport>(new PostHogUsageTransport(token, std::move(host)));
@@ -50,13 +50,13 @@ PostHogUsageTransport::PostHogUsageTransport(std::string token, std::string host
 {
 }
 
-PostHogConfiguration PostHogUsageTransport::clientConfiguration(const std::string& token, const std::string& host,
+platform::PostHogConfiguration PostHogUsageTransport::clientConfiguration(const std::string& token, const std::string& host,
                                                                 const std::string& anonymousID)
 {
-    PostHogConfiguration configuration;
+    platform::PostHogConfiguration configuration;
     configuration.projectToken = token;
     configuration.host = host;
-    configuration.personProfiles = PostHogPersonProfiles::identifiedOnly;
+    configuration.personProfiles = platform::PostHogPersonProfiles::identifiedOnly;
     configuration.maxQueueSize = 200;
     configuration.flushAt = 20;
     configuration.flushInterval = std::chrono::seconds(30);
@@ -69,8 +69,8 @@ PostHogConfiguration PostHogUsageTransport::clientConfiguration(const std::strin
 void PostHogUsageTransport::start(const std::string& installationID)
 {
     if (client_ == nullptr) {
-        const std::string anonymousID = isUUIDText(installationID) ? upperCase(installationID) : randomUUIDText();
-        client_ = PostHogClient::create(clientConfiguration(token_, host_, anonymousID));
+        const std::string anonymousID = platform::isUUIDText(installationID) ? upperCase(installationID) : platform::randomUUIDText();
+        client_ = platform::PostHogClient::create(clientConfiguration(token_, host_, anonymousID));
     }
     if (client_ != nullptr && client_->isOptedOut()) {
         client_->optIn();
@@ -85,7 +85,7 @@ void PostHogUsageTransport::send(const UsageEvent& event)
     client_->capture(event.name, std::nullopt, event.packageProperties(), event.occurredAt);
 }
 
-std::optional<PostHogEvent> PostHogUsageTransport::beforeSend(PostHogEvent event)
+std::optional<platform::PostHogEvent> PostHogUsageTransport::beforeSend(platform::PostHogEvent event)
 {
     if (!UsageEventSchema::allowedEventNames().contains(event.name)) {
         return std::nullopt;
@@ -102,4 +102,4 @@ std::optional<PostHogEvent> PostHogUsageTransport::beforeSend(PostHogEvent event
     return event;
 }
 
-} // namespace tolm
+} // namespace tolm::usage

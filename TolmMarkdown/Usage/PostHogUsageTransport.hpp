@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::usage {
 
 // Hands checked usage events to the analytics service. The installation UUID
 // is the only identity the service ever sees, and every outgoing event is
@@ -21,15 +21,15 @@ public:
     // Nothing when this run must not send: a UI-test run, DO_NOT_TRACK=1 in
     // the environment, a token that is missing or not a project token (the
     // development and CI builds), or a host that is not a usable address.
-    static std::unique_ptr<PostHogUsageTransport> create(const BundleInfo& bundle, bool uiTestRun);
+    static std::unique_ptr<PostHogUsageTransport> create(const platform::BundleInfo& bundle, bool uiTestRun);
 
     // The client settings for a token, host and anonymous identifier.
-    static PostHogConfiguration clientConfiguration(const std::string& token, const std::string& host,
+    static platform::PostHogConfiguration clientConfiguration(const std::string& token, const std::string& host,
                                                     const std::string& anonymousID);
 
     // Drops events of any name outside the allow-list and every property that
     // is not allow-listed (the client's own "$" properties among them).
-    static std::optional<PostHogEvent> beforeSend(PostHogEvent event);
+    static std::optional<platform::PostHogEvent> beforeSend(platform::PostHogEvent event);
 
     const std::string& token() const { return token_; }
     const std::string& host() const { return host_; }
@@ -45,7 +45,7 @@ private:
 
     const std::string token_;
     const std::string host_;
-    std::unique_ptr<PostHogClient> client_;
+    std::unique_ptr<platform::PostHogClient> client_;
 };
 
-} // namespace tolm
+} // namespace tolm::usage

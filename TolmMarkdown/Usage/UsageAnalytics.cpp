@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace tolm {
+namespace tolm::usage {
 
 UsageScheduler UsageAnalytics::mainLoopScheduler()
 {
@@ -23,7 +23,7 @@ UsageScheduler UsageAnalytics::mainLoopScheduler()
     };
 }
 
-UsageAnalytics::UsageAnalytics(DefaultsStore& defaults, UsageEnvironment environment, UsageClock now,
+UsageAnalytics::UsageAnalytics(platform::DefaultsStore& defaults, UsageEnvironment environment, UsageClock now,
                                std::shared_ptr<UsageEventSink> sink, UsageDefaultsKeys keys,
                                UsageScheduler scheduler)
     : defaults_(defaults), environment_(std::move(environment)), now_(std::move(now)), sink_(std::move(sink)),
@@ -33,17 +33,17 @@ UsageAnalytics::UsageAnalytics(DefaultsStore& defaults, UsageEnvironment environ
 
 std::optional<std::string> UsageAnalytics::storedText(const std::string& key) const
 {
-    const DefaultsValue* value = defaults_.value(key);
+    const platform::DefaultsValue* value = defaults_.value(key);
     const std::string* text = value != nullptr ? value->get<std::string>() : nullptr;
     return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 std::string UsageAnalytics::installationID()
 {
-    if (auto stored = storedText(keys_.installation); stored && isUUIDText(*stored)) {
+    if (auto stored = storedText(keys_.installation); stored && platform::isUUIDText(*stored)) {
         return *stored;
     }
-    std::string created = randomUUIDText();
+    std::string created = platform::randomUUIDText();
     defaults_.set(keys_.installation, created);
     return created;
 }
@@ -55,14 +55,14 @@ void UsageAnalytics::recordFirstSeenVersion()
     }
 }
 
-UsageProperties UsageAnalytics::envelope(SystemTime time)
+UsageProperties UsageAnalytics::envelope(platform::SystemTime time)
 {
     recordFirstSeenVersion();
     UsageProperties properties{
         {"product", UsageValue::text("tolm_markdown")},
         {"event_schema_version", UsageValue::number(1)},
-        {"event_id", UsageValue::text(randomUUIDText())},
-        {"occurred_at", UsageValue::text(formatInternetDateTime(time))},
+        {"event_id", UsageValue::text(platform::randomUUIDText())},
+        {"occurred_at", UsageValue::text(platform::formatInternetDateTime(time))},
         {"installation_id", UsageValue::text(installationID())},
         {"app_version", UsageValue::text(environment_.appVersion)},
         {"app_build", UsageValue::text(environment_.appBuild)},
@@ -86,7 +86,7 @@ void UsageAnalytics::track(std::string_view name, const UsageProperties& propert
     if (!isEnabled_ || !allowedEventNames().contains(name)) {
         return;
     }
-    const SystemTime time = now_();
+    const platform::SystemTime time = now_();
     UsageProperties merged = envelope(time);
     for (const auto& [key, value] : properties) {
         merged.insert_or_assign(key, value);
@@ -123,7 +123,7 @@ void UsageAnalytics::sessionStarted(std::string_view workspaceMode, bool mayStar
     if (!isEnabled_) {
         return;
     }
-    const SystemTime time = now_();
+    const platform::SystemTime time = now_();
     std::string_view entry;
     if (!sessionID_) {
         if (!mayStartFirst) {
@@ -139,7 +139,7 @@ void UsageAnalytics::sessionStarted(std::string_view workspaceMode, bool mayStar
         failureKeys_.clear();
         engagedKeys_.clear();
     }
-    sessionID_ = randomUUIDText();
+    sessionID_ = platform::randomUUIDText();
     lastForeground_ = time;
     track("sessionStarted", {{"session_entry", UsageValue::text(std::string(entry))},
                              {"workspace_mode", UsageValue::text(std::string(workspaceMode))}});
@@ -229,4 +229,4 @@ void UsageAnalytics::flushReadingAppearance()
     }
 }
 
-} // namespace tolm
+} // namespace tolm::usage

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::usage {
 
-using UsageClock = std::function<SystemTime()>;
+using UsageClock = std::function<platform::SystemTime()>;
 // Runs `work` once on the main loop after `delay`.
 using UsageScheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
 
@@ -41,7 +41,7 @@ public:
     // The scheduler that uses the default GLib main context.
     static UsageScheduler mainLoopScheduler();
 
-    UsageAnalytics(DefaultsStore& defaults, UsageEnvironment environment, UsageClock now,
+    UsageAnalytics(platform::DefaultsStore& defaults, UsageEnvironment environment, UsageClock now,
                    std::shared_ptr<UsageEventSink> sink, UsageDefaultsKeys keys = {},
                    UsageScheduler scheduler = mainLoopScheduler());
 
@@ -77,12 +77,12 @@ public:
     void track(std::string_view name, const UsageProperties& properties);
 
 private:
-    UsageProperties envelope(SystemTime time);
+    UsageProperties envelope(platform::SystemTime time);
     void recordFirstSeenVersion();
     void flushReadingAppearance();
     std::optional<std::string> storedText(const std::string& key) const;
 
-    DefaultsStore& defaults_;
+    platform::DefaultsStore& defaults_;
     UsageEnvironment environment_;
     UsageClock now_;
     std::shared_ptr<UsageEventSink> sink_;
@@ -92,7 +92,7 @@ private:
     bool isEnabled_ = false;
     bool didEmitLaunch_ = false;
     std::optional<std::string> sessionID_;
-    std::optional<SystemTime> lastForeground_;
+    std::optional<platform::SystemTime> lastForeground_;
     std::set<std::string> searchKeys_;
     std::set<std::string> failureKeys_;
     std::set<std::string> engagedKeys_;
@@ -103,4 +103,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-} // namespace tolm
+} // namespace tolm::usage

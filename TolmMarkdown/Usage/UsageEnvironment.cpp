@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace tolm {
+namespace tolm::usage {
 
 namespace {
 
@@ -96,7 +96,7 @@ std::string languageCode(std::string_view localeName)
 
 } // namespace
 
-UsageEnvironment UsageEnvironment::from(const BundleInfo& bundle, std::string_view osRelease,
+UsageEnvironment UsageEnvironment::from(const platform::BundleInfo& bundle, std::string_view osRelease,
                                         std::string_view localeName)
 {
     return {
@@ -114,7 +114,7 @@ UsageEnvironment UsageEnvironment::current()
     auto osRelease = readSmallFile("/etc/os-release");
     if (!osRelease) osRelease = readSmallFile("/usr/lib/os-release");
     const char* const* languages = g_get_language_names();
-    return from(BundleInfo::main(), osRelease.value_or(""), languages[0] != nullptr ? languages[0] : "");
+    return from(platform::BundleInfo::main(), osRelease.value_or(""), languages[0] != nullptr ? languages[0] : "");
 }
 
-} // namespace tolm
+} // namespace tolm::usage

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::usage {
 
 // The running build, as every usage event describes it.
 struct UsageEnvironment {
@@ -24,7 +24,7 @@ struct UsageEnvironment {
 
     // `osRelease` is the text of an os-release file; `localeName` a locale or
     // language name such as "de_CH.UTF-8".
-    static UsageEnvironment from(const BundleInfo& bundle, std::string_view osRelease, std::string_view localeName);
+    static UsageEnvironment from(const platform::BundleInfo& bundle, std::string_view osRelease, std::string_view localeName);
 };
 
-} // namespace tolm
+} // namespace tolm::usage

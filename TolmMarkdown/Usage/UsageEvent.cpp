@@ -1,6 +1,6 @@
 #include "Usage/UsageEvent.hpp"
 
-namespace tolm {
+namespace tolm::usage {
 
 nlohmann::json UsageEvent::packageProperties() const
 {
@@ -11,4 +11,4 @@ nlohmann::json UsageEvent::packageProperties() const
     return object;
 }
 
-} // namespace tolm
+} // namespace tolm::usage

@@ -7,13 +7,13 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::usage {
 
 // A checked usage event, ready for the sink.
 struct UsageEvent {
     std::string name;
     UsageProperties properties;
-    SystemTime occurredAt;
+    platform::SystemTime occurredAt;
 
     // The properties as the analytics client takes them: a JSON object with
     // strings, 64-bit integers and booleans.
@@ -22,4 +22,4 @@ struct UsageEvent {
     bool operator==(const UsageEvent&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::usage

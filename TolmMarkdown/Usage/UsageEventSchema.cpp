@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace tolm {
+namespace tolm::usage {
 
 namespace {
 
@@ -299,10 +299,10 @@ const std::unordered_map<std::string_view, UsageNameSet>& UsageEventSchema::feat
 bool UsageEventSchema::isValidText(std::string_view key, std::string_view text)
 {
     if (key == "event_id" || key == "installation_id" || key == "session_id") {
-        return isUUIDText(text);
+        return platform::isUUIDText(text);
     }
     if (key == "occurred_at") {
-        return parseInternetDateTime(text).has_value();
+        return platform::parseInternetDateTime(text).has_value();
     }
     if (key == "app_version" || key == "app_build" || key == "os_version" || key == "previous_app_version"
         || key == "first_seen_app_version" || key == "last_seen_app_version") {
@@ -424,4 +424,4 @@ AppearanceAction UsageEventSchema::appearanceAction(std::string_view key, std::s
     return {"typeface_changed", "typeface", std::string(value)};
 }
 
-} // namespace tolm
+} // namespace tolm::usage

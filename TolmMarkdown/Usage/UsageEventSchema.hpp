@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace tolm {
+namespace tolm::usage {
 
 using UsageNameSet = std::unordered_set<std::string_view>;
 
@@ -78,4 +78,4 @@ public:
     static AppearanceAction appearanceAction(std::string_view key, std::string_view value);
 };
 
-} // namespace tolm
+} // namespace tolm::usage

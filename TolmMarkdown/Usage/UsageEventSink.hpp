@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::usage {
 
 // Where checked usage events go.
 class UsageEventSink {
@@ -16,4 +16,4 @@ public:
     virtual void send(const UsageEvent& event) = 0;
 };
 
-} // namespace tolm
+} // namespace tolm::usage

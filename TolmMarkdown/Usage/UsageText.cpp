@@ -5,7 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 
-namespace tolm {
+namespace tolm::usage {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::int64_t usageCharacterCount(std::string_view text)
     return count;
 }
 
-} // namespace tolm
+} // namespace tolm::usage

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::usage {
 
 // The text without Unicode white space and line breaks at either end.
 // Invalid UTF-8 counts as content.
@@ -12,4 +12,4 @@ std::string_view trimmedUsageText(std::string_view text);
 // User-perceived characters (extended grapheme clusters) of UTF-8 text.
 std::int64_t usageCharacterCount(std::string_view text);
 
-} // namespace tolm
+} // namespace tolm::usage

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-namespace tolm {
+namespace tolm::usage {
 
 // One property value of a usage event: a text, a number or a flag.
 // Built through the named constructors so that a literal never turns into the
@@ -28,4 +28,4 @@ struct UsageValue {
 // Keys are unique and their order carries no meaning.
 using UsageProperties = std::map<std::string, UsageValue, std::less<>>;
 
-} // namespace tolm
+} // namespace tolm::usage

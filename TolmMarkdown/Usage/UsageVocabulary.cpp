@@ -7,8 +7,8 @@ namespace {
 
 std::string resolvedPathText(const std::filesystem::path& url)
 {
-    const auto resolved = resolvedPath(url);
-    return resolved ? resolved->string() : standardizedPathText(url.string());
+    const auto resolved = rendering::resolvedPath(url);
+    return resolved ? resolved->string() : rendering::standardizedPathText(url.string());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace tolm {
+namespace tolm::workspace {
 namespace {
 
 void appendFiles(const FileNode& node, std::vector<FileNode>& files)
@@ -41,11 +41,11 @@ std::vector<FileNode> FileNode::allFiles() const
     return files;
 }
 
-} // namespace tolm
+} // namespace tolm::workspace
 
-std::size_t std::hash<tolm::FileNode>::operator()(const tolm::FileNode& node) const noexcept
+std::size_t std::hash<tolm::workspace::FileNode>::operator()(const tolm::workspace::FileNode& node) const noexcept
 {
     std::size_t seed = 0;
-    tolm::hashNode(seed, node);
+    tolm::workspace::hashNode(seed, node);
     return seed;
 }

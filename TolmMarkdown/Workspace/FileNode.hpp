@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::workspace {
 
 // One entry of a scanned folder tree: a folder with its kept entries, or a
 // Markdown file.
@@ -26,9 +26,9 @@ struct FileNode {
     bool operator==(const FileNode&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::workspace
 
 template <>
-struct std::hash<tolm::FileNode> {
-    std::size_t operator()(const tolm::FileNode& node) const noexcept;
+struct std::hash<tolm::workspace::FileNode> {
+    std::size_t operator()(const tolm::workspace::FileNode& node) const noexcept;
 };

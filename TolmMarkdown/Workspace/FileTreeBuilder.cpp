@@ -22,14 +22,14 @@
 #include <utility>
 #include <vector>
 
-namespace tolm::FileTreeBuilder {
+namespace tolm::workspace::FileTreeBuilder {
 namespace {
 
 namespace fs = std::filesystem;
 
-const Logger& workspaceLog()
+const platform::Logger& workspaceLog()
 {
-    static const Logger logger("workspace");
+    static const platform::Logger logger("workspace");
     return logger;
 }
 
@@ -163,7 +163,7 @@ private:
             std::error_code error;
             resolved = fs::canonical(joined(folder.resolvedPath, name), error).native();
             struct stat info {};
-            if (error || !isInsideFolder(resolved, boundary_) || ::stat(resolved.c_str(), &info) != 0) {
+            if (error || !rendering::isInsideFolder(resolved, boundary_) || ::stat(resolved.c_str(), &info) != 0) {
                 return std::nullopt;
             }
             type = static_cast<unsigned char>(IFTODT(info.st_mode));
@@ -184,7 +184,7 @@ private:
             return FileNode{std::string(name), std::move(child.listedPath), true, std::move(children)};
         }
         // Only regular files: a FIFO, socket or device is never a document.
-        if (type != DT_REG || !options_.allowedExtensions.contains(lowercasedExtension(name))) {
+        if (type != DT_REG || !options_.allowedExtensions.contains(rendering::lowercasedExtension(name))) {
             return std::nullopt;
         }
         if (fileCount_ >= options_.maximumFiles) {
@@ -240,10 +240,10 @@ FileTreeResult build(const fs::path& root, const FileTreeOptions& options, const
     }
     struct stat info {};
     if (error || boundary.empty() || ::stat(boundary.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        throw DocumentLoadError::notFound();
+        throw rendering::DocumentLoadError::notFound();
     }
 
-    const std::string listedPath = standardizedPath(given).native();
+    const std::string listedPath = rendering::standardizedPath(given).native();
     Scanner scanner(options, boundary.native(), isCancelled);
     std::vector<FileNode> children = scanner.scan({AT_FDCWD, given.native(), true, listedPath, boundary.native()}, 0);
     std::string name = fs::path(listedPath).filename().native();
@@ -254,4 +254,4 @@ FileTreeResult build(const fs::path& root, const FileTreeOptions& options, const
             scanner.didHitLimit()};
 }
 
-} // namespace tolm::FileTreeBuilder
+} // namespace tolm::workspace::FileTreeBuilder

@@ -11,7 +11,7 @@
 
 // Turns a folder on disk into the tree of its Markdown files. Synchronous
 // and stateless; several scans may run at once on any threads.
-namespace tolm::FileTreeBuilder {
+namespace tolm::workspace::FileTreeBuilder {
 
 // Thrown when the cancellation probe answers true; no partial tree is kept.
 struct Cancelled : std::exception {
@@ -33,4 +33,4 @@ const std::set<std::string, std::less<>>& ignoredDirectoryNames();
 FileTreeResult build(const std::filesystem::path& root, const FileTreeOptions& options,
                      const std::function<bool()>& isCancelled);
 
-} // namespace tolm::FileTreeBuilder
+} // namespace tolm::workspace::FileTreeBuilder

@@ -2,7 +2,7 @@
 
 #include "Workspace/FileNode.hpp"
 
-namespace tolm {
+namespace tolm::workspace {
 
 struct FileTreeResult {
     FileNode root;  // the scanned folder, even when nothing was kept
@@ -13,4 +13,4 @@ struct FileTreeResult {
     bool operator==(const FileTreeResult&) const = default;
 };
 
-} // namespace tolm
+} // namespace tolm::workspace

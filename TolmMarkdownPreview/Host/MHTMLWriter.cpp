@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
@@ -152,4 +152,4 @@ void writeMHTML(std::ostream& out, const PreviewDocument& document, std::string_
     out << separator << "--" << kCRLF;
 }
 
-} // namespace tolm
+} // namespace tolm::preview

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm {
+namespace tolm::preview {
 
 // The boundary between the parts. Every part travels in base64, whose
 // alphabet holds neither "=" followed by "_" nor "_", so no body can contain it.
@@ -21,4 +21,4 @@ std::string mimeHeaderText(std::string_view text);
 // Content-ID, so that the page's "cid:" references find it.
 void writeMHTML(std::ostream& out, const PreviewDocument& document, std::string_view pageLocation);
 
-} // namespace tolm
+} // namespace tolm::preview

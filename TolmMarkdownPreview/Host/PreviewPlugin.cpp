@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-namespace tolm {
+namespace tolm::preview {
 namespace {
 
 struct ReplyDeleter {
@@ -102,4 +102,4 @@ std::variant<PreviewDocument, std::string> PreviewPlugin::preview(const std::fil
     return document;
 }
 
-} // namespace tolm
+} // namespace tolm::preview

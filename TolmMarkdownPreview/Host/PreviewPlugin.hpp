@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace tolm {
+namespace tolm::preview {
 
 // What the host keeps of a reply once its data has been produced.
 struct PreviewDocument {
@@ -54,4 +54,4 @@ private:
     const TolmPreviewPlugin* table_;
 };
 
-} // namespace tolm
+} // namespace tolm::preview

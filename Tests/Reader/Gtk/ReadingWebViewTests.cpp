@@ -3,7 +3,7 @@
 #include "Reader/PageShell.hpp"
 #include "Rendering/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/LoopbackBatchServer.hpp"
@@ -17,7 +17,7 @@ namespace tolm::reader {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::runMainLoopUntil;
+using test::runMainLoopUntil;
 
 // WebKit starts a web process per view and can be slow on a loaded machine.
 constexpr auto kDeadline = 60s;
@@ -59,12 +59,12 @@ protected:
     ReadingPageRequest show(const std::string& markdown)
     {
         const auto document = shared->folder.path() / "doc.md";
-        const RenderedMarkdown rendered =
-            renderMarkdown(markdown, document, shared->folder.path(), MarkdownRenderMode::reader);
+        const rendering::RenderedMarkdown rendered =
+            rendering::renderMarkdown(markdown, document, shared->folder.path(), rendering::MarkdownRenderMode::reader);
         ReadingPageRequest request;
         request.snapshot = {++shared->generation, "light", 17, 800, 1.6, "serif", false,
                             shared->folder.path().string()};
-        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", readerStylesheet());
+        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", rendering::readerStylesheet());
         request.onNavigate = [](const std::string& uri) { shared->navigated.push_back(uri); };
         request.onScroll = [](double fraction) { shared->fractions.push_back(fraction); };
         shared->view->update(request);
@@ -112,8 +112,8 @@ protected:
     }
 
     struct Shared {
-        testing::TemporaryFolder folder;
-        testing::FakeReadingViewEnvironment environment;
+        test::TemporaryFolder folder;
+        test::FakeReadingViewEnvironment environment;
         std::unique_ptr<ReadingWebView> view;
         GtkWidget* window = nullptr;
         std::int64_t generation = 0;
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
 {
-    testing::LoopbackBatchServer server;
+    test::LoopbackBatchServer server;
     const std::string remote = server.url();
     show("# Hostile\n\n"
          "<script>window.ran = 'script'; fetch('" + remote + "/script');</script>\n\n"

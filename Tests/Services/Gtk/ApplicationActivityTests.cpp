@@ -11,10 +11,9 @@
 #include <chrono>
 #include <functional>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
-using services::ApplicationActivity;
 
 bool spinUntil(const std::function<bool()>& condition)
 {
@@ -47,7 +46,7 @@ TEST(ApplicationActivity, CountsOnlyTheApplicationComingToTheFront)
     // Focus moving between the application's own windows does not count.
     second.present();
     ASSERT_TRUE(spinUntil([&] { return second.is_active(); }));
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(becameActive, 1);
 
     elsewhere.present();
@@ -61,8 +60,8 @@ TEST(ApplicationActivity, CountsOnlyTheApplicationComingToTheFront)
     first.destroy();
     second.destroy();
     elsewhere.destroy();
-    testing::drainMainContext();
+    test::drainMainContext();
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

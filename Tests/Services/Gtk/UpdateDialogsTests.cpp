@@ -10,11 +10,10 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 using platform::UpdateChoice;
-using services::UpdateDialogs;
 
 // The open update dialog, if there is one.
 AdwMessageDialog* openDialog()
@@ -37,7 +36,7 @@ protected:
         while (AdwMessageDialog* dialog = openDialog()) {
             gtk_window_destroy(GTK_WINDOW(dialog));
         }
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
     UpdateDialogs dialogs{"2.3"};
@@ -61,7 +60,7 @@ TEST_F(UpdateDialogsTests, EachAnswerOfTheUpdateDialogIsAChoice)
         // A click answers, then closes the dialog.
         adw_message_dialog_response(dialog, response);
         gtk_window_destroy(GTK_WINDOW(dialog));
-        testing::drainMainContext();
+        test::drainMainContext();
         EXPECT_EQ(choice, expected) << response;
     }
 }
@@ -76,4 +75,4 @@ TEST_F(UpdateDialogsTests, AFailedCheckSaysWhy)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

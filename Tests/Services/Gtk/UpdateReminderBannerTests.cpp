@@ -11,10 +11,9 @@
 #include <chrono>
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
-using services::UpdateReminderBanner;
 
 // The first descendant of `root` with this widget name.
 GtkWidget* findNamed(GtkWidget* root, const char* name)
@@ -55,7 +54,7 @@ protected:
     void TearDown() override
     {
         window.destroy();
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
     AppearanceStyles styles;
@@ -109,4 +108,4 @@ TEST_F(UpdateReminderBannerTests, AShortTitleIsShownWhole)
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -15,34 +15,34 @@
 #include <memory>
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 namespace {
 
 bool styleManagerIsDark() { return adw_style_manager_get_dark(adw_style_manager_get_default()); }
 
-class WindowAppearanceTest : public testing::DefaultsFixture {
+class WindowAppearanceTest : public test::DefaultsFixture {
 protected:
     void SetUp() override
     {
         DefaultsFixture::SetUp();
         preferences = std::make_unique<PreferenceStore>(*defaults);
-        monitor = std::make_unique<AppearanceMonitor>(std::unique_ptr<DesktopAppearance>(desktop));
+        monitor = std::make_unique<AppearanceMonitor>(std::unique_ptr<platform::DesktopAppearance>(desktop));
     }
 
     void TearDown() override
     {
         window.destroy();
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
     void showWindow()
     {
         window.set_child(content);
         window.present();
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
-    testing::FakeDesktopAppearance* desktop = new testing::FakeDesktopAppearance;
+    test::FakeDesktopAppearance* desktop = new test::FakeDesktopAppearance;
     std::unique_ptr<PreferenceStore> preferences;
     std::unique_ptr<AppearanceMonitor> monitor;
     Gtk::Window window;
@@ -56,13 +56,13 @@ TEST_F(WindowAppearanceTest, SystemPreferenceFollowsTheDesktopThroughTheMonitor)
     EXPECT_FALSE(styleManagerIsDark());
 
     desktop->switchTo(true);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(monitor->epoch().get(), 1);
     EXPECT_TRUE(styleManagerIsDark());
     EXPECT_TRUE(isDark(AppearancePreference::system, *monitor));
 
     desktop->switchTo(false);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_FALSE(styleManagerIsDark());
 }
 
@@ -75,7 +75,7 @@ TEST_F(WindowAppearanceTest, AChosenAppearanceIgnoresTheDesktopAndAppliesAtOnce)
     EXPECT_TRUE(styleManagerIsDark());
 
     desktop->switchTo(false);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(monitor->epoch().get(), 1);
     EXPECT_TRUE(styleManagerIsDark());
     EXPECT_TRUE(isDark(preferences->appearance().get(), *monitor));
@@ -138,7 +138,7 @@ TEST_F(AppearanceStylesTest, PrimaryLabelsSwapBetweenWhiteAndBlackWithTheAppeara
 
     EXPECT_EQ(labelColour(primary), "rgb(255,255,255)");
     preferences->setAppearance(AppearancePreference::dark);
-    testing::drainMainContext();
+    test::drainMainContext();
     EXPECT_EQ(labelColour(primary), "rgb(0,0,0)");
     // Unavailable: the primary text colour of the dark appearance.
     EXPECT_EQ(labelColour(unavailable), "rgb(233,231,228)");
@@ -149,4 +149,4 @@ TEST_F(AppearanceStylesTest, PrimaryLabelsSwapBetweenWhiteAndBlackWithTheAppeara
 }
 
 } // namespace
-} // namespace tolm
+} // namespace tolm::services

@@ -19,7 +19,7 @@
 
 namespace {
 
-class QuietDesktop : public tolm::DesktopAppearance {
+class QuietDesktop : public tolm::platform::DesktopAppearance {
 public:
     bool prefersDark() const override { return false; }
     sigc::signal<void()>& signalChanged() override { return changed_; }
@@ -32,8 +32,8 @@ int settings(const tolm::services::LaunchArguments& arguments)
 {
     tolm::services::AppServices::Environment environment;
     environment.desktopAppearance = [] { return std::make_unique<QuietDesktop>(); };
-    environment.bundle = tolm::BundleInfo{};
-    environment.makeSink = [](const tolm::BundleInfo&) { return nullptr; };
+    environment.bundle = tolm::platform::BundleInfo{};
+    environment.makeSink = [](const tolm::platform::BundleInfo&) { return nullptr; };
     tolm::services::AppServices services(arguments, environment);
     std::cout << "suite=" << services.defaults().suiteName() << "\n"
               << "fontSize=" << services.preferences().readingFontSize().get() << "\n"

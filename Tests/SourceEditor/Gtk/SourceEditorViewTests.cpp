@@ -46,13 +46,13 @@ GtkWidget* findByName(GtkWidget* root, const char* name)
     return nullptr;
 }
 
-class SourceEditorViewTest : public testing::DefaultsFixture {
+class SourceEditorViewTest : public test::DefaultsFixture {
 protected:
     void SetUp() override
     {
         DefaultsFixture::SetUp();
-        preferences = std::make_unique<PreferenceStore>(*defaults);
-        monitor = std::make_unique<AppearanceMonitor>(std::make_unique<testing::FakeDesktopAppearance>());
+        preferences = std::make_unique<services::PreferenceStore>(*defaults);
+        monitor = std::make_unique<services::AppearanceMonitor>(std::make_unique<test::FakeDesktopAppearance>());
         session.open("a.md", "# Title\n\nSome *text*.\n");
         editor = std::make_unique<SourceEditorView>(session, *preferences, *monitor);
         window = gtk_window_new();
@@ -66,7 +66,7 @@ protected:
     {
         gtk_window_destroy(GTK_WINDOW(window));
         editor.reset();
-        testing::drainMainContext();
+        test::drainMainContext();
     }
 
     GtkTextBuffer* buffer() { return editor->sourceView().buffer(); }
@@ -82,8 +82,8 @@ protected:
 
     void undo() { gtk_text_buffer_undo(buffer()); }
 
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<AppearanceMonitor> monitor;
+    std::unique_ptr<services::PreferenceStore> preferences;
+    std::unique_ptr<services::AppearanceMonitor> monitor;
     test::FakeSourceEditingSession session;
     std::unique_ptr<SourceEditorView> editor;
     GtkWidget* window = nullptr;

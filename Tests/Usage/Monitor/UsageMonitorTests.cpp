@@ -1,7 +1,7 @@
 #include "Usage/Monitor/AnalyticsUsageRecorder.hpp"
 #include "Usage/Monitor/UsageMonitor.hpp"
 
-#include "Rendering/TemporaryFolder.hpp"
+#include "Support/TemporaryFolder.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using usage::UsageMonitor;
 
-class UsageMonitorTests : public testing::DefaultsFixture {
+class UsageMonitorTests : public test::DefaultsFixture {
 protected:
     struct Window {
         std::unique_ptr<session::WorkspaceSession> session;
@@ -33,12 +33,12 @@ protected:
     void SetUp() override
     {
         DefaultsFixture::SetUp();
-        preferences = std::make_unique<PreferenceStore>(*defaults);
-        positions = std::make_unique<ReadingPositionStore>(*defaults);
-        recents = std::make_unique<RecentStore>(*defaults);
-        analytics = std::make_unique<UsageAnalytics>(
-            *defaults, UsageEnvironment::current(), [this] { return wallClock; },
-            sink, UsageDefaultsKeys{}, [](std::chrono::milliseconds, std::function<void()>) {});
+        preferences = std::make_unique<services::PreferenceStore>(*defaults);
+        positions = std::make_unique<services::ReadingPositionStore>(*defaults);
+        recents = std::make_unique<services::RecentStore>(*defaults);
+        analytics = std::make_unique<usage::UsageAnalytics>(
+            *defaults, usage::UsageEnvironment::current(), [this] { return wallClock; },
+            sink, usage::UsageDefaultsKeys{}, [](std::chrono::milliseconds, std::function<void()>) {});
         analytics->setEnabled(true);
         analytics->sessionStarted("empty", true);
         recorder = std::make_unique<usage::AnalyticsUsageRecorder>(*analytics, [] { return std::nullopt; });
@@ -95,13 +95,13 @@ protected:
         return static_cast<std::size_t>(std::count(sink->names().begin(), sink->names().end(), "readingEngaged"));
     }
 
-    testing::TemporaryFolder files;
-    std::unique_ptr<PreferenceStore> preferences;
-    std::unique_ptr<ReadingPositionStore> positions;
-    std::unique_ptr<RecentStore> recents;
-    std::shared_ptr<testing::RecordingUsageSink> sink = std::make_shared<testing::RecordingUsageSink>();
-    SystemTime wallClock = SystemTime(std::chrono::hours(24 * 365 * 55));
-    std::unique_ptr<UsageAnalytics> analytics;
+    test::TemporaryFolder files;
+    std::unique_ptr<services::PreferenceStore> preferences;
+    std::unique_ptr<services::ReadingPositionStore> positions;
+    std::unique_ptr<services::RecentStore> recents;
+    std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
+    platform::SystemTime wallClock = platform::SystemTime(std::chrono::hours(24 * 365 * 55));
+    std::unique_ptr<usage::UsageAnalytics> analytics;
     std::unique_ptr<usage::AnalyticsUsageRecorder> recorder;
     test::ManualScheduler scheduler;
     test::FakeTextClipboard clipboard;
@@ -129,9 +129,9 @@ TEST_F(UsageMonitorTests, ReadingTimeIsBankedAcrossEditingAndSentOnce)
     scheduler.advance(1s);
     ASSERT_EQ(sink->names(), std::vector<std::string>{"readingEngaged"});
     const auto& properties = sink->events[0].properties;
-    EXPECT_EQ(properties.at("open_source"), UsageValue::text("sidebar"));
-    EXPECT_EQ(properties.at("document_context"), UsageValue::text("user"));
-    EXPECT_EQ(properties.at("workspace_mode"), UsageValue::text("single_file"));
+    EXPECT_EQ(properties.at("open_source"), usage::UsageValue::text("sidebar"));
+    EXPECT_EQ(properties.at("document_context"), usage::UsageValue::text("user"));
+    EXPECT_EQ(properties.at("workspace_mode"), usage::UsageValue::text("single_file"));
     EXPECT_TRUE(wait(120s).empty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(UsageMonitorTests, SearchesAreReportedOncePausedAndOnlyWhereThePageDoesNo
     sink->events.clear();
     scheduler.advance(300ms);
     ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
-    EXPECT_EQ(sink->events[0].properties.at("scope"), UsageValue::text("sidebar"));
+    EXPECT_EQ(sink->events[0].properties.at("scope"), usage::UsageValue::text("sidebar"));
     window.session->sidebarQuery.set("  ");
     EXPECT_TRUE(wait(1s).empty());
 
@@ -211,7 +211,7 @@ TEST_F(UsageMonitorTests, SearchesAreReportedOncePausedAndOnlyWhereThePageDoesNo
     window.session->findQuery.set("docs");
     const auto sent = wait(1s);
     ASSERT_EQ(sent, std::vector<std::string>{"searchUsed"});
-    EXPECT_EQ(sink->events[0].properties.at("scope"), UsageValue::text("document"));
+    EXPECT_EQ(sink->events[0].properties.at("scope"), usage::UsageValue::text("document"));
 }
 
 TEST_F(UsageMonitorTests, ConflictsAndTheOnboardingSheetAreReportedOncePerShowing)
@@ -231,8 +231,8 @@ TEST_F(UsageMonitorTests, ConflictsAndTheOnboardingSheetAreReportedOncePerShowin
     preferences->setHasCompletedOnboarding(true);
     window.monitor->onboardingShown();
     ASSERT_EQ(sink->names(), (std::vector<std::string>{"onboardingShown", "onboardingShown"}));
-    EXPECT_EQ(sink->events[0].properties.at("entry"), UsageValue::text("first_run"));
-    EXPECT_EQ(sink->events[1].properties.at("entry"), UsageValue::text("replay"));
+    EXPECT_EQ(sink->events[0].properties.at("entry"), usage::UsageValue::text("first_run"));
+    EXPECT_EQ(sink->events[1].properties.at("entry"), usage::UsageValue::text("replay"));
 }
 
 TEST_F(UsageMonitorTests, AClosedWindowsTickAndPausedSearchDoNothing)

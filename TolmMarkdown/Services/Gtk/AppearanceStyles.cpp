@@ -5,7 +5,7 @@
 
 #include <adwaita.h>
 
-namespace tolm {
+namespace tolm::services {
 
 AppearanceStyles::AppearanceStyles() : provider_(gtk_css_provider_new())
 {
@@ -44,4 +44,4 @@ void AppearanceStyles::load()
     gtk_css_provider_load_from_data(provider_, css.c_str(), static_cast<gssize>(css.size()));
 }
 
-} // namespace tolm
+} // namespace tolm::services

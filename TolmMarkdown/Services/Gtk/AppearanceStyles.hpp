@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tolm {
+namespace tolm::services {
 
 // The application's own style sheet on the default display: the named
 // colours (@Canvas, @Accent, ...) and the entry action buttons, for the light
@@ -29,4 +29,4 @@ private:
     gulong handler_ = 0;
 };
 
-} // namespace tolm
+} // namespace tolm::services

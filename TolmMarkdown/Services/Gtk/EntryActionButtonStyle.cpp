@@ -2,7 +2,7 @@
 
 #include <gtkmm/label.h>
 
-namespace tolm {
+namespace tolm::services {
 
 void EntryActionButtonStyle::apply(Gtk::Button& button) const
 {
@@ -24,4 +24,4 @@ void EntryActionButtonStyle::apply(Gtk::Button& button) const
     }
 }
 
-} // namespace tolm
+} // namespace tolm::services

@@ -4,7 +4,7 @@
 
 #include <gtkmm/button.h>
 
-namespace tolm {
+namespace tolm::services {
 
 // Gives a button the entry screens' look (drawn by AppearanceStyles): exactly
 // `height` tall, as wide as offered, its label on one line at full width.
@@ -17,4 +17,4 @@ struct EntryActionButtonStyle {
     void apply(Gtk::Button& button) const;
 };
 
-} // namespace tolm
+} // namespace tolm::services

@@ -94,7 +94,7 @@ void UpdateDialogs::openReleasePage(const std::string& address)
         +[](GObject*, GAsyncResult* result, gpointer) {
             GError* error = nullptr;
             if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
-                Logger("updates").warning(std::string("The release page could not be opened: ") + error->message);
+                platform::Logger("updates").warning(std::string("The release page could not be opened: ") + error->message);
                 g_error_free(error);
             }
         },

@@ -2,7 +2,7 @@
 
 #include <adwaita.h>
 
-namespace tolm {
+namespace tolm::services {
 
 WindowAppearance::WindowAppearance(const PreferenceStore& preferences, const AppearanceMonitor& monitor,
                                    Gtk::Widget& content)
@@ -36,4 +36,4 @@ void WindowAppearance::applyAppearanceToAllWindows(AppearancePreference preferen
                                                                             : ADW_COLOR_SCHEME_FORCE_LIGHT);
 }
 
-} // namespace tolm
+} // namespace tolm::services

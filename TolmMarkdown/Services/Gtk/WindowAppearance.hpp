@@ -7,7 +7,7 @@
 #include <gtkmm/widget.h>
 #include <sigc++/connection.h>
 
-namespace tolm {
+namespace tolm::services {
 
 // Keeps every window in the appearance the user chose. libadwaita's style
 // manager sets light or dark for all windows of the display at once; for
@@ -35,4 +35,4 @@ private:
     sigc::connection epochChanged_;
 };
 
-} // namespace tolm
+} // namespace tolm::services

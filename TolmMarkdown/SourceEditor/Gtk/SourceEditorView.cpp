@@ -13,14 +13,14 @@ namespace {
 // document never runs on every key.
 constexpr guint kMeasureDelayMilliseconds = 120;
 
-std::string familyOf(ReadingType type)
+std::string familyOf(rendering::ReadingType type)
 {
     switch (type) {
-    case ReadingType::sans:
+    case rendering::ReadingType::sans:
         return "Sans";
-    case ReadingType::mono:
+    case rendering::ReadingType::mono:
         return "Monospace";
-    case ReadingType::serif:
+    case rendering::ReadingType::serif:
         break;
     }
     return "Serif";
@@ -28,8 +28,8 @@ std::string familyOf(ReadingType type)
 
 } // namespace
 
-SourceEditorView::SourceEditorView(SourceEditingSession& session, const PreferenceStore& preferences,
-                                   const AppearanceMonitor& appearance)
+SourceEditorView::SourceEditorView(SourceEditingSession& session, const services::PreferenceStore& preferences,
+                                   const services::AppearanceMonitor& appearance)
     : session_(session),
       preferences_(preferences),
       appearance_(appearance),
@@ -159,7 +159,7 @@ void SourceEditorView::updateInputs()
     SourceViewInputs inputs;
     inputs.fontFamily = familyOf(preferences_.readingType().get());
     inputs.fontSize = preferences_.readingFontSize().get();
-    inputs.dark = isDark(preferences_.appearance().get(), appearance_);
+    inputs.dark = services::isDark(preferences_.appearance().get(), appearance_);
     inputs.lineSpacing = preferences_.lineSpacing().get();
     inputs.showsLineNumbers = preferences_.showLineNumbers().get();
     inputs.find = session_.findState();

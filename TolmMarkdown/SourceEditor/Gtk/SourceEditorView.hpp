@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-namespace tolm {
+namespace tolm::services {
 class AppearanceMonitor;
 class PreferenceStore;
-} // namespace tolm
+} // namespace tolm::services
 
 namespace tolm::editor {
 
@@ -23,8 +23,8 @@ namespace tolm::editor {
 // character count below it.
 class SourceEditorView {
 public:
-    SourceEditorView(SourceEditingSession& session, const PreferenceStore& preferences,
-                     const AppearanceMonitor& appearance);
+    SourceEditorView(SourceEditingSession& session, const services::PreferenceStore& preferences,
+                     const services::AppearanceMonitor& appearance);
     ~SourceEditorView();
     SourceEditorView(const SourceEditorView&) = delete;
     SourceEditorView& operator=(const SourceEditorView&) = delete;
@@ -44,8 +44,8 @@ private:
     void updateMeasure();
 
     SourceEditingSession& session_;
-    const PreferenceStore& preferences_;
-    const AppearanceMonitor& appearance_;
+    const services::PreferenceStore& preferences_;
+    const services::AppearanceMonitor& appearance_;
     MarkdownSourceView source_;
     std::shared_ptr<GtkSourceEditorBridge> bridge_;
     GtkWidget* clamp_;

@@ -6,11 +6,9 @@
 #include <functional>
 #include <optional>
 
-namespace tolm {
-class UsageAnalytics;
-}
-
 namespace tolm::usage {
+
+class UsageAnalytics;
 
 // The sessions' usage events, handed to the process's analytics.
 class AnalyticsUsageRecorder final : public session::UsageRecorder {

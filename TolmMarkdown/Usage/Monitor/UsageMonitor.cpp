@@ -62,7 +62,7 @@ void UsageMonitor::tick()
         }
         return;
     }
-    const std::string path = standardizedPathText(document->url.string());
+    const std::string path = rendering::standardizedPathText(document->url.string());
     if (clockPath_ != path) {
         clock_ = {};
         clockPath_ = path;

@@ -12,14 +12,13 @@
 #include <optional>
 #include <string>
 
-namespace tolm {
-class UsageAnalytics;
-}
 namespace tolm::session {
 class WorkspaceSession;
 }
 
 namespace tolm::usage {
+
+class UsageAnalytics;
 
 // One window's usage monitor: "readingEngaged" once per usage session and
 // document after 30 s of active reading, the search events of the sidebar

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm::testing {
+namespace tolm::test {
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the fixture ends. Its path has symbolic links resolved, so
@@ -58,4 +58,4 @@ private:
     std::filesystem::path path_;
 };
 
-} // namespace tolm::testing
+} // namespace tolm::test
