@@ -1,6 +1,7 @@
 #include "Platform/DefaultsStore.hpp"
 
 #include "Support/TemporaryConfigHome.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
 
@@ -337,12 +338,14 @@ TEST_F(DefaultsStoreTest, NeverBlocksOnAFifoOrReadsAFolder)
 
 TEST_F(DefaultsStoreTest, UnreadableFileIsSetAsideWhenRunningWithoutPrivileges)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.locked.json";
     writeFile(file, "{'a': <1>}");
     fs::permissions(file, fs::perms::none);
+    test::AsNobody::openToEveryone(DefaultsStore::directory());
+    test::AsNobody nobody;
+    if (!nobody.changed()) {
+        GTEST_SKIP() << "cannot drop privileges";
+    }
     DefaultsStore store("app.tolmmarkdown.locked");
     EXPECT_FALSE(store.contains("a"));
     EXPECT_EQ(setAsideFiles(store).size(), 1U);

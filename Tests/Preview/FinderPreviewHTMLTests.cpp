@@ -1,5 +1,6 @@
 #include "PreviewFixtures.hpp"
 #include "TolmMarkdownPreview/FinderPreviewHTML.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -141,12 +142,14 @@ TEST(FinderPreviewMake, ALoadFailureGivesItsOneParagraphPage)
 
 TEST(FinderPreviewMake, AFileWithoutReadAccessCannotBeRead)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     TemporaryFolder folder;
     const auto locked = folder.write("locked.md", "# Locked\n");
     ::chmod(locked.c_str(), 0);
+    tolm::test::AsNobody::openToEveryone(folder.path());
+    tolm::test::AsNobody nobody;
+    if (!nobody.changed()) {
+        GTEST_SKIP() << "cannot drop privileges";
+    }
     EXPECT_EQ(articleOf(Preview::make(locked, "").page), "<p>This document could not be read.</p>");
 }
 

@@ -1,6 +1,7 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Rendering/UTF8Validation.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -88,12 +89,14 @@ TEST(DocumentLoader, HugeSparseFileIsRefusedBySize)
 
 TEST(DocumentLoader, UnreadableFileIsPermissionDenied)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     TemporaryFolder folder;
     const fs::path file = folder.write("locked.md", "x");
     fs::permissions(file, fs::perms::none);
+    test::AsNobody::openToEveryone(folder.path());
+    test::AsNobody nobody;
+    if (!nobody.changed()) {
+        GTEST_SKIP() << "cannot drop privileges";
+    }
     EXPECT_EQ(loadMarkdownDocument(file), Result(DocumentLoadError::permissionDenied()));
 }
 

@@ -30,6 +30,7 @@ TEST(InAppLink, ParsesTheFirstRelAndAnchor)
         {"https://open?rel=a.md", std::nullopt},
         {"tolmmarkdown://open?rel=a%2.md", std::nullopt},                // malformed escape
         {"tolmmarkdown://open", std::nullopt},
+        {"tolmmarkdown://open#top?rel=a.md", std::nullopt},               // a query inside the fragment
     };
     for (const Case& c : cases) EXPECT_EQ(InAppLink::parse(c.url), c.expected) << c.url;
 }

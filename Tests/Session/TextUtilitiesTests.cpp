@@ -22,6 +22,7 @@ TEST(WordAndCharacterCountText, CountsWordsBetweenWhiteSpaceAndCharactersByGraph
         {"a", "1 word · 1 character"},
         {"a  b\n\tc", "3 words · 7 characters"},
         {"\r\n", "0 words · 1 character"},                                 // CR LF is one character
+        {"a\r\n\rb\n", "2 words · 5 characters"},
         {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "1 word · 1 character"},  // family emoji
         {"caf\x65\xCC\x81 ok", "2 words · 7 characters"},                  // e + combining acute is one
         {"a\u3000b\u00A0c", "3 words · 5 characters"},                     // ideographic and no-break spaces split words
@@ -45,6 +46,7 @@ TEST(FindMatchRanges, IgnoresCaseAndDiacriticsAndReportsUTF16Ranges)
         {"", "abc", {}},
         {"aa", "aaaa", {{0, 2}, {2, 2}}},                          // matches never overlap
         {"e", "e\xCC\x81x", {{0, 2}}},                             // the combining mark belongs to the match
+        {"E", "xe\xCC\x81\xCC\xA3", {{1, 3}}},                      // also at the end of the text
         {"ß", "STRASSE", {{4, 2}}},                                // ß folds to "ss", which STRASSE holds once
         {"ss", "Straße", {{4, 1}}},                                // a match inside one folded character covers it
         {"s", "ß", {{0, 1}}},                                      // and is counted once

@@ -1,5 +1,6 @@
 #include "Rendering/DocumentLoadError.hpp"
 #include "Workspace/FileTreeBuilder.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -296,23 +297,6 @@ GLogWriterOutput countSkipped(GLogLevelFlags level, const GLogField* fields, gsi
     return G_LOG_WRITER_HANDLED;
 }
 
-// Permissions do not stop root, so the scan runs as an unprivileged user.
-class AsNobody {
-public:
-    AsNobody() : changed_(::geteuid() != 0 || ::seteuid(65534) == 0) {}
-    ~AsNobody()
-    {
-        if (::geteuid() != saved_) {
-            [[maybe_unused]] const int ignored = ::seteuid(saved_);
-        }
-    }
-    bool changed() const { return changed_; }
-
-private:
-    uid_t saved_ = ::geteuid();
-    bool changed_;
-};
-
 TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
 {
     static int skipped = 0;
@@ -325,7 +309,7 @@ TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
     fs::permissions(root_ / "open", fs::perms::all);
     fs::permissions(root_ / "locked", fs::perms::none);
     {
-        AsNobody nobody;
+        test::AsNobody nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }

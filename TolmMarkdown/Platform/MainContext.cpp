@@ -12,6 +12,15 @@
 namespace tolm::platform {
 namespace {
 
+// Posted callbacks run at the default priority, as g_main_context_invoke's
+// do: among other events, not after every redraw.
+GSource* postedSource()
+{
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    return source;
+}
+
 // One scheduled callback on a main context. Its GSource holds a reference to
 // it until the source is destroyed, so a dispatch never outlives the task.
 // With `work`, the source is made only once the work has run on a worker.
@@ -51,7 +60,7 @@ public:
             work = std::move(work_);
         }
         work();
-        attach(g_idle_source_new());
+        attach(postedSource());
     }
 
     void cancel() override
@@ -159,7 +168,7 @@ ScheduledTask MainContextScheduler::post(std::function<void()> callback)
 {
     checkThread();
     auto task = std::make_shared<ContextTask>(context_, nullptr, std::move(callback));
-    task->attach(g_idle_source_new());
+    task->attach(postedSource());
     return ScheduledTask(task);
 }
 

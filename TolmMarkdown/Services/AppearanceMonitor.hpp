@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Platform/DesktopAppearance.hpp"
+#include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
 
 #include <sigc++/connection.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tolm::services {
 
@@ -32,8 +34,9 @@ private:
     std::unique_ptr<platform::DesktopAppearance> desktop_;
     platform::Observable<std::int64_t> epoch_{0};
     sigc::connection connection_;
-    // Scheduled epoch steps hold this weakly: a step after the monitor is gone does nothing.
-    std::shared_ptr<AppearanceMonitor*> self_;
+    platform::MainContextScheduler scheduler_;
+    // One step per notification; dropped with the monitor, so none runs after it.
+    std::vector<platform::ScheduledTask> steps_;
 };
 
 } // namespace tolm::services

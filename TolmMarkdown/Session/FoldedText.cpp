@@ -6,97 +6,139 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 namespace tolm::session {
 
 namespace {
 
-void appendFolded(UChar32 c, std::size_t origin, std::u16string& units, std::vector<std::size_t>& origins,
-                  const icu::Normalizer2& decomposition)
-{
-    if (c < 0x80) {
-        units.push_back(static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-        origins.push_back(origin);
-        return;
+// Folds one character at a time, remembering each character it folded:
+// documents use few distinct characters, and folding one takes ICU calls.
+class CharacterFolder {
+public:
+    CharacterFolder()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        decomposition_ = icu::Normalizer2::getNFDInstance(status);
     }
-    icu::UnicodeString pieces;
-    if (!decomposition.getDecomposition(c, pieces)) pieces.setTo(c);
-    icu::UnicodeString kept;
-    for (int32_t i = 0; i < pieces.length();) {
-        const UChar32 piece = pieces.char32At(i);
-        if (u_charType(piece) != U_NON_SPACING_MARK) kept.append(piece);
-        i += U16_LENGTH(piece);
-    }
-    kept.foldCase();
-    for (int32_t i = 0; i < kept.length(); ++i) {
-        units.push_back(static_cast<char16_t>(kept.charAt(i)));
-        origins.push_back(origin);
-    }
-}
 
-// Knuth-Morris-Pratt failure table: linear time whatever the text, so a
-// hostile pattern cannot make a search quadratic.
-std::vector<std::size_t> prefixTable(std::u16string_view pattern)
-{
-    std::vector<std::size_t> table(pattern.size(), 0);
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < pattern.size(); ++i) {
-        while (k > 0 && pattern[i] != pattern[k]) k = table[k - 1];
-        if (pattern[i] == pattern[k]) ++k;
-        table[i] = k;
+    std::u16string_view fold(UChar32 c)
+    {
+        if (c < 0x80) {
+            ascii_ = static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            return {&ascii_, 1};
+        }
+        const auto known = folded_.find(c);
+        if (known != folded_.end()) return known->second;
+        icu::UnicodeString pieces;
+        if (decomposition_ == nullptr || !decomposition_->getDecomposition(c, pieces)) pieces.setTo(c);
+        icu::UnicodeString kept;
+        for (int32_t i = 0; i < pieces.length();) {
+            const UChar32 piece = pieces.char32At(i);
+            if (u_charType(piece) != U_NON_SPACING_MARK) kept.append(piece);
+            i += U16_LENGTH(piece);
+        }
+        kept.foldCase();
+        std::u16string units(reinterpret_cast<const char16_t*>(kept.getBuffer()),
+                             static_cast<std::size_t>(kept.length()));
+        return folded_.emplace(c, std::move(units)).first->second;
     }
-    return table;
+
+private:
+    const icu::Normalizer2* decomposition_ = nullptr;
+    std::unordered_map<UChar32, std::u16string> folded_;
+    char16_t ascii_ = 0;
+};
+
+// Calls `visit(start, end, c)` for every character of UTF-8 text; a
+// malformed byte is U+FFFD, which no query folds into.
+template <typename Visit>
+void forEachCharacter(std::string_view text, Visit visit)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < length;) {
+        const int32_t start = offset;
+        UChar32 c = 0;
+        U8_NEXT(bytes, offset, length, c);
+        if (!visit(static_cast<std::size_t>(start), static_cast<std::size_t>(offset), c < 0 ? 0xFFFD : c)) return;
+    }
 }
 
 } // namespace
 
-FoldedText::FoldedText(std::string_view text) : textSize_(text.size())
+FoldedText::FoldedText(std::string_view query)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* decomposition = icu::Normalizer2::getNFDInstance(status);
-    units_.reserve(text.size());
-    origins_.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t offset = 0;
-    while (offset < length) {
-        const int32_t start = offset;
-        UChar32 c = 0;
-        U8_NEXT(bytes, offset, length, c);
-        if (c < 0) c = 0xFFFD;  // a malformed byte matches nothing a query can hold
-        appendFolded(c, static_cast<std::size_t>(start), units_, origins_, *decomposition);
+    CharacterFolder folder;
+    forEachCharacter(query, [&](std::size_t, std::size_t, UChar32 c) {
+        units_.append(folder.fold(c));
+        return true;
+    });
+    // Knuth-Morris-Pratt: linear time whatever the text, so a hostile query
+    // cannot make a search quadratic.
+    prefixTable_.assign(units_.size(), 0);
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < units_.size(); ++i) {
+        while (k > 0 && units_[i] != units_[k]) k = prefixTable_[k - 1];
+        if (units_[i] == units_[k]) ++k;
+        prefixTable_[i] = k;
     }
 }
 
-std::size_t FoldedText::endOfMatch(std::size_t lastUnit) const
+void FoldedText::forEachMatch(std::string_view text, std::size_t limit,
+                              const std::function<bool(const ByteRange&)>& found) const
 {
-    // The next unit from another character starts the text after the match;
-    // characters between them were combining marks that folded away.
-    for (std::size_t unit = lastUnit + 1; unit < origins_.size(); ++unit) {
-        if (origins_[unit] != origins_[lastUnit]) return origins_[unit];
-    }
-    return textSize_;
+    const std::size_t length = units_.size();
+    if (length == 0 || limit == 0) return;
+    CharacterFolder folder;
+    // Where each of the last `length` folded units came from.
+    std::vector<std::size_t> origins(length);
+    std::size_t unitCount = 0;
+    std::size_t matched = 0;
+    std::size_t reported = 0;
+    std::optional<ByteRange> pending;  // a match waiting for the combining marks after it
+    const auto report = [&] {
+        const bool more = found(*pending) && ++reported < limit;
+        pending.reset();
+        return more;
+    };
+    bool stopped = false;
+    forEachCharacter(text, [&](std::size_t start, std::size_t end, UChar32 c) {
+        const std::u16string_view units = folder.fold(c);
+        if (pending) {
+            if (units.empty()) {
+                pending->end = end;
+                return true;
+            }
+            if (!report()) {
+                stopped = true;
+                return false;
+            }
+        }
+        for (const char16_t unit : units) {
+            origins[unitCount++ % length] = start;
+            while (matched > 0 && unit != units_[matched]) matched = prefixTable_[matched - 1];
+            if (unit == units_[matched]) ++matched;
+            if (matched == length) {
+                // The rest of this character's units belong to the match.
+                pending = ByteRange{origins[unitCount % length], end};
+                matched = 0;
+                break;
+            }
+        }
+        return true;
+    });
+    if (pending && !stopped) report();
 }
 
-std::vector<FoldedText::ByteRange> FoldedText::matches(const FoldedText& needle, std::size_t limit) const
+std::vector<FoldedText::ByteRange> FoldedText::matches(std::string_view text, std::size_t limit) const
 {
     std::vector<ByteRange> found;
-    const std::u16string_view pattern = needle.units_;
-    if (pattern.empty() || limit == 0) return found;
-    const std::vector<std::size_t> table = prefixTable(pattern);
-    std::size_t matched = 0;
-    for (std::size_t i = 0; i < units_.size(); ++i) {
-        while (matched > 0 && units_[i] != pattern[matched]) matched = table[matched - 1];
-        if (units_[i] == pattern[matched]) ++matched;
-        if (matched < pattern.size()) continue;
-        const ByteRange range{origins_[i + 1 - pattern.size()], endOfMatch(i)};
+    forEachMatch(text, limit, [&](const ByteRange& range) {
         found.push_back(range);
-        if (found.size() == limit) break;
-        // Matches never overlap, also where one character folded into
-        // several units: go on from the first unit after the match.
-        matched = 0;
-        while (i + 1 < units_.size() && origins_[i + 1] < range.end) ++i;
-    }
+        return true;
+    });
     return found;
 }
 

@@ -1,40 +1,42 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tolm::session {
 
-// A UTF-8 text folded for matching without regard to letter case or
-// diacritics: every character is decomposed, its combining marks dropped and
-// the rest case-folded. Each folded unit remembers the byte of the text it
-// came from, so a match in the folded text maps back to whole characters.
+// A query folded for matching without regard to letter case or diacritics:
+// every character is decomposed, its combining marks dropped and the rest
+// case-folded. A text is folded the same way while it is searched, one
+// character at a time, so a search that stops early folds only what it read.
 // Folding does not depend on the user's locale (no Turkish dotless i rule).
 class FoldedText {
 public:
+    // Bytes of the searched text.
     struct ByteRange {
         std::size_t start = 0;
         std::size_t end = 0;
         bool operator==(const ByteRange&) const = default;
     };
 
-    explicit FoldedText(std::string_view text);
+    explicit FoldedText(std::string_view query);
 
+    // Nothing is left after folding: such a query matches nothing.
     bool empty() const { return units_.empty(); }
 
-    // Non-overlapping matches of `needle` (itself folded), in text order, at
-    // most `limit`. A match covers whole characters of the text, with the
-    // combining marks that follow its last one.
-    std::vector<ByteRange> matches(const FoldedText& needle, std::size_t limit) const;
+    // Calls `found` for each match in `text`, in order, without overlaps,
+    // until it returns false or `limit` matches were found. A match covers
+    // whole characters of the text, with the combining marks after its last.
+    void forEachMatch(std::string_view text, std::size_t limit,
+                      const std::function<bool(const ByteRange&)>& found) const;
+    std::vector<ByteRange> matches(std::string_view text, std::size_t limit) const;
 
 private:
-    std::size_t endOfMatch(std::size_t lastUnit) const;
-
-    std::size_t textSize_ = 0;
     std::u16string units_;
-    std::vector<std::size_t> origins_;  // byte offset of the character each unit came from
+    std::vector<std::size_t> prefixTable_;
 };
 
 } // namespace tolm::session

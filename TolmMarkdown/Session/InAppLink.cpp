@@ -28,10 +28,10 @@ std::optional<InAppLink> InAppLink::parse(std::string_view url)
     std::string_view rest = url.substr(kPrefix.size());
     if (!rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#') return std::nullopt;
     if (!wellFormedEscapes(rest)) return std::nullopt;
+    rest = rest.substr(0, rest.find('#'));  // a "?" in the fragment starts no query
     const std::size_t question = rest.find('?');
     if (question == std::string_view::npos) return std::nullopt;
     std::string_view query = rest.substr(question + 1);
-    query = query.substr(0, query.find('#'));
 
     std::optional<std::optional<std::string>> rel;
     std::optional<std::optional<std::string>> anchor;

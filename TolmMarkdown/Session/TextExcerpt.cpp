@@ -1,5 +1,7 @@
 #include "Session/TextExcerpt.hpp"
 
+#include "Rendering/TextTrimming.hpp"
+#include "Session/FoldedText.hpp"
 #include "Session/Graphemes.hpp"
 #include "Session/TextMatching.hpp"
 
@@ -57,19 +59,21 @@ std::vector<TextExcerpt> matchingLineExcerpts(std::string_view query, std::strin
     int line = 1;
     std::size_t lineStart = 0;
     std::size_t scanned = 0;
-    for (const FoldedText::ByteRange& match : matchByteRanges(query, text)) {
+    // Matches are found as the text is read, so the search stops with the
+    // last excerpt wanted.
+    FoldedText(rendering::trimmedWhitespace(query)).forEachMatch(text, kMaximumMatches, [&](const FoldedText::ByteRange& match) {
         for (; scanned < match.start; ++scanned) {
             const char c = text[scanned];
             if (c == '\r' || (c == '\n' && (scanned == 0 || text[scanned - 1] != '\r'))) ++line;
             if (isLineBreak(c)) lineStart = scanned + 1;
         }
-        if (!excerpts.empty() && excerpts.back().line == line) continue;
+        if (!excerpts.empty() && excerpts.back().line == line) return true;
         std::size_t lineEnd = match.end;
         while (lineEnd < text.size() && !isLineBreak(text[lineEnd])) ++lineEnd;
         const std::string excerpt = shortened(text.substr(lineStart, lineEnd - lineStart));
         excerpts.push_back({line, std::string(trimmedSpaces(excerpt))});
-        if (excerpts.size() == static_cast<std::size_t>(limit)) break;
-    }
+        return excerpts.size() < static_cast<std::size_t>(limit);
+    });
     return excerpts;
 }
 

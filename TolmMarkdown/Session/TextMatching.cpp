@@ -48,9 +48,7 @@ private:
 
 std::vector<FoldedText::ByteRange> matchByteRanges(std::string_view query, std::string_view text)
 {
-    const FoldedText needle(rendering::trimmedWhitespace(query));
-    if (needle.empty()) return {};
-    return FoldedText(text).matches(needle, kMaximumMatches);
+    return FoldedText(rendering::trimmedWhitespace(query)).matches(text, kMaximumMatches);
 }
 
 std::vector<UTF16Range> findMatchRanges(std::string_view query, std::string_view text)
