@@ -163,7 +163,7 @@ public:
     {
     }
 
-    std::vector<Span> run()
+    std::vector<Span> run(std::vector<std::pair<std::int64_t, std::int64_t>>* blocks)
     {
         platform::MarkdownWalker walker(document_.root());
         while (const auto step = walker.next()) {
@@ -171,6 +171,9 @@ public:
                 continue;
             }
             const platform::MarkdownNode node = step->node;
+            if (blocks != nullptr && node.parent() == document_.root()) {
+                addBlock(node, *blocks);
+            }
             switch (node.kind()) {
             case platform::MarkdownNodeKind::heading:
                 heading(node);
@@ -218,6 +221,20 @@ public:
     }
 
 private:
+    void addBlock(platform::MarkdownNode node, std::vector<std::pair<std::int64_t, std::int64_t>>& blocks) const
+    {
+        const auto source = document_.sourceRange(node);
+        const auto lines = static_cast<int>(starts_.size());
+        if (!source || source->startLine < 1 || source->endLine < source->startLine || source->startLine > lines) {
+            return;
+        }
+        const std::int64_t start = starts_[static_cast<std::size_t>(source->startLine - 1)];
+        const int endLine = std::min(source->endLine, lines);
+        const std::int64_t next = endLine < lines ? starts_[static_cast<std::size_t>(endLine)]
+                                                  : static_cast<std::int64_t>(text_.size());
+        blocks.emplace_back(start, trimmingLineBreaks({start, next - start}).end());
+    }
+
     std::u16string_view textOf(Range range) const
     {
         return text_.substr(static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length));
@@ -551,11 +568,12 @@ std::vector<Span> spans(std::string_view text)
     return spans(text, toUTF16(text));
 }
 
-std::vector<Span> spans(std::string_view text, const std::u16string& utf16)
+std::vector<Span> spans(std::string_view text, const std::u16string& utf16,
+                        std::vector<std::pair<std::int64_t, std::int64_t>>* blocks)
 {
     const std::vector<std::int64_t> starts = lineStarts(utf16);
     const platform::MarkdownDocument document = platform::MarkdownDocument::parse(text);
-    return Collector(document, utf16, starts).run();
+    return Collector(document, utf16, starts).run(blocks);
 }
 
 } // namespace tolm::editor::MarkdownSourceSpans

@@ -37,7 +37,10 @@ struct Span {
 // of the constructs inside it. A construct whose reported position does not
 // hold its own delimiters in the text contributes nothing itself.
 std::vector<Span> spans(std::string_view text);
-std::vector<Span> spans(std::string_view text, const std::u16string& utf16);
+// Also gives the whole lines of each top-level block, without the last
+// line's break, when `blocks` is given.
+std::vector<Span> spans(std::string_view text, const std::u16string& utf16,
+                        std::vector<std::pair<std::int64_t, std::int64_t>>* blocks = nullptr);
 
 // Offsets where lines start; CR, LF and a CR LF pair each end a line. The
 // first is 0; a text that ends with a line break has a last start equal to

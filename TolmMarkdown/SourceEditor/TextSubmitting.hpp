@@ -19,8 +19,9 @@ public:
 
 // Hands `updated` to the target's submit and registers on `undo` an action
 // that hands back `previous` (and so on, redo and undo without limit). The
-// entries hold the target weakly. Without an undo stack, or when the
-// target took nothing, nothing is registered. Returns whether the target had a submit to take the text.
+// entries hold the target weakly. Returns whether the target had a submit
+// to take the text; when it had none, or without an undo stack, nothing is
+// registered.
 bool submitTextWithUndo(const std::string& updated, const std::string& previous, const std::string& name,
                         const std::weak_ptr<TextSubmitting>& target, UndoStack* undo);
 

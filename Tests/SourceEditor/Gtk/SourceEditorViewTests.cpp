@@ -112,6 +112,46 @@ TEST_F(SourceEditorViewTest, ShowsTheDraftAndRestylesAfterEveryChange)
     EXPECT_EQ(session.draft, "plain");
 }
 
+TEST_F(SourceEditorViewTest, AChangeIsRestyledWithinItsBlockAtOnce)
+{
+    auto& view = editor->sourceView();
+    type("*", 20);
+    type("*", 14);
+    // Before the whole-text pass has answered.
+    EXPECT_FALSE(view.isStyled());
+    EXPECT_EQ(view.styleAt(16).face, Face::bold);
+    EXPECT_EQ(view.styleAt(3).sizeStep, 9);
+}
+
+TEST_F(SourceEditorViewTest, StylingAfterManyEditsEqualsStylingTheTextAfresh)
+{
+    auto& view = editor->sourceView();
+    type("\n\n- item `code` and **strong**\n", 22);
+    type("é😀 ", 9);
+    GtkTextIter from;
+    GtkTextIter to;
+    gtk_text_buffer_get_iter_at_offset(buffer(), &from, 4);
+    gtk_text_buffer_get_iter_at_offset(buffer(), &to, 12);
+    gtk_text_buffer_delete_interactive(buffer(), &from, &to, TRUE);
+    type("## ", 0);
+    type("> quote *x*\n\n", 0);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(buffer(), &start, &end);
+    char* actual = gtk_text_buffer_get_text(buffer(), &start, &end, TRUE);
+    EXPECT_EQ(view.text(), actual);
+    g_free(actual);
+    ASSERT_TRUE(spinUntil([&] { return view.isStyled(); }));
+
+    MarkdownSourceView fresh;
+    fresh.setText(view.text());
+    ASSERT_TRUE(spinUntil([&] { return fresh.isStyled(); }));
+    const int length = gtk_text_buffer_get_char_count(buffer());
+    for (int offset = 0; offset < length; ++offset) {
+        EXPECT_EQ(view.styleAt(offset), fresh.styleAt(offset)) << offset;
+    }
+}
+
 TEST_F(SourceEditorViewTest, LoadingAnotherDocumentCannotBeUndone)
 {
     type("x", 0);
@@ -151,6 +191,31 @@ TEST_F(SourceEditorViewTest, FindMarksEveryMatchAndTheCurrentOneApart)
     EXPECT_TRUE(editor->sourceView().findMarks().empty());
     // Marking is no edit.
     EXPECT_FALSE(gtk_text_buffer_get_can_undo(buffer()));
+}
+
+TEST_F(SourceEditorViewTest, TheCurrentMatchIsScrolledToOncePerFindToken)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += "line\n";
+    }
+    session.open("long.md", text + "needle\n");
+    GtkAdjustment* scroll = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(editor->sourceView().widget()));
+    session.find = {"needle", 0, 7, true};
+    session.signalChanged().emit();
+    ASSERT_TRUE(spinUntil([&] { return gtk_adjustment_get_value(scroll) > 0; }));
+
+    // Another index under the same token: the user may scroll away and stay
+    // there.
+    gtk_adjustment_set_value(scroll, 0);
+    session.find.index = 1;
+    session.signalChanged().emit();
+    test::drainMainContext();
+    EXPECT_EQ(gtk_adjustment_get_value(scroll), 0);
+
+    session.find.token = 8;
+    session.signalChanged().emit();
+    EXPECT_TRUE(spinUntil([&] { return gtk_adjustment_get_value(scroll) > 0; }));
 }
 
 TEST_F(SourceEditorViewTest, AnEditOnTheLiveViewIsOneUndoStepAndReachesTheDraft)

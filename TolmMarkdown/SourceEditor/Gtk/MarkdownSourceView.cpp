@@ -17,6 +17,13 @@ namespace {
 constexpr std::size_t kMaxSpellCheckedBytes = 64 * 1024;
 // Points to pixels at the usual 96 dpi.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// A change is restyled at once only within blocks of this many characters;
+// larger ones wait for the whole-text pass.
+constexpr std::int64_t kMaxBlockRestyleCharacters = 8 * 1024;
+// The whole-text pass starts once typing pauses this long. Parses take turns
+// (the parser shares its extension tables across threads), so a pass that
+// ran during typing would hold up the block restyling of the next key.
+constexpr guint kWholeTextDelayMilliseconds = 250;
 
 GdkRGBA rgbaOf(const std::string& colour, double alpha)
 {
@@ -72,21 +79,21 @@ std::vector<std::pair<std::int64_t, std::int64_t>> toCodePoints(std::u16string_v
     return result;
 }
 
-void mergeNeighbours(std::vector<StyleRun>& runs)
+// The first run that ends after `offset`.
+std::size_t runAfter(const std::vector<StyleRun>& runs, std::int64_t offset)
 {
-    std::vector<StyleRun> merged;
-    merged.reserve(runs.size());
-    for (StyleRun& run : runs) {
-        if (run.end <= run.start) {
-            continue;
-        }
-        if (!merged.empty() && merged.back().style == run.style && merged.back().end == run.start) {
-            merged.back().end = run.end;
-        } else {
-            merged.push_back(run);
-        }
-    }
-    runs = std::move(merged);
+    return static_cast<std::size_t>(
+        std::upper_bound(runs.begin(), runs.end(), offset, [](std::int64_t at, const StyleRun& run) { return at < run.end; }) -
+        runs.begin());
+}
+
+// The first run that starts at or after `offset`.
+std::size_t runFrom(const std::vector<StyleRun>& runs, std::int64_t offset)
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(runs.begin(), runs.end(), offset,
+                         [](const StyleRun& run, std::int64_t at) { return run.start < at; }) -
+        runs.begin());
 }
 
 } // namespace
@@ -97,6 +104,7 @@ struct MarkdownSourceView::Job {
     std::shared_ptr<SpellChecker> spelling;
     std::vector<StyleRun> runs;
     std::int64_t newlinePieces = 1;
+    std::vector<std::pair<std::int64_t, std::int64_t>> blocks;
     std::vector<std::pair<std::int64_t, std::int64_t>> misspellings;
     std::weak_ptr<bool> alive;
     MarkdownSourceView* owner = nullptr;
@@ -104,9 +112,15 @@ struct MarkdownSourceView::Job {
     void run()
     {
         const std::u16string utf16 = toUTF16(text);
-        const auto spans = MarkdownSourceSpans::spans(text, utf16);
+        std::vector<std::pair<std::int64_t, std::int64_t>> unitBlocks;
+        const auto spans = MarkdownSourceSpans::spans(text, utf16, &unitBlocks);
         runs = styleRuns(utf16, spans);
         convertToCodePoints(utf16, runs);
+        std::vector<UTF16Range> blockRanges;
+        for (const auto& [from, to] : unitBlocks) {
+            blockRanges.push_back({from, to - from});
+        }
+        blocks = toCodePoints(utf16, blockRanges);
         newlinePieces = 1 + std::count_if(utf16.begin(), utf16.end(), isNewline);
         if (spelling && text.size() <= kMaxSpellCheckedBytes) {
             const auto found = filterSpellingResults(
@@ -184,6 +198,9 @@ MarkdownSourceView::MarkdownSourceView()
 MarkdownSourceView::~MarkdownSourceView()
 {
     *alive_ = false;
+    if (wholeTextTimer_ != 0) {
+        g_source_remove(wholeTextTimer_);
+    }
     g_signal_handlers_disconnect_by_data(buffer(), this);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_object_unref(css_);
@@ -193,17 +210,6 @@ MarkdownSourceView::~MarkdownSourceView()
 GtkTextBuffer* MarkdownSourceView::buffer() const
 {
     return gtk_text_view_get_buffer(GTK_TEXT_VIEW(view_));
-}
-
-std::string MarkdownSourceView::text() const
-{
-    GtkTextIter start;
-    GtkTextIter end;
-    gtk_text_buffer_get_bounds(buffer(), &start, &end);
-    char* text = gtk_text_buffer_get_text(buffer(), &start, &end, TRUE);
-    std::string result(text);
-    g_free(text);
-    return result;
 }
 
 void MarkdownSourceView::setText(const std::string& text)
@@ -282,7 +288,7 @@ void MarkdownSourceView::restyleAll()
     if (length > 0) {
         applied_.push_back({0, length, SourceStyle{}});
     }
-    scheduleRestyle();
+    scheduleRestyle(true);
 }
 
 void MarkdownSourceView::clearStyleTags()
@@ -320,11 +326,10 @@ GtkTextTag* MarkdownSourceView::tagFor(const SourceStyle& style)
                      static_cast<int>(std::lround(spacing.above * kPixelsPerPoint)), "pixels-below-lines",
                      extra + static_cast<int>(std::lround(spacing.below * kPixelsPerPoint)), nullptr);
     }
-    // Find and spelling marks stay on top of every style.
-    const int top = gtk_text_tag_table_get_size(gtk_text_buffer_get_tag_table(buffer())) - 1;
-    gtk_text_tag_set_priority(misspelled_, top);
-    gtk_text_tag_set_priority(findOther_, top);
-    gtk_text_tag_set_priority(findCurrent_, top);
+    // A new tag goes on top, over the find marks. Raising them again makes
+    // GTK lay out the whole text anew, so that waits until matches are
+    // marked; styles never set the underline of the spelling marks.
+    findMarksOnTop_ = false;
     styleTags_.emplace(style, tag);
     return tag;
 }
@@ -352,19 +357,38 @@ void MarkdownSourceView::updateGutter()
     gtk_widget_set_size_request(GTK_WIDGET(gutter), gutterWidth_ > 0 ? gutterWidth_ : -1, -1);
 }
 
-void MarkdownSourceView::scheduleRestyle()
+void MarkdownSourceView::scheduleRestyle(bool now)
 {
     ++generation_;
-    if (!jobRunning_) {
-        startJob();
-    }
+    startWholeTextPass(now);
 }
 
-void MarkdownSourceView::startJob()
+void MarkdownSourceView::startWholeTextPass(bool now)
+{
+    if (jobRunning_) {
+        return;
+    }
+    if (wholeTextTimer_ != 0) {
+        g_source_remove(wholeTextTimer_);
+        wholeTextTimer_ = 0;
+    }
+    if (now) {
+        startJob(text());
+        return;
+    }
+    wholeTextTimer_ = g_timeout_add(kWholeTextDelayMilliseconds, [](gpointer self) {
+        auto* view = static_cast<MarkdownSourceView*>(self);
+        view->wholeTextTimer_ = 0;
+        view->startJob(view->text());
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void MarkdownSourceView::startJob(std::string text)
 {
     auto job = std::make_unique<Job>();
     job->generation = generation_;
-    job->text = text();
+    job->text = std::move(text);
     job->spelling = spelling_;
     job->alive = alive_;
     job->owner = this;
@@ -389,11 +413,13 @@ void MarkdownSourceView::finishJob(std::unique_ptr<Job> job)
 {
     jobRunning_ = false;
     if (job->generation != generation_) {
-        // Typing went on meanwhile: only the newest text is worth styling.
-        startJob();
+        // Typing went on meanwhile: its blocks now, the newest text later.
+        restyleChangedBlocks();
+        startWholeTextPass(false);
         return;
     }
     applyRuns(std::move(job->runs));
+    blocks_ = std::move(job->blocks);
     styledGeneration_ = job->generation;
     if (job->newlinePieces != lineCount_) {
         lineCount_ = job->newlinePieces;
@@ -403,7 +429,10 @@ void MarkdownSourceView::finishJob(std::unique_ptr<Job> job)
     GtkTextIter start;
     GtkTextIter end;
     gtk_text_buffer_get_bounds(textBuffer, &start, &end);
-    gtk_text_buffer_remove_tag(textBuffer, misspelled_, &start, &end);
+    if (haveMisspellings_) {
+        gtk_text_buffer_remove_tag(textBuffer, misspelled_, &start, &end);
+    }
+    haveMisspellings_ = !job->misspellings.empty();
     for (const auto& [from, to] : job->misspellings) {
         if (from >= 0) {
             const GtkTextIter a = iterAt(textBuffer, from);
@@ -455,45 +484,174 @@ void MarkdownSourceView::applyRuns(std::vector<StyleRun> runs)
 void MarkdownSourceView::insertedText(std::int64_t at, std::int64_t length)
 {
     // Inserted text carries no tags: a default run, the rest moved on.
-    std::vector<StyleRun> runs;
-    runs.reserve(applied_.size() + 2);
-    bool inserted = false;
-    for (const StyleRun& run : applied_) {
-        if (run.end <= at) {
-            runs.push_back(run);
-            continue;
-        }
-        if (run.start < at) {
-            runs.push_back({run.start, at, run.style});
-        }
-        if (!inserted) {
-            runs.push_back({at, at + length, SourceStyle{}});
-            inserted = true;
-        }
-        runs.push_back({std::max(run.start, at) + length, run.end + length, run.style});
+    const std::size_t index = runAfter(applied_, at);
+    std::size_t next = index;
+    if (index == applied_.size()) {
+        applied_.push_back({at, at + length, SourceStyle{}});
+        next = applied_.size();
+    } else if (applied_[index].start < at) {
+        const StyleRun split = applied_[index];
+        applied_[index].end = at;
+        applied_.insert(applied_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                        {{at, at + length, SourceStyle{}}, {at, split.end, split.style}});
+        next = index + 2;
+    } else {
+        applied_.insert(applied_.begin() + static_cast<std::ptrdiff_t>(index), {at, at + length, SourceStyle{}});
+        next = index + 1;
     }
-    if (!inserted) {
-        runs.push_back({at, at + length, SourceStyle{}});
+    for (std::size_t i = next; i < applied_.size(); ++i) {
+        applied_[i].start += length;
+        applied_[i].end += length;
     }
-    mergeNeighbours(runs);
-    applied_ = std::move(runs);
+    mergeAround(index);
+    for (auto& [start, end] : blocks_) {
+        start += start > at ? length : 0;
+        end += end >= at ? length : 0;
+    }
+    if (edited_) {
+        edited_->first += edited_->first > at ? length : 0;
+        edited_->second += edited_->second >= at ? length : 0;
+    }
+    edited_ = {std::min(edited_ ? edited_->first : at, at), std::max(edited_ ? edited_->second : at, at + length)};
 }
 
 void MarkdownSourceView::deletedText(std::int64_t from, std::int64_t to)
 {
     const auto moved = [&](std::int64_t x) { return x < from ? x : (x < to ? from : x - (to - from)); };
-    for (StyleRun& run : applied_) {
-        run.start = moved(run.start);
-        run.end = moved(run.end);
+    const std::size_t first = runAfter(applied_, from);
+    std::size_t kept = first;
+    for (std::size_t i = first; i < applied_.size(); ++i) {
+        const StyleRun run{moved(applied_[i].start), moved(applied_[i].end), applied_[i].style};
+        if (run.end > run.start) {
+            applied_[kept++] = run;
+        }
     }
-    mergeNeighbours(applied_);
+    applied_.resize(kept);
+    mergeAround(first);
+    for (auto& [start, end] : blocks_) {
+        start = moved(start);
+        end = moved(end);
+    }
+    edited_ = edited_ ? std::pair{std::min(moved(edited_->first), from), std::max(moved(edited_->second), from)}
+                      : std::pair{from, from};
+}
+
+void MarkdownSourceView::restyleChangedBlocks()
+{
+    if (!edited_) {
+        return;
+    }
+    const auto [editedFrom, editedTo] = *edited_;
+    edited_.reset();
+    // The blocks the change touched or stands beside, in whole lines.
+    std::int64_t from = editedFrom;
+    std::int64_t to = editedTo;
+    for (const auto& [start, end] : blocks_) {
+        if (end >= editedFrom - 1 && start <= editedTo + 1) {
+            from = std::min(from, start);
+            to = std::max(to, end);
+        }
+    }
+    GtkTextBuffer* textBuffer = buffer();
+    GtkTextIter start = iterAt(textBuffer, from);
+    GtkTextIter end = iterAt(textBuffer, to);
+    gtk_text_iter_set_line_offset(&start, 0);
+    if (!gtk_text_iter_ends_line(&end)) {
+        gtk_text_iter_forward_to_line_end(&end);
+    }
+    from = offsetOf(start);
+    to = offsetOf(end);
+    if (to - from > kMaxBlockRestyleCharacters) {
+        return;
+    }
+    char* chunk = gtk_text_buffer_get_text(textBuffer, &start, &end, TRUE);
+    const std::string text(chunk);
+    g_free(chunk);
+    // A fence reaches past its block: only the whole text tells.
+    if (text.find("```") != std::string::npos || text.find("~~~") != std::string::npos) {
+        return;
+    }
+    const std::u16string utf16 = toUTF16(text);
+    std::vector<StyleRun> runs = styleRuns(utf16, MarkdownSourceSpans::spans(text, utf16));
+    convertToCodePoints(utf16, runs);
+    for (StyleRun& run : runs) {
+        run.start += from;
+        run.end += from;
+    }
+    replaceRuns(from, to, std::move(runs));
+}
+
+void MarkdownSourceView::mergeAround(std::size_t index)
+{
+    // Neighbours of one style around an edited place become one run.
+    std::size_t i = index > 0 ? index - 1 : 0;
+    const std::size_t last = index + 2;
+    while (i <= last && i + 1 < applied_.size()) {
+        StyleRun& left = applied_[i];
+        const StyleRun& right = applied_[i + 1];
+        if (left.style == right.style && left.end == right.start) {
+            left.end = right.end;
+            applied_.erase(applied_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void MarkdownSourceView::replaceRuns(std::int64_t from, std::int64_t to, std::vector<StyleRun> runs)
+{
+    const std::size_t first = runAfter(applied_, from);
+    const std::size_t last = runFrom(applied_, to);
+    std::vector<StyleRun> middle;
+    middle.reserve(runs.size() + 2);
+    if (first < applied_.size() && applied_[first].start < from) {
+        middle.push_back({applied_[first].start, from, applied_[first].style});
+    }
+    middle.insert(middle.end(), runs.begin(), runs.end());
+    if (last > 0 && last - 1 < applied_.size() && applied_[last - 1].end > to && last > first) {
+        middle.push_back({to, applied_[last - 1].end, applied_[last - 1].style});
+    }
+    applied_.erase(applied_.begin() + static_cast<std::ptrdiff_t>(first),
+                   applied_.begin() + static_cast<std::ptrdiff_t>(std::max(first, last)));
+    applied_.insert(applied_.begin() + static_cast<std::ptrdiff_t>(first), middle.begin(), middle.end());
+    mergeAround(first + middle.size());
+    mergeAround(first);
+    GtkTextBuffer* textBuffer = buffer();
+    const GtkTextIter start = iterAt(textBuffer, from);
+    const GtkTextIter end = iterAt(textBuffer, to);
+    for (const auto& entry : styleTags_) {
+        gtk_text_buffer_remove_tag(textBuffer, entry.second, &start, &end);
+    }
+    for (const StyleRun& run : runs) {
+        if (run.style == SourceStyle{}) {
+            continue;
+        }
+        const GtkTextIter a = iterAt(textBuffer, run.start);
+        const GtkTextIter b = iterAt(textBuffer, run.end);
+        gtk_text_buffer_apply_tag(textBuffer, tagFor(run.style), &a, &b);
+    }
 }
 
 SourceStyle MarkdownSourceView::styleAt(std::int64_t offset) const
 {
-    const auto run = std::upper_bound(applied_.begin(), applied_.end(), offset,
-                                      [](std::int64_t at, const StyleRun& r) { return at < r.end; });
-    return run == applied_.end() ? SourceStyle{} : run->style;
+    // Read from the buffer's tags, so a slip in following the edits shows.
+    const GtkTextIter at = iterAt(buffer(), offset);
+    GSList* tags = gtk_text_iter_get_tags(&at);
+    std::vector<SourceStyle> found;
+    for (GSList* item = tags; item != nullptr; item = item->next) {
+        for (const auto& [style, tag] : styleTags_) {
+            if (tag == item->data) {
+                found.push_back(style);
+            }
+        }
+    }
+    g_slist_free(tags);
+    if (found.size() > 1) {
+        SourceStyle clash;
+        clash.headingLevel = -1;
+        return clash;
+    }
+    return found.empty() ? SourceStyle{} : found.front();
 }
 
 void MarkdownSourceView::highlightFindMatches(bool reveal)
@@ -501,21 +659,31 @@ void MarkdownSourceView::highlightFindMatches(bool reveal)
     GtkTextBuffer* textBuffer = buffer();
     GtkTextIter start;
     GtkTextIter end;
-    gtk_text_buffer_get_bounds(textBuffer, &start, &end);
-    gtk_text_buffer_remove_tag(textBuffer, findOther_, &start, &end);
-    gtk_text_buffer_remove_tag(textBuffer, findCurrent_, &start, &end);
+    if (haveFindMarks_) {
+        gtk_text_buffer_get_bounds(textBuffer, &start, &end);
+        gtk_text_buffer_remove_tag(textBuffer, findOther_, &start, &end);
+        gtk_text_buffer_remove_tag(textBuffer, findCurrent_, &start, &end);
+        haveFindMarks_ = false;
+    }
     const SourceFindState& find = inputs_.find;
     const bool blank = std::all_of(find.query.begin(), find.query.end(),
                                    [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
     if (!find.active || blank || !findMatcher_) {
         return;
     }
-    const std::string current = text();
+    const std::string& current = text();
     const std::vector<UTF16Range> matches = findMatcher_(find.query, current);
     if (matches.empty()) {
         return;
     }
     const auto ranges = toCodePoints(toUTF16(current), matches);
+    haveFindMarks_ = true;
+    if (!findMarksOnTop_) {
+        const int top = gtk_text_tag_table_get_size(gtk_text_buffer_get_tag_table(textBuffer)) - 1;
+        gtk_text_tag_set_priority(findOther_, top);
+        gtk_text_tag_set_priority(findCurrent_, top);
+        findMarksOnTop_ = true;
+    }
     const std::size_t currentIndex =
         find.index >= 0 && static_cast<std::size_t>(find.index) < ranges.size() ? static_cast<std::size_t>(find.index) : 0;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -556,12 +724,16 @@ std::vector<std::pair<std::int64_t, std::int64_t>> MarkdownSourceView::findMarks
 
 void MarkdownSourceView::onInsertText(GtkTextBuffer*, GtkTextIter* location, char* text, int length, gpointer self)
 {
-    static_cast<MarkdownSourceView*>(self)->insertedText(offsetOf(*location), g_utf8_strlen(text, length));
+    auto* view = static_cast<MarkdownSourceView*>(self);
+    view->mirror_.insert(offsetOf(*location), std::string_view(text, static_cast<std::size_t>(length)));
+    view->insertedText(offsetOf(*location), g_utf8_strlen(text, length));
 }
 
 void MarkdownSourceView::onDeleteRange(GtkTextBuffer*, GtkTextIter* start, GtkTextIter* end, gpointer self)
 {
-    static_cast<MarkdownSourceView*>(self)->deletedText(offsetOf(*start), offsetOf(*end));
+    auto* view = static_cast<MarkdownSourceView*>(self);
+    view->mirror_.erase(offsetOf(*start), offsetOf(*end));
+    view->deletedText(offsetOf(*start), offsetOf(*end));
 }
 
 void MarkdownSourceView::onChanged(GtkTextBuffer*, gpointer self)
@@ -571,7 +743,13 @@ void MarkdownSourceView::onChanged(GtkTextBuffer*, gpointer self)
 
 void MarkdownSourceView::textChanged()
 {
-    scheduleRestyle();
+    if (applying_) {
+        edited_.reset();
+    } else if (!jobRunning_) {
+        restyleChangedBlocks();
+    }
+    // A loaded text is styled whole at once; typing waits for a pause.
+    scheduleRestyle(applying_);
     if (!applying_) {
         textChanged_.emit(text());
     }

@@ -3,6 +3,7 @@
 #include "SourceEditor/SourceFindState.hpp"
 #include "SourceEditor/SourcePalette.hpp"
 #include "SourceEditor/SourceStyleRuns.hpp"
+#include "SourceEditor/TextMirror.hpp"
 #include "SourceEditor/UTF16Range.hpp"
 
 #include <gtksourceview/gtksource.h>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +33,11 @@ struct SourceViewInputs {
 };
 
 // The source text view in its scrolled column: coloured from the syntax
-// spans, marked with the find matches, checked for spelling. The spans are
-// computed off the main thread from a copy of the text; the newest result
-// wins and only the runs that changed are restyled, so typing into a large
-// document never waits for a parse.
+// spans, marked with the find matches, checked for spelling. A change
+// restyles the blocks it touched at once; the spans of the whole text follow
+// off the main thread from a copy of it, the newest result winning, and only
+// the runs that differ are restyled. Typing into a large document so never
+// waits for a parse of all of it.
 class MarkdownSourceView {
 public:
     using FindMatcher = std::function<std::vector<UTF16Range>(const std::string& query, const std::string& text)>;
@@ -52,7 +55,7 @@ public:
     void setFindMatcher(FindMatcher matcher) { findMatcher_ = std::move(matcher); }
     void update(const SourceViewInputs& inputs);
 
-    std::string text() const;
+    const std::string& text() const { return mirror_.text(); }
     // Puts a new text in, keeping the selection where it still fits. The
     // change cannot be undone, so undo never brings back a text that was
     // replaced (another document's, or one the session set).
@@ -67,7 +70,8 @@ public:
 
     // Whether the newest text's styling is on screen.
     bool isStyled() const { return styledGeneration_ == generation_; }
-    // The style of the run covering a code-point offset, as last applied.
+    // The style the buffer shows at a code-point offset; two styles at once
+    // come back with heading level -1.
     SourceStyle styleAt(std::int64_t offset) const;
     // Gutter width by the sample of eights the line count needs.
     int gutterWidth() const { return gutterWidth_; }
@@ -81,10 +85,14 @@ private:
     struct Job;
 
     void textChanged();
-    void scheduleRestyle();
-    void startJob();
+    void scheduleRestyle(bool now);
+    void startWholeTextPass(bool now);
+    void startJob(std::string text);
+    void mergeAround(std::size_t index);
     void finishJob(std::unique_ptr<Job> job);
     void applyRuns(std::vector<StyleRun> runs);
+    void restyleChangedBlocks();
+    void replaceRuns(std::int64_t from, std::int64_t to, std::vector<StyleRun> runs);
     void restyleAll();
     void applyAppearance(const SourceViewInputs& inputs);
     GtkTextTag* tagFor(const SourceStyle& style);
@@ -108,6 +116,14 @@ private:
     std::map<SourceStyle, GtkTextTag*> styleTags_;
     // The runs the buffer's style tags show, kept in step with every edit.
     std::vector<StyleRun> applied_;
+    TextMirror mirror_;
+    bool haveFindMarks_ = false;
+    bool findMarksOnTop_ = true;
+    bool haveMisspellings_ = false;
+    // The top-level blocks of the last whole-text parse and the stretch
+    // edited since, kept in step with every edit (code points).
+    std::vector<std::pair<std::int64_t, std::int64_t>> blocks_;
+    std::optional<std::pair<std::int64_t, std::int64_t>> edited_;
 
     SourceViewInputs inputs_;
     bool haveInputs_ = false;
@@ -120,6 +136,7 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t styledGeneration_ = 0;
     bool jobRunning_ = false;
+    guint wholeTextTimer_ = 0;
     std::shared_ptr<bool> alive_;
     std::shared_ptr<SpellChecker> spelling_;
 
