@@ -65,12 +65,13 @@ struct OpenTiming {
 class TimedUsageMonitor final : public tolm::session::UsageMonitoring {
 public:
     explicit TimedUsageMonitor(Clock::time_point& reset) : reset_(reset) {}
+    void start() override {}
     void resetClock(const std::string&) override { reset_ = Clock::now(); }
     void onboardingShown() override {}
     void onboardingHidden() override {}
     void diskNoticeSet(const std::optional<tolm::session::DiskNotice>&) override {}
     void sidebarQuerySet(const std::string&) override {}
-    void scheduleFindSearchEvent(std::function<void()>) override {}
+    void findQuerySet(const std::string&) override {}
 
 private:
     Clock::time_point& reset_;

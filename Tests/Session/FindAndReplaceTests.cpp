@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tolm::session {
 namespace {
 
@@ -151,18 +153,10 @@ TEST_F(FindAndReplaceTest, ReplaceAllWithNothingToChange)
     EXPECT_EQ(session().replaceCaption.get(), "kept");
 }
 
-TEST_F(FindAndReplaceTest, TheSourceSearchIsRecordedOnceTypingPauses)
+TEST_F(FindAndReplaceTest, EveryQueryReachesTheUsageMonitor)
 {
     editWithQuery("cat cat", "cat");
-    ASSERT_TRUE(monitor->findSearchEvent);
-    usage.events.clear();
-    monitor->findSearchEvent();
-    EXPECT_EQ(usage.events, std::vector<std::string>{"searchUsed document find cat 2"});
-
-    session().toggleEditing();  // reading: the page reports its own count
-    usage.events.clear();
-    monitor->findSearchEvent();
-    EXPECT_TRUE(usage.events.empty());
+    EXPECT_NE(std::find(monitor->calls.begin(), monitor->calls.end(), "findQuerySet cat"), monitor->calls.end());
 }
 
 TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)

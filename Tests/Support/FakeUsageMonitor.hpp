@@ -11,6 +11,7 @@ class FakeUsageMonitor final : public session::UsageMonitoring {
 public:
     std::vector<std::string> calls;
 
+    void start() override { calls.push_back("start"); }
     void resetClock(const std::string& path) override { calls.push_back("resetClock " + path); }
     void onboardingShown() override { calls.push_back("onboardingShown"); }
     void onboardingHidden() override { calls.push_back("onboardingHidden"); }
@@ -19,14 +20,7 @@ public:
         calls.push_back(notice ? "diskNoticeSet " + notice->name : "diskNoticeSet none");
     }
     void sidebarQuerySet(const std::string& query) override { calls.push_back("sidebarQuerySet " + query); }
-    void scheduleFindSearchEvent(std::function<void()> record) override
-    {
-        calls.push_back("scheduleFindSearchEvent");
-        findSearchEvent = std::move(record);
-    }
-
-    // The newest find search event scheduled, for the test to run.
-    std::function<void()> findSearchEvent;
+    void findQuerySet(const std::string& query) override { calls.push_back("findQuerySet " + query); }
 };
 
 } // namespace tolm::test

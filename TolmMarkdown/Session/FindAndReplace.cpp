@@ -72,7 +72,6 @@ void FindAndReplace::updateFindQuery(const std::string& query)
     s.renderedFindToken.set(-1);
     s.findIndex.set(0);
     WorkspaceSession::bump(s.findToken);
-    s.usageMonitor().scheduleFindSearchEvent([&s] { s.recordDocumentSearch(); });
 }
 
 std::int64_t FindAndReplace::findMatchCount() const

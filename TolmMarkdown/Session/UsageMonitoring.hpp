@@ -13,6 +13,8 @@ namespace tolm::session {
 class UsageMonitoring {
 public:
     virtual ~UsageMonitoring() = default;
+    // Binds the monitor once the window's usage session has started; later calls do nothing.
+    virtual void start() = 0;
     // A fresh reading clock unless it already counts for this document.
     virtual void resetClock(const std::string& standardizedDocumentPath) = 0;
     // The onboarding sheet is up while usage runs: record it once per monitor.
@@ -24,9 +26,8 @@ public:
     virtual void diskNoticeSet(const std::optional<DiskNotice>& notice) = 0;
     // After every set of the sidebar filter: the search event, once typing pauses.
     virtual void sidebarQuerySet(const std::string& query) = 0;
-    // After every change of the find query: runs `record` once typing pauses
-    // (a later call replaces it); nothing runs once the monitor is gone.
-    virtual void scheduleFindSearchEvent(std::function<void()> record) = 0;
+    // After every set of the find query: the search event, once typing pauses.
+    virtual void findQuerySet(const std::string& query) = 0;
 };
 
 } // namespace tolm::session

@@ -70,6 +70,7 @@ void WorkspaceSession::connectReactions()
     diskNotice.signalSet().connect(
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
     sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
+    findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
 }
 
 void WorkspaceSession::cancelWorkspaceSearch()
@@ -197,12 +198,6 @@ void WorkspaceSession::recordConflictResolution(std::string_view resolution)
 {
     services_.usage.featureUsed("conflict", "resolution_selected", "unknown",
                                 {{"resolution", usage::UsageValue::text(std::string(resolution))}});
-}
-
-void WorkspaceSession::recordDocumentSearch()
-{
-    if (!isEditingLike(interaction.get())) return;
-    services_.usage.searchUsed("document", "find", findQuery.get(), sourceFindMatchCount());
 }
 
 std::string WorkspaceSession::usageWorkspaceMode() const

@@ -254,7 +254,6 @@ public:
     std::string usageWorkspaceMode() const;
     void recordOpenFailure(const rendering::DocumentLoadError& error);
     void recordConflictResolution(std::string_view resolution);
-    void recordDocumentSearch();
 
 private:
     void connectReactions();
