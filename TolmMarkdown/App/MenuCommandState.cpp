@@ -1,6 +1,7 @@
 #include "App/MenuCommandState.hpp"
 
 #include "Services/AppServices.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -60,14 +61,16 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case welcome:
     case closeWindow:
         return session != nullptr;
-    // No part of the program lists folders, prints or exports yet.
     case removeFolder:
+        return session != nullptr && session->folderServices().canRemoveSelectedFolder();
+    // No part of the program prints or exports yet.
     case print:
     case exportPDF:
     case exportHTML:
+        return false;
     case nextDocument:
     case previousDocument:
-        return false;
+        return hasCurrentFileTree(focused);
     case save:
         return document != nullptr && document->isDirty;
     case revealInFinder:
@@ -184,6 +187,9 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
     case addFolder:
         commands->presentAddFolderPanel();
         break;
+    case removeFolder:
+        session->folderServices().removeSelectedFolder();
+        break;
     case save:
         session->save();
         break;
@@ -246,6 +252,12 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         break;
     case forward:
         commands->goForward();
+        break;
+    case nextDocument:
+        session->folderServices().openAdjacentDocument(1);
+        break;
+    case previousDocument:
+        session->folderServices().openAdjacentDocument(-1);
         break;
     case goToFile:
     case quickOpenFile:

@@ -5,6 +5,7 @@
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/MenuCommand.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/WindowFolders.hpp"
 
 #include <gtkmm/popovermenu.h>
 
@@ -152,25 +153,60 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
     EXPECT_TRUE(test::spinUntil([&] { return !window.get_visible(); }));
 }
 
-TEST_F(MainWindowTest, ALoneDroppedFileThatIsNotMarkdownIsShownAsUnsupported)
+// What a drop of these files on the window does; true when it was accepted.
+bool drop(MainWindow& window, const std::vector<std::filesystem::path>& paths)
 {
-    auto& window = openWindow();
-    const auto text = files.write("x.txt", "plain");
-    GFile* file = g_file_new_for_path(text.c_str());
-    GSList* list = g_slist_prepend(nullptr, file);
+    GSList* list = nullptr;
+    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+        list = g_slist_prepend(list, g_file_new_for_path(path->c_str()));
+    }
     GValue value = G_VALUE_INIT;
     g_value_init(&value, GDK_TYPE_FILE_LIST);
     g_value_take_boxed(&value, gdk_file_list_new_from_list(list));
     gboolean accepted = FALSE;
     g_signal_emit_by_name(window.dropOverlay().dropTarget()->gobj(), "drop", &value, 10.0, 10.0, &accepted);
     g_value_unset(&value);
-    g_slist_free(list);
-    g_object_unref(file);
+    g_slist_free_full(list, g_object_unref);
+    return accepted;
+}
 
-    EXPECT_TRUE(accepted);
+TEST_F(MainWindowTest, ALoneDroppedFileThatIsNotMarkdownIsShownAsUnsupported)
+{
+    auto& window = openWindow();
+    EXPECT_TRUE(drop(window, {files.write("x.txt", "plain")}));
     ASSERT_TRUE(test::spinUntil([&] { return window.session().phase.get().isFailed(); }));
     EXPECT_EQ(window.session().phase.get().error->title, "Unsupported file");
     EXPECT_TRUE(test::spinUntil([&] { return test::findLabel(window, "Unsupported file") != nullptr; }));
+}
+
+TEST_F(MainWindowTest, DroppedFoldersAndAFileListTheFirstFolderHereAndOpenTheRestInNewWindows)
+{
+    auto& window = openWindow();
+    const auto first = files.write("A/one.md", "# One\n").parent_path();
+    const auto second = files.write("B/two.md", "# Two\n").parent_path();
+    const auto document = files.write("x.md", "# X\n");
+
+    EXPECT_TRUE(drop(window, {first, second, document}));
+    ASSERT_TRUE(test::spinUntil([&] { return app->browserWindows().size() == 3; }));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return window.host().folders().listedFolderURLs() == std::vector<std::filesystem::path>{first};
+    }));
+    // Each new window takes the next queued item when it starts, in the order the windows start.
+    const auto newWindowsShow = [&] {
+        bool listsSecond = false;
+        bool showsDocument = false;
+        for (auto* other : app->browserWindows()) {
+            if (other == &window) {
+                continue;
+            }
+            const auto& shown = other->session().document.get();
+            listsSecond = listsSecond ||
+                          other->host().folders().listedFolderURLs() == std::vector<std::filesystem::path>{second};
+            showsDocument = showsDocument || (shown && shown->url == document);
+        }
+        return listsSecond && showsDocument;
+    };
+    EXPECT_TRUE(test::spinUntil(newWindowsShow, std::chrono::seconds(30)));
 }
 
 TEST_F(MainWindowTest, WelcomeShowsTheOnboardingSheetUntilItsOwnChoiceEndsIt)

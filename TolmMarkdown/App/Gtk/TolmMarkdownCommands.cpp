@@ -225,7 +225,9 @@ void TolmMarkdownCommands::openRecent(int index)
     if (index < 0 || static_cast<std::size_t>(index) >= items.size()) {
         return;
     }
-    focused.session->open({items[static_cast<std::size_t>(index)].path}, "recent");
+    // A copy: opening may change the list.
+    const services::RecentItem item = items[static_cast<std::size_t>(index)];
+    focused.session->openRecent(item);
 }
 
 void TolmMarkdownCommands::clearRecent()
