@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reader/EdgeScroller.hpp"
+#include "Reader/Gtk/PageExporter.hpp"
 #include "Reader/ReadingPageCoordinator.hpp"
 #include "Reader/ReadingPageHost.hpp"
 #include "Reader/ReadingViewEnvironment.hpp"
@@ -33,6 +34,8 @@ public:
     ReadingPageCoordinator& coordinator() { return *coordinator_; }
     const EdgeScroller& scrollerModel() const { return scroller_; }
     void copySelection() { coordinator_->copySelection(); }
+    // The page's printing and PDF export, for the window's session to hold weakly.
+    std::shared_ptr<session::RenderedPageExporting> pageExporter() const { return exporter_; }
 
 private:
     // ReadingPageHost and EdgeScrollerHost
@@ -66,6 +69,7 @@ private:
     gulong overlaySettingHandler_ = 0;
     EdgeScroller scroller_{*this};
     std::unique_ptr<ReadingPageCoordinator> coordinator_;
+    std::shared_ptr<PageExporter> exporter_ = std::make_shared<PageExporter>(*this);
 };
 
 } // namespace tolm::reader
