@@ -69,8 +69,8 @@ TEST_F(ExportCommandsTests, PanelsProposeTheDocumentsNameInItsFolder)
     commands->exportPDF();
     commands->exportHTML(shell);
     ASSERT_EQ(panels.panels.size(), 2u);
-    EXPECT_EQ(panels.panels[0].request, (SavePanelRequest{"application/pdf", "a.b.pdf", document.parent_path(), true}));
-    EXPECT_EQ(panels.panels[1].request, (SavePanelRequest{"text/html", "a.b.html", document.parent_path(), false}));
+    EXPECT_EQ(panels.panels[0].request, (SavePanelRequest{"Export as PDF", "application/pdf", "a.b.pdf", document.parent_path(), true}));
+    EXPECT_EQ(panels.panels[1].request, (SavePanelRequest{"Export as HTML", "text/html", "a.b.html", document.parent_path(), false}));
 
     const std::vector<std::pair<std::string, std::string>> names = {
         {"README.md", "README.pdf"}, {"notes", "notes.pdf"}, {"Guide.markdown", "Guide.pdf"}, {".hidden", ".hidden.pdf"}};

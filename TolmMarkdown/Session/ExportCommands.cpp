@@ -92,6 +92,7 @@ void ExportCommands::exportPDF()
         return;
     }
     SavePanelRequest request;
+    request.title = "Export as PDF";
     request.fileType = "application/pdf";
     request.proposedName = proposedExportName(document->displayName, ".pdf");
     request.startFolder = document->url.parent_path();
@@ -106,6 +107,7 @@ void ExportCommands::exportHTML(const Shell& shell)
         return;
     }
     SavePanelRequest request;
+    request.title = "Export as HTML";
     request.fileType = "text/html";
     request.proposedName = proposedExportName(document->displayName, ".html");
     request.startFolder = document->url.parent_path();

@@ -8,6 +8,7 @@ namespace tolm::session {
 
 // The save panel of one export, as the session asks for it.
 struct SavePanelRequest {
+    std::string title;                     // "Export as PDF" or "Export as HTML"
     std::string fileType;                  // MIME type: "application/pdf" or "text/html"
     std::string proposedName;              // "notes.pdf"
     std::filesystem::path startFolder;     // the document's folder
