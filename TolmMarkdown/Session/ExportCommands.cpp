@@ -91,13 +91,9 @@ void ExportCommands::exportPDF()
     if (!canExport() || !document || !exporterReady()) {
         return;
     }
-    SavePanelRequest request;
-    request.title = "Export as PDF";
-    request.fileType = "application/pdf";
-    request.proposedName = proposedExportName(document->displayName, ".pdf");
-    request.startFolder = document->url.parent_path();
-    request.offersDarkPages = true;
-    present(std::move(request), [this](const Path& chosen, bool darkPages) { writePDFExport(chosen, darkPages); });
+    present({"Export as PDF", "application/pdf", proposedExportName(document->displayName, ".pdf"),
+             document->url.parent_path(), true},
+            [this](const Path& chosen, bool darkPages) { writePDFExport(chosen, darkPages); });
 }
 
 void ExportCommands::exportHTML(const Shell& shell)
@@ -106,12 +102,9 @@ void ExportCommands::exportHTML(const Shell& shell)
     if (!canExport() || !document) {
         return;
     }
-    SavePanelRequest request;
-    request.title = "Export as HTML";
-    request.fileType = "text/html";
-    request.proposedName = proposedExportName(document->displayName, ".html");
-    request.startFolder = document->url.parent_path();
-    present(std::move(request), [this, shell](const Path& chosen, bool) { writeHTMLExport(chosen, shell); });
+    present({"Export as HTML", "text/html", proposedExportName(document->displayName, ".html"),
+             document->url.parent_path(), false},
+            [this, shell](const Path& chosen, bool) { writeHTMLExport(chosen, shell); });
 }
 
 void ExportCommands::writePDFExport(const Path& destination, bool darkPages)
