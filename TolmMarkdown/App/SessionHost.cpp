@@ -1,11 +1,11 @@
 #include "App/SessionHost.hpp"
 
-#include "App/UnlistedFolders.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/HelpDocument.hpp"
 #include "Services/SampleProject.hpp"
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/DiskChanges.hpp"
+#include "Session/WorkspaceFolders.hpp"
 #include "Usage/Monitor/UsageMonitor.hpp"
 
 namespace tolm::app {
@@ -37,7 +37,7 @@ SessionHost::SessionHost(services::AppServices& services, WindowSharedParts part
             },
         .makeFolderServices =
             [this](session::WorkspaceSession& session) {
-                auto folders = std::make_unique<UnlistedFolders>(session);
+                auto folders = std::make_unique<session::WorkspaceFolders>(session);
                 folders_ = folders.get();
                 return folders;
             },

@@ -22,9 +22,11 @@ namespace tolm::usage {
 class UsageMonitor;
 }
 
-namespace tolm::app {
+namespace tolm::session {
+class WorkspaceFolders;
+}
 
-class UnlistedFolders;
+namespace tolm::app {
 
 // One main window's session and the parts the window keeps beside it for
 // the window's whole life: its folders, commands, start-up, usage monitor
@@ -63,7 +65,7 @@ public:
 private:
     services::AppServices& services_;
     // Declared before the session: the session's parts reach them while it is torn down.
-    UnlistedFolders* folders_ = nullptr;
+    session::WorkspaceFolders* folders_ = nullptr;
     usage::UsageMonitor* usageMonitor_ = nullptr;
     std::unique_ptr<session::WorkspaceSession> session_;
     std::unique_ptr<session::WindowCommands> commands_;
