@@ -2,32 +2,18 @@
 
 #include "Platform/Base64.hpp"
 #include "Platform/FileReading.hpp"
+#include "Platform/ImageTypes.hpp"
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/LocalImageTags.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/PercentEncoding.hpp"
 
-#include <array>
 #include <utility>
 #include <variant>
 
 namespace tolm::reader::ExportedArticleHTML {
 namespace {
-
-std::string lowercasedExtension(const std::filesystem::path& file)
-{
-    std::string extension = file.extension().string();
-    if (!extension.empty()) {
-        extension.erase(0, 1);
-    }
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return extension;
-}
 
 // The data URL of one decoded path, or nothing.
 std::optional<std::string> dataURL(const std::string& path, const std::filesystem::path& baseFolder)
@@ -36,7 +22,7 @@ std::optional<std::string> dataURL(const std::string& path, const std::filesyste
     if (!file) {
         return std::nullopt;
     }
-    const std::optional<std::string_view> type = imageMIMEType(lowercasedExtension(*file));
+    const std::optional<std::string_view> type = imageMIMEType(*file);
     if (!type) {
         return std::nullopt;
     }
@@ -79,21 +65,13 @@ std::string inlineImage(std::string_view escapedPath, std::string_view escapedAl
     return tag;
 }
 
-std::optional<std::string_view> imageMIMEType(std::string_view lowercasedExtension)
+std::optional<std::string_view> imageMIMEType(const std::filesystem::path& file)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kTypes = {{
-        {"png", "image/png"},
-        {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},
-        {"webp", "image/webp"},
-    }};
-    for (const auto& [extension, type] : kTypes) {
-        if (extension == lowercasedExtension) {
-            return type;
-        }
+    const platform::ImageType* type = platform::imageTypeOf(file);
+    if (type == nullptr || type->extension == "svg") {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return type->mediaType;
 }
 
 std::optional<std::string> imageData(const std::filesystem::path& file, const std::filesystem::path& baseFolder)

@@ -29,9 +29,10 @@ std::string inlineImages(std::string_view body, const std::filesystem::path& bas
 std::string inlineImage(std::string_view escapedPath, std::string_view escapedAlt,
                         const std::filesystem::path& baseFolder, InlinedImages& inlined);
 
-// "image/png", "image/jpeg", "image/gif" or "image/webp" for a lower-cased
-// extension; nothing else, SVG included (it can carry script).
-std::optional<std::string_view> imageMIMEType(std::string_view lowercasedExtension);
+// "image/png", "image/jpeg", "image/gif" or "image/webp" by the file's
+// extension in any letter case; nothing else, SVG included (it can carry
+// script).
+std::optional<std::string_view> imageMIMEType(const std::filesystem::path& file);
 
 // The bytes of a regular, non-empty file of at most kMaximumImageBytes that
 // lies inside `baseFolder` (checked on the opened descriptor); else nothing.
