@@ -298,6 +298,8 @@ void ReaderScreen::clearContent()
     shownScreenError_.reset();
     shownDiffToken_ = -1;
     if (hadReadingView) {
+        // The page's diagram viewer went with the page.
+        mermaidViewerPhase_ = MermaidViewerPhase::closed;
         readingViewChanged_.emit();
     }
 }
