@@ -5,6 +5,7 @@
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DiskChanges.hpp"
+#include "Session/WorkspaceFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/DefaultsFixture.hpp"
 #include "Support/FakeDocumentWatching.hpp"
@@ -44,7 +45,14 @@ protected:
             .usage = usage,
             .clipboard = clipboard,
             .makeUsageMonitor = [this](WorkspaceSession&) { return keep(monitor); },
-            .makeFolderServices = [this](WorkspaceSession&) { return keep(folders); },
+            .makeFolderServices = [this](WorkspaceSession& session) -> std::unique_ptr<FolderServices> {
+                if (foldersForReal) {
+                    auto real = std::make_unique<WorkspaceFolders>(session);
+                    workspaceFolders = real.get();
+                    return real;
+                }
+                return keep(folders);
+            },
             .makeDocumentWatching = [this](WorkspaceSession& session) -> std::unique_ptr<DocumentWatching> {
                 if (watchForReal) {
                     auto real = std::make_unique<DiskChanges>(session);
@@ -66,6 +74,13 @@ protected:
         session_ = makeSession();
     }
 
+    // A fresh session whose folders are listed, scanned and restored for real.
+    void listFoldersForReal()
+    {
+        foldersForReal = true;
+        session_ = makeSession();
+    }
+
     // Opens through the pipeline and lets every load finish.
     void openAndFinish(const std::filesystem::path& url, bool recordHistory = true,
                        std::optional<std::string> anchor = std::nullopt, bool isReload = false,
@@ -75,7 +90,7 @@ protected:
         scheduler.runAllBackgroundJobs();
     }
 
-    std::filesystem::path write(const std::string& relative, std::string_view text) const
+    std::filesystem::path write(const std::string& relative, std::string_view text = {}) const
     {
         return files.write(relative, text);
     }
@@ -91,9 +106,11 @@ protected:
     test::FakeFolderServices* folders = nullptr;
     test::FakeDocumentWatching* watching = nullptr;
     DiskChanges* diskChanges = nullptr;
+    WorkspaceFolders* workspaceFolders = nullptr;
 
 private:
     bool watchForReal = false;
+    bool foldersForReal = false;
 
     template <typename Fake>
     std::unique_ptr<Fake> keep(Fake*& pointer)

@@ -12,6 +12,7 @@ namespace tolm::test {
 class FakeFolderServices final : public session::FolderServices {
 public:
     std::vector<std::filesystem::path> roots;
+    std::optional<workspace::FileNode> tree;
     std::vector<std::string> calls;
 
     std::optional<std::filesystem::path> listedFolderContaining(const std::filesystem::path& url) const override
@@ -26,6 +27,8 @@ public:
     {
         return listedFolderContaining(url).has_value();
     }
+    std::optional<workspace::FileNode> currentFileTree() const override { return tree; }
+    workspace::FolderActivity workspaceActivity() const override { return workspace::FolderActivity::idle; }
     void showSingleFileTree(const std::filesystem::path& document) override
     {
         calls.push_back("showSingleFileTree " + document.string());
@@ -35,6 +38,14 @@ public:
     {
         calls.push_back("openFolder " + folder.string() + " " + std::string(source));
     }
+    void removeFolder(const std::filesystem::path& folder) override { calls.push_back("removeFolder " + folder.string()); }
+    bool canRemoveSelectedFolder() const override { return false; }
+    void removeSelectedFolder() override { calls.push_back("removeSelectedFolder"); }
+    void rescanFolders(bool opensInitialDocument) override
+    {
+        calls.push_back(std::string("rescanFolders ") + (opensInitialDocument ? "true" : "false"));
+    }
+    void openAdjacentDocument(int offset) override { calls.push_back("openAdjacentDocument " + std::to_string(offset)); }
     std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) override
     {
         calls.push_back("accessScope " + url.string());

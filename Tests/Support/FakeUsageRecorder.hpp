@@ -28,6 +28,11 @@ public:
         events.push_back("operationFailed " + std::string(operation) + " " + std::string(errorCode) +
                          (recoverable ? " recoverable" : " final"));
     }
+    void workspaceOpened(std::string_view source, std::int64_t folderCount, std::int64_t markdownCount) override
+    {
+        events.push_back("workspaceOpened " + std::string(source) + " " + std::to_string(folderCount) + " " +
+                         std::to_string(markdownCount));
+    }
     void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                     std::int64_t resultCount) override
     {

@@ -4,6 +4,7 @@
 #include "Rendering/HTMLRenderer.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/AtomicTextWrite.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -79,6 +80,12 @@ void DocumentSaving::resolvePendingAction(bool save)
         break;
     case PendingAction::Case::reload:
         reload();
+        break;
+    case PendingAction::Case::openFolder:
+        s.folderServices().openFolder(kept->url, kept->folderSource);
+        break;
+    case PendingAction::Case::removeFolder:
+        s.folderServices().removeFolder(kept->url);
         break;
     }
 }

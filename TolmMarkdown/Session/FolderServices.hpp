@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Platform/DefaultsValue.hpp"
+#include "Workspace/FileNode.hpp"
+#include "Workspace/FolderActivity.hpp"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tolm::platform {
@@ -13,7 +16,8 @@ class SecurityScope;
 
 namespace tolm::session {
 
-// What the session asks of the window's listed folders.
+// What the session, its parts and its window ask of the window's listed
+// folders.
 class FolderServices {
 public:
     virtual ~FolderServices() = default;
@@ -21,9 +25,24 @@ public:
     virtual std::optional<std::filesystem::path> listedFolderContaining(const std::filesystem::path& url) const = 0;
     // The open document, a listed root or a place inside one.
     virtual bool containsLocation(const std::filesystem::path& url) const = 0;
+    // The tree holding the open document: its listed folder's, else the
+    // single-file tree; none without a document.
+    virtual std::optional<workspace::FileNode> currentFileTree() const = 0;
+    // The aggregate scan state the sidebar shows.
+    virtual workspace::FolderActivity workspaceActivity() const = 0;
     virtual void showSingleFileTree(const std::filesystem::path& document) = 0;
     virtual void expandAncestors(const std::filesystem::path& url) = 0;
     virtual void openFolder(const std::filesystem::path& folder, std::string_view workspaceSource) = 0;
+    // Drops the listed folder that is this folder (compared by identity).
+    virtual void removeFolder(const std::filesystem::path& folder) = 0;
+    // The folder named by the sidebar's selection, for the menu command.
+    virtual bool canRemoveSelectedFolder() const = 0;
+    virtual void removeSelectedFolder() = 0;
+    // Scans every listed folder again; `opensInitialDocument` only counts
+    // when exactly one is listed.
+    virtual void rescanFolders(bool opensInitialDocument) = 0;
+    // The next (+1) or previous (-1) document of the current tree; no wrapping.
+    virtual void openAdjacentDocument(int offset) = 0;
     // Access to one file, held while the returned scope lives.
     virtual std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) = 0;
     // A scoped bookmark, else a plain one, else nothing.

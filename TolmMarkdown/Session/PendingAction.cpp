@@ -13,6 +13,10 @@ std::string PendingAction::id() const
         return "stop-editing";
     case Case::reload:
         return "reload";
+    case Case::openFolder:
+        return "open-folder-" + url.string();
+    case Case::removeFolder:
+        return "remove-folder-" + url.string();
     }
     return {};
 }

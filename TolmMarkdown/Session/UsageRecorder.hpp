@@ -18,6 +18,7 @@ public:
     virtual void featureUsed(std::string_view feature, std::string_view action, std::string_view source,
                              const usage::UsageProperties& extras = {}) = 0;
     virtual void operationFailed(std::string_view operation, std::string_view errorCode, bool recoverable) = 0;
+    virtual void workspaceOpened(std::string_view source, std::int64_t folderCount, std::int64_t markdownCount) = 0;
     virtual void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                             std::int64_t resultCount) = 0;
     // "help" for the bundled help document, "sample" inside the sample

@@ -15,9 +15,13 @@ WindowCommands::WindowCommands(WorkspaceSession& session, WindowFolders& folders
     : session_(session), folders_(folders), display_(display), helpDocument_(std::move(helpDocument)),
       alive_(std::make_shared<WindowCommands*>(this))
 {
+    session_.folderPanels = this;
 }
 
-WindowCommands::~WindowCommands() = default;
+WindowCommands::~WindowCommands()
+{
+    if (session_.folderPanels == this) session_.folderPanels = nullptr;
+}
 
 void WindowCommands::present(OpenPanelRequest request, std::function<void(const Path&)> completion)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/MainContext.hpp"
+#include "Session/FolderPanels.hpp"
 #include "Session/WindowDisplay.hpp"
 #include "Workspace/FileNode.hpp"
 
@@ -19,22 +20,22 @@ class WorkspaceSession;
 // sidebar run on a window's session: the three open panels, sidebar and
 // focus switches, revealing the document, reload, help, retry, Back and
 // Forward. Each checks its own preconditions and otherwise does nothing.
-// Main thread only.
-class WindowCommands {
+// They are the session's folder panels while they live. Main thread only.
+class WindowCommands final : public FolderPanels {
 public:
     using Path = std::filesystem::path;
     using HelpLookup = std::function<std::optional<Path>()>;
 
     WindowCommands(WorkspaceSession& session, WindowFolders& folders, WindowDisplay& display, HelpLookup helpDocument);
-    ~WindowCommands();
+    ~WindowCommands() override;
 
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;
 
     void presentOpenFilePanel(std::optional<std::string> message, std::optional<Path> startFolder,
-                              std::optional<std::string> recentPathToReplace);
+                              std::optional<std::string> recentPathToReplace) override;
     void presentOpenFolderPanel(std::optional<std::string> message, std::optional<Path> startFolder,
-                                std::optional<std::string> recentPathToReplace);
+                                std::optional<std::string> recentPathToReplace) override;
     void presentAddFolderPanel();
 
     std::optional<workspace::FileNode> currentFileTree() const;

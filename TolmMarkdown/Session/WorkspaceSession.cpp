@@ -6,9 +6,12 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/ItemOpener.hpp"
+#include "Session/RecentItems.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -44,6 +47,9 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
     saving_ = std::make_unique<DocumentSaving>(*this);
     editing_ = std::make_unique<SourceEditing>(*this);
     find_ = std::make_unique<FindAndReplace>(*this);
+    sidebar_ = std::make_unique<SidebarState>(*this);
+    recentItems_ = std::make_unique<RecentItems>(*this);
+    folderSearch_ = std::make_unique<FolderSearch>(*this);
     sourceUndo->setUndoStack(&undoHistory);
     connectReactions();
 }
@@ -80,6 +86,33 @@ void WorkspaceSession::cancelWorkspaceSearch()
     activeSearchRoot.reset();
     workspaceSearching.set(false);
 }
+
+std::vector<workspace::FileNode> WorkspaceSession::filteredFiles(const workspace::FileNode& root) const
+{
+    return sidebar_->filteredFiles(root);
+}
+
+bool WorkspaceSession::currentTreeContains(const std::string& path) const { return sidebar_->currentTreeContains(path); }
+
+void WorkspaceSession::expandAncestors(const Path& url) { sidebar_->expandAncestors(url); }
+
+void WorkspaceSession::selectFolderInSidebar(const Path& url) { sidebar_->selectFolderInSidebar(url); }
+
+std::vector<BreadcrumbSegment> WorkspaceSession::breadcrumbs() const { return sidebar_->breadcrumbs(); }
+
+void WorkspaceSession::openRecent(const services::RecentItem& item) { recentItems_->openRecent(item); }
+
+void WorkspaceSession::refreshRecentStates() { recentItems_->refreshRecentStates(); }
+
+void WorkspaceSession::recoverRecent(const RecentRecovery& recovery) { recentItems_->recoverRecent(recovery); }
+
+void WorkspaceSession::removeRecent(const services::RecentItem& item) { recentItems_->removeRecent(item); }
+
+void WorkspaceSession::answerRecentRecovery(RecentRecovery::Answer answer) { recentItems_->answerRecentRecovery(answer); }
+
+void WorkspaceSession::searchWorkspace(const std::string& query) { folderSearch_->searchWorkspace(query); }
+
+void WorkspaceSession::openWorkspaceHit(const WorkspaceHit& hit) { folderSearch_->openWorkspaceHit(hit); }
 
 void WorkspaceSession::openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor,
                                     bool isReload, std::optional<std::string> openSource)

@@ -5,12 +5,14 @@
 #include "Rendering/DocumentLoadError.hpp"
 #include "Rendering/HeadingItem.hpp"
 #include "Rendering/RecentFileAccess.hpp"
+#include "Session/BreadcrumbSegment.hpp"
 #include "Session/DiskNotice.hpp"
 #include "Session/DocumentInteraction.hpp"
 #include "Session/EditingSyncSide.hpp"
 #include "Session/NavigationHistory.hpp"
 #include "Session/OpenDocument.hpp"
 #include "Session/PendingAction.hpp"
+#include "Session/RecentRecovery.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
@@ -50,9 +52,13 @@ class DocumentOpener;
 class DocumentSaving;
 class EditingPreview;
 class FindAndReplace;
+class FolderPanels;
+class FolderSearch;
 class InternalLinks;
 class ItemOpener;
+class RecentItems;
 class RenderedPageExporting;
+class SidebarState;
 class SourceEditing;
 
 // The model of one main window: the document it shows and how far loading
@@ -90,6 +96,8 @@ public:
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
     std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
     std::function<void()> focusRenderedPage;
+    // The window's open panels while its commands live; none before.
+    FolderPanels* folderPanels = nullptr;
     EverySet<std::function<void()>> closeWindow;
     EverySet<std::function<void(const Path&)>> openAdditional;
 
@@ -118,6 +126,9 @@ public:
     Property<std::string> sidebarQuery;
     Property<bool> focusSidebarFilter{false};
     Property<std::map<std::string, rendering::RecentFileAccess>> recentStates;
+    // A recent item that could not open: the window shows its recovery alert
+    // and answers with answerRecentRecovery.
+    Property<std::optional<RecentRecovery>> recentRecovery;
     Property<bool> isKeyWindow{false};
     Property<std::vector<Path>> deferredOpens;
 
@@ -179,6 +190,24 @@ public:
     // Makes running folder searches stale and stops them.
     void cancelWorkspaceSearch();
     void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
+
+    // Sidebar state and the path bar.
+    std::vector<workspace::FileNode> filteredFiles(const workspace::FileNode& root) const;
+    bool currentTreeContains(const std::string& path) const;
+    void expandAncestors(const Path& url);
+    void selectFolderInSidebar(const Path& url);
+    std::vector<BreadcrumbSegment> breadcrumbs() const;
+
+    // Recent items.
+    void openRecent(const services::RecentItem& item);
+    void refreshRecentStates();
+    void recoverRecent(const RecentRecovery& recovery);
+    void removeRecent(const services::RecentItem& item);
+    void answerRecentRecovery(RecentRecovery::Answer answer);
+
+    // Find in Folder.
+    void searchWorkspace(const std::string& query);
+    void openWorkspaceHit(const WorkspaceHit& hit);
 
     // Opening and loading.
     void openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor = std::nullopt,
@@ -269,6 +298,9 @@ private:
     std::unique_ptr<DocumentSaving> saving_;
     std::unique_ptr<SourceEditing> editing_;
     std::unique_ptr<FindAndReplace> find_;
+    std::unique_ptr<SidebarState> sidebar_;
+    std::unique_ptr<RecentItems> recentItems_;
+    std::unique_ptr<FolderSearch> folderSearch_;
 };
 
 } // namespace tolm::session

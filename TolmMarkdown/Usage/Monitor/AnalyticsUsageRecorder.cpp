@@ -26,6 +26,12 @@ void AnalyticsUsageRecorder::operationFailed(std::string_view operation, std::st
     analytics_.operationFailed(operation, errorCode, recoverable);
 }
 
+void AnalyticsUsageRecorder::workspaceOpened(std::string_view source, std::int64_t folderCount,
+                                             std::int64_t markdownCount)
+{
+    analytics_.workspaceOpened(source, folderCount, markdownCount);
+}
+
 void AnalyticsUsageRecorder::searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                                         std::int64_t resultCount)
 {

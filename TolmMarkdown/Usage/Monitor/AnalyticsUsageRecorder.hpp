@@ -22,6 +22,7 @@ public:
     void featureUsed(std::string_view feature, std::string_view action, std::string_view source,
                      const UsageProperties& extras) override;
     void operationFailed(std::string_view operation, std::string_view errorCode, bool recoverable) override;
+    void workspaceOpened(std::string_view source, std::int64_t folderCount, std::int64_t markdownCount) override;
     void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                     std::int64_t resultCount) override;
     std::string documentContext(const std::filesystem::path& document) const override;

@@ -1,0 +1,141 @@
+// First: the settings folder must be in place before GTK reads it.
+#include "Support/TemporaryConfigHome.hpp"
+
+#include "App/Gtk/MainWindow.hpp"
+#include "App/Gtk/TolmMarkdownApp.hpp"
+#include "Support/GtkEnvironment.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolm::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+services::LaunchArguments launchArguments(std::vector<std::string> arguments)
+{
+    std::vector<const char*> argv{"tolm-markdown"};
+    for (const auto& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    return services::LaunchArguments::parse(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string uniqueApplicationID(const char* suffix)
+{
+    return "app.tolmmarkdown.test.p" + std::to_string(::getpid()) + suffix;
+}
+
+// Runs the application until `reached` holds, looked at after every main-loop
+// turn, and quits it then or at the deadline.
+struct LaunchRun {
+    int status = -1;
+    bool reached = false;
+};
+
+LaunchRun runUntil(TolmMarkdownApp& app, std::function<bool()> reached, std::chrono::seconds deadline = 60s)
+{
+    LaunchRun run;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    const guint idle = g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer data) -> gboolean {
+            auto* state = static_cast<std::tuple<TolmMarkdownApp*, std::function<bool()>*, LaunchRun*,
+                                                 std::chrono::steady_clock::time_point>*>(data);
+            auto& [application, condition, result, limit] = *state;
+            if ((*condition)()) {
+                result->reached = true;
+                application->application().quit();
+            } else if (std::chrono::steady_clock::now() > limit) {
+                application->application().quit();
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        new std::tuple<TolmMarkdownApp*, std::function<bool()>*, LaunchRun*, std::chrono::steady_clock::time_point>(
+            &app, &reached, &run, end),
+        [](gpointer data) {
+            delete static_cast<std::tuple<TolmMarkdownApp*, std::function<bool()>*, LaunchRun*,
+                                          std::chrono::steady_clock::time_point>*>(data);
+        });
+    run.status = app.run();
+    g_source_remove(idle);
+    return run;
+}
+
+bool shows(MainWindow& window, const std::filesystem::path& file)
+{
+    const auto& document = window.session().document.get();
+    return document && document->url == file;
+}
+
+TEST(Launch, OpensOneWindowOnTheFileUnderTheUITestSwitches)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder.write("Notes.md", "# Notes\n\nHello.\n");
+    TolmMarkdownApp app(launchArguments({"-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding", file.string()}),
+                        uniqueApplicationID("a"));
+
+    const LaunchRun run = runUntil(app, [&] {
+        const auto windows = app.browserWindows();
+        return windows.size() == 1 && shows(*windows.front(), file) &&
+               windows.front()->session().phase.get() == session::SessionPhase::ready();
+    });
+
+    EXPECT_TRUE(run.reached) << "no window showed the file";
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(app.browserWindows().size(), 1u);
+    EXPECT_FALSE(app.browserWindows().front()->session().showOnboarding.get());
+    EXPECT_EQ(app.browserWindows().front()->get_name(), "browser");
+}
+
+TEST(Launch, ASecondLaunchOpensItsFileInTheRunningInstance)
+{
+    if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        GTEST_SKIP() << "needs a D-Bus session bus (test.sh provides one)";
+    }
+    test::TemporaryFolder folder;
+    const auto first = folder.write("First.md", "# First\n");
+    const auto second = folder.write("Second.md", "# Second\n");
+    const std::string id = uniqueApplicationID("b");
+    // Unique, unlike a UI-test run, so that the second launch finds it.
+    TolmMarkdownApp app(launchArguments({"-TolmMarkdownSkipOnboarding", first.string()}), id);
+
+    GSubprocess* secondLaunch = nullptr;
+    const LaunchRun run = runUntil(app, [&] {
+        const auto windows = app.browserWindows();
+        if (secondLaunch == nullptr) {
+            if (windows.size() == 1 && shows(*windows.front(), first)) {
+                const char* argv[] = {TOLM_APP_PROBE, id.c_str(), second.c_str(), nullptr};
+                secondLaunch = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, nullptr);
+            }
+            return false;
+        }
+        for (auto* window : windows) {
+            if (shows(*window, second)) {
+                return true;
+            }
+        }
+        return false;
+    });
+
+    ASSERT_NE(secondLaunch, nullptr);
+    // The second launch handed its file over and ended by itself.
+    GError* error = nullptr;
+    EXPECT_TRUE(g_subprocess_wait_check(secondLaunch, nullptr, &error)) << (error ? error->message : "");
+    g_clear_error(&error);
+    g_object_unref(secondLaunch);
+    EXPECT_TRUE(run.reached) << "the running instance did not open the second file";
+    EXPECT_EQ(app.browserWindows().size(), 1u);
+}
+
+} // namespace
+} // namespace tolm::app

@@ -1,0 +1,106 @@
+#include "FolderFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::session {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = BreadcrumbSegment::Kind;
+using workspace::FileNode;
+
+class SidebarStateTest : public FolderFixture {
+protected:
+    std::vector<std::string> filteredNames(const std::string& query)
+    {
+        session().sidebarQuery.set(query);
+        std::vector<std::string> names;
+        for (const FileNode& file : session().filteredFiles(*listed()[0]->tree.get())) names.push_back(file.name);
+        return names;
+    }
+};
+
+TEST_F(SidebarStateTest, TheFilterMatchesFileNamesIgnoringCaseAndDiacritics)
+{
+    write("w/README.md");
+    write("w/Ready.markdown");
+    write("w/read/other.md");
+    write("w/Résumé.md");
+    openFolderAndScan(files.path() / "w");
+    EXPECT_EQ(filteredNames(" \n "), (std::vector<std::string>{"other.md", "README.md", "Ready.markdown", "Résumé.md"}));
+    EXPECT_EQ(filteredNames("read"), (std::vector<std::string>{"README.md", "Ready.markdown"}));
+    EXPECT_EQ(filteredNames("RESUME"), std::vector<std::string>{"Résumé.md"});
+    EXPECT_TRUE(filteredNames("zzz").empty());
+}
+
+TEST_F(SidebarStateTest, ExpandingAncestorsAddsTheFoldersBetweenRootAndFile)
+{
+    write("w/a.md");
+    const fs::path w = files.makeFolder("w");
+    openFolderAndScan(w);
+    int notified = 0;
+    session().expandedPaths.signalChanged().connect([&](const auto&) { ++notified; });
+    session().expandAncestors(w / "top.md");
+    EXPECT_TRUE(session().expandedPaths.get().empty());
+    session().expandAncestors(w / "x/y/z/deep.md");
+    EXPECT_EQ(session().expandedPaths.get(),
+              (std::set<std::string>{(w / "x").string(), (w / "x/y").string(), (w / "x/y/z").string()}));
+    session().expandAncestors(w / "x/y/z/deep.md");
+    EXPECT_EQ(notified, 6);  // each insertion tells, also of a path already there
+    session().expandAncestors(files.path() / "outside/a/b.md");
+    EXPECT_EQ(session().expandedPaths.get().size(), 3u);
+}
+
+TEST_F(SidebarStateTest, SelectingAFolderExpandsItAndSelectsItsListedFolder)
+{
+    const fs::path w = files.makeFolder("w");
+    write("w/a/b/c.md");
+    openFolderAndScan(w);
+    session().showSidebar.set(false);
+    session().selectedFilePath.set("x");
+    session().selectFolderInSidebar(w / "a/b");
+    EXPECT_EQ(session().expandedPaths.get(), (std::set<std::string>{(w / "a").string(), (w / "a/b").string()}));
+    EXPECT_EQ(session().selectedFilePath.get(), std::nullopt);
+    EXPECT_EQ(session().selectedFolderPath.get(), w.string());
+    EXPECT_TRUE(session().showSidebar.get());
+
+    session().showSidebar.set(false);
+    session().focusMode.set(true);
+    session().selectFolderInSidebar(files.path() / "elsewhere");
+    session().selectFolderInSidebar(w);
+    EXPECT_FALSE(session().showSidebar.get());
+}
+
+TEST_F(SidebarStateTest, BreadcrumbsWalkFromTheListedFolderToTheDocument)
+{
+    const fs::path root = files.makeFolder("root");
+    const fs::path deep = write("root/a/b/doc.md", "# Doc\n");
+    const fs::path top = write("root/top.md", "# Top\n");
+    const fs::path lone = write("loose/lone.md", "# Lone\n");
+    EXPECT_TRUE(session().breadcrumbs().empty());
+    openAndFinish(lone);
+    EXPECT_EQ(session().breadcrumbs(), (std::vector{BreadcrumbSegment{"lone.md", lone, Kind::file}}));
+
+    openFolderAndScan(root);
+    openAndFinish(deep);
+    const std::vector<BreadcrumbSegment> expected{{"root", root, Kind::workspaceFolder},
+                                                  {"a", root / "a", Kind::directory},
+                                                  {"b", root / "a/b", Kind::directory},
+                                                  {"doc.md", deep, Kind::file}};
+    EXPECT_EQ(session().breadcrumbs(), expected);
+    std::vector<std::string> ids;
+    for (const auto& segment : expected) ids.push_back(segment.id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"workspaceFolder:" + root.string(), "directory:" + (root / "a").string(),
+                                             "directory:" + (root / "a/b").string(), "file:" + deep.string()}));
+    openAndFinish(top);
+    EXPECT_EQ(session().breadcrumbs(),
+              (std::vector<BreadcrumbSegment>{{"root", root, Kind::workspaceFolder}, {"top.md", top, Kind::file}}));
+    EXPECT_TRUE(session().currentTreeContains(top.string()));
+    EXPECT_FALSE(session().currentTreeContains((root / "a").string()));
+
+    EXPECT_EQ(BreadcrumbSegment::kindFromRawValue("directory"), Kind::directory);
+    EXPECT_EQ(BreadcrumbSegment::kindFromRawValue("Directory"), std::nullopt);
+}
+
+} // namespace
+} // namespace tolm::session

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "App/Gtk/DesktopClipboard.hpp"
+#include "Platform/MainContext.hpp"
+#include "Platform/SleepWatcher.hpp"
+#include "Services/AppDelegate.hpp"
+#include "Services/AppServices.hpp"
+#include "Services/ApplicationIntake.hpp"
+#include "Services/Gtk/UpdateDialogs.hpp"
+#include "Services/LaunchArguments.hpp"
+#include "Usage/Monitor/AnalyticsUsageRecorder.hpp"
+
+#include <gtkmm/application.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolm::services {
+class AppearanceStyles;
+class ApplicationActivity;
+} // namespace tolm::services
+
+namespace tolm::app {
+
+class MainWindow;
+
+// The application: one GApplication that takes the files and links of every
+// launch (a second launch hands them over over D-Bus and exits), the
+// process-wide services, built when the first window needs them, and the
+// document windows.
+class TolmMarkdownApp {
+public:
+    static constexpr const char* kApplicationID = "app.tolmmarkdown";
+
+    // Under the UI-test switch the instance is not unique, so a test never
+    // talks to a running copy of the program.
+    explicit TolmMarkdownApp(services::LaunchArguments arguments, std::string applicationID = kApplicationID);
+    ~TolmMarkdownApp();
+
+    TolmMarkdownApp(const TolmMarkdownApp&) = delete;
+    TolmMarkdownApp& operator=(const TolmMarkdownApp&) = delete;
+
+    // Runs until the last window closes (or a second launch has handed over).
+    int run();
+
+    Gtk::Application& application() { return *application_; }
+    services::AppServices& services();
+    MainWindow& openBrowserWindow();
+    std::vector<MainWindow*> browserWindows() const;
+
+private:
+    void startup();
+    void windowClosed(MainWindow* window);
+
+    services::LaunchArguments arguments_;
+    Glib::RefPtr<Gtk::Application> application_;
+    services::AppDelegate delegate_;
+    services::ApplicationIntake intake_;
+    platform::MainContextScheduler scheduler_;
+    DesktopClipboard clipboard_;
+    services::UpdateDialogs updateDialogs_;
+    std::unique_ptr<services::AppServices> services_;
+    std::unique_ptr<usage::AnalyticsUsageRecorder> usageRecorder_;
+    std::unique_ptr<platform::SleepWatcher> sleepWatcher_;
+    std::unique_ptr<services::AppearanceStyles> styles_;
+    std::unique_ptr<services::ApplicationActivity> activity_;
+    std::vector<std::unique_ptr<MainWindow>> windows_;
+};
+
+} // namespace tolm::app

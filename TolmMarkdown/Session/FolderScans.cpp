@@ -1,0 +1,142 @@
+#include "Session/FolderScans.hpp"
+
+#include "Rendering/PathHelpers.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Usage/UsageVocabulary.hpp"
+#include "Workspace/FileTreeBuilder.hpp"
+#include "Workspace/ListedFolder.hpp"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace tolm::session {
+
+namespace {
+
+using workspace::FileNode;
+
+bool isReadme(const FileNode& node) { return g_ascii_strcasecmp(node.name.c_str(), "README.md") == 0; }
+
+std::string resolvedText(const std::filesystem::path& url) { return workspace::ListedFolder::identity(url); }
+
+} // namespace
+
+FolderScans::FolderScans(WorkspaceSession& session) : session_(session) {}
+
+FolderScans::~FolderScans() = default;
+
+void FolderScans::abandon(workspace::ListedFolder& folder)
+{
+    folder.scanTask.cancel();
+    ++folder.generation;
+}
+
+void FolderScans::scan(const std::shared_ptr<workspace::ListedFolder>& folder, bool opensInitialDocument,
+                       std::optional<std::string> source)
+{
+    WorkspaceSession& s = session_;
+    const std::int64_t generation = ++folder->generation;
+    workspace::FileTreeOptions options;
+    options.showHiddenFiles = s.services().preferences.showHiddenFiles().get();
+    options.ignoreGeneratedDirectories = s.services().preferences.ignoreGeneratedDirectories().get();
+    folder->activity.set(workspace::FolderActivity::loading);
+    folder->scanWarning.set(std::nullopt);
+    if (!s.document.get()) s.phase.set(SessionPhase::loading());
+    folder->scanTask.cancel();
+
+    // The completion owns the token; cancelling the task frees it, which is
+    // what the worker's probe sees.
+    auto running = std::make_shared<bool>(true);
+    Request request{folder, generation, opensInitialDocument, std::move(source)};
+    folder->scanTask = s.services().scheduler.runInBackground(
+        [url = folder->url, options, watch = std::weak_ptr<bool>(running)]() -> Outcome {
+            try {
+                return {workspace::FileTreeBuilder::build(url, options, [&watch] { return watch.expired(); }), false};
+            } catch (const workspace::FileTreeBuilder::Cancelled&) {
+                return {std::nullopt, true};
+            } catch (...) {
+                // Missing, not a folder or not listable: the folder failed.
+                return {std::nullopt, false};
+            }
+        },
+        [this, lifetime = std::weak_ptr<bool>(alive_), running, request = std::move(request)](Outcome outcome) {
+            if (lifetime.expired()) return;
+            finish(request, std::move(outcome));
+        });
+}
+
+void FolderScans::finish(const Request& request, Outcome outcome)
+{
+    WorkspaceSession& s = session_;
+    const std::shared_ptr<workspace::ListedFolder> folder = request.folder.lock();
+    if (!folder || folder->generation != request.generation) return;
+    const auto& listed = s.folders.get();
+    if (std::find(listed.begin(), listed.end(), folder) == listed.end()) return;
+    if (!outcome.result) {
+        if (!outcome.cancelled) fail(*folder);
+        return;
+    }
+    const workspace::FileTreeResult& result = *outcome.result;
+    folder->tree.set(result.root);
+    folder->activity.set(workspace::FolderActivity::ready);
+    folder->scanWarning.set(result.didHitLimit ? std::optional("Showing the first " + std::to_string(result.fileCount) +
+                                                               " Markdown files.")
+                                               : std::nullopt);
+    if (request.source) {
+        s.services().usage.workspaceOpened(*request.source, static_cast<std::int64_t>(listed.size()), result.fileCount);
+    }
+    const std::vector<FileNode> leaves = result.root.allFiles();
+    if (request.opensInitialDocument && !s.document.get()) {
+        if (const auto first = initialDocument(leaves, folder->url)) {
+            s.openDocument(first->path, true, std::nullopt, false, usage::usageOpenSource(request.source));
+            return;
+        }
+    }
+    if (s.phase.get().kind == SessionPhase::Case::loading) s.phase.set(SessionPhase::empty());
+    const auto& selected = s.selectedFilePath.get();
+    if (selected && rendering::isInsideFolder(*selected, folder->url) &&
+        std::none_of(leaves.begin(), leaves.end(), [&](const FileNode& leaf) { return leaf.path == *selected; })) {
+        s.selectedFilePath.set(std::nullopt);
+    }
+}
+
+// A failed scan shows the error in place of the document only when the
+// document (if any) is in this folder: a rescan failing for one folder does
+// not hide a document that lies elsewhere.
+void FolderScans::fail(workspace::ListedFolder& folder)
+{
+    WorkspaceSession& s = session_;
+    folder.activity.set(workspace::FolderActivity::failed);
+    folder.tree.set(std::nullopt);
+    const auto& document = s.document.get();
+    if (!document || rendering::isInsideFolder(document->url, folder.url)) {
+        s.phase.set(SessionPhase::failed(UserFacingError{
+            "Can't open folder", "Tolm Markdown could not scan this folder. It may have moved, or access may have expired.",
+            std::nullopt, false, true, false}));
+    }
+    s.services().usage.operationFailed("open_workspace", "failed", true);
+}
+
+std::optional<FileNode> FolderScans::initialDocument(const std::vector<FileNode>& leaves, const Path& folder) const
+{
+    if (const auto& last = session_.services().preferences.lastDocumentPath().get()) {
+        const auto found = std::find_if(leaves.begin(), leaves.end(), [&](const FileNode& leaf) { return leaf.path == *last; });
+        if (found != leaves.end()) return *found;
+    }
+    const std::string root = resolvedText(folder);
+    const FileNode* firstReadme = nullptr;
+    for (const FileNode& leaf : leaves) {
+        if (!isReadme(leaf)) continue;
+        if (resolvedText(std::filesystem::path(leaf.path).parent_path()) == root) return leaf;
+        if (!firstReadme) firstReadme = &leaf;
+    }
+    if (firstReadme) return *firstReadme;
+    if (leaves.empty()) return std::nullopt;
+    return leaves.front();
+}
+
+} // namespace tolm::session

@@ -1,0 +1,112 @@
+#include "Session/FolderSearch.hpp"
+
+#include "Rendering/DocumentLoader.hpp"
+#include "Rendering/PathHelpers.hpp"
+#include "Rendering/TextTrimming.hpp"
+#include "Session/DocumentSearch.hpp"
+#include "Session/FolderServices.hpp"
+#include "Session/Graphemes.hpp"
+#include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <chrono>
+
+namespace tolm::session {
+
+namespace {
+
+constexpr auto kTypingPause = std::chrono::milliseconds(250);
+constexpr int kMostHits = 80;
+constexpr int kShortestQuery = 2;
+
+} // namespace
+
+void FolderSearch::clear()
+{
+    session_.cancelWorkspaceSearch();
+    session_.workspaceHits.set({});
+    session_.workspaceSearching.set(false);
+}
+
+FolderSearch::Path FolderSearch::searchRoot(const Path& document) const
+{
+    return session_.folderServices().listedFolderContaining(document).value_or(document.parent_path());
+}
+
+void FolderSearch::searchWorkspace(const std::string& query)
+{
+    WorkspaceSession& s = session_;
+    s.workspaceQuery.set(query);
+    const std::string trimmed(rendering::trimmedWhitespace(query));
+    const auto& document = s.document.get();
+    if (graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery || !document) return clear();
+    const std::optional<workspace::FileNode> tree = s.folderServices().currentFileTree();
+    if (!tree) return clear();
+    const Path root = searchRoot(document->url);
+    const std::uint64_t generation = s.searchBook.advance();
+    s.searchTask.cancel();
+    s.workspaceSearching.set(true);
+    s.activeSearchRoot = root;
+    // The pause is the debounce: a newer query cancels this task before it reads anything.
+    s.searchTask = s.services().scheduler.postAfter(kTypingPause, [this, root, files = tree->allFiles(), trimmed,
+                                                                   generation]() mutable {
+        run(root, std::move(files), trimmed, generation);
+    });
+}
+
+void FolderSearch::run(const Path& root, std::vector<workspace::FileNode> files, const std::string& query,
+                       std::uint64_t generation)
+{
+    auto running = std::make_shared<bool>(true);
+    session_.searchTask = session_.services().scheduler.runInBackground(
+        [root, files = std::move(files), query, watch = std::weak_ptr<bool>(running)]() {
+            return search(root, files, query, [&watch] { return watch.expired(); });
+        },
+        [this, running, query, generation](std::vector<WorkspaceHit> hits) {
+            WorkspaceSession& s = session_;
+            if (s.searchBook.generation() != generation) return;
+            const auto count = static_cast<std::int64_t>(hits.size());
+            s.workspaceHits.set(std::move(hits));
+            s.workspaceSearching.set(false);
+            s.services().usage.searchUsed("workspace", "find", query, count);
+        });
+}
+
+std::vector<WorkspaceHit> FolderSearch::search(const Path& root, const std::vector<workspace::FileNode>& files,
+                                               const std::string& query, const std::function<bool()>& cancelled)
+{
+    rendering::FolderContainment containment(root);
+    std::size_t next = 0;
+    std::vector<WorkspaceHit> hits = searchDocuments(
+        [&]() -> std::optional<SearchDocument> {
+            while (next < files.size()) {
+                if (cancelled()) return std::nullopt;
+                const workspace::FileNode& file = files[next++];
+                // A link inside the tree that leads out of the folder is not followed.
+                const std::optional<std::string>& relative = containment.relativePath(file.path);
+                if (!relative) continue;
+                auto loaded = rendering::loadMarkdownDocument(file.path);
+                if (cancelled()) return std::nullopt;
+                if (auto* text = std::get_if<std::string>(&loaded)) {
+                    return SearchDocument{relative->empty() ? file.name : *relative, file.name, std::move(*text)};
+                }
+            }
+            return std::nullopt;
+        },
+        query, kMostHits);
+    if (cancelled()) return {};
+    return hits;
+}
+
+void FolderSearch::openWorkspaceHit(const WorkspaceHit& hit)
+{
+    WorkspaceSession& s = session_;
+    const auto& document = s.document.get();
+    if (!document) return;
+    const std::optional<Path> target = rendering::resolveRelativePath(hit.relativePath, searchRoot(document->url));
+    if (!target) return;
+    s.showWorkspaceSearch.set(false);
+    s.openDocument(*target, true, std::nullopt, false, "sidebar");
+}
+
+} // namespace tolm::session

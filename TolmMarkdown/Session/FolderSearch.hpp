@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Session/WorkspaceHit.hpp"
+#include "Workspace/FileNode.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolm::session {
+
+class WorkspaceSession;
+
+// Find in Folder: waits for typing to pause, then reads and searches the
+// files of the tree holding the open document on a worker, one file at a
+// time, and publishes the hits only while no newer query has started.
+class FolderSearch {
+public:
+    using Path = std::filesystem::path;
+
+    explicit FolderSearch(WorkspaceSession& session) : session_(session) {}
+
+    void searchWorkspace(const std::string& query);
+    void openWorkspaceHit(const WorkspaceHit& hit);
+
+    // Hits of `query` (trimmed, 2 or more characters) in the files that lie
+    // inside `root`, at most 80; `cancelled` is asked before and after each
+    // file. Any thread.
+    static std::vector<WorkspaceHit> search(const Path& root, const std::vector<workspace::FileNode>& files,
+                                            const std::string& query, const std::function<bool()>& cancelled);
+
+private:
+    void clear();
+    Path searchRoot(const Path& document) const;
+    void run(const Path& root, std::vector<workspace::FileNode> files, const std::string& query,
+             std::uint64_t generation);
+
+    WorkspaceSession& session_;
+};
+
+} // namespace tolm::session

@@ -1,0 +1,104 @@
+#include "Session/SidebarState.hpp"
+
+#include "Rendering/PathHelpers.hpp"
+#include "Rendering/TextTrimming.hpp"
+#include "Session/FolderServices.hpp"
+#include "Session/FoldedText.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Workspace/ListedFolder.hpp"
+
+#include <algorithm>
+
+namespace tolm::session {
+
+using workspace::FileNode;
+
+std::vector<FileNode> SidebarState::filteredFiles(const FileNode& root) const
+{
+    std::vector<FileNode> files = root.allFiles();
+    const std::string_view query = rendering::trimmedWhitespace(session_.sidebarQuery.get());
+    if (query.empty()) return files;
+    const FoldedText folded(query);
+    std::erase_if(files, [&](const FileNode& file) { return folded.empty() || folded.matches(file.name, 1).empty(); });
+    return files;
+}
+
+bool SidebarState::currentTreeContains(const std::string& path) const
+{
+    const std::optional<FileNode> tree = session_.folderServices().currentFileTree();
+    if (!tree) return false;
+    const std::vector<FileNode> files = tree->allFiles();
+    return std::any_of(files.begin(), files.end(), [&](const FileNode& file) { return file.path == path; });
+}
+
+void SidebarState::expand(const std::string& path)
+{
+    std::set<std::string> expanded = session_.expandedPaths.get();
+    expanded.insert(path);
+    session_.expandedPaths.assign(std::move(expanded));
+}
+
+void SidebarState::expandAncestors(const Path& url)
+{
+    WorkspaceSession& s = session_;
+    std::optional<Path> root = s.folderServices().listedFolderContaining(url);
+    if (!root && s.isSingleFile.get() && s.singleFileTree.get()) root = Path(s.singleFileTree.get()->path);
+    if (!root) return;
+    const std::string rootPath = rendering::standardizedPath(*root).string();
+    Path current = rendering::standardizedPath(url.parent_path());
+    while (current.string() != rootPath) {
+        // A root of "/" is its own prefix; every other root is followed by "/".
+        const std::string prefix = rootPath == "/" ? rootPath : rootPath + "/";
+        if (!current.string().starts_with(prefix)) return;
+        expand(current.string());
+        const Path parent = current.parent_path();
+        if (parent == current) return;
+        current = parent;
+    }
+}
+
+void SidebarState::selectFolderInSidebar(const Path& url)
+{
+    WorkspaceSession& s = session_;
+    const std::optional<Path> root = s.folderServices().listedFolderContaining(url);
+    if (!root) return;
+    const Path target = rendering::standardizedPath(url);
+    const Path standardizedRoot = rendering::standardizedPath(*root);
+    if (target != standardizedRoot && !rendering::isInsideFolder(target, standardizedRoot)) return;
+    expandAncestors(target);
+    if (target != standardizedRoot) expand(target.string());
+    s.selectedFilePath.set(std::nullopt);
+    s.selectedFolderPath.set(workspace::ListedFolder::identity(*root));
+    if (!s.focusMode.get()) s.showSidebar.set(true);
+}
+
+std::vector<BreadcrumbSegment> SidebarState::breadcrumbs() const
+{
+    const WorkspaceSession& s = session_;
+    const auto& document = s.document.get();
+    if (!document) return {};
+    const BreadcrumbSegment file{document->url.filename().string(), document->url, BreadcrumbSegment::Kind::file};
+    const std::optional<Path> root = s.isSingleFile.get() ? std::nullopt : s.folderServices().listedFolderContaining(document->url);
+    if (!root) return {file};
+    std::vector<BreadcrumbSegment> segments{{root->filename().string(), *root, BreadcrumbSegment::Kind::workspaceFolder}};
+    std::vector<std::string> pieces;
+    const std::string relative = rendering::relativePathInFolder(document->url, *root).value_or("");
+    for (std::size_t start = 0; start <= relative.size();) {
+        const std::size_t end = std::min(relative.find('/', start), relative.size());
+        if (end > start) pieces.push_back(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    if (pieces.empty()) {
+        segments.push_back(file);
+        return segments;
+    }
+    Path running = *root;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        running /= pieces[i];
+        const bool last = i + 1 == pieces.size();
+        segments.push_back({pieces[i], running, last ? BreadcrumbSegment::Kind::file : BreadcrumbSegment::Kind::directory});
+    }
+    return segments;
+}
+
+} // namespace tolm::session

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Session/BreadcrumbSegment.hpp"
+#include "Workspace/FileNode.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tolm::session {
+
+class WorkspaceSession;
+
+// What the sidebar and the path bar derive from the session: the filtered
+// files, whether the current tree holds a file, expanding and selecting
+// folders, and the breadcrumbs. Main thread only.
+class SidebarState {
+public:
+    using Path = std::filesystem::path;
+
+    explicit SidebarState(WorkspaceSession& session) : session_(session) {}
+
+    // The tree's files whose names hold the trimmed filter, ignoring case and
+    // diacritics; every file for an empty filter.
+    std::vector<workspace::FileNode> filteredFiles(const workspace::FileNode& root) const;
+    bool currentTreeContains(const std::string& path) const;
+    // Expands every folder row between `url` and its tree's root; each
+    // insertion notifies, also of a path already expanded.
+    void expandAncestors(const Path& url);
+    // Expands down to and including the folder, and selects the listed
+    // folder that holds it.
+    void selectFolderInSidebar(const Path& url);
+    std::vector<BreadcrumbSegment> breadcrumbs() const;
+
+private:
+    void expand(const std::string& path);
+
+    WorkspaceSession& session_;
+};
+
+} // namespace tolm::session

@@ -1,0 +1,318 @@
+#include "Session/WorkspaceFolders.hpp"
+
+#include "Platform/BookmarkStore.hpp"
+#include "Platform/SecurityScope.hpp"
+#include "Rendering/PathHelpers.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Services/RecentStore.hpp"
+#include "Session/FolderScans.hpp"
+#include "Session/WorkspaceRestore.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Workspace/ListedFolder.hpp"
+
+#include <algorithm>
+
+namespace tolm::session {
+
+namespace {
+
+using workspace::FileNode;
+using workspace::FolderActivity;
+using workspace::ListedFolder;
+
+} // namespace
+
+WorkspaceFolders::WorkspaceFolders(WorkspaceSession& session)
+    : session_(session), scans_(std::make_unique<FolderScans>(session)),
+      restore_(std::make_unique<WorkspaceRestore>(session, *this))
+{
+}
+
+WorkspaceFolders::~WorkspaceFolders() = default;
+
+WorkspaceFolders::Folder WorkspaceFolders::lookUp(const Path& url, bool accessibleOnly) const
+{
+    Folder best;
+    std::size_t bestLength = 0;
+    for (const Folder& folder : session_.folders.get()) {
+        if (accessibleOnly && !folder->scope->started()) continue;
+        if (!rendering::isInsideFolder(url, folder->url)) continue;
+        const std::size_t length = folder->id.size();
+        if (!best || length > bestLength) {
+            best = folder;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+WorkspaceFolders::Folder WorkspaceFolders::folderContaining(const Path& url) const { return lookUp(url, false); }
+
+WorkspaceFolders::Folder WorkspaceFolders::accessibleFolder(const Path& url) const { return lookUp(url, true); }
+
+std::optional<WorkspaceFolders::Path> WorkspaceFolders::listedFolderContaining(const Path& url) const
+{
+    if (const Folder folder = folderContaining(url)) return folder->url;
+    return std::nullopt;
+}
+
+bool WorkspaceFolders::containsLocation(const Path& url) const
+{
+    const auto& document = session_.document.get();
+    if (document && rendering::standardizedPath(document->url) == rendering::standardizedPath(url)) return true;
+    return folderContaining(url) != nullptr;
+}
+
+std::optional<FileNode> WorkspaceFolders::currentFileTree() const
+{
+    const auto& document = session_.document.get();
+    if (!document) return std::nullopt;
+    if (const Folder folder = folderContaining(document->url)) return folder->tree.get();
+    return session_.isSingleFile.get() ? session_.singleFileTree.get() : std::nullopt;
+}
+
+FolderActivity WorkspaceFolders::workspaceActivity() const
+{
+    const auto& folders = session_.folders.get();
+    const auto any = [&](FolderActivity activity) {
+        return std::any_of(folders.begin(), folders.end(), [&](const Folder& folder) { return folder->activity.get() == activity; });
+    };
+    for (const FolderActivity activity : {FolderActivity::loading, FolderActivity::failed, FolderActivity::ready}) {
+        if (any(activity)) return activity;
+    }
+    return FolderActivity::idle;
+}
+
+void WorkspaceFolders::showSingleFileTree(const Path& document)
+{
+    WorkspaceSession& s = session_;
+    if (!s.folders.get().empty()) return;
+    const Path parent = document.parent_path();
+    s.isSingleFile.set(true);
+    s.singleFileTree.set(FileNode{parent.filename().string(), parent.string(), true,
+                                  {FileNode{document.filename().string(), document.string(), false, {}}}});
+    s.singleFileNotice.set("Only this file is open. Open the folder that contains it to browse related files.");
+}
+
+void WorkspaceFolders::expandAncestors(const Path& url) { session_.expandAncestors(url); }
+
+platform::DefaultsData WorkspaceFolders::makeFolderBookmark(const Path& folder)
+{
+    using platform::BookmarkStore::Options;
+    if (auto scoped = platform::BookmarkStore::make(folder, Options::securityScope)) return *std::move(scoped);
+    return platform::BookmarkStore::make(folder, Options::none).value_or(platform::DefaultsData{});
+}
+
+WorkspaceFolders::Folder WorkspaceFolders::makeFolder(const Path& url) const
+{
+    auto scope = std::make_shared<const platform::SecurityScope>(url);
+    return std::make_shared<ListedFolder>(url, makeFolderBookmark(url), std::move(scope));
+}
+
+void WorkspaceFolders::recordRecentFolder(const Path& url)
+{
+    session_.services().recents.record(url.filename().string(), rendering::standardizedPath(url).string(), true,
+                                       makeFolderBookmark(url));
+}
+
+void WorkspaceFolders::persistWorkspaceBookmarks()
+{
+    std::vector<platform::DefaultsData> bookmarks;
+    for (const Folder& folder : session_.folders.get()) {
+        if (!folder->bookmark.get().empty()) bookmarks.push_back(folder->bookmark.get());
+    }
+    session_.services().preferences.setLastWorkspaceBookmarks(bookmarks);
+}
+
+// Takes the document off the window: nothing of it (watch, find, editing,
+// disk notices) outlives it.
+void WorkspaceFolders::closeDocumentInside(const Path& root)
+{
+    WorkspaceSession& s = session_;
+    s.stopWatchingDocument();
+    s.cancelWorkspaceSearch();
+    s.workspaceHits.set({});
+    s.showWorkspaceSearch.set(false);
+    s.pendingAction.set(std::nullopt);
+    if (s.findBarVisible.get()) s.closeFindBar();
+    s.document.set(std::nullopt);
+    s.fileScope.set(nullptr);
+    s.interaction.set(DocumentInteraction::reading);
+    s.resetEditingPreview();
+    s.showingExternalChanges.set(false);
+    s.phase.set(SessionPhase::empty());
+    s.selectedFilePath.set(std::nullopt);
+    NavigationHistory history = s.history.get();
+    history.removeLocations(root);
+    s.history.set(std::move(history));
+}
+
+void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspaceSource)
+{
+    WorkspaceSession& s = session_;
+    if (const auto& document = s.document.get(); document && !rendering::isInsideFolder(document->url, folder)) {
+        // The draft is never dropped unasked: the open waits for the prompt.
+        if (document->isDirty) {
+            s.pendingAction.set(PendingAction::openFolder(folder, std::string(workspaceSource)));
+            return;
+        }
+        closeDocumentInside(document->url.parent_path());
+        s.history.set(NavigationHistory{});
+    }
+    for (const Folder& listed : s.folders.get()) FolderScans::abandon(*listed);
+    s.isSingleFile.set(false);
+    s.singleFileTree.set(std::nullopt);
+    s.singleFileNotice.set(std::nullopt);
+    s.selectedFolderPath.set(std::nullopt);
+    s.selectedFilePath.set(std::nullopt);
+    s.fileScope.set(nullptr);
+    const Folder opened = makeFolder(folder);
+    s.cancelWorkspaceSearch();
+    s.workspaceHits.set({});
+    s.workspaceSearching.set(false);
+    s.showWorkspaceSearch.set(false);
+    s.folders.set({opened});
+    recordRecentFolder(folder);
+    persistWorkspaceBookmarks();
+    scans_->scan(opened, true, std::string(workspaceSource));
+}
+
+void WorkspaceFolders::addFolder(const Path& folder)
+{
+    WorkspaceSession& s = session_;
+    for (const Folder& listed : s.folders.get()) {
+        if (rendering::isInsideFolder(folder, listed->url) || rendering::isInsideFolder(listed->url, folder)) return;
+    }
+    if (s.isSingleFile.get()) {
+        s.isSingleFile.set(false);
+        s.singleFileTree.set(std::nullopt);
+        s.singleFileNotice.set(std::nullopt);
+    }
+    const Folder added = makeFolder(folder);
+    std::vector<Folder> folders = s.folders.get();
+    folders.push_back(added);
+    s.folders.set(std::move(folders));
+    recordRecentFolder(folder);
+    persistWorkspaceBookmarks();
+    scans_->scan(added, false, "add_folder");
+}
+
+void WorkspaceFolders::removeFolder(const Path& folder)
+{
+    WorkspaceSession& s = session_;
+    std::vector<Folder> folders = s.folders.get();
+    const std::string id = ListedFolder::identity(folder);
+    const auto found = std::find_if(folders.begin(), folders.end(), [&](const Folder& listed) { return listed->id == id; });
+    if (found == folders.end()) return;
+    const Folder removed = *found;
+    const Path root = removed->url;
+    const auto& document = s.document.get();
+    const bool holdsDocument = document && rendering::isInsideFolder(document->url, root);
+    if (holdsDocument && document->isDirty) {
+        s.pendingAction.set(PendingAction::removeFolder(root));
+        return;
+    }
+    FolderScans::abandon(*removed);
+    if (holdsDocument) {
+        closeDocumentInside(root);
+        const auto& last = s.services().preferences.lastDocumentPath().get();
+        if (last && rendering::isInsideFolder(*last, root)) s.services().preferences.setLastDocumentPath(std::nullopt);
+    } else if (const auto& selected = s.selectedFilePath.get(); selected && rendering::isInsideFolder(*selected, root)) {
+        s.selectedFilePath.set(std::nullopt);
+    }
+    std::set<std::string> expanded = s.expandedPaths.get();
+    std::erase_if(expanded, [&](const std::string& path) { return rendering::isInsideFolder(path, root); });
+    s.expandedPaths.set(std::move(expanded));
+    folders.erase(std::find(folders.begin(), folders.end(), removed));
+    s.folders.set(std::move(folders));
+    s.selectedFolderPath.set(std::nullopt);
+    persistWorkspaceBookmarks();
+}
+
+bool WorkspaceFolders::canRemoveSelectedFolder() const
+{
+    const auto& selected = session_.selectedFolderPath.get();
+    return selected && listedFolderWithID(*selected).has_value();
+}
+
+void WorkspaceFolders::removeSelectedFolder()
+{
+    if (const auto& selected = session_.selectedFolderPath.get()) {
+        if (const auto folder = listedFolderWithID(*selected)) removeFolder(*folder);
+    }
+}
+
+void WorkspaceFolders::rescanFolders(bool opensInitialDocument)
+{
+    const std::vector<Folder> folders = session_.folders.get();
+    if (folders.empty() || session_.isSingleFile.get()) return;
+    const bool opens = opensInitialDocument && folders.size() == 1;
+    for (const Folder& folder : folders) scans_->scan(folder, opens, std::nullopt);
+}
+
+void WorkspaceFolders::openAdjacentDocument(int offset)
+{
+    const auto& document = session_.document.get();
+    const std::optional<FileNode> tree = currentFileTree();
+    if (!document || !tree) return;
+    const Path base = listedFolderContaining(document->url).value_or(document->url.parent_path());
+    std::vector<FileNode> candidates = tree->allFiles();
+    std::erase_if(candidates, [&](const FileNode& leaf) { return !rendering::isInsideFolder(leaf.path, base); });
+    if (candidates.empty()) return;
+    const auto count = static_cast<std::ptrdiff_t>(candidates.size());
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                    [&](const FileNode& leaf) { return leaf.path == document->url.string(); });
+    const std::ptrdiff_t index = found != candidates.end() ? found - candidates.begin() : (offset > 0 ? -1 : count);
+    const std::ptrdiff_t target = index + offset;
+    if (target < 0 || target >= count) return;
+    session_.openDocument(candidates[static_cast<std::size_t>(target)].path, true, std::nullopt, false, "sidebar");
+}
+
+std::shared_ptr<platform::SecurityScope> WorkspaceFolders::accessScope(const Path& url)
+{
+    // Documents inside a listed folder use the folder's access.
+    if (folderContaining(url)) return nullptr;
+    return std::make_shared<platform::SecurityScope>(url);
+}
+
+std::optional<platform::DefaultsData> WorkspaceFolders::bookmark(const Path& url)
+{
+    platform::DefaultsData data = makeFolderBookmark(url);
+    if (data.empty()) return std::nullopt;
+    return data;
+}
+
+void WorkspaceFolders::restoreLastWorkspace() { restore_->restoreLastWorkspace(); }
+
+std::vector<WorkspaceFolders::Path> WorkspaceFolders::listedFolderURLs() const
+{
+    std::vector<Path> urls;
+    for (const Folder& folder : session_.folders.get()) urls.push_back(folder->url);
+    return urls;
+}
+
+std::optional<WorkspaceFolders::Path> WorkspaceFolders::listedFolderWithID(const std::string& id) const
+{
+    for (const Folder& folder : session_.folders.get()) {
+        if (folder->id == id) return folder->url;
+    }
+    return std::nullopt;
+}
+
+std::optional<FileNode> WorkspaceFolders::treeOfListedFolder(const Path& root) const
+{
+    for (const Folder& folder : session_.folders.get()) {
+        if (folder->url == root) return folder->tree.get();
+    }
+    return std::nullopt;
+}
+
+bool WorkspaceFolders::currentTreeContains(const Path& url) const { return session_.currentTreeContains(url.string()); }
+
+std::optional<services::AccessibleFolder> WorkspaceFolders::accessibleFolderContaining(const Path& file) const
+{
+    if (const Folder folder = accessibleFolder(file)) return services::AccessibleFolder{folder->url, true};
+    return std::nullopt;
+}
+
+} // namespace tolm::session
