@@ -2,7 +2,8 @@
 // the folder search, beside `grep -ril WORD ROOT` (and `rg -il`, where it is
 // installed) in the same run. Without an argument it generates the folder.
 // Two words: a rare one, so every file is read, and a common one, where the
-// search stops at its 80 hits.
+// search stops at its 80 hits. The prose is mostly ASCII, with a word with
+// diacritics on about one line in ten, as English notes have.
 
 #include "Session/FolderSearch.hpp"
 #include "Support/MeasuredChild.hpp"
@@ -29,7 +30,7 @@ constexpr int kFilesPerFolder = 100;
 void generateFolder(const fs::path& root)
 {
     static const char* const words[] = {"reader", "folder", "notes", "Markdown", "heading", "paragraph", "table",
-                                        "window", "sidebar", "document", "the", "of", "and", "with", "résumé"};
+                                        "window", "sidebar", "document", "the", "of", "and", "with", "a"};
     std::uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     std::size_t bytes = 0;
@@ -41,7 +42,7 @@ void generateFolder(const fs::path& root)
             std::string text = "# Chapter " + std::to_string(fileIndex) + "\n\n";
             while (text.size() < 6800) {
                 for (int word = 0; word < 12; ++word) text += std::string(words[next() % 15]) + " ";
-                text += "\n";
+                text += next() % 10 == 0 ? "résumé\n" : "\n";
             }
             if (fileIndex % 300 == 150) text += "A quasar appears here.\n";
             std::ofstream(directory / ("chapter " + std::to_string(file) + ".md")) << text;
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     const std::string self = fs::canonical("/proc/self/exe").native();
     const bool hasRipgrep = installed("rg");
 
-    for (const std::string word : {"quasar", "résumé"}) {
+    for (const std::string word : {"quasar", "sidebar"}) {
         std::vector<double> inProcess, ownProcess, grep, ripgrep;
         double ownPeak = 0, grepPeak = 0;
         std::size_t hits = 0;

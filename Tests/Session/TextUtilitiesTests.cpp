@@ -51,6 +51,9 @@ TEST(FindMatchRanges, IgnoresCaseAndDiacriticsAndReportsUTF16Ranges)
         {"ss", "Straße", {{4, 1}}},                                // a match inside one folded character covers it
         {"s", "ß", {{0, 1}}},                                      // and is counted once
         {"b", "😀b", {{2, 1}}},                                    // an astral character takes two units
+        // Runs that cannot begin a match are skipped eight bytes at a time.
+        {"Qu", "abcdefghijklmnopQUxxxxxxxxxxxxxxxquxxxxxxxxxxxxxxx\xC3\x99u", {{16, 2}, {33, 2}}},
+        {"a\xCC\x81", "bbbbbbbbbbbbbbbbbbbbbbbb\xC3\xA1", {{24, 1}}},  // a first character with a mark
     };
     for (const Case& c : cases) {
         EXPECT_EQ(findMatchRanges(c.query, c.text), c.expected) << c.query << " in " << c.text;

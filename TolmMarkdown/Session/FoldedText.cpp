@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -84,6 +85,28 @@ FoldedText::FoldedText(std::string_view query)
         if (units_[i] == units_[k]) ++k;
         prefixTable_[i] = k;
     }
+    // An ASCII character folds to one ASCII unit; any other character may
+    // fold to anything, so every byte of one may begin a match.
+    for (int byte = 0; byte < 256; ++byte) {
+        startBytes_[static_cast<std::size_t>(byte)] =
+            byte >= 0x80 || (!units_.empty() && folder.fold(byte).front() == units_.front());
+    }
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+    const char16_t first = units_.empty() ? 0x80 : units_.front();
+    const std::uint64_t lower = first < 0x80 ? first : 0x80;
+    const std::uint64_t upper = lower >= 'a' && lower <= 'z' ? lower - ('a' - 'A') : lower;
+    firstUnitBytes_ = lower * kEveryByte;
+    firstUnitUpperBytes_ = upper * kEveryByte;
+}
+
+// Whether any of the eight bytes may begin a match: a byte of a non-ASCII
+// character, or the first unit in either case.
+bool FoldedText::mayStartIn(std::uint64_t word) const
+{
+    constexpr std::uint64_t kLow = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t value) { return ((value - kLow) & ~value & kHigh) != 0; };
+    return (word & kHigh) != 0 || hasZeroByte(word ^ firstUnitBytes_) || hasZeroByte(word ^ firstUnitUpperBytes_);
 }
 
 void FoldedText::forEachMatch(std::string_view text, std::size_t limit,
@@ -103,18 +126,32 @@ void FoldedText::forEachMatch(std::string_view text, std::size_t limit,
         pending.reset();
         return more;
     };
-    bool stopped = false;
-    forEachCharacter(text, [&](std::size_t start, std::size_t end, UChar32 c) {
-        const std::u16string_view units = folder.fold(c);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto size = static_cast<int32_t>(text.size());
+    for (int32_t offset = 0; offset < size;) {
+        if (matched == 0 && !pending) {
+            // No match under way: characters that cannot begin one are only
+            // skipped, which is most of a text that does not match.
+            while (size - offset >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + offset, sizeof word);
+                if (mayStartIn(word)) break;
+                offset += 8;
+            }
+            while (offset < size && !startBytes_[bytes[offset]]) ++offset;
+            if (offset == size) break;
+        }
+        const auto start = static_cast<std::size_t>(offset);
+        UChar32 c = 0;
+        U8_NEXT(bytes, offset, size, c);
+        const auto end = static_cast<std::size_t>(offset);
+        const std::u16string_view units = folder.fold(c < 0 ? 0xFFFD : c);
         if (pending) {
             if (units.empty()) {
                 pending->end = end;
-                return true;
+                continue;
             }
-            if (!report()) {
-                stopped = true;
-                return false;
-            }
+            if (!report()) return;
         }
         for (const char16_t unit : units) {
             origins[unitCount++ % length] = start;
@@ -127,9 +164,8 @@ void FoldedText::forEachMatch(std::string_view text, std::size_t limit,
                 break;
             }
         }
-        return true;
-    });
-    if (pending && !stopped) report();
+    }
+    if (pending) report();
 }
 
 std::vector<FoldedText::ByteRange> FoldedText::matches(std::string_view text, std::size_t limit) const

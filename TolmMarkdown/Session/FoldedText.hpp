@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,8 +37,18 @@ public:
     std::vector<ByteRange> matches(std::string_view text, std::size_t limit) const;
 
 private:
+    bool mayStartIn(std::uint64_t word) const;
+
     std::u16string units_;
     std::vector<std::size_t> prefixTable_;
+    // The bytes that can begin a character folding to the query's first
+    // unit; outside a partial match the search skips every other byte.
+    std::array<bool, 256> startBytes_{};
+    // The same, eight bytes at a time: each byte of `firstUnitBytes_` is
+    // the ASCII first unit (0x80 when it is not ASCII), of
+    // `firstUnitUpperBytes_` its capital.
+    std::uint64_t firstUnitBytes_ = 0;
+    std::uint64_t firstUnitUpperBytes_ = 0;
 };
 
 } // namespace tolm::session

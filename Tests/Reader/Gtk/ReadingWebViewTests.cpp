@@ -223,6 +223,21 @@ TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Second")});
 }
 
+TEST_F(ReadingWebViewTest, PagesReplacedBackToBackEndOnTheNewest)
+{
+    show("# Before");
+    // Each page replaces the last before it could start: only the newest may
+    // be taken as ready, and ready means its own document is shown.
+    for (const char* heading : {"# One", "# Two", "# Three", "# Four"}) {
+        shared->view->update(requestFor(heading));
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    ASSERT_TRUE(runMainLoopUntil(
+        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Four")});
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
+}
+
 TEST_F(ReadingWebViewTest, AStyleChangeIsAppliedWithoutAReload)
 {
     auto request = show("# Style\n\nText.");

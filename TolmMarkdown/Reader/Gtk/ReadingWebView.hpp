@@ -9,6 +9,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <optional>
 
 namespace tolm::reader {
 
@@ -49,6 +50,15 @@ private:
     void cancelFade() override;
     void fadeOut() override;
 
+    struct QueuedLoad {
+        std::string html;
+        std::string pageIDScript;
+    };
+
+    void startLoad(const std::string& html, const std::string& pageIDScript);
+    void loadStarted();
+    void loadEnded();
+    void startQueuedLoad();
     void buildWebView();
     void buildScroller();
     void applyOverlayStyle();
@@ -64,6 +74,9 @@ private:
     GtkAdjustment* adjustment_ = nullptr;
     guint fadeSource_ = 0;
     gulong overlaySettingHandler_ = 0;
+    bool loading_ = false;
+    bool loadStarted_ = false;
+    std::optional<QueuedLoad> queuedLoad_;
     EdgeScroller scroller_{*this};
     std::unique_ptr<ReadingPageCoordinator> coordinator_;
 };
