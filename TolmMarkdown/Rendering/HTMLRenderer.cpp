@@ -438,7 +438,7 @@ private:
             sourceLine = lineOffset_ + *line - 1;
         }
         out.append("<h");
-        appendNumber(out, level);
+        out.push_back(static_cast<char>('0' + level));
         out.append(" id=\"");
         appendEscapedHTML(out, id);
         out.append("\">");
