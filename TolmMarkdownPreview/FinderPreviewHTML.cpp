@@ -1,6 +1,7 @@
 #include "TolmMarkdownPreview/FinderPreviewHTML.hpp"
 
 #include "Platform/FileReading.hpp"
+#include "Platform/ImageTypes.hpp"
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HTMLRenderer.hpp"
@@ -209,28 +210,8 @@ std::optional<std::string> attachmentKey(const std::string& path, const std::fil
 
 std::optional<std::string> imageType(const std::filesystem::path& fileURL)
 {
-    std::string extension = fileURL.extension().string();
-    if (extension.empty()) {
-        return std::nullopt;
-    }
-    extension.erase(0, 1);
-    for (char& c : extension) {
-        c = g_ascii_tolower(c);
-    }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kTypes = {{
-        {"png", "image/png"},
-        {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},
-        {"webp", "image/webp"},
-        {"svg", "image/svg+xml"},
-    }};
-    for (const auto& [candidate, type] : kTypes) {
-        if (extension == candidate) {
-            return std::string(type);
-        }
-    }
-    return std::nullopt;
+    const platform::ImageType* type = platform::imageTypeOf(fileURL);
+    return type ? std::optional<std::string>(type->mediaType) : std::nullopt;
 }
 
 std::string page(std::string_view title, std::string_view body, std::string_view stylesheet)

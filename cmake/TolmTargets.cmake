@@ -112,6 +112,7 @@ function(tolm_add_tests target)
     tolm_declare_headless(${target})
     set(labels unit)
     set(serial "")
+    set_property(GLOBAL APPEND PROPERTY TOLM_UNIT_TEST_PROGRAMS ${target})
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
   target_compile_definitions(${target} PRIVATE
