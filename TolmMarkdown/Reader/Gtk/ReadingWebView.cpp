@@ -80,6 +80,7 @@ ReadingWebView::ReadingWebView(ReadingViewEnvironment& environment, ReadingPageR
 
 ReadingWebView::~ReadingWebView()
 {
+    exporter_->detach();
     coordinator_->cancelPage();
     scroller_.bindPage({});
     *alive_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reader/EdgeScroller.hpp"
+#include "Reader/Gtk/PageExporter.hpp"
 #include "Reader/ReadingPageCoordinator.hpp"
 #include "Reader/ReadingPageHost.hpp"
 #include "Reader/ReadingViewEnvironment.hpp"
@@ -34,6 +35,8 @@ public:
     ReadingPageCoordinator& coordinator() { return *coordinator_; }
     const EdgeScroller& scrollerModel() const { return scroller_; }
     void copySelection() { coordinator_->copySelection(); }
+    // The page's printing and PDF export, for the window's session to hold weakly.
+    std::shared_ptr<session::RenderedPageExporting> pageExporter() const { return exporter_; }
 
 private:
     // ReadingPageHost and EdgeScrollerHost
@@ -79,6 +82,7 @@ private:
     std::optional<QueuedLoad> queuedLoad_;
     EdgeScroller scroller_{*this};
     std::unique_ptr<ReadingPageCoordinator> coordinator_;
+    std::shared_ptr<PageExporter> exporter_ = std::make_shared<PageExporter>(*this);
 };
 
 } // namespace tolm::reader
