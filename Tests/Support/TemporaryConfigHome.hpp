@@ -12,15 +12,24 @@
 namespace tolm::test {
 
 // Points XDG_CONFIG_HOME at a fresh folder for the whole test program, before
-// GLib first reads (and caches) it, and removes the folder afterwards.
+// GLib first reads (and caches) it, and removes the folder afterwards. The
+// folder is set when the environment is made, during static initialisation:
+// environments set up in the order their files were linked, and one that
+// starts GTK first would otherwise make GLib read the user's own folder.
 class TemporaryConfigHome : public ::testing::Environment {
 public:
-    void SetUp() override
+    TemporaryConfigHome()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tolm-config-XXXXXX").string();
-        ASSERT_NE(g_mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        if (g_mkdtemp(pattern.data()) != nullptr) {
+            folder_ = pattern;
+            ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder_.empty()) << "could not make a configuration folder";
         ASSERT_EQ(std::filesystem::path(g_get_user_config_dir()), folder_)
             << "GLib read the configuration folder before the test environment was set up";
     }

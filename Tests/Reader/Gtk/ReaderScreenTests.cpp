@@ -3,6 +3,8 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
 #include "Session/DocumentCounts.hpp"
+#include "Support/FileContents.hpp"
+#include "Support/PageScriptEvaluation.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
@@ -73,6 +75,34 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_NE(screen->readingWebView(), nullptr);
     EXPECT_NE(screen->readingWebView(), firstView) << "back from editing loads a new page";
     EXPECT_EQ(viewChanges, 3);
+}
+
+TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)
+{
+    open("# Before\n\nText.\n");
+    session().toggleEditing();
+    ASSERT_TRUE(until([&] { return shows("source-editor"); }));
+
+    // Typed as a user types: at the cursor, through the buffer's interactive insert.
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(find("source-editor")->gobj()));
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_offset(buffer, &iter, 2);
+    gtk_text_buffer_place_cursor(buffer, &iter);
+    gtk_text_buffer_insert_interactive_at_cursor(buffer, "Now ", -1, TRUE);
+    const std::string edited = "# Now Before\n\nText.\n";
+    ASSERT_TRUE(until([&] { return session().document.get() && session().document.get()->draft == edited; }));
+
+    ASSERT_TRUE(session().save());
+    EXPECT_EQ(test::fileContents(files.path() / "notes.md"), edited);
+
+    session().toggleEditing();
+    ASSERT_TRUE(until([&] {
+        auto* view = screen->readingWebView();
+        return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
+    }));
+    EXPECT_EQ(test::evaluateInPage(screen->readingWebView()->webView(), "document.querySelector('h1').textContent",
+                                   kDeadline),
+              ScriptResult{std::string("Now Before")});
 }
 
 TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)

@@ -7,6 +7,7 @@
 #include <adwaita.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/button.h>
+#include <gdkmm/frameclock.h>
 #include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/overlay.h>
 
@@ -68,7 +69,16 @@ OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
 
     // Rows report where they are as the list scrolls or is laid out again.
     auto adjustment = scroller_.get_vadjustment();
-    connections_.push_back(adjustment->signal_value_changed().connect([this] { updateVisibility(); }));
+    connections_.push_back(adjustment->signal_value_changed().connect([this] {
+        updateVisibility();
+        // The rows take their new places only in the next frame's layout.
+        if (!afterLayout_.connected() && get_frame_clock()) {
+            afterLayout_ = get_frame_clock()->signal_paint().connect([this] {
+                afterLayout_.disconnect();
+                updateVisibility();
+            });
+        }
+    }));
     connections_.push_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
     connections_.push_back(
         session_.document.signalChanged().connect([this](const auto&) { rebuild(); }));
@@ -79,6 +89,7 @@ OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
 
 OutlinePanel::~OutlinePanel()
 {
+    afterLayout_.disconnect();
     for (auto& connection : connections_) {
         connection.disconnect();
     }

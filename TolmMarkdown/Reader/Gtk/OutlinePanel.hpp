@@ -64,6 +64,7 @@ private:
     Gtk::Box rowBox_{Gtk::Orientation::VERTICAL};
     AdwAnimation* animation_ = nullptr;
     std::vector<sigc::connection> connections_;
+    sigc::connection afterLayout_;
 };
 
 } // namespace tolm::reader
