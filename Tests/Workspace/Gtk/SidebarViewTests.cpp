@@ -5,10 +5,14 @@
 #include "Support/WidgetLookup.hpp"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/listboxrow.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tolm::workspace {
 namespace {
@@ -199,6 +203,86 @@ TEST_F(SidebarViewTest, AFocusRequestWithoutAFieldShownDoesNotLinger)
     settle();
     EXPECT_TRUE(view->filterField().get_visible());
     EXPECT_FALSE(view->filterField().allowsFocus());
+}
+
+TEST_F(SidebarViewTest, ARevealCentresTheDocumentAndARebuildKeepsTheScrollPosition)
+{
+    for (int index = 0; index < 150; ++index) {
+        write("w/f" + std::to_string(1000 + index) + ".md", "# F\n");
+    }
+    const auto root = files.path() / "w";
+    openFolderAndScan(root);
+    show();
+    auto adjustment = findByName<Gtk::ScrolledWindow>(*view, "sidebar-scroller")->get_vadjustment();
+    ASSERT_TRUE(spinUntil([&] { return adjustment->get_upper() > 2 * adjustment->get_page_size(); }));
+
+    openAndFinish(root / "f1140.md");
+    session::WorkspaceSession::bump(session().sidebarRevealToken);
+    auto* target = row("sidebar.file.w.f1140.md");
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(spinUntil([&] {
+        const auto bounds = test::boundsIn(*target, view->list());
+        const double centre = bounds.origin.y + bounds.size.height / 2 - adjustment->get_value();
+        return bounds.size.height > 0 && std::abs(centre - adjustment->get_page_size() / 2) < bounds.size.height;
+    }));
+
+    adjustment->set_value(300);
+    session().sidebarQuery.set(" ");  // a new filter text rebuilds the same rows
+    settle();
+    EXPECT_TRUE(spinUntil([&] { return std::abs(adjustment->get_value() - 300) < 1; }));
+}
+
+std::vector<std::string> menuLabels(GMenuModel* model)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        if (GMenuModel* section = g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION)) {
+            for (const auto& label : menuLabels(section)) labels.push_back(label);
+            g_object_unref(section);
+            continue;
+        }
+        char* label = nullptr;
+        g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+        labels.push_back(label != nullptr ? label : "");
+        g_free(label);
+    }
+    return labels;
+}
+
+TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
+{
+    const auto root = notesFolder();
+    const auto gone = (files.path() / "gone.md").string();
+    recents->setItems({services::RecentItem{"gone.md", gone, false, {}, {}}});
+    show();
+    auto rightClick = [&](Gtk::Widget& widget) {
+        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+            if (GTK_IS_GESTURE_CLICK(controller)) g_signal_emit_by_name(controller, "pressed", 1, 2.0, 2.0);
+            g_object_unref(controller);
+        }
+        g_object_unref(controllers);
+        return menuLabels(view->contextMenu().get_menu_model()->gobj());
+    };
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(rightClick(*row("sidebar.file.w.top.md")), (Labels{"Open", "Reveal in Finder", "Copy Path"}));
+    EXPECT_EQ(rightClick(*row("sidebar.folder.w.notes")), (Labels{"Reveal in Finder", "Copy Path"}));
+    EXPECT_EQ(rightClick(*findByName(*view, "sidebar-title")->get_parent()),
+              (Labels{"Reveal in Finder", "Copy Path", "Remove from Sidebar"}));
+    view->activate_action("sidebar.copy-path", Glib::Variant<Glib::ustring>::create((root / "top.md").string()));
+    EXPECT_EQ(clipboard.text, (root / "top.md").string());
+
+    // A recent item shows only where no folder is listed.
+    folderList().removeFolder(root);
+    scheduler.runAllBackgroundJobs();
+    session().recentStates.set({{gone, rendering::RecentFileAccess::missing(gone, true)}});
+    auto* recent = row("sidebar.recent." + files.path().filename().string() + ".gone.md");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_NE(test::findLabel(*recent, "Moved or deleted"), nullptr);
+    EXPECT_EQ(rightClick(*recent), (Labels{"Locate", "Remove from Recents"}));
+    view->activate_action("sidebar.remove-recent", Glib::Variant<Glib::ustring>::create(gone));
+    EXPECT_TRUE(recents->items().get().empty());
 }
 
 } // namespace

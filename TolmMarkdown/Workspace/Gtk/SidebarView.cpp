@@ -4,14 +4,17 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/RecentRecovery.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
+#include "Workspace/Gtk/FileManagerReveal.hpp"
 #include "Workspace/SidebarTexts.hpp"
 
 #include <glibmm/main.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/button.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/gestureclick.h>
 #include <gtkmm/spinner.h>
 #include <gdk/gdkkeysyms.h>
 
@@ -36,6 +39,13 @@ Gtk::Label& makeLabel(const std::string& text)
     label->set_xalign(0);
     label->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     return *label;
+}
+
+Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& label, const std::string& action, const std::string& path)
+{
+    auto item = Gio::MenuItem::create(label, "");
+    item->set_action_and_target("sidebar." + action, Glib::Variant<Glib::ustring>::create(path));
+    return item;
 }
 
 void setAccessibleLabel(Gtk::Widget& widget, const std::string& text)
@@ -68,6 +78,7 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
     titleLine->append(titleIcon_);
     titleLine->append(title_);
     header_.append(*titleLine);
+    attachMenu(*titleLine, [this] { return headerMenu(); });
 
     scanning_.set_name("scanning-folder");
     scanning_.set_margin_start(38);
@@ -108,10 +119,15 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
             session_.openRecent(item);
         }
     });
+    scroller_.set_name("sidebar-scroller");
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     scroller_.set_child(list_);
     append(scroller_);
+
+    addActions();
+    contextMenu_.set_has_arrow(false);
+    contextMenu_.set_parent(*this);
 
     observe();
     rebuild();
@@ -120,11 +136,118 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
 
 SidebarView::~SidebarView()
 {
+    contextMenu_.unparent();
     for (auto& connection : connections_) connection.disconnect();
     for (auto& connection : folderConnections_) connection.disconnect();
     rebuildIdle_.disconnect();
     holdIdle_.disconnect();
     revealIdle_.disconnect();
+}
+
+void SidebarView::addActions()
+{
+    actions_ = Gio::SimpleActionGroup::create();
+    const auto add = [this](const char* name, std::function<void(const std::string&)> run) {
+        actions_->add_action_with_parameter(name, Glib::VARIANT_TYPE_STRING, [run](const Glib::VariantBase& value) {
+            run(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get());
+        });
+    };
+    add("open", [this](const std::string& path) {
+        session_.openDocument(path, true, std::nullopt, false, std::string("sidebar"));
+    });
+    add("reveal", [this](const std::string& path) {
+        if (session_.folderServices().containsLocation(path)) revealInFileManager(path);
+    });
+    add("copy-path", [this](const std::string& path) { session_.copyFilePath(path); });
+    add("remove-folder", [this](const std::string& path) { session_.folderServices().removeFolder(path); });
+    add("open-recent", [this](const std::string& path) {
+        if (const auto* item = recentItem(path)) session_.openRecent(services::RecentItem(*item));
+    });
+    add("recover-recent", [this](const std::string& path) {
+        const auto* item = recentItem(path);
+        const auto& states = session_.recentStates.get();
+        const auto state = states.find(path);
+        if (item == nullptr || state == states.end()) return;
+        using Case = rendering::RecentFileAccess::Case;
+        if (state->second.kind == Case::needsPermission) {
+            session_.recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
+        } else if (state->second.kind == Case::missing) {
+            session_.recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
+        }
+    });
+    add("remove-recent", [this](const std::string& path) {
+        if (const auto* item = recentItem(path)) session_.removeRecent(services::RecentItem(*item));
+    });
+    insert_action_group("sidebar", actions_);
+}
+
+const services::RecentItem* SidebarView::recentItem(const std::string& path) const
+{
+    for (const auto& item : session_.services().recents.items().get()) {
+        if (item.path == path) return &item;
+    }
+    return nullptr;
+}
+
+void SidebarView::attachMenu(Gtk::Widget& widget, MenuBuilder build)
+{
+    auto click = Gtk::GestureClick::create();
+    click->set_button(3);
+    click->signal_pressed().connect([this, &widget, build](int, double x, double y) {
+        const auto menu = build();
+        if (!menu) return;
+        double atX = 0;
+        double atY = 0;
+        widget.translate_coordinates(*this, x, y, atX, atY);
+        contextMenu_.set_menu_model(menu);
+        contextMenu_.set_pointing_to(Gdk::Rectangle(static_cast<int>(atX), static_cast<int>(atY), 1, 1));
+        contextMenu_.popup();
+    });
+    widget.add_controller(click);
+}
+
+Glib::RefPtr<Gio::Menu> SidebarView::folderMenu(const Path& url)
+{
+    auto menu = Gio::Menu::create();
+    auto places = Gio::Menu::create();
+    places->append_item(menuItem("Reveal in Finder", "reveal", url.string()));
+    places->append_item(menuItem("Copy Path", "copy-path", url.string()));
+    menu->append_section(places);
+    auto removal = Gio::Menu::create();
+    removal->append_item(menuItem("Remove from Sidebar", "remove-folder", url.string()));
+    menu->append_section(removal);
+    return menu;
+}
+
+Glib::RefPtr<Gio::Menu> SidebarView::fileMenu(const std::string& path, bool withOpen)
+{
+    auto menu = Gio::Menu::create();
+    if (withOpen) menu->append_item(menuItem("Open", "open", path));
+    menu->append_item(menuItem("Reveal in Finder", "reveal", path));
+    menu->append_item(menuItem("Copy Path", "copy-path", path));
+    return menu;
+}
+
+Glib::RefPtr<Gio::Menu> SidebarView::headerMenu() const
+{
+    const auto& folders = session_.folders.get();
+    if (folders.size() == 1) return folderMenu(folders.front()->url);
+    const auto& document = session_.document.get();
+    if (folders.empty() && session_.isSingleFile.get() && document) return fileMenu(document->url.string(), true);
+    return {};
+}
+
+Glib::RefPtr<Gio::Menu> SidebarView::recentMenu(const services::RecentItem& item) const
+{
+    const auto& states = session_.recentStates.get();
+    const auto state = states.find(item.path);
+    const auto shown = SidebarTexts::recentRow(
+        item.displayName, item.isDirectory,
+        state == states.end() ? std::nullopt : std::optional<rendering::RecentFileAccess>(state->second), std::nullopt);
+    auto menu = Gio::Menu::create();
+    menu->append_item(menuItem(shown.primaryAction, shown.problem ? "recover-recent" : "open-recent", item.path));
+    menu->append_item(menuItem("Remove from Recents", "remove-recent", item.path));
+    return menu;
 }
 
 void SidebarView::observe()
@@ -440,6 +563,7 @@ void SidebarView::addFolderRow(const FileNode& node, int depth)
         },
         false);
     row->add_controller(keys);
+    attachMenu(*row, [path] { return fileMenu(path, false); });
     row->set_child(*button);
     appendRow(*row);
 }
@@ -465,6 +589,7 @@ void SidebarView::addFileRow(const std::string& name, const std::string& path,
     }
     content->append(*texts);
     row->set_child(*content);
+    attachMenu(*row, [path] { return fileMenu(path, true); });
     rowsByPath_[path] = row;
     filePaths_[row] = path;
     appendRow(*row);
@@ -483,6 +608,7 @@ void SidebarView::addSectionHeader(const Path& url, const std::string& id)
     label.add_css_class(selected ? "accent" : "sidebar-section");
     button->set_child(label);
     if (selected) gtk_accessible_update_state(GTK_ACCESSIBLE(row->gobj()), GTK_ACCESSIBLE_STATE_SELECTED, TRUE, -1);
+    attachMenu(*row, [url] { return folderMenu(url); });
     button->signal_clicked().connect([this, id] {
         session_.selectedFilePath.set(std::nullopt);
         session_.selectedFolderPath.set(id);
@@ -522,6 +648,7 @@ void SidebarView::addRecentRow(const services::RecentItem& item, const std::vect
     }
     content->append(*texts);
     row->set_child(*content);
+    attachMenu(*row, [this, item] { return recentMenu(item); });
     recentRows_.emplace(row, item);
     appendRow(*row);
 }

@@ -10,10 +10,14 @@
 #include <gtkmm/label.h>
 #include <gtkmm/listbox.h>
 #include <gtkmm/listboxrow.h>
+#include <gtkmm/popovermenu.h>
+#include <giomm/menu.h>
+#include <giomm/simpleactiongroup.h>
 #include <gtkmm/scrolledwindow.h>
 #include <sigc++/connection.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,10 +53,21 @@ public:
     void rebuildNow();
     Gtk::ListBox& list() { return list_; }
     SidebarSearchField& filterField() { return filter_; }
+    // The context menu last popped up (its model says what it offers).
+    Gtk::PopoverMenu& contextMenu() { return contextMenu_; }
 
 private:
     using Path = std::filesystem::path;
 
+    using MenuBuilder = std::function<Glib::RefPtr<Gio::Menu>()>;
+
+    void addActions();
+    void attachMenu(Gtk::Widget& widget, MenuBuilder build);
+    Glib::RefPtr<Gio::Menu> headerMenu() const;
+    static Glib::RefPtr<Gio::Menu> folderMenu(const Path& url);
+    static Glib::RefPtr<Gio::Menu> fileMenu(const std::string& path, bool withOpen);
+    Glib::RefPtr<Gio::Menu> recentMenu(const services::RecentItem& item) const;
+    const services::RecentItem* recentItem(const std::string& path) const;
     void observe();
     void observeFolders();
     void scheduleRebuild();
@@ -92,6 +107,8 @@ private:
     Gtk::Label notice_;
     Gtk::ScrolledWindow scroller_;
     Gtk::ListBox list_;
+    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    Gtk::PopoverMenu contextMenu_;
 
     std::map<std::string, Gtk::ListBoxRow*> rowsByPath_;
     std::map<Gtk::ListBoxRow*, std::string> filePaths_;
