@@ -1,9 +1,11 @@
 #include "TolmMarkdownPreview/FinderPreviewHTML.hpp"
 
 #include "Platform/FileReading.hpp"
+#include "Platform/ImageTypes.hpp"
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HTMLRenderer.hpp"
+#include "Rendering/LocalImageTags.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/PercentEncoding.hpp"
 #include "Rendering/TextTrimming.hpp"
@@ -19,8 +21,6 @@
 namespace tolm::preview::FinderPreviewHTML {
 namespace {
 
-constexpr std::string_view kImageTagPattern = R"re(<img src="tolmmarkdown-asset://image/([^"]+)" alt="([^"]*)">)re";
-
 std::string_view loadFailureMessage(const rendering::DocumentLoadError& error)
 {
     switch (error.kind) {
@@ -28,87 +28,6 @@ std::string_view loadFailureMessage(const rendering::DocumentLoadError& error)
     case rendering::DocumentLoadError::Case::unsupportedEncoding: return "This document is not valid UTF-8.";
     default: return "This document could not be read.";
     }
-}
-
-// The five escapes of escapeHTML turned back into their characters in one
-// left-to-right pass; what a replacement produced is not looked at again.
-std::string unescapedHTML(std::string_view text)
-{
-    static constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {{
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''},
-    }};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        bool replaced = false;
-        if (text[i] == '&') {
-            for (const auto& [entity, character] : kEntities) {
-                if (text.substr(i).starts_with(entity)) {
-                    out.push_back(character);
-                    i += entity.size();
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced) {
-            out.push_back(text[i++]);
-        }
-    }
-    return out;
-}
-
-struct ImageTag {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    std::string_view source;  // group 1: escaped, percent-encoded path
-    std::string_view alternativeText;  // group 2: escaped
-    std::string replacement;
-};
-
-struct RegexDeleter {
-    void operator()(GRegex* regex) const { g_regex_unref(regex); }
-};
-struct MatchInfoDeleter {
-    void operator()(GMatchInfo* info) const { g_match_info_free(info); }
-};
-
-std::optional<std::vector<ImageTag>> findImageTags(std::string_view body)
-{
-    // Raw: byte offsets, and no UTF-8 check of the body (its NULs are fine).
-    GError* error = nullptr;
-    const std::unique_ptr<GRegex, RegexDeleter> regex(
-        g_regex_new(std::string(kImageTagPattern).c_str(), G_REGEX_RAW, GRegexMatchFlags(0), &error));
-    if (!regex) {
-        g_clear_error(&error);
-        return std::nullopt;
-    }
-    std::vector<ImageTag> tags;
-    GMatchInfo* rawInfo = nullptr;
-    g_regex_match_full(regex.get(), body.data(), static_cast<gssize>(body.size()), 0, GRegexMatchFlags(0), &rawInfo,
-                       nullptr);
-    const std::unique_ptr<GMatchInfo, MatchInfoDeleter> info(rawInfo);
-    while (info && g_match_info_matches(info.get())) {
-        gint start = -1, end = -1, sourceStart = -1, sourceEnd = -1, altStart = -1, altEnd = -1;
-        // A range that cannot be had leaves the tag as it is (no entry).
-        if (g_match_info_fetch_pos(info.get(), 0, &start, &end) && start >= 0 &&
-            g_match_info_fetch_pos(info.get(), 1, &sourceStart, &sourceEnd) && sourceStart >= 0) {
-            ImageTag tag;
-            tag.start = static_cast<std::size_t>(start);
-            tag.end = static_cast<std::size_t>(end);
-            tag.source = body.substr(static_cast<std::size_t>(sourceStart),
-                                     static_cast<std::size_t>(sourceEnd - sourceStart));
-            if (g_match_info_fetch_pos(info.get(), 2, &altStart, &altEnd) && altStart >= 0) {
-                tag.alternativeText =
-                    body.substr(static_cast<std::size_t>(altStart), static_cast<std::size_t>(altEnd - altStart));
-            }
-            tags.push_back(tag);
-        }
-        if (!g_match_info_next(info.get(), nullptr)) {
-            break;
-        }
-    }
-    return tags;
 }
 
 } // namespace
@@ -136,36 +55,18 @@ Result make(const std::filesystem::path& fileURL, std::string_view stylesheet)
 
 EmbeddedImages embedImages(std::string_view body, const std::filesystem::path& folder)
 {
-    std::optional<std::vector<ImageTag>> tags = findImageTags(body);
-    if (!tags || tags->empty()) {
-        return {std::string(body), {}};
-    }
     KeyMap keys;
     std::vector<Attachment> attachments;
-    // From the last tag to the first: the keys count from the end of the
-    // document, and when the count limit bites it is the earlier images that
-    // go without.
-    for (auto tag = tags->rbegin(); tag != tags->rend(); ++tag) {
-        const std::string unescaped = unescapedHTML(tag->source);
-        const std::string path = rendering::percentDecodedOrSelf(unescaped);
+    // Tags arrive from the last one to the first: the keys count from the end
+    // of the document, and when the count limit bites it is the earlier
+    // images that go without.
+    std::string rewritten = rendering::rewriteLocalImageTags(body, [&](const rendering::LocalImageTag& tag) {
+        const std::string path = rendering::percentDecodedOrSelf(rendering::unescapedHTML(tag.escapedSource));
         if (const std::optional<std::string> key = attachmentKey(path, folder, keys, attachments)) {
-            tag->replacement = "<img src=\"cid:" + *key + "\" alt=\"";
-            tag->replacement += tag->alternativeText;
-            tag->replacement += "\">";
-        } else {
-            tag->replacement = rendering::missingImageFigure(tag->alternativeText);
+            return "<img src=\"cid:" + *key + "\" alt=\"" + std::string(tag.escapedAlternativeText) + "\">";
         }
-    }
-    // Put together front to back: each tag's text is replaced exactly once.
-    std::string rewritten;
-    rewritten.reserve(body.size());
-    std::size_t copied = 0;
-    for (const ImageTag& tag : *tags) {
-        rewritten.append(body.substr(copied, tag.start - copied));
-        rewritten += tag.replacement;
-        copied = tag.end;
-    }
-    rewritten.append(body.substr(copied));
+        return rendering::missingImageFigure(tag.escapedAlternativeText);
+    });
     return {std::move(rewritten), std::move(attachments)};
 }
 
@@ -209,28 +110,8 @@ std::optional<std::string> attachmentKey(const std::string& path, const std::fil
 
 std::optional<std::string> imageType(const std::filesystem::path& fileURL)
 {
-    std::string extension = fileURL.extension().string();
-    if (extension.empty()) {
-        return std::nullopt;
-    }
-    extension.erase(0, 1);
-    for (char& c : extension) {
-        c = g_ascii_tolower(c);
-    }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kTypes = {{
-        {"png", "image/png"},
-        {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},
-        {"gif", "image/gif"},
-        {"webp", "image/webp"},
-        {"svg", "image/svg+xml"},
-    }};
-    for (const auto& [candidate, type] : kTypes) {
-        if (extension == candidate) {
-            return std::string(type);
-        }
-    }
-    return std::nullopt;
+    const platform::ImageType* type = platform::imageTypeOf(fileURL);
+    return type ? std::optional<std::string>(type->mediaType) : std::nullopt;
 }
 
 std::string page(std::string_view title, std::string_view body, std::string_view stylesheet)

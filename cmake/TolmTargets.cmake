@@ -18,7 +18,8 @@ endfunction()
 
 # The libraries that need a display. A target declared HEADLESS may link none
 # of them, nor any target declared GUI, so its tests run anywhere.
-set(TOLM_GUI_LIBRARIES PkgConfig::GTKMM PkgConfig::ADWAITA PkgConfig::WEBKIT PkgConfig::GTKSOURCEVIEW)
+set(TOLM_GUI_LIBRARIES PkgConfig::GTKMM PkgConfig::GTK_UNIX_PRINT PkgConfig::ADWAITA PkgConfig::WEBKIT
+    PkgConfig::GTKSOURCEVIEW)
 
 # tolm_declare_headless(<target>): marks a target HEADLESS; the configure step
 # fails if it links a display library or a GUI target. The check runs once
@@ -112,6 +113,7 @@ function(tolm_add_tests target)
     tolm_declare_headless(${target})
     set(labels unit)
     set(serial "")
+    set_property(GLOBAL APPEND PROPERTY TOLM_UNIT_TEST_PROGRAMS ${target})
   endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/Tests)
   target_compile_definitions(${target} PRIVATE

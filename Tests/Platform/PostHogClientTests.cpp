@@ -3,6 +3,7 @@
 
 #include "Support/LogCapture.hpp"
 #include "Support/LoopbackBatchServer.hpp"
+#include "Support/ManualScheduler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -209,16 +210,34 @@ TEST(PostHogClient, RetriesWithGrowingPausesUntilTheServerIsReachable)
     configuration.projectToken = kToken;
     configuration.host = "http://127.0.0.1:" + std::to_string(port) + "/";
     configuration.flushAt = 1;
-    configuration.flushInterval = 20ms;
+    configuration.flushInterval = 1min;
     test::LogCapture logs;
-    auto client = makeClient(configuration);
+    test::ManualScheduler scheduler;
+    auto client = PostHogClient::create(configuration, &scheduler);
+    ASSERT_NE(client, nullptr);
+    // Each failed attempt logs once; the refused connection answers at once.
+    const auto attemptsAre = [&](std::size_t count) {
+        test::runMainLoopUntil([&] { return clientMessages(logs).size() >= count; }, 5s);
+        return clientMessages(logs).size() == count;
+    };
     captureNamed(*client, "waiting");
-    runMainLoopFor(300ms);
-    // Without the pauses this would be some fifteen attempts.
-    EXPECT_GE(clientMessages(logs).size(), 1u);
-    EXPECT_LE(clientMessages(logs).size(), 7u);
+    ASSERT_TRUE(attemptsAre(1));
+
+    // After each failure the client waits 1, 2, 4, 8, then at most 16
+    // intervals; the timed sends in between do nothing.
+    const struct {
+        int minutes;
+        std::size_t attempts;
+    } steps[] = {{1, 2}, {2, 2}, {3, 3}, {6, 3}, {7, 4}, {14, 4}, {15, 5}, {30, 5}, {31, 6}, {46, 6}, {47, 7}};
+    int minutes = 0;
+    for (const auto& step : steps) {
+        scheduler.advance(std::chrono::minutes(step.minutes - minutes));
+        minutes = step.minutes;
+        EXPECT_TRUE(attemptsAre(step.attempts)) << "after " << minutes << " minutes";
+    }
 
     LoopbackBatchServer server(port);
+    scheduler.advance(16min);
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(eventNames(server.requests()[0]), std::vector<std::string>{"waiting"});
 }

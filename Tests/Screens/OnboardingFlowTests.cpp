@@ -56,8 +56,8 @@ protected:
     {
         switch (exit) {
         case Exit::notNow: flow->notNow(); break;
-        case Exit::openFile: flow->choose(OnboardingOutcome::openFile); break;
-        case Exit::openFolder: flow->choose(OnboardingOutcome::openFolder); break;
+        case Exit::openFile: flow->choose(session::OnboardingOutcome::openFile); break;
+        case Exit::openFolder: flow->choose(session::OnboardingOutcome::openFolder); break;
         case Exit::escape: flow->cancel(); break;
         case Exit::setUp: flow->startEditorSetup(); break;
         }
@@ -120,7 +120,7 @@ TEST_F(OnboardingFlowTest, EachExitRecordsItsOutcomeAndCompletesOnboarding)
 
 TEST_F(OnboardingFlowTest, ThePanelOpensOnlyAfterThePause)
 {
-    flow->choose(OnboardingOutcome::openFolder);
+    flow->choose(session::OnboardingOutcome::openFolder);
     EXPECT_THAT(session->calls, ElementsAre("finish open_folder caller-opens"));
     ASSERT_EQ(scheduled.size(), 1u);
     runScheduled();
@@ -153,7 +153,7 @@ TEST_F(OnboardingFlowTest, WaitingFilesTakeThePlaceOfAChoiceOrAreDropped)
 
 TEST_F(OnboardingFlowTest, AWindowClosedDuringThePauseOpensNoPanel)
 {
-    flow->choose(OnboardingOutcome::openFile);
+    flow->choose(session::OnboardingOutcome::openFile);
     flow.reset();
     runScheduled();
     EXPECT_THAT(session->calls, ElementsAre("finish open_file caller-opens"));

@@ -1,5 +1,6 @@
 #include "Support/TemporaryFolder.hpp"
 #include "Session/AtomicTextWrite.hpp"
+#include "Support/AsNobody.hpp"
 #include "Support/FileContents.hpp"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,12 @@ TEST_F(AtomicTextWrite, ALinkStaysALinkToTheReplacedFile)
 TEST_F(AtomicTextWrite, AFailureLeavesTheFileAndNoTemporaryFile)
 {
     const fs::path file = folder.write("locked/notes.md", "old");
-    fs::permissions(folder.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+    test::AsNobody::openToEveryone(folder.path());
+    // Anyone may look into the folder, no one may add to it.
+    fs::permissions(folder.path() / "locked", fs::perms(0555));
+    // Root may write into any folder.
+    test::AsNobody nobody;
+    if (!nobody.changed()) GTEST_SKIP() << "cannot drop privileges";
     const auto result = writeTextAtomically("new", file);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), std::errc::permission_denied);

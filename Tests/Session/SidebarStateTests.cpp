@@ -1,5 +1,7 @@
 #include "FolderFixture.hpp"
 
+#include "Session/SidebarState.hpp"
+
 #include <gtest/gtest.h>
 
 namespace tolm::session {
@@ -100,6 +102,16 @@ TEST_F(SidebarStateTest, BreadcrumbsWalkFromTheListedFolderToTheDocument)
 
     EXPECT_EQ(BreadcrumbSegment::kindFromRawValue("directory"), Kind::directory);
     EXPECT_EQ(BreadcrumbSegment::kindFromRawValue("Directory"), std::nullopt);
+}
+
+TEST(SidebarRows, IdentifiersNameTheContainingFolderAndTheRow)
+{
+    EXPECT_EQ(SidebarState::rowIdentifier({"x.md", "/a/notes/x.md", false, {}}), "sidebar.file.notes.x.md");
+    EXPECT_EQ(SidebarState::rowIdentifier({"sub", "/a/notes/sub", true, {}}), "sidebar.folder.notes.sub");
+    services::RecentItem recent;
+    recent.displayName = "Guide.md";
+    recent.path = "/home/me/docs/Guide.md";
+    EXPECT_EQ(SidebarState::recentRowIdentifier(recent), "sidebar.recent.docs.Guide.md");
 }
 
 } // namespace

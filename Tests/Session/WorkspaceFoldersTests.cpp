@@ -291,6 +291,18 @@ TEST_F(WorkspaceFoldersTest, AdjacentDocumentsStopAtTheEnds)
     folderList().openAdjacentDocument(1);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, files.path() / "w/b.md");
+
+    // A document the tree does not hold yet (made after the scan): Next
+    // takes the first file, Previous the last.
+    const fs::path fresh = write("w/c.md", "# C\n");
+    openAndFinish(fresh);
+    folderList().openAdjacentDocument(1);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->url, files.path() / "w/a.md");
+    openAndFinish(fresh);
+    folderList().openAdjacentDocument(-1);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->url, files.path() / "w/b.md");
 }
 
 TEST_F(WorkspaceFoldersTest, ALoneDocumentShowsItsFolderWithTheNotice)

@@ -23,12 +23,12 @@ public:
 
     bool hasDeferredOpens() const override { return !deferredOpens.empty(); }
 
-    void finishOnboarding(screens::OnboardingOutcome outcome, bool markCompleted, bool callerOpensPanel) override
+    void finishOnboarding(session::OnboardingOutcome outcome, bool markCompleted, bool callerOpensPanel) override
     {
-        calls.push_back(std::string("finish ") + usageOutcome(outcome) + (callerOpensPanel ? " caller-opens" : ""));
+        calls.push_back(std::string("finish ") + std::string(session::usageOutcome(outcome)) + (callerOpensPanel ? " caller-opens" : ""));
         if (markCompleted) {
             preferences_.setHasCompletedOnboarding(true);
-            record(usageOutcome(outcome), outcome == screens::OnboardingOutcome::skip ? "skipped" : "not_offered");
+            record(session::usageOutcome(outcome), outcome == session::OnboardingOutcome::skip ? "skipped" : "not_offered");
         }
         showOnboarding = false;
         const auto waiting = std::exchange(deferredOpens, {});
@@ -39,14 +39,14 @@ public:
             return;
         }
         switch (outcome) {
-        case screens::OnboardingOutcome::skip: calls.push_back("restore"); break;
-        case screens::OnboardingOutcome::openFile:
+        case session::OnboardingOutcome::skip: calls.push_back("restore"); break;
+        case session::OnboardingOutcome::openFile:
             if (!callerOpensPanel) presentOpenFilePanel();
             break;
-        case screens::OnboardingOutcome::openFolder:
+        case session::OnboardingOutcome::openFolder:
             if (!callerOpensPanel) presentOpenFolderPanel();
             break;
-        case screens::OnboardingOutcome::sample: calls.push_back("sample"); break;
+        case session::OnboardingOutcome::sample: calls.push_back("sample"); break;
         }
     }
 
@@ -67,17 +67,6 @@ public:
     std::vector<std::string> calls;
 
 private:
-    static const char* usageOutcome(screens::OnboardingOutcome outcome)
-    {
-        switch (outcome) {
-        case screens::OnboardingOutcome::skip: return "skip";
-        case screens::OnboardingOutcome::openFile: return "open_file";
-        case screens::OnboardingOutcome::openFolder: return "open_folder";
-        case screens::OnboardingOutcome::sample: break;
-        }
-        return "sample";
-    }
-
     void record(std::string_view outcome, std::string_view setupChoice)
     {
         analytics_.track("onboardingCompleted", {{"outcome", usage::UsageValue::text(std::string(outcome))},

@@ -51,8 +51,13 @@ SessionHost::SessionHost(services::AppServices& services, WindowSharedParts part
     focused_ = std::make_shared<session::FocusedWorkspace>(*session_, *folders_);
 
     // Every window follows the shared preferences, and stops with the window.
+    auto& preferences = services_.preferences();
     preferenceObservers_.push_back(
-        services_.preferences().autoReload().signalChanged().connect([this](bool) { session_->watchDocument(); }));
+        preferences.autoReload().signalChanged().connect([this](bool) { session_->watchDocument(); }));
+    for (const auto* listing : {&preferences.showHiddenFiles(), &preferences.ignoreGeneratedDirectories()}) {
+        preferenceObservers_.push_back(
+            listing->signalChanged().connect([this](bool) { session_->folderServices().rescanFolders(false); }));
+    }
 }
 
 SessionHost::~SessionHost()

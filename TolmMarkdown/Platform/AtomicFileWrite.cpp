@@ -1,5 +1,7 @@
 #include "Platform/AtomicFileWrite.hpp"
 
+#include "Platform/FileDescriptor.hpp"
+
 #include <glib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <utility>
 
 namespace tolm::platform {
 namespace {
@@ -25,26 +26,6 @@ tl::unexpected<std::error_code> failure(int number)
 {
     return tl::unexpected(std::error_code(number, std::generic_category()));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    // Closing reports a deferred write error (NFS, quota), so it is checked.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -113,7 +94,7 @@ tl::expected<Destination, std::error_code> resolve(const fs::path& target)
 tl::expected<void, std::error_code> writeInPlace(const fs::path& path, std::string_view bytes, bool fifo)
 {
     // A FIFO without a reader would block the open until one came.
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0)));
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (fifo ? O_NONBLOCK : 0)));
     if (fd.get() < 0) {
         return failure(errno);
     }
@@ -144,7 +125,7 @@ void keepOwnerAndMode(int fd, const std::optional<struct stat>& existing, fs::pe
 
 void syncFolder(const fs::path& folder)
 {
-    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
@@ -178,7 +159,7 @@ tl::expected<void, std::error_code> writeFileAtomically(const fs::path& target, 
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::string temporary =
         (folder / ("." + path.filename().string().substr(0, kMaxTemporaryStem) + ".XXXXXX")).string();
-    Descriptor fd(g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0600));
+    FileDescriptor fd(g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         return failure(errno);
     }

@@ -12,6 +12,13 @@ std::string encodeBase64(const DefaultsData& bytes)
     return text.get();
 }
 
+std::string encodeBase64(std::string_view bytes)
+{
+    std::unique_ptr<char, decltype(&g_free)> text(
+        g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size()), &g_free);
+    return text.get();
+}
+
 std::optional<DefaultsData> decodeBase64(std::string_view text)
 {
     if (text.size() % 4 != 0) {

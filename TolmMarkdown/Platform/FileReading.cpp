@@ -1,5 +1,7 @@
 #include "Platform/FileReading.hpp"
 
+#include "Platform/FileDescriptor.hpp"
+
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -20,23 +22,6 @@ ReadFailure systemFailure(int errorNumber)
     return {errorNumber, g_strerror(errorNumber)};
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The path the kernel holds for an open descriptor, links resolved.
 std::optional<std::string> descriptorPath(int fd)
 {
@@ -50,7 +35,7 @@ std::optional<std::string> descriptorPath(int fd)
     return target;
 }
 
-std::variant<BoundedRead, ReadFailure> readOpened(const Descriptor& file, std::size_t maxBytes)
+std::variant<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, std::size_t maxBytes)
 {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
@@ -100,7 +85,7 @@ std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& 
         return systemFailure(EINVAL);
     }
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
-    const Descriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor file(::open(text.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
         return systemFailure(errno);
     }

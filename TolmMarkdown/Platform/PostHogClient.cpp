@@ -65,7 +65,7 @@ bool PostHogClient::isUsableHost(std::string_view host)
     return usable;
 }
 
-std::unique_ptr<PostHogClient> PostHogClient::create(PostHogConfiguration configuration)
+std::unique_ptr<PostHogClient> PostHogClient::create(PostHogConfiguration configuration, Scheduler* scheduler)
 {
     if (configuration.projectToken.empty() || !isUsableHost(configuration.host)) {
         return nullptr;
@@ -75,11 +75,15 @@ std::unique_ptr<PostHogClient> PostHogClient::create(PostHogConfiguration config
         batchURL.pop_back();
     }
     batchURL += "/batch/";
-    return std::unique_ptr<PostHogClient>(new PostHogClient(std::move(configuration), std::move(batchURL)));
+    return std::unique_ptr<PostHogClient>(new PostHogClient(std::move(configuration), std::move(batchURL), scheduler));
 }
 
-PostHogClient::PostHogClient(PostHogConfiguration configuration, std::string batchURL)
-    : configuration_(std::move(configuration)), batchURL_(std::move(batchURL)), optedOut_(configuration_.optOut)
+PostHogClient::PostHogClient(PostHogConfiguration configuration, std::string batchURL, Scheduler* scheduler)
+    : configuration_(std::move(configuration)),
+      batchURL_(std::move(batchURL)),
+      optedOut_(configuration_.optOut),
+      ownScheduler_(scheduler != nullptr ? nullptr : std::make_unique<MainContextScheduler>()),
+      scheduler_(scheduler != nullptr ? *scheduler : *ownScheduler_)
 {
     const std::string generated = randomUUIDText();
     anonymousId_ = configuration_.anonymousIdProvider ? configuration_.anonymousIdProvider(generated) : generated;
@@ -89,10 +93,15 @@ PostHogClient::PostHogClient(PostHogConfiguration configuration, std::string bat
     session_ = soup_session_new_with_options("timeout", kRequestTimeoutSeconds, "user-agent", "TolmMarkdown",
                                              nullptr);
 
-    timer_ = g_timeout_source_new(static_cast<guint>(std::max<std::chrono::milliseconds::rep>(
-        configuration_.flushInterval.count(), 1)));
-    g_source_set_callback(timer_, &PostHogClient::onTimer, this, nullptr);
-    g_source_attach(timer_, g_main_context_get_thread_default());
+    scheduleTimedSend();
+}
+
+void PostHogClient::scheduleTimedSend()
+{
+    timedSend_ = scheduler_.postAfter(std::max(configuration_.flushInterval, std::chrono::milliseconds(1)), [this] {
+        scheduleTimedSend();
+        flush();
+    });
 }
 
 PostHogClient::~PostHogClient()
@@ -101,8 +110,6 @@ PostHogClient::~PostHogClient()
         pending_->client = nullptr;
         g_cancellable_cancel(pending_->cancellable);
     }
-    g_source_destroy(timer_);
-    g_source_unref(timer_);
     g_object_unref(session_);
 }
 
@@ -151,7 +158,7 @@ void PostHogClient::capture(std::string name, const std::optional<std::string>& 
 
 void PostHogClient::flush()
 {
-    if (pending_ != nullptr || queue_.empty() || std::chrono::steady_clock::now() < retryNotBefore_) {
+    if (pending_ != nullptr || queue_.empty() || scheduler_.now() < retryNotBefore_) {
         return;
     }
     inFlight_ = queue_.size();
@@ -199,7 +206,7 @@ void PostHogClient::finishBatch(unsigned status, const char* errorMessage)
     const bool retry = errorMessage != nullptr || status >= 500 || status == 429;
     if (retry) {
         ++failures_;
-        retryNotBefore_ = std::chrono::steady_clock::now()
+        retryNotBefore_ = scheduler_.now()
             + configuration_.flushInterval * (1 << std::min(failures_ - 1, kMaxBackoffDoublings));
         logger_.debug(errorMessage != nullptr
                           ? "Usage events not delivered (" + std::string(errorMessage) + "); will retry"
@@ -217,12 +224,6 @@ void PostHogClient::finishBatch(unsigned status, const char* errorMessage)
     if (queue_.size() >= configuration_.flushAt) {
         flush();
     }
-}
-
-int PostHogClient::onTimer(void* data)
-{
-    static_cast<PostHogClient*>(data)->flush();
-    return G_SOURCE_CONTINUE;
 }
 
 } // namespace tolm::platform

@@ -2,6 +2,7 @@
 
 #include "Platform/InternetDateTime.hpp"
 #include "Platform/Logger.hpp"
+#include "Platform/MainContext.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,6 @@
 
 typedef struct _GAsyncResult GAsyncResult;
 typedef struct _GObject GObject;
-typedef struct _GSource GSource;
 typedef struct _SoupSession SoupSession;
 
 namespace tolm::platform {
@@ -60,12 +60,14 @@ struct PostHogConfiguration {
 // keep the batch for a later attempt after a growing pause; any other refusal
 // drops it. Each event carries its own uuid, so that the service counts a
 // batch sent twice once. Everything runs on the main loop of the thread that created the
-// client, without blocking it; at most one request is in flight. The token
-// and the events are never logged.
+// client (timed sends and pauses on `scheduler`'s clock), without blocking it;
+// at most one request is in flight. The token and the events are never logged.
 class PostHogClient {
 public:
-    // Nothing when the host is not usable or the token is empty.
-    static std::unique_ptr<PostHogClient> create(PostHogConfiguration configuration);
+    // Nothing when the host is not usable or the token is empty. Without a
+    // scheduler the client keeps its own on the thread's default main context.
+    static std::unique_ptr<PostHogClient> create(PostHogConfiguration configuration,
+                                                 Scheduler* scheduler = nullptr);
 
     // https with a host name, or http with a loopback host; no user
     // information, query or fragment.
@@ -88,11 +90,11 @@ public:
 private:
     struct PendingRequest;
 
-    explicit PostHogClient(PostHogConfiguration configuration, std::string batchURL);
+    PostHogClient(PostHogConfiguration configuration, std::string batchURL, Scheduler* scheduler);
 
     void flush();
     void finishBatch(unsigned status, const char* errorMessage);
-    static int onTimer(void* client);
+    void scheduleTimedSend();
     static void onSent(GObject* source, GAsyncResult* result, void* pending);
 
     PostHogConfiguration configuration_;
@@ -109,7 +111,9 @@ private:
     std::chrono::steady_clock::time_point retryNotBefore_{};
 
     SoupSession* session_ = nullptr;
-    GSource* timer_ = nullptr;
+    std::unique_ptr<Scheduler> ownScheduler_;
+    Scheduler& scheduler_;
+    ScheduledTask timedSend_;
 };
 
 } // namespace tolm::platform

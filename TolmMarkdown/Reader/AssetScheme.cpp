@@ -1,13 +1,12 @@
 #include "Reader/AssetScheme.hpp"
 
 #include "Platform/FileReading.hpp"
+#include "Platform/ImageTypes.hpp"
 #include "Rendering/BundleResources.hpp"
 #include "Rendering/PathHelpers.hpp"
 
 #include <glib.h>
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,21 +14,6 @@
 
 namespace tolm::reader {
 namespace {
-
-struct ContentType {
-    std::string_view extension;
-    std::string_view type;
-};
-
-// Also the allow-list: no other file is served as an image.
-constexpr std::array<ContentType, 6> kImageTypes = {{
-    {"png", "image/png"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"gif", "image/gif"},
-    {"webp", "image/webp"},
-    {"svg", "image/svg+xml"},
-}};
 
 AssetResponse notFound()
 {
@@ -77,23 +61,6 @@ std::optional<std::string> decodedPath(std::string_view encoded)
     return decoded;
 }
 
-std::string lowercasedExtension(const std::filesystem::path& path)
-{
-    std::string extension = path.extension().string();
-    if (!extension.empty()) {
-        extension.erase(0, 1);
-    }
-    std::ranges::transform(extension, extension.begin(), [](char c) { return g_ascii_tolower(c); });
-    return extension;
-}
-
-const ContentType* imageType(const std::filesystem::path& path)
-{
-    const std::string extension = lowercasedExtension(path);
-    const auto found = std::ranges::find(kImageTypes, extension, &ContentType::extension);
-    return found == kImageTypes.end() ? nullptr : &*found;
-}
-
 AssetResponse bundleFile(std::string_view path)
 {
     while (!path.empty() && path.back() == '/') {
@@ -115,7 +82,8 @@ AssetResponse imageFile(std::string_view path, const std::filesystem::path& root
     }
     path = path.substr(first, path.find_last_not_of('/') - first + 1);
     const auto resolved = rendering::resolveRelativePath(path, rootPath);
-    if (!resolved || imageType(*resolved) == nullptr) {
+    const platform::ImageType* type = resolved ? platform::imageTypeOf(*resolved) : nullptr;
+    if (type == nullptr) {
         return notFound();
     }
     auto read = platform::readRegularFileInside(*resolved, rootPath, kMaximumAssetImageBytes);
@@ -123,7 +91,7 @@ AssetResponse imageFile(std::string_view path, const std::filesystem::path& root
     if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumAssetImageBytes)) {
         return notFound();
     }
-    return success(imageType(*resolved)->type, std::move(contents->bytes));
+    return success(type->mediaType, std::move(contents->bytes));
 }
 
 struct URIDeleter {

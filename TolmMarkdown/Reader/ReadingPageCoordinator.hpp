@@ -34,6 +34,9 @@ public:
     void loadFailed(bool cancelled);
     void webProcessTerminated();
     void receiveMessage(const nlohmann::json& body);
+    // The host starts a load it was given now (it may hold one back while
+    // another runs): the next navigation that is no link is that load.
+    void expectOwnLoad() { expectingOwnLoad_ = true; }
     // `kind` ownLoad stands for any navigation the page did not start; only
     // the load this coordinator started is taken as its own.
     NavigationDecision decideNavigation(const std::optional<std::string>& uri, NavigationKind kind,

@@ -1,13 +1,11 @@
 #include "Rendering/DocumentLoader.hpp"
 
+#include "Platform/UnicodeText.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/UTF8Validation.hpp"
 
 #include <sys/stat.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace tolm::rendering {
@@ -32,18 +30,7 @@ std::string lowercasedExtension(std::string_view fileName)
     if (dot == std::string_view::npos) {
         return {};
     }
-    const std::string_view extension = fileName.substr(dot + 1);
-    if (std::all_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string lowered(extension);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; });
-        return lowered;
-    }
-    std::string lowered;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(extension.data(), static_cast<int32_t>(extension.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(lowered);
-    return lowered;
+    return platform::lowercasedInRootLocale(fileName.substr(dot + 1));
 }
 
 bool hasMarkdownExtension(const std::filesystem::path& url)

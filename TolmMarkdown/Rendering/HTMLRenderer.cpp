@@ -1,6 +1,8 @@
 #include "Rendering/HTMLRenderer.hpp"
 
+#include "Platform/ImageTypes.hpp"
 #include "Platform/MarkdownDocument.hpp"
+#include "Platform/UnicodeText.hpp"
 #include "Rendering/DiskFileProbe.hpp"
 #include "Rendering/FrontMatter.hpp"
 #include "Rendering/HTMLEscaping.hpp"
@@ -11,9 +13,6 @@
 #include "Rendering/PercentEncoding.hpp"
 #include "Rendering/ReadingConstructs.hpp"
 #include "Rendering/TextTrimming.hpp"
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
@@ -52,24 +51,6 @@ int lineBreakCount(std::string_view text)
         }
     }
     return count;
-}
-
-std::string lowercased(std::string_view text)
-{
-    std::string result;
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        result.assign(text);
-        for (char& c : result) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return result;
-    }
-    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(result);
-    return result;
 }
 
 // Plain text of a heading or an image description: text and code as they
@@ -131,13 +112,6 @@ bool hasLevelOneHeading(platform::MarkdownNode document)
 bool isLineBreak(platform::MarkdownNode node)
 {
     return node && (node.kind() == platform::MarkdownNodeKind::softBreak || node.kind() == platform::MarkdownNodeKind::lineBreak);
-}
-
-bool isShownImageExtension(const fs::path& path)
-{
-    static constexpr std::array<std::string_view, 6> kExtensions = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".svg"};
-    const std::string extension = lowercased(path.extension().native());
-    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
 // Answers without the disk that no path lies in any folder and nothing can be read.
@@ -504,7 +478,7 @@ private:
     void renderCodeBlock(platform::MarkdownNode node, std::string& out)
     {
         const auto language = node.codeLanguage();
-        const std::string lang = language ? lowercased(*language) : std::string();
+        const std::string lang = language ? platform::lowercasedInRootLocale(*language) : std::string();
         if (lang == "mermaid") {
             out.append(R"(<div class="mermaid" id="mermaid-)");
             appendNumber(out, ++mermaidCount_);
@@ -646,7 +620,7 @@ private:
             out.append(missingImageFigure(alt));
             return;
         }
-        const std::string lowered = lowercased(source.substr(0, std::min<std::size_t>(source.size(), 16)));
+        const std::string lowered = platform::lowercasedInRootLocale(source.substr(0, std::min<std::size_t>(source.size(), 16)));
         for (const std::string_view remote : {"http://", "https://", "javascript:", "data:"}) {
             if (lowered.starts_with(remote)) {
                 out.append(missingImageFigure(alt.empty() ? std::string_view("Remote image not loaded") : alt));
@@ -691,7 +665,7 @@ private:
             return std::nullopt;
         }
         const fs::path candidate = appendingPathComponents(documentFolder_, path);
-        if (!isShownImageExtension(candidate)) {
+        if (platform::imageTypeOf(candidate) == nullptr) {
             return std::nullopt;
         }
         const auto relative = probe_.relativePath(candidate, root_);

@@ -1,11 +1,10 @@
 #include "Rendering/PathHelpers.hpp"
 
+#include "Platform/UnicodeText.hpp"
 #include "Rendering/PercentEncoding.hpp"
 #include "Rendering/UTF8Validation.hpp"
 
 #include <sys/stat.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include <cerrno>
 #include <deque>
@@ -192,32 +191,6 @@ std::optional<Components> resolvedComponents(const fs::path& path, PrefixLookups
     return std::move(state.components);
 }
 
-bool isASCII(std::string_view text)
-{
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<icu::UnicodeString> composed(std::string_view text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    icu::UnicodeString result =
-        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
-                       status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    return result;
-}
-
 // Bytes that are not UTF-8 are never equal to anything but themselves: ICU
 // would read them as U+FFFD and make different names look alike.
 bool sameComponent(std::string_view a, std::string_view b)
@@ -225,11 +198,11 @@ bool sameComponent(std::string_view a, std::string_view b)
     if (a == b) {
         return true;
     }
-    if ((isASCII(a) && isASCII(b)) || !isStrictUTF8(a) || !isStrictUTF8(b)) {
+    if ((platform::isASCII(a) && platform::isASCII(b)) || !isStrictUTF8(a) || !isStrictUTF8(b)) {
         return false;
     }
-    const auto composedA = composed(a);
-    const auto composedB = composed(b);
+    const auto composedA = platform::composedForm(a);
+    const auto composedB = platform::composedForm(b);
     return composedA && composedB && *composedA == *composedB;
 }
 

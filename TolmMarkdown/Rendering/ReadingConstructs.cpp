@@ -1,10 +1,9 @@
 #include "Rendering/ReadingConstructs.hpp"
 
+#include "Platform/UnicodeText.hpp"
 #include "Rendering/TextTrimming.hpp"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -58,10 +57,8 @@ std::optional<AlertKind> alertKindOfMarker(std::string_view marker)
         return std::nullopt;
     }
     std::string upperCased;
-    if (std::any_of(marker.begin(), marker.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-        icu::UnicodeString::fromUTF8(icu::StringPiece(marker.data(), static_cast<int32_t>(marker.size())))
-            .toUpper(icu::Locale::getRoot())
-            .toUTF8String(upperCased);
+    if (!platform::isASCII(marker)) {
+        upperCased = platform::uppercasedInRootLocale(marker);
         marker = upperCased;
     }
     static constexpr std::array<std::pair<std::string_view, AlertKind>, 5> kMarkers = {{

@@ -12,15 +12,15 @@ OnboardingFlow::OnboardingFlow(OnboardingSession& session, SettingsViewSettings&
 
 void OnboardingFlow::notNow()
 {
-    session_.finishOnboarding(OnboardingOutcome::skip, true, false);
+    session_.finishOnboarding(session::OnboardingOutcome::skip, true, false);
 }
 
-void OnboardingFlow::choose(OnboardingOutcome outcome)
+void OnboardingFlow::choose(session::OnboardingOutcome outcome)
 {
     // Read before finishing, which hands the waiting files on.
     const bool filesWaiting = session_.hasDeferredOpens();
     session_.finishOnboarding(outcome, true, true);
-    if (filesWaiting || (outcome != OnboardingOutcome::openFile && outcome != OnboardingOutcome::openFolder)) {
+    if (filesWaiting || (outcome != session::OnboardingOutcome::openFile && outcome != session::OnboardingOutcome::openFolder)) {
         return;
     }
     // The pause lets the sheet finish closing before a panel opens over the window.
@@ -28,7 +28,7 @@ void OnboardingFlow::choose(OnboardingOutcome outcome)
         if (!alive.lock()) {
             return;
         }
-        if (outcome == OnboardingOutcome::openFile) {
+        if (outcome == session::OnboardingOutcome::openFile) {
             session_.presentOpenFilePanel();
         } else {
             session_.presentOpenFolderPanel();

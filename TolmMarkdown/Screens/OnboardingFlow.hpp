@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens/OnboardingOutcome.hpp"
+#include "Session/OnboardingOutcome.hpp"
 #include "Screens/OnboardingSession.hpp"
 #include "Screens/SettingsViewSettings.hpp"
 #include "Usage/UsageAnalytics.hpp"
@@ -28,7 +28,7 @@ public:
     void notNow();
     // "Open File" or "Open Folder": waiting files take the choice's place;
     // otherwise its panel opens after the pause.
-    void choose(OnboardingOutcome outcome);
+    void choose(session::OnboardingOutcome outcome);
     // Escape: waiting files are dropped.
     void cancel();
     // "Set up…": Settings is steered to the General pane's Setup section and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screens/OnboardingOutcome.hpp"
+#include "Session/OnboardingOutcome.hpp"
 #include "Screens/OpenPanels.hpp"
 
 #include <string_view>
@@ -15,7 +15,7 @@ public:
     virtual bool hasDeferredOpens() const = 0;
     // Opens the waiting files, or acts on the outcome (a panel only when the
     // caller does not open it itself).
-    virtual void finishOnboarding(OnboardingOutcome outcome, bool markCompleted, bool callerOpensPanel) = 0;
+    virtual void finishOnboarding(session::OnboardingOutcome outcome, bool markCompleted, bool callerOpensPanel) = 0;
     // Drops the waiting files and restores nothing.
     virtual void dismissOnboarding(std::string_view setupChoice) = 0;
 };

@@ -1,5 +1,6 @@
 #include "Services/ReadingPositionStore.hpp"
 
+#include "Platform/UnicodeText.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Services/StoredJSON.hpp"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace tolm::services {
@@ -21,9 +21,7 @@ std::string canonicalForm(std::string_view text)
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         return std::string(text);
     }
-    std::unique_ptr<char, decltype(&g_free)> composed(
-        g_utf8_normalize(text.data(), static_cast<gssize>(text.size()), G_NORMALIZE_NFC), &g_free);
-    return composed ? std::string(composed.get()) : std::string(text);
+    return platform::composedForm(text).value_or(std::string(text));
 }
 
 // The document's path in standard form: dot segments resolved, symbolic

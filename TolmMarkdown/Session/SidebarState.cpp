@@ -72,6 +72,17 @@ void SidebarState::selectFolderInSidebar(const Path& url)
     if (!s.focusMode.get()) s.showSidebar.set(true);
 }
 
+std::string SidebarState::rowIdentifier(const FileNode& node)
+{
+    return std::string(node.isDirectory ? "sidebar.folder." : "sidebar.file.") +
+           Path(node.path).parent_path().filename().string() + "." + node.name;
+}
+
+std::string SidebarState::recentRowIdentifier(const services::RecentItem& item)
+{
+    return "sidebar.recent." + Path(item.path).parent_path().filename().string() + "." + item.displayName;
+}
+
 std::vector<BreadcrumbSegment> SidebarState::breadcrumbs() const
 {
     const WorkspaceSession& s = session_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/RecentItem.hpp"
 #include "Session/BreadcrumbSegment.hpp"
 #include "Workspace/FileNode.hpp"
 
@@ -31,6 +32,13 @@ public:
     // folder that holds it.
     void selectFolderInSidebar(const Path& url);
     std::vector<BreadcrumbSegment> breadcrumbs() const;
+
+    // The rows' accessibility identifiers: "sidebar.file." or
+    // "sidebar.folder." + the containing folder's name + "." + the row's
+    // name, and "sidebar.recent." + the containing folder's name + "." + the
+    // item's display name.
+    static std::string rowIdentifier(const workspace::FileNode& node);
+    static std::string recentRowIdentifier(const services::RecentItem& item);
 
 private:
     void expand(const std::string& path);

@@ -1,12 +1,12 @@
 #include "Usage/UsageEnvironment.hpp"
 
+#include "Platform/FileReading.hpp"
+
 #include <glib.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <optional>
+#include <utility>
+#include <variant>
 
 namespace tolm::usage {
 
@@ -23,25 +23,13 @@ constexpr char kArchitecture[] = "unknown";
 
 constexpr std::size_t kOSReleaseLimit = 64 * 1024;
 
-// A regular file's first bytes, without waiting on anything that is not one.
+// A regular file's text; nothing for anything else or a file over the limit.
 std::optional<std::string> readSmallFile(const char* path)
 {
-    const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    std::optional<std::string> text;
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        text.emplace(kOSReleaseLimit, '\0');
-        std::size_t filled = 0;
-        while (filled < text->size()) {
-            const ssize_t count = ::read(descriptor, text->data() + filled, text->size() - filled);
-            if (count <= 0) break;
-            filled += static_cast<std::size_t>(count);
-        }
-        text->resize(filled);
-    }
-    ::close(descriptor);
-    return text;
+    auto read = platform::readRegularFile(path, kOSReleaseLimit);
+    auto* contents = std::get_if<platform::BoundedRead>(&read);
+    if (contents == nullptr || contents->bytes.size() > kOSReleaseLimit) return std::nullopt;
+    return std::move(contents->bytes);
 }
 
 std::string_view unquoted(std::string_view value)

@@ -7,6 +7,7 @@
 #include "Support/FakeReadingViewEnvironment.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/LoopbackBatchServer.hpp"
+#include "Support/PageScriptEvaluation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,33 +88,7 @@ protected:
     // Evaluates `script` in the page and waits for its result.
     static ScriptResult evaluate(const std::string& script)
     {
-        struct Answer {
-            bool done = false;
-            ScriptResult result;
-        };
-        auto answer = std::make_shared<Answer>();
-        webkit_web_view_evaluate_javascript(
-            shared->view->webView(), script.c_str(), -1, nullptr, nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<std::shared_ptr<Answer>> holder(static_cast<std::shared_ptr<Answer>*>(data));
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-                if (value != nullptr) {
-                    if (jsc_value_is_boolean(value)) {
-                        (*holder)->result = jsc_value_to_boolean(value) != FALSE;
-                    } else if (jsc_value_is_number(value)) {
-                        (*holder)->result = jsc_value_to_double(value);
-                    } else if (jsc_value_is_string(value)) {
-                        char* text = jsc_value_to_string(value);
-                        (*holder)->result = std::string(text);
-                        g_free(text);
-                    }
-                    g_object_unref(value);
-                }
-                (*holder)->done = true;
-            },
-            new std::shared_ptr<Answer>(answer));
-        EXPECT_TRUE(runMainLoopUntil([&] { return answer->done; }, kDeadline)) << script;
-        return answer->result;
+        return test::evaluateInPage(shared->view->webView(), script, kDeadline);
     }
 
     static bool pageHolds(const std::string& condition)
@@ -221,6 +196,21 @@ TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
     EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Second")});
+}
+
+TEST_F(ReadingWebViewTest, PagesReplacedBackToBackEndOnTheNewest)
+{
+    show("# Before");
+    // Each page replaces the last before it could start: only the newest may
+    // be taken as ready, and ready means its own document is shown.
+    for (const char* heading : {"# One", "# Two", "# Three", "# Four"}) {
+        shared->view->update(requestFor(heading));
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    ASSERT_TRUE(runMainLoopUntil(
+        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Four")});
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
 }
 
 TEST_F(ReadingWebViewTest, AStyleChangeIsAppliedWithoutAReload)

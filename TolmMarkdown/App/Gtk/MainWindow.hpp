@@ -1,16 +1,25 @@
 #pragma once
 
+#include "App/FocusedWindow.hpp"
+#include "App/MenuCommand.hpp"
 #include "App/Gtk/FileChooserDisplay.hpp"
+#include "App/OnboardingActions.hpp"
 #include "App/SessionHost.hpp"
 
+#include <giomm/simpleaction.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
+#include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+namespace tolm::screens {
+class SettingsViewSettings;
+}
 namespace tolm::services {
 class AppDelegate;
 class WindowAppearance;
@@ -18,10 +27,15 @@ class WindowAppearance;
 
 namespace tolm::app {
 
+class FileDropOverlay;
+class OnboardingSheet;
 class ReadingArea;
+class WindowAlerts;
 
-// One document window ("browser"): its session host, the reading area and
-// the window's ties to the application (focus, start, the new-window action).
+// One document window ("browser"): its session host, the reading area, the
+// drop target, the onboarding sheet and the alerts, the window's own menu
+// commands ("win." actions), and its ties to the application (focus, start,
+// the new-window action, closing with unsaved edits).
 class MainWindow : public Gtk::ApplicationWindow {
 public:
     static constexpr int kDefaultWidth = 1280;
@@ -29,26 +43,50 @@ public:
     static constexpr int kMinimumWidth = 960;
     static constexpr int kMinimumHeight = 620;
 
-    // `openWindow` opens another main window (for a URL queued in the services).
+    // What the window asks of the application.
+    struct ApplicationHooks {
+        // Opens another main window (for a URL queued in the services).
+        std::function<void()> openWindow;
+        std::function<void()> openSettings;
+        // The window's commands changed their state or titles.
+        std::function<void()> commandsChanged;
+    };
+
     MainWindow(services::AppServices& services, WindowSharedParts parts, services::AppDelegate& delegate,
-               std::function<void()> openWindow);
+               screens::SettingsViewSettings& viewSettings, ApplicationHooks hooks);
     ~MainWindow() override;
 
     SessionHost& host() { return *host_; }
     session::WorkspaceSession& session() { return host_->session(); }
     ReadingArea& readingArea() { return *readingArea_; }
+    WindowAlerts& alerts() { return *alerts_; }
+    OnboardingSheet& onboarding() { return *onboarding_; }
+    FileDropOverlay& dropOverlay() { return *dropOverlay_; }
+
+    // What this window publishes for the menu bar.
+    FocusedWindow focusedWindow() const;
 
 private:
     void appeared();
+    void addWindowActions();
+    void followSessionForCommands();
+    void refreshCommands();
 
     services::AppDelegate& delegate_;
-    std::function<void()> openWindow_;
+    ApplicationHooks hooks_;
     FileChooserDisplay display_{*this};
     std::unique_ptr<SessionHost> host_;
+    std::unique_ptr<OnboardingActions> onboardingActions_;
+    Gtk::Overlay overlay_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL};
     ReadingArea* readingArea_ = nullptr;
+    FileDropOverlay* dropOverlay_ = nullptr;
+    std::unique_ptr<WindowAlerts> alerts_;
+    std::unique_ptr<OnboardingSheet> onboarding_;
     std::unique_ptr<services::WindowAppearance> appearance_;
+    std::map<MenuCommand, Glib::RefPtr<Gio::SimpleAction>> actions_;
     bool appeared_ = false;
+    guint pendingRefresh_ = 0;
     std::vector<sigc::connection> connections_;
 };
 

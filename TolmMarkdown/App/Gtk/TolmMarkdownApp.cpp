@@ -1,14 +1,23 @@
 #include "App/Gtk/TolmMarkdownApp.hpp"
 
+#include "App/Gtk/AboutView.hpp"
+#include "App/Gtk/AboutWindow.hpp"
 #include "App/Gtk/MainWindow.hpp"
+#include "App/Gtk/TolmMarkdownCommands.hpp"
+#include "App/Gtk/WindowStyles.hpp"
 #include "Platform/BundleInfo.hpp"
+#include "Platform/DefaultsStore.hpp"
 #include "Platform/SoftwareUpdater.hpp"
+#include "Rendering/BundleResources.hpp"
+#include "Screens/Gtk/SettingsWindow.hpp"
+#include "Screens/SettingsViewSettings.hpp"
 #include "Services/Gtk/AppearanceStyles.hpp"
 #include "Services/Gtk/ApplicationActivity.hpp"
 #include "Services/HelpDocument.hpp"
 
 #include <adwaita.h>
 #include <glibmm/main.h>
+#include <gtkmm/icontheme.h>
 
 #include <algorithm>
 
@@ -48,7 +57,12 @@ TolmMarkdownApp::TolmMarkdownApp(services::LaunchArguments arguments, std::strin
 
 TolmMarkdownApp::~TolmMarkdownApp()
 {
+    recentsChanged_.disconnect();
     windows_.clear();
+    settingsAppearance_.reset();
+    settings_.reset();
+    about_.reset();
+    commands_.reset();
 }
 
 int TolmMarkdownApp::run()
@@ -63,7 +77,12 @@ int TolmMarkdownApp::run()
 void TolmMarkdownApp::startup()
 {
     adw_init();
+    // Our icon from the resources, also when running from the build tree.
+    Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+        ->add_search_path((rendering::bundleResourceDirectory() / "icons").string());
+    Gtk::Window::set_default_icon_name("app.tolmmarkdown");
     styles_ = std::make_unique<services::AppearanceStyles>();
+    WindowStyles::install();
     activity_ = std::make_unique<services::ApplicationActivity>(*application_);
     activity_->signalDidBecomeActive().connect([this] {
         if (services_) {
@@ -71,6 +90,16 @@ void TolmMarkdownApp::startup()
         }
     });
     sleepWatcher_ = std::make_unique<platform::SleepWatcher>();
+    commands_ = std::make_unique<TolmMarkdownCommands>(
+        *application_, [this] { return focusedWindow(); },
+        TolmMarkdownCommands::ApplicationHandlers{
+            .about = [this] { openAboutWindow(); },
+            .settings = [this] { openSettings(); },
+            .newWindow = [this] { openBrowserWindow().present(); },
+            .quit = [this] { quit(); },
+        });
+    application_->set_menubar(commands_->menuBar());
+    application_->property_active_window().signal_changed().connect([this] { commands_->refresh(); });
 }
 
 services::AppServices& TolmMarkdownApp::services()
@@ -84,8 +113,22 @@ services::AppServices& TolmMarkdownApp::services()
         services_ = std::make_unique<services::AppServices>(arguments_, std::move(environment));
         usageRecorder_ = std::make_unique<usage::AnalyticsUsageRecorder>(services_->analytics(),
                                                                          [] { return services::helpDocumentURL(); });
+        recentsChanged_ = services_->recents().items().signalChanged().connect([this](const auto&) {
+            if (commands_) {
+                commands_->refresh();
+            }
+        });
     }
     return *services_;
+}
+
+screens::SettingsViewSettings& TolmMarkdownApp::viewSettings()
+{
+    if (!viewSettings_) {
+        standardDefaults_ = std::make_unique<platform::DefaultsStore>();
+        viewSettings_ = std::make_unique<screens::SettingsViewSettings>(*standardDefaults_);
+    }
+    return *viewSettings_;
 }
 
 MainWindow& TolmMarkdownApp::openBrowserWindow()
@@ -98,7 +141,18 @@ MainWindow& TolmMarkdownApp::openBrowserWindow()
         .applicationIsActive = [this] { return activity_ && activity_->isActive(); },
         .machineAwakeChanged = sleepWatcher_ ? &sleepWatcher_->signalAwakeChanged() : nullptr,
     };
-    auto window = std::make_unique<MainWindow>(shared, parts, delegate_, [this] { openBrowserWindow().present(); });
+    auto window = std::make_unique<MainWindow>(
+        shared, parts, delegate_, viewSettings(),
+        MainWindow::ApplicationHooks{
+            .openWindow = [this] { openBrowserWindow().present(); },
+            .openSettings = [this] { openSettings(); },
+            .commandsChanged =
+                [this] {
+                    if (commands_) {
+                        commands_->refresh();
+                    }
+                },
+        });
     MainWindow& made = *window;
     windows_.push_back(std::move(window));
     application_->add_window(made);
@@ -116,6 +170,65 @@ std::vector<MainWindow*> TolmMarkdownApp::browserWindows() const
         windows.push_back(window.get());
     }
     return windows;
+}
+
+FocusedWindow TolmMarkdownApp::focusedWindow()
+{
+    if (auto* window = dynamic_cast<MainWindow*>(application_->get_active_window())) {
+        return window->focusedWindow();
+    }
+    FocusedWindow focused;
+    focused.services = services_.get();
+    return focused;
+}
+
+void TolmMarkdownApp::openAboutWindow()
+{
+    if (!about_) {
+        auto& shared = services();
+        about_ = std::make_unique<AboutWindow>(shared.preferences(), shared.appearanceMonitor());
+        about_->set_hide_on_close(true);
+        application_->add_window(*about_);
+    }
+    about_->present();
+}
+
+void TolmMarkdownApp::openSettings()
+{
+    auto& shared = services();
+    if (!settings_) {
+        settings_ = std::make_unique<screens::SettingsWindow>(
+            screens::SettingsWindow::Stores{
+                .preferences = shared.preferences(),
+                .recents = shared.recents(),
+                .updates = shared.updates(),
+                .viewSettings = viewSettings(),
+                .analytics = &shared.analytics(),
+            },
+            Gtk::make_managed<AboutView>());
+        settings_->set_hide_on_close(true);
+        settingsAppearance_ = std::make_unique<services::WindowAppearance>(
+            shared.preferences(), shared.appearanceMonitor(), *settings_->get_child());
+        application_->add_window(*settings_);
+    }
+    settings_->present();
+}
+
+void TolmMarkdownApp::quit()
+{
+    for (auto* window : browserWindows()) {
+        window->close();
+    }
+    const bool mainWindowsLeft = std::any_of(windows_.begin(), windows_.end(),
+                                             [](const auto& window) { return window->get_visible(); });
+    // A window that asks about unsaved edits keeps the program running.
+    if (!mainWindowsLeft) {
+        for (Gtk::Window* window : {static_cast<Gtk::Window*>(about_.get()), static_cast<Gtk::Window*>(settings_.get())}) {
+            if (window != nullptr) {
+                window->hide();
+            }
+        }
+    }
 }
 
 void TolmMarkdownApp::windowClosed(MainWindow* window)

@@ -9,6 +9,7 @@
 #include "Services/Gtk/UpdateDialogs.hpp"
 #include "Services/LaunchArguments.hpp"
 #include "Usage/Monitor/AnalyticsUsageRecorder.hpp"
+#include "App/FocusedWindow.hpp"
 
 #include <gtkmm/application.h>
 
@@ -16,14 +17,24 @@
 #include <string>
 #include <vector>
 
+namespace tolm::platform {
+class DefaultsStore;
+}
+namespace tolm::screens {
+class SettingsViewSettings;
+class SettingsWindow;
+} // namespace tolm::screens
 namespace tolm::services {
 class AppearanceStyles;
 class ApplicationActivity;
+class WindowAppearance;
 } // namespace tolm::services
 
 namespace tolm::app {
 
+class AboutWindow;
 class MainWindow;
+class TolmMarkdownCommands;
 
 // The application: one GApplication that takes the files and links of every
 // launch (a second launch hands them over over D-Bus and exits), the
@@ -48,10 +59,21 @@ public:
     services::AppServices& services();
     MainWindow& openBrowserWindow();
     std::vector<MainWindow*> browserWindows() const;
+    void openAboutWindow();
+    void openSettings();
+    // Closes every window; those with unsaved edits ask first.
+    void quit();
+
+    TolmMarkdownCommands& commands() { return *commands_; }
+    // The main window that has the focus, as the menu bar sees it.
+    FocusedWindow focusedWindow();
+    AboutWindow* aboutWindow() const { return about_.get(); }
+    screens::SettingsWindow* settingsWindow() const { return settings_.get(); }
 
 private:
     void startup();
     void windowClosed(MainWindow* window);
+    screens::SettingsViewSettings& viewSettings();
 
     services::LaunchArguments arguments_;
     Glib::RefPtr<Gtk::Application> application_;
@@ -65,6 +87,14 @@ private:
     std::unique_ptr<platform::SleepWatcher> sleepWatcher_;
     std::unique_ptr<services::AppearanceStyles> styles_;
     std::unique_ptr<services::ApplicationActivity> activity_;
+    std::unique_ptr<TolmMarkdownCommands> commands_;
+    // The Settings window's steering keys live in the standard store, also in a UI-test run.
+    std::unique_ptr<platform::DefaultsStore> standardDefaults_;
+    std::unique_ptr<screens::SettingsViewSettings> viewSettings_;
+    std::unique_ptr<screens::SettingsWindow> settings_;
+    std::unique_ptr<services::WindowAppearance> settingsAppearance_;
+    std::unique_ptr<AboutWindow> about_;
+    sigc::connection recentsChanged_;
     std::vector<std::unique_ptr<MainWindow>> windows_;
 };
 

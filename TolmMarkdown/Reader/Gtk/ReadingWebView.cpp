@@ -80,6 +80,7 @@ ReadingWebView::ReadingWebView(ReadingViewEnvironment& environment, ReadingPageR
 
 ReadingWebView::~ReadingWebView()
 {
+    exporter_->detach();
     coordinator_->cancelPage();
     scroller_.bindPage({});
     *alive_ = false;
@@ -131,8 +132,11 @@ void ReadingWebView::buildWebView()
     webkit_web_view_set_background_color(webView_, &clear);
 
     g_signal_connect(webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         if (event == WEBKIT_LOAD_FINISHED) {
-                             static_cast<ReadingWebView*>(self)->coordinator_->loadFinished();
+                         auto* view = static_cast<ReadingWebView*>(self);
+                         if (event == WEBKIT_LOAD_STARTED) {
+                             view->loadStarted();
+                         } else if (event == WEBKIT_LOAD_FINISHED) {
+                             view->loadEnded();
                          }
                      }),
                      this);
@@ -145,8 +149,14 @@ void ReadingWebView::buildWebView()
                      this);
     g_signal_connect(webView_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+                         // The coordinator decides what to load again; a page
+                         // held back carries an id it no longer waits for.
+                         auto* view = static_cast<ReadingWebView*>(self);
+                         view->loading_ = false;
+                         view->loadStarted_ = false;
+                         view->queuedLoad_.reset();
                          if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-                             static_cast<ReadingWebView*>(self)->coordinator_->webProcessTerminated();
+                             view->coordinator_->webProcessTerminated();
                          }
                      }),
                      this);
@@ -355,6 +365,52 @@ void ReadingWebView::evaluate(const std::string& script, std::function<void(cons
 
 void ReadingWebView::loadPage(const std::string& html, const std::string& pageIDScript)
 {
+    // The page-id script is injected into every document that starts after it
+    // is set, so a replaced load that has not started its document yet would
+    // carry the new id and pass for the new page. One load at a time: a newer
+    // page waits for the running load to stop, and only the newest waits.
+    if (loading_) {
+        queuedLoad_ = QueuedLoad{html, pageIDScript};
+        // Stopping a load WebKit has not started yet drops it without any
+        // finish, so a load is stopped only once it has started.
+        if (loadStarted_) {
+            webkit_web_view_stop_loading(webView_);
+        }
+        return;
+    }
+    startLoad(html, pageIDScript);
+}
+
+void ReadingWebView::loadStarted()
+{
+    loadStarted_ = true;
+    if (queuedLoad_) {
+        webkit_web_view_stop_loading(webView_);
+    }
+}
+
+void ReadingWebView::loadEnded()
+{
+    loading_ = false;
+    loadStarted_ = false;
+    coordinator_->loadFinished();
+    startQueuedLoad();
+}
+
+void ReadingWebView::startQueuedLoad()
+{
+    if (loading_ || !queuedLoad_) {
+        return;
+    }
+    QueuedLoad load = std::move(*queuedLoad_);
+    queuedLoad_.reset();
+    startLoad(load.html, load.pageIDScript);
+}
+
+void ReadingWebView::startLoad(const std::string& html, const std::string& pageIDScript)
+{
+    loading_ = true;
+    coordinator_->expectOwnLoad();
     webkit_user_content_manager_remove_all_scripts(contentManager_);
     WebKitUserScript* script =
         webkit_user_script_new(pageIDScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

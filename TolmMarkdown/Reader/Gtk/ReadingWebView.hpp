@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reader/EdgeScroller.hpp"
+#include "Reader/Gtk/PageExporter.hpp"
 #include "Reader/ReadingPageCoordinator.hpp"
 #include "Reader/ReadingPageHost.hpp"
 #include "Reader/ReadingViewEnvironment.hpp"
@@ -9,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <optional>
 
 namespace tolm::reader {
 
@@ -33,6 +35,8 @@ public:
     ReadingPageCoordinator& coordinator() { return *coordinator_; }
     const EdgeScroller& scrollerModel() const { return scroller_; }
     void copySelection() { coordinator_->copySelection(); }
+    // The page's printing and PDF export, for the window's session to hold weakly.
+    std::shared_ptr<session::RenderedPageExporting> pageExporter() const { return exporter_; }
 
 private:
     // ReadingPageHost and EdgeScrollerHost
@@ -49,6 +53,15 @@ private:
     void cancelFade() override;
     void fadeOut() override;
 
+    struct QueuedLoad {
+        std::string html;
+        std::string pageIDScript;
+    };
+
+    void startLoad(const std::string& html, const std::string& pageIDScript);
+    void loadStarted();
+    void loadEnded();
+    void startQueuedLoad();
     void buildWebView();
     void buildScroller();
     void applyOverlayStyle();
@@ -64,8 +77,12 @@ private:
     GtkAdjustment* adjustment_ = nullptr;
     guint fadeSource_ = 0;
     gulong overlaySettingHandler_ = 0;
+    bool loading_ = false;
+    bool loadStarted_ = false;
+    std::optional<QueuedLoad> queuedLoad_;
     EdgeScroller scroller_{*this};
     std::unique_ptr<ReadingPageCoordinator> coordinator_;
+    std::shared_ptr<PageExporter> exporter_ = std::make_shared<PageExporter>(*this);
 };
 
 } // namespace tolm::reader

@@ -73,9 +73,9 @@ OnboardingView::OnboardingView(OnboardingFlow& flow) : Gtk::Box(Gtk::Orientation
     auto* back = entryButton("Back", nullptr, services::EntryActionRole::secondary, 82);
     back->signal_clicked().connect([this] { showPage(0); });
     auto* openFile = entryButton("Open File", "onboarding.openFile", services::EntryActionRole::secondary, 128);
-    openFile->signal_clicked().connect([this] { flow_.choose(OnboardingOutcome::openFile); });
+    openFile->signal_clicked().connect([this] { flow_.choose(session::OnboardingOutcome::openFile); });
     auto* openFolder = entryButton("Open Folder", "onboarding.openFolder", services::EntryActionRole::primary, 128);
-    openFolder->signal_clicked().connect([this] { flow_.choose(OnboardingOutcome::openFolder); });
+    openFolder->signal_clicked().connect([this] { flow_.choose(session::OnboardingOutcome::openFolder); });
     auto* startBar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     startBar->append(*back);
     startBar->append(*spacer());
@@ -94,7 +94,7 @@ OnboardingView::OnboardingView(OnboardingFlow& flow) : Gtk::Box(Gtk::Orientation
     actions->add_action("cancel", [this] { flow_.cancel(); });
     actions->add_action("default", [this] {
         if (page_ != 0) {
-            flow_.choose(OnboardingOutcome::openFolder);
+            flow_.choose(session::OnboardingOutcome::openFolder);
         }
     });
     insert_action_group("onboarding", actions);

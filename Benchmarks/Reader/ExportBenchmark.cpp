@@ -1,0 +1,186 @@
+// Exports the 2,000,000-byte document from a reading view as a PDF on light
+// and on dark pages and builds its HTML export page, beside printing the same
+// page straight to a PDF file (no preparation, no redraw), in one run. A
+// 5 ms main-loop tick measures the longest stall during each.
+
+#include "BenchmarkInput.hpp"
+#include "Platform/FileReading.hpp"
+#include "Reader/ExportedHTMLPage.hpp"
+#include "Reader/Gtk/ArticlePDFExporter.hpp"
+#include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/PageShell.hpp"
+#include "Rendering/BundleResources.hpp"
+#include "Rendering/HTMLRenderer.hpp"
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace tolm;
+using namespace tolm::reader;
+
+class QuietEnvironment : public ReadingViewEnvironment {
+public:
+    std::optional<std::string> shownDocumentPath() const override { return std::nullopt; }
+    void openInBrowser(const std::string&) override {}
+    void recordCodeCopied() override {}
+};
+
+// The longest gap between two turns of a 5 ms main-loop tick while it runs.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        last_ = Clock::now();
+        source_ = g_timeout_add(5, [](gpointer data) -> gboolean {
+            auto* watch = static_cast<StallWatch*>(data);
+            const auto now = Clock::now();
+            watch->longest_ = std::max(watch->longest_, now - watch->last_);
+            watch->last_ = now;
+            return G_SOURCE_CONTINUE;
+        }, this);
+    }
+    ~StallWatch() { g_source_remove(source_); }
+    double longestMilliseconds() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    guint source_ = 0;
+    Clock::time_point last_;
+    Clock::duration longest_{};
+};
+
+void spinUntil(const std::function<bool()>& done)
+{
+    const auto limit = Clock::now() + std::chrono::minutes(15);
+    while (!done()) {
+        if (Clock::now() > limit) {
+            std::cerr << "gave up waiting\n";
+            std::exit(1);
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+struct Setup {
+    QuietEnvironment environment;
+    std::unique_ptr<ReadingWebView> view;
+    std::filesystem::path root;
+    std::string body;
+};
+Setup* setup = nullptr;
+
+void exportPDF(benchmark::State& state, bool darkPages)
+{
+    double stall = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::optional<ArticlePDFExporter::Result> result;
+        StallWatch watch;
+        const auto start = Clock::now();
+        ArticlePDFExporter::exportPDF(setup->view->webView(), darkPages,
+                                      [&](ArticlePDFExporter::Result answer) { result = std::move(answer); });
+        spinUntil([&] { return result.has_value(); });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!*result) {
+            state.SkipWithError(result->error().detail.c_str());
+            return;
+        }
+        bytes = (*result)->size();
+        stall = std::max(stall, watch.longestMilliseconds());
+    }
+    state.counters["pdfBytes"] = static_cast<double>(bytes);
+    state.counters["maxStallMs"] = stall;
+}
+
+// The same page printed to a file with the same paper, and the file read back.
+void printOnly(benchmark::State& state)
+{
+    const auto file = std::filesystem::temp_directory_path() / "tolm-export-benchmark.pdf";
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    double stall = 0;
+    for (auto _ : state) {
+        bool finished = false;
+        StallWatch watch;
+        const auto start = Clock::now();
+        WebKitPrintOperation* operation = webkit_print_operation_new(setup->view->webView());
+        GtkPrintSettings* settings = ArticlePDFExporter::newPDFPrintSettings(uri);
+        GtkPageSetup* pageSetup = ArticlePDFExporter::newPDFPageSetup();
+        webkit_print_operation_set_print_settings(operation, settings);
+        webkit_print_operation_set_page_setup(operation, pageSetup);
+        g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, bool* done) { *done = true; }),
+                         &finished);
+        webkit_print_operation_print(operation);
+        spinUntil([&] { return finished; });
+        const auto read = platform::readRegularFile(file, 1u << 30);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        g_object_unref(settings);
+        g_object_unref(pageSetup);
+        g_object_unref(operation);
+        if (!std::holds_alternative<platform::BoundedRead>(read)) {
+            state.SkipWithError("no printed file");
+            return;
+        }
+        stall = std::max(stall, watch.longestMilliseconds());
+    }
+    g_free(uri);
+    std::filesystem::remove(file);
+    state.counters["maxStallMs"] = stall;
+}
+
+void htmlPage(benchmark::State& state)
+{
+    const ExportedArticleHTML::Shell shell{"light", "serif", false, 17, 800, 1.6};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = exportedHTMLPage(setup->body, setup->root, rendering::readerStylesheet(), shell).size();
+    }
+    state.counters["pageBytes"] = static_cast<double>(bytes);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER\n";
+        return 2;
+    }
+    if (!gtk_init_check()) {
+        std::cerr << "no display\n";
+        return 1;
+    }
+    setup = new Setup;
+    setup->root = argv[1];
+    const std::string document = bench::readInputFile(setup->root / "document.md");
+    setup->body = rendering::renderMarkdown(document, setup->root / "document.md", setup->root,
+                                            rendering::MarkdownRenderMode::reader)
+                      .bodyHTML;
+    ReadingPageRequest request;
+    request.snapshot = {1, "light", 17, 800, 1.6, "serif", false, setup->root.string()};
+    request.html = pageHTML(setup->body, request.snapshot, "en", rendering::readerStylesheet());
+    setup->view = std::make_unique<ReadingWebView>(setup->environment, request);
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);
+    gtk_window_set_child(GTK_WINDOW(window), setup->view->widget());
+    gtk_window_present(GTK_WINDOW(window));
+    spinUntil([] { return setup->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+
+    benchmark::RegisterBenchmark("PrintToFileOnly/2MB", printOnly)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("ExportPDF/light/2MB", exportPDF, false)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("ExportPDF/dark/2MB", exportPDF, true)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("ExportHTMLPage/2MB", htmlPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "App/SessionHost.hpp"
+
+#include "Services/AppServices.hpp"
+#include "Support/FakeTextClipboard.hpp"
+#include "Support/FakeUsageRecorder.hpp"
+#include "Support/FakeWindowDisplay.hpp"
+#include "Support/ManualScheduler.hpp"
+#include "Support/ServicesFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::app {
+namespace {
+
+class SessionHostTest : public test::ServicesFixture {
+protected:
+    std::unique_ptr<SessionHost> makeHost()
+    {
+        return std::make_unique<SessionHost>(
+            *services, WindowSharedParts{scheduler, usage, clipboard, [] { return true; }, nullptr}, display);
+    }
+
+    void SetUp() override
+    {
+        ServicesFixture::SetUp();
+        services = makeServices({"-TolmMarkdownSkipOnboarding"});
+    }
+
+    void TearDown() override
+    {
+        services.reset();
+        ServicesFixture::TearDown();
+    }
+
+    std::unique_ptr<services::AppServices> services;
+    test::ManualScheduler scheduler;
+    test::FakeUsageRecorder usage;
+    test::FakeTextClipboard clipboard;
+    test::FakeWindowDisplay display;
+    services::AppDelegate delegate;
+};
+
+TEST_F(SessionHostTest, AppearingMakesTheWindowFocusedAndStartsItOnceAndLeavingForgetsIt)
+{
+    auto host = makeHost();
+    std::vector<std::filesystem::path> newWindowURLs;
+    host->appear(delegate, [&](const std::filesystem::path& url) { newWindowURLs.push_back(url); });
+    EXPECT_EQ(services->focusedSession().get().lock(), host->focused());
+    EXPECT_TRUE(host->session().didStart.get());
+    host->session().openAdditional.get()("/w/x.md");
+    EXPECT_EQ(newWindowURLs, std::vector<std::filesystem::path>{"/w/x.md"});
+
+    auto other = makeHost();
+    other->keyWindowChanged(true);
+    EXPECT_TRUE(other->session().isKeyWindow.get());
+    EXPECT_EQ(services->focusedSession().get().lock(), other->focused());
+    // Leaving a window that is not the focused one changes nothing.
+    host->disappear();
+    EXPECT_EQ(services->focusedSession().get().lock(), other->focused());
+    other->disappear();
+    EXPECT_EQ(services->focusedSession().get().lock(), nullptr);
+}
+
+TEST_F(SessionHostTest, ASettingChangedAfterTheWindowClosedReachesNoSession)
+{
+    auto first = makeHost();
+    auto second = makeHost();
+    first->appear(delegate, [](const std::filesystem::path&) {});
+    first.reset();
+    // The closed window's observers went with it; the open one still follows.
+    services->preferences().setAutoReload(!services->preferences().autoReload().get());
+    services->preferences().setShowHiddenFiles(!services->preferences().showHiddenFiles().get());
+    services->preferences().setIgnoreGeneratedDirectories(!services->preferences().ignoreGeneratedDirectories().get());
+    EXPECT_FALSE(second->session().didStart.get());
+    EXPECT_EQ(services->focusedSession().get().lock(), nullptr);
+}
+
+TEST_F(SessionHostTest, TheSidebarStateIsVisibleOnlyWhileItCanBeToggled)
+{
+    auto host = makeHost();
+    auto& session = host->session();
+    // Nothing listed, not single-file: the panel cannot be hidden.
+    EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
+    session.isSingleFile.set(true);
+    EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{true, true}));
+    session.showSidebar.set(false);
+    EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, true}));
+    session.showSidebar.set(true);
+    session.focusMode.set(true);
+    EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
+}
+
+} // namespace
+} // namespace tolm::app

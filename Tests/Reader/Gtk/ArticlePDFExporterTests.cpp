@@ -1,0 +1,229 @@
+#include "Reader/Gtk/ArticlePDFExporter.hpp"
+#include "Reader/Gtk/PagePrinter.hpp"
+#include "Reader/Gtk/ReadingWebView.hpp"
+
+#include "Reader/PageShell.hpp"
+#include "Rendering/BundleResources.hpp"
+#include "Rendering/HTMLRenderer.hpp"
+#include "Support/FakeReadingViewEnvironment.hpp"
+#include "Support/GtkEnvironment.hpp"
+#include "Support/PageScriptEvaluation.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace tolm::reader {
+namespace {
+
+using namespace std::chrono_literals;
+using Result = ArticlePDFExporter::Result;
+using Kind = session::PageExportFailure::Kind;
+using test::runMainLoopUntil;
+
+constexpr auto kDeadline = 120s;
+
+// Printing goes to the file printer only, without a print server.
+const bool kFilePrinterOnly = (::setenv("GTK_PRINT_BACKENDS", "file", 1), true);
+
+std::set<std::string> temporaryExportFolders()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("tolmmarkdown-pdf-")) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+class ArticlePDFExporterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kFilePrinterOnly);
+        const auto document = folder.write("doc.md", "");
+        environment.documentPath = document.string();
+        std::string markdown = "# Export\n\n## Table\n\n| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\n";
+        for (int paragraph = 0; paragraph < 80; ++paragraph) {
+            markdown += "Paragraph " + std::to_string(paragraph) + " of a page long enough for two sheets.\n\n";
+        }
+        const auto rendered =
+            rendering::renderMarkdown(markdown, document, folder.path(), rendering::MarkdownRenderMode::reader);
+        ReadingPageRequest request;
+        request.snapshot = {1, "light", 17, 800, 1.6, "serif", false, folder.path().string()};
+        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", rendering::readerStylesheet());
+        window = gtk_window_new();
+        gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+        view = std::make_unique<ReadingWebView>(environment, request);
+        gtk_window_set_child(GTK_WINDOW(window), view->widget());
+        gtk_window_present(GTK_WINDOW(window));
+        ASSERT_TRUE(runMainLoopUntil(
+            [this] { return view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
+            << "the page did not load";
+        foldersBefore = temporaryExportFolders();
+    }
+
+    void TearDown() override
+    {
+        gtk_window_destroy(GTK_WINDOW(window));
+        view.reset();
+    }
+
+    std::optional<Result> exportNow(bool darkPages)
+    {
+        std::optional<Result> result;
+        ArticlePDFExporter::exportPDF(view->webView(), darkPages, [&](Result answer) { result = std::move(answer); });
+        EXPECT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
+        return result;
+    }
+
+    std::string pageMarkup()
+    {
+        const auto markup = test::evaluateInPage(view->webView(), "document.documentElement.outerHTML", 30s);
+        return std::holds_alternative<std::string>(markup) ? std::get<std::string>(markup) : "";
+    }
+
+    test::TemporaryFolder folder;
+    test::FakeReadingViewEnvironment environment;
+    GtkWidget* window = nullptr;
+    std::unique_ptr<ReadingWebView> view;
+    std::set<std::string> foldersBefore;
+};
+
+TEST_F(ArticlePDFExporterTest, LightAndDarkExportsAreA4PagesOnTheReadingColourAndLeaveThePageAsItWas)
+{
+    const std::string before = pageMarkup();
+    for (const auto& [dark, colour] : {std::pair{false, "1.0000 0.9961 0.9882 rg"}, std::pair{true, "0.1255 0.1333 0.1451 rg"}}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto result = exportNow(dark);
+        ASSERT_TRUE(result && *result) << (result && !*result ? result->error().detail : "");
+        const std::string& pdf = **result;
+        ASSERT_TRUE(pdf.starts_with("%PDF-"));
+        QPDF document;
+        document.processMemoryFile("export.pdf", pdf.data(), pdf.size());
+        auto pages = QPDFPageDocumentHelper(document).getAllPages();
+        ASSERT_GE(pages.size(), 1u);
+        bool printedText = false;
+        for (auto& page : pages) {
+            const auto box = page.getMediaBox().getArrayAsRectangle();
+            EXPECT_NEAR(box.urx - box.llx, 595, 1);
+            EXPECT_NEAR(box.ury - box.lly, 842, 1);
+            Pl_Buffer contents("contents");
+            page.pipeContents(&contents);
+            auto bytes = contents.getBufferSharedPointer();
+            const std::string text(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+            // The whole media box, corners included, is painted before anything else.
+            EXPECT_TRUE(text.starts_with("q\n" + std::string(colour) + "\n")) << text.substr(0, 80);
+            printedText |= text.find("Tj") != std::string::npos || text.find("TJ") != std::string::npos;
+        }
+        EXPECT_TRUE(printedText) << "the article's text is printed over the colour";
+        EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+        EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
+    }
+    EXPECT_EQ(pageMarkup(), before);
+}
+
+TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWaits)
+{
+    std::optional<Result> first, second;
+    ArticlePDFExporter::exportPDF(view->webView(), false, [&](Result answer) { first = std::move(answer); });
+    ArticlePDFExporter::exportPDF(view->webView(), false, [&](Result answer) { second = std::move(answer); });
+    PagePrinter::printPage(view->webView());
+    ASSERT_TRUE(runMainLoopUntil([&] { return second.has_value(); }, kDeadline));
+    ASSERT_FALSE(*second);
+    EXPECT_EQ(second->error().kind, Kind::busy);
+    GListModel* toplevels = gtk_window_get_toplevels();
+    EXPECT_EQ(g_list_model_get_n_items(toplevels), 1u) << "no print dialog during an export";
+
+    ASSERT_TRUE(runMainLoopUntil([&] { return first.has_value(); }, kDeadline));
+    EXPECT_TRUE(*first);
+    EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+}
+
+TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanStart)
+{
+    g_object_ref(view->widget());
+    gtk_window_set_child(GTK_WINDOW(window), nullptr);
+    const auto outside = exportNow(false);
+    ASSERT_TRUE(outside && !*outside);
+    EXPECT_EQ(outside->error().kind, Kind::unavailable);
+    EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+    // The preparation was taken back.
+    EXPECT_EQ(test::evaluateInPage(view->webView(),
+                                   "document.querySelectorAll('[id^=\"tolmmarkdown-print-\"], "
+                                   "[data-tolmmarkdown-print-owner], .tolmmarkdown-print-table').length",
+                                   30s),
+              ScriptResult{0.0});
+
+    gtk_window_set_child(GTK_WINDOW(window), view->widget());
+    g_object_unref(view->widget());
+    const auto inside = exportNow(false);
+    EXPECT_TRUE(inside && *inside);
+}
+
+TEST_F(ArticlePDFExporterTest, AWebProcessThatDiesEndsTheExportWithAFailure)
+{
+    std::optional<Result> result;
+    ArticlePDFExporter::exportPDF(view->webView(), false, [&](Result answer) { result = std::move(answer); });
+    webkit_web_view_terminate_web_process(view->webView());
+    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error().kind, Kind::printFailed);
+    EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
+    EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+}
+
+TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
+{
+    // No time at all for the page's scripts: the export still answers, once.
+    int answers = 0;
+    std::optional<Result> result;
+    ArticlePDFExporter::exportPDF(
+        view->webView(), false,
+        [&](Result answer) {
+            ++answers;
+            result = std::move(answer);
+        },
+        {0ms, 0ms});
+    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
+    EXPECT_FALSE(*result);
+    test::runMainLoopFor(500ms);
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
+}
+
+TEST_F(ArticlePDFExporterTest, ThePrintDialogIsShownForThePagesWindowWithoutANestedLoop)
+{
+    PagePrinter::printPage(view->webView());
+    GtkWidget* dialog = nullptr;
+    ASSERT_TRUE(runMainLoopUntil(
+        [&] {
+            GListModel* toplevels = gtk_window_get_toplevels();
+            for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+                auto* candidate = GTK_WIDGET(g_list_model_get_item(toplevels, i));
+                g_object_unref(candidate);
+                if (g_strcmp0(gtk_widget_get_name(candidate), "print-dialog") == 0) {
+                    dialog = candidate;
+                }
+            }
+            return dialog != nullptr && gtk_widget_get_visible(dialog);
+        },
+        kDeadline));
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window));
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(runMainLoopUntil([] { return g_list_model_get_n_items(gtk_window_get_toplevels()) == 1; }, kDeadline));
+}
+
+} // namespace
+} // namespace tolm::reader

@@ -1,0 +1,83 @@
+#include "Reader/Gtk/ExportSavePanel.hpp"
+
+#include "Support/GtkEnvironment.hpp"
+#include "Support/LoopbackBatchServer.hpp"
+#include "Support/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+namespace tolm::reader {
+namespace {
+
+using namespace std::chrono_literals;
+using test::runMainLoopUntil;
+
+// The chooser GTK shows for a native panel when no portal is used.
+GtkWidget* shownChooser()
+{
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = GTK_WIDGET(g_list_model_get_item(toplevels, i));
+        g_object_unref(window);
+        if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(window)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+struct Chosen {
+    std::filesystem::path path;
+    bool darkPages = false;
+};
+
+TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPages)
+{
+    test::TemporaryFolder folder;
+    ExportSavePanel panels;
+    std::optional<Chosen> chosen;
+    panels.presentSavePanel({"Export as PDF", "application/pdf", "notes.pdf", folder.path(), true},
+                            [&](const std::filesystem::path& path, bool dark) { chosen = Chosen{path, dark}; });
+    GtkWidget* chooser = nullptr;
+    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownChooser()) != nullptr; }, 30s));
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Export as PDF");
+    EXPECT_STREQ(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser)), "notes.pdf");
+    EXPECT_STREQ(gtk_file_chooser_get_choice(GTK_FILE_CHOOSER(chooser), "dark-pages"), "false");
+    gtk_file_chooser_set_choice(GTK_FILE_CHOOSER(chooser), "dark-pages", "true");
+    // The chooser takes the answer once it has read the start folder.
+    ASSERT_TRUE(runMainLoopUntil(
+        [&] {
+            GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
+            char* path = file != nullptr ? g_file_get_path(file) : nullptr;
+            const bool ready = path != nullptr && folder.path() / "notes.pdf" == path;
+            g_free(path);
+            g_clear_object(&file);
+            return ready;
+        },
+        30s));
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(runMainLoopUntil([&] { return chosen.has_value(); }, 30s));
+    EXPECT_EQ(chosen->path, folder.path() / "notes.pdf");
+    EXPECT_TRUE(chosen->darkPages);
+}
+
+TEST(ExportSavePanelTest, ACancelledPanelChoosesNothing)
+{
+    test::TemporaryFolder folder;
+    ExportSavePanel panels;
+    bool called = false;
+    panels.presentSavePanel({"Export as HTML", "text/html", "notes.html", folder.path(), false},
+                            [&](const std::filesystem::path&, bool) { called = true; });
+    GtkWidget* chooser = nullptr;
+    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownChooser()) != nullptr; }, 30s));
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(runMainLoopUntil([] { return shownChooser() == nullptr; }, 30s));
+    test::runMainLoopFor(200ms);
+    EXPECT_FALSE(called);
+}
+
+} // namespace
+} // namespace tolm::reader

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Reader/ScriptResult.hpp"
+#include "Support/LoopbackBatchServer.hpp"
+
+#include <gtest/gtest.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace tolm::test {
+
+// Evaluates `script` in the view's page and waits for its result.
+inline reader::ScriptResult evaluateInPage(WebKitWebView* view, const std::string& script,
+                                           std::chrono::milliseconds deadline)
+{
+    struct Answer {
+        bool done = false;
+        reader::ScriptResult result;
+    };
+    auto answer = std::make_shared<Answer>();
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::shared_ptr<Answer>> holder(static_cast<std::shared_ptr<Answer>*>(data));
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+            if (value != nullptr) {
+                if (jsc_value_is_boolean(value)) {
+                    (*holder)->result = jsc_value_to_boolean(value) != FALSE;
+                } else if (jsc_value_is_number(value)) {
+                    (*holder)->result = jsc_value_to_double(value);
+                } else if (jsc_value_is_string(value)) {
+                    char* text = jsc_value_to_string(value);
+                    (*holder)->result = std::string(text);
+                    g_free(text);
+                }
+                g_object_unref(value);
+            }
+            (*holder)->done = true;
+        },
+        new std::shared_ptr<Answer>(answer));
+    EXPECT_TRUE(runMainLoopUntil([&] { return answer->done; }, deadline)) << script;
+    return answer->result;
+}
+
+} // namespace tolm::test

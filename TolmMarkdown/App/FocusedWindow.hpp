@@ -1,0 +1,29 @@
+#pragma once
+
+#include "App/SidebarCommandState.hpp"
+
+#include <optional>
+
+namespace tolm::services {
+class AppServices;
+}
+namespace tolm::session {
+class WindowCommands;
+class WindowFolders;
+class WorkspaceSession;
+} // namespace tolm::session
+
+namespace tolm::app {
+
+// What the focused main window publishes for the menu bar: its session (with
+// the commands the window keeps beside it), the services and the state of its
+// sidebar. Everything is absent while no main window is focused.
+struct FocusedWindow {
+    session::WorkspaceSession* session = nullptr;
+    session::WindowCommands* commands = nullptr;
+    session::WindowFolders* folders = nullptr;
+    services::AppServices* services = nullptr;
+    std::optional<SidebarCommandState> sidebar;
+};
+
+} // namespace tolm::app

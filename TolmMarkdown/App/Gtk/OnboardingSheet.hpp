@@ -1,0 +1,49 @@
+#pragma once
+
+#include "App/OnboardingActions.hpp"
+#include "Screens/OnboardingFlow.hpp"
+
+#include <gtkmm/window.h>
+#include <sigc++/connection.h>
+
+#include <functional>
+#include <memory>
+
+namespace tolm::session {
+class WorkspaceSession;
+}
+
+namespace tolm::app {
+
+// The first-run sheet over a main window, shown while the session's
+// showOnboarding is on. The user cannot close it: only its own choices end
+// it, through the session. When it ends after the editor-setup choice,
+// Settings opens, once.
+class OnboardingSheet {
+public:
+    OnboardingSheet(Gtk::Window& parent, session::WorkspaceSession& session, OnboardingActions& actions,
+                    screens::SettingsViewSettings& viewSettings, usage::UsageAnalytics& analytics,
+                    std::function<void()> openSettings);
+    ~OnboardingSheet();
+
+    OnboardingSheet(const OnboardingSheet&) = delete;
+    OnboardingSheet& operator=(const OnboardingSheet&) = delete;
+
+    // The sheet on screen, if any.
+    Gtk::Window* window() const { return sheet_.get(); }
+
+private:
+    void follow(bool show);
+    void sheetGone();
+
+    Gtk::Window& parent_;
+    session::WorkspaceSession& session_;
+    screens::OnboardingFlow flow_;
+    std::function<void()> openSettings_;
+    bool openSettingsAfterwards_ = false;
+    std::unique_ptr<Gtk::Window> sheet_;
+    sigc::connection shown_;
+    sigc::connection gone_;
+};
+
+} // namespace tolm::app

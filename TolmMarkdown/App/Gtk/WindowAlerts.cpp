@@ -1,0 +1,150 @@
+#include "App/Gtk/WindowAlerts.hpp"
+
+#include "Session/WorkspaceSession.hpp"
+
+#include <adwaita.h>
+
+namespace tolm::app {
+
+WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent) : session_(session), parent_(parent)
+{
+    connections_.push_back(session_.alert.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(session_.pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    scheduleNext();
+}
+
+WindowAlerts::~WindowAlerts()
+{
+    for (auto& connection : connections_) {
+        connection.disconnect();
+    }
+    if (pendingShow_ != 0) {
+        g_source_remove(pendingShow_);
+    }
+    if (dialog_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(dialog_, this);
+        gtk_window_destroy(GTK_WINDOW(dialog_));
+    }
+}
+
+std::string WindowAlerts::unsavedChangesTitle(const session::WorkspaceSession& session)
+{
+    const auto& document = session.document.get();
+    const std::string name = document ? document->url.filename().string() : std::string("this document");
+    return "Do you want to save the changes you made to \u201c" + name + "\u201d?";
+}
+
+// Looked at on the next main-loop turn: the session changes several
+// properties in one step (a failed save puts the pending action back and
+// raises its alert).
+void WindowAlerts::scheduleNext()
+{
+    if (pendingShow_ != 0) {
+        return;
+    }
+    pendingShow_ = g_idle_add(
+        [](gpointer self) -> gboolean {
+            auto* alerts = static_cast<WindowAlerts*>(self);
+            alerts->pendingShow_ = 0;
+            alerts->showNext();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void WindowAlerts::showNext()
+{
+    if (shown_ == Shown::prompt && !session_.pendingAction.get()) {
+        // The session let go of the held action by itself; nothing is left to answer.
+        g_signal_handlers_disconnect_by_data(dialog_, this);
+        gtk_window_destroy(GTK_WINDOW(dialog_));
+        dialog_ = nullptr;
+        shown_ = Shown::none;
+    }
+    if (shown_ != Shown::none) {
+        return;
+    }
+    if (session_.alert.get()) {
+        showAlert();
+    } else if (session_.pendingAction.get()) {
+        showPrompt();
+    }
+}
+
+void WindowAlerts::showAlert()
+{
+    const auto& alert = *session_.alert.get();
+    // The session's texts are shown as they are, never as markup.
+    GtkWidget* dialog = adw_message_dialog_new(parent_, alert.title.c_str(), alert.message.c_str());
+    adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(dialog), kOKResponse, "OK");
+    adw_message_dialog_set_default_response(ADW_MESSAGE_DIALOG(dialog), kOKResponse);
+    adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), kOKResponse);
+    present(dialog, Shown::alert);
+}
+
+void WindowAlerts::showPrompt()
+{
+    GtkWidget* dialog = adw_message_dialog_new(parent_, unsavedChangesTitle(session_).c_str(),
+                                               "Your changes will be lost if you don\u2019t save them.");
+    auto* message = ADW_MESSAGE_DIALOG(dialog);
+    adw_message_dialog_add_response(message, kSaveResponse, "Save");
+    adw_message_dialog_add_response(message, kDiscardResponse, "Don\u2019t Save");
+    adw_message_dialog_add_response(message, kCancelResponse, "Cancel");
+    adw_message_dialog_set_response_appearance(message, kSaveResponse, ADW_RESPONSE_SUGGESTED);
+    adw_message_dialog_set_response_appearance(message, kDiscardResponse, ADW_RESPONSE_DESTRUCTIVE);
+    // Return saves; Escape cancels.
+    adw_message_dialog_set_default_response(message, kSaveResponse);
+    adw_message_dialog_set_close_response(message, kCancelResponse);
+    // Ctrl+Backspace discards, as Command-Delete does elsewhere.
+    GtkEventController* keys = gtk_shortcut_controller_new();
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(keys),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_BackSpace, GDK_CONTROL_MASK),
+                         gtk_callback_action_new(
+                             [](GtkWidget* widget, GVariant*, gpointer) -> gboolean {
+                                 adw_message_dialog_response(ADW_MESSAGE_DIALOG(widget), kDiscardResponse);
+                                 return TRUE;
+                             },
+                             nullptr, nullptr)));
+    gtk_widget_add_controller(dialog, keys);
+    present(dialog, Shown::prompt);
+}
+
+void WindowAlerts::present(GtkWidget* dialog, Shown kind)
+{
+    dialog_ = dialog;
+    shown_ = kind;
+    gtk_widget_set_name(dialog, kind == Shown::prompt ? "unsaved-changes" : "session-alert");
+    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), this);
+    gtk_window_present(GTK_WINDOW(dialog));
+}
+
+void WindowAlerts::onResponse(GtkWidget* dialog, const char* response, gpointer self)
+{
+    auto* alerts = static_cast<WindowAlerts*>(self);
+    if (dialog != alerts->dialog_) {
+        return;
+    }
+    // The dialog closes itself after its response.
+    g_signal_handlers_disconnect_by_data(dialog, self);
+    alerts->dialog_ = nullptr;
+    alerts->answered(response);
+}
+
+void WindowAlerts::answered(const std::string& response)
+{
+    const Shown answeredKind = shown_;
+    shown_ = Shown::none;
+    if (answeredKind == Shown::alert) {
+        session_.alert.set(std::nullopt);
+    } else if (response == kSaveResponse) {
+        session_.resolvePendingAction(true);
+    } else if (response == kDiscardResponse) {
+        session_.resolvePendingAction(false);
+    } else {
+        session_.pendingAction.set(std::nullopt);
+    }
+    scheduleNext();
+}
+
+} // namespace tolm::app

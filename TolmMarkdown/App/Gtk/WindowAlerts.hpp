@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <sigc++/connection.h>
+
+#include <string>
+#include <vector>
+
+namespace tolm::session {
+class WorkspaceSession;
+}
+
+namespace tolm::app {
+
+// A window's alerts: a failed command's alert with "OK", and the
+// unsaved-changes prompt (save, don't save, cancel) while the session holds a
+// pending action. One at a time, the failure first: a save that fails from
+// the prompt shows why, then asks again. Only the user's answer clears the
+// pending action.
+class WindowAlerts {
+public:
+    static constexpr const char* kSaveResponse = "save";
+    static constexpr const char* kDiscardResponse = "discard";
+    static constexpr const char* kCancelResponse = "cancel";
+    static constexpr const char* kOKResponse = "ok";
+
+    WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent);
+    ~WindowAlerts();
+
+    WindowAlerts(const WindowAlerts&) = delete;
+    WindowAlerts& operator=(const WindowAlerts&) = delete;
+
+    // The alert on screen, if any.
+    GtkWidget* shownDialog() const { return dialog_; }
+
+    // "Do you want to save the changes you made to “NAME”?", with "this
+    // document" when none is open.
+    static std::string unsavedChangesTitle(const session::WorkspaceSession& session);
+
+private:
+    enum class Shown { none, alert, prompt };
+
+    void scheduleNext();
+    void showNext();
+    void showAlert();
+    void showPrompt();
+    void present(GtkWidget* dialog, Shown kind);
+    void answered(const std::string& response);
+    static void onResponse(GtkWidget* dialog, const char* response, gpointer self);
+
+    session::WorkspaceSession& session_;
+    GtkWindow* parent_;
+    GtkWidget* dialog_ = nullptr;
+    Shown shown_ = Shown::none;
+    guint pendingShow_ = 0;
+    std::vector<sigc::connection> connections_;
+};
+
+} // namespace tolm::app

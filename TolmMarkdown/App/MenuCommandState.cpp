@@ -1,0 +1,280 @@
+#include "App/MenuCommandState.hpp"
+
+#include "Services/AppServices.hpp"
+#include "Session/FolderServices.hpp"
+#include "Session/WindowCommands.hpp"
+#include "Session/WindowFolders.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+namespace tolm::app {
+namespace {
+
+using session::DocumentInteraction;
+
+const session::OpenDocument* documentOf(const FocusedWindow& focused)
+{
+    if (focused.session == nullptr || !focused.session->document.get()) {
+        return nullptr;
+    }
+    return &*focused.session->document.get();
+}
+
+bool sourceEditorShown(const session::WorkspaceSession& session)
+{
+    const auto interaction = session.interaction.get();
+    return interaction == DocumentInteraction::editing || interaction == DocumentInteraction::externalChange;
+}
+
+bool hasCurrentFileTree(const FocusedWindow& focused)
+{
+    return focused.session != nullptr && focused.commands != nullptr && focused.commands->currentFileTree().has_value();
+}
+
+void formatSelection(const FocusedWindow& focused, editor::MarkdownShortcut kind)
+{
+    if (focused.session->canApplyMarkdownShortcut()) {
+        focused.session->applyMarkdownShortcut(kind);
+    }
+}
+
+} // namespace
+
+bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
+{
+    using enum MenuCommand;
+    const auto* session = focused.session;
+    const auto* document = documentOf(focused);
+    switch (command) {
+    case about:
+    case checkForUpdates:
+    case quit:
+    case newWindow:
+    case zoomIn:
+    case zoomOut:
+    case actualSize:
+        return true;
+    case openFile:
+    case openFolder:
+    case addFolder:
+    case goToFile:
+    case help:
+    case welcome:
+    case closeWindow:
+        return session != nullptr;
+    case removeFolder:
+        return session != nullptr && session->folderServices().canRemoveSelectedFolder();
+    // No part of the program prints or exports yet.
+    case print:
+    case exportPDF:
+    case exportHTML:
+        return false;
+    case nextDocument:
+    case previousDocument:
+        return hasCurrentFileTree(focused);
+    case save:
+        return document != nullptr && document->isDirty;
+    case revealInFinder:
+    case copyFilePath:
+    case find:
+    case toggleFocusMode:
+    case toggleEditing:
+    case reloadDocument:
+        return document != nullptr;
+    case copyPageText:
+        return document != nullptr && !sourceEditorShown(*session);
+    case copyHeadingLink:
+        return session != nullptr && session->canCopyHeadingLink();
+    case findNext:
+    case findPrevious:
+        return session != nullptr && session->findBarVisible.get();
+    case findInFolder:
+        return hasCurrentFileTree(focused);
+    case toggleSidebar:
+        return focused.sidebar && focused.sidebar->canToggle;
+    case toggleOutline:
+        return document != nullptr && !session->focusMode.get();
+    case togglePreview:
+        return session != nullptr && session->interaction.get() == DocumentInteraction::editing;
+    case bold:
+    case italic:
+    case link:
+    case list:
+        return session != nullptr && session->canApplyMarkdownShortcut();
+    case back: {
+        if (session == nullptr) {
+            return false;
+        }
+        const auto& history = session->history.get();
+        return history.current && !history.backStack.empty();
+    }
+    case forward: {
+        if (session == nullptr) {
+            return false;
+        }
+        const auto& history = session->history.get();
+        return history.current && !history.forwardStack.empty();
+    }
+    case quickOpenFile:
+        return session != nullptr && !sourceEditorShown(*session);
+    case showCurrentFileInSidebar:
+        return document != nullptr && focused.folders != nullptr && focused.folders->currentTreeContains(document->url);
+    }
+    return false;
+}
+
+std::string menuCommandTitle(MenuCommand command, const FocusedWindow& focused)
+{
+    const auto* session = focused.session;
+    switch (command) {
+    case MenuCommand::toggleSidebar:
+        if (focused.sidebar && focused.sidebar->isVisible) {
+            return "Hide Sidebar";
+        }
+        if (focused.sidebar && focused.sidebar->canToggle) {
+            return "Show Sidebar";
+        }
+        return session != nullptr && session->focusMode.get() ? "Show Sidebar" : "Hide Sidebar";
+    case MenuCommand::toggleFocusMode:
+        return session != nullptr && session->focusMode.get() ? "Exit Focus Mode" : "Focus Mode";
+    case MenuCommand::toggleEditing:
+        return session != nullptr && sourceEditorShown(*session) ? "Reading Mode" : "Editing Mode";
+    case MenuCommand::togglePreview:
+        return session != nullptr && session->showEditingPreview.get() ? "Hide Preview" : "Show Preview Beside Source";
+    default:
+        return std::string(menuCommandInfo(command).title);
+    }
+}
+
+void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
+{
+    using enum MenuCommand;
+    if (!isMenuCommandEnabled(command, focused)) {
+        return;
+    }
+    auto* session = focused.session;
+    auto* commands = focused.commands;
+    auto* services = focused.services;
+    switch (command) {
+    case checkForUpdates:
+        if (services != nullptr) {
+            const auto message = services->updates().checkForUpdates();
+            if (message && session != nullptr) {
+                session->alert.set(session::SessionAlert::make("Software Updates", *message));
+            }
+        }
+        break;
+    case zoomIn:
+        if (services != nullptr) {
+            services->preferences().increaseReadingFontSize();
+        }
+        break;
+    case zoomOut:
+        if (services != nullptr) {
+            services->preferences().decreaseReadingFontSize();
+        }
+        break;
+    case actualSize:
+        if (services != nullptr) {
+            services->preferences().setReadingFontSize(services::PreferenceStore::kDefaultReadingFontSize);
+        }
+        break;
+    case openFile:
+        commands->presentOpenFilePanel(std::nullopt, std::nullopt, std::nullopt);
+        break;
+    case openFolder:
+        commands->presentOpenFolderPanel(std::nullopt, std::nullopt, std::nullopt);
+        break;
+    case addFolder:
+        commands->presentAddFolderPanel();
+        break;
+    case removeFolder:
+        session->folderServices().removeSelectedFolder();
+        break;
+    case save:
+        session->save();
+        break;
+    case revealInFinder:
+        commands->revealDocumentInFinder();
+        break;
+    case copyFilePath:
+        session->copyFilePath(session->document.get()->url);
+        break;
+    case copyPageText:
+        session->copyPageText();
+        break;
+    case copyHeadingLink:
+        session->copyHeadingLink();
+        break;
+    case find:
+        session->showFindBar();
+        break;
+    case findNext:
+        session->stepFindMatch(1);
+        break;
+    case findPrevious:
+        session->stepFindMatch(-1);
+        break;
+    case findInFolder:
+        session->showWorkspaceSearch.set(true);
+        break;
+    case toggleSidebar:
+        commands->toggleSidebar();
+        break;
+    case toggleOutline:
+        session->toggleOutline();
+        break;
+    case toggleFocusMode:
+        commands->toggleFocusMode();
+        break;
+    case toggleEditing:
+        session->toggleEditing();
+        break;
+    case togglePreview:
+        session->toggleEditingPreview();
+        break;
+    case reloadDocument:
+        commands->reloadCommand();
+        break;
+    case bold:
+        formatSelection(focused, editor::MarkdownShortcut::bold);
+        break;
+    case italic:
+        formatSelection(focused, editor::MarkdownShortcut::italic);
+        break;
+    case link:
+        formatSelection(focused, editor::MarkdownShortcut::link);
+        break;
+    case list:
+        formatSelection(focused, editor::MarkdownShortcut::list);
+        break;
+    case back:
+        commands->goBack();
+        break;
+    case forward:
+        commands->goForward();
+        break;
+    case nextDocument:
+        session->folderServices().openAdjacentDocument(1);
+        break;
+    case previousDocument:
+        session->folderServices().openAdjacentDocument(-1);
+        break;
+    case goToFile:
+    case quickOpenFile:
+        commands->showSidebarFilter();
+        break;
+    case showCurrentFileInSidebar:
+        commands->revealCurrentFileInSidebar();
+        break;
+    case help:
+        commands->openHelp();
+        break;
+    case welcome:
+        session->showOnboarding.set(true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tolm::app

@@ -1,0 +1,318 @@
+#include "Reader/Gtk/ArticlePDFExporter.hpp"
+
+#include "Platform/FileReading.hpp"
+#include "Platform/UUIDText.hpp"
+#include "Reader/PDFPageRedraw.hpp"
+#include "Reader/PrintPreparation.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace tolm::reader {
+namespace {
+
+using Failure = session::PageExportFailure;
+
+// A printed article is a few megabytes; this only keeps a runaway file out of memory.
+constexpr std::size_t kMaximumPrintedBytes = 1024u * 1024u * 1024u;
+
+tl::unexpected<Failure> failure(Failure::Kind kind, std::string detail)
+{
+    return tl::unexpected(Failure{kind, std::move(detail)});
+}
+
+} // namespace
+
+void ArticlePDFExporter::post(std::function<void()> step)
+{
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(step)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void ArticlePDFExporter::refuse(std::function<void(Result)> done, session::PageExportFailure failure)
+{
+    post([done = std::move(done), failure = std::move(failure)] { done(tl::unexpected(failure)); });
+}
+
+// One running export. It lives in active() from its start until it has
+// answered. Every wait on the web process has a time limit and a stage
+// number; an answer that comes after its limit, after the web process died or
+// after the export moved on carries an old stage and is dropped.
+struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
+    WebKitWebView* view = nullptr;  // referenced while the job runs
+    bool darkPages = false;
+    std::function<void(Result)> done;
+    Limits limits;
+    std::filesystem::path folder;
+    std::string identifier;
+    std::optional<Result> outcome;  // the first failure, or the PDF
+    unsigned stage = 0;
+    guint timer = 0;
+    std::function<void()> onTimeout;
+    gulong crashHandler = 0;
+    bool processEnded = false;
+    WebKitPrintOperation* operation = nullptr;
+    unsigned printStage = 0;
+    std::optional<std::string> printError;
+    bool finished = false;
+
+    static std::map<WebKitWebView*, std::shared_ptr<Job>>& active()
+    {
+        static std::map<WebKitWebView*, std::shared_ptr<Job>> jobs;
+        return jobs;
+    }
+
+    void settle(Result result)
+    {
+        if (!outcome) {
+            outcome = std::move(result);
+        }
+    }
+
+    // Starts a wait; its answer must carry the returned stage.
+    unsigned wait(std::chrono::milliseconds limit, std::function<void()> timedOut)
+    {
+        disarm();
+        onTimeout = std::move(timedOut);
+        timer = g_timeout_add(static_cast<guint>(limit.count()), [](gpointer data) -> gboolean {
+            auto* job = static_cast<Job*>(data);
+            job->timer = 0;
+            ++job->stage;
+            const std::function<void()> expired = std::move(job->onTimeout);
+            expired();
+            return G_SOURCE_REMOVE;
+        }, this);
+        return ++stage;
+    }
+
+    // Whether an answer of `answered` is still awaited; taking it ends the wait.
+    bool accept(unsigned answered)
+    {
+        if (finished || answered != stage) {
+            return false;
+        }
+        disarm();
+        ++stage;
+        return true;
+    }
+
+    void disarm()
+    {
+        if (timer != 0) {
+            g_source_remove(timer);
+            timer = 0;
+        }
+    }
+
+    void evaluate(const std::string& script, std::function<void(JSCValue*, GError*)> answered,
+                  std::function<void()> timedOut)
+    {
+        struct Pending {
+            std::weak_ptr<Job> job;
+            unsigned stage;
+            std::function<void(JSCValue*, GError*)> answered;
+        };
+        const unsigned awaited = wait(limits.script, std::move(timedOut));
+        webkit_web_view_evaluate_javascript(
+            view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+                GError* error = nullptr;
+                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                if (const auto job = pending->job.lock(); job && job->accept(pending->stage)) {
+                    pending->answered(value, error);
+                }
+                g_clear_object(&value);
+                g_clear_error(&error);
+            },
+            new Pending{weak_from_this(), awaited, std::move(answered)});
+    }
+
+    void start()
+    {
+        crashHandler = g_signal_connect_swapped(view, "web-process-terminated",
+                                                G_CALLBACK(+[](Job* job) { job->webProcessEnded(); }), this);
+        identifier = PrintPreparation::newIdentifier();
+        evaluate(
+            PrintPreparation::preparationScript(identifier, PrintPreparation::printStylesheetWithPage(darkPages)),
+            [this](JSCValue* value, GError* error) { prepared(value, error); },
+            [this] {
+                settle(failure(Failure::Kind::script, "the print preparation did not answer in time"));
+                cleanUp();
+            });
+    }
+
+    void prepared(JSCValue* value, GError* error)
+    {
+        if (error != nullptr) {
+            settle(failure(Failure::Kind::script, error->message));
+            cleanUp();
+        } else if (value == nullptr || !jsc_value_is_boolean(value) || !jsc_value_to_boolean(value)) {
+            settle(failure(Failure::Kind::unavailable, "the page could not be prepared for print"));
+            cleanUp();
+        } else {
+            printToFile();
+        }
+    }
+
+    void printToFile()
+    {
+        GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
+        if (root == nullptr || !GTK_IS_WINDOW(root)) {
+            settle(failure(Failure::Kind::unavailable, "the page is in no window"));
+            cleanUp();
+            return;
+        }
+        gchar* uri = g_filename_to_uri((folder / "article.pdf").c_str(), nullptr, nullptr);
+        GtkPrintSettings* settings = newPDFPrintSettings(uri);
+        g_free(uri);
+        GtkPageSetup* setup = newPDFPageSetup();
+        operation = webkit_print_operation_new(view);
+        webkit_print_operation_set_print_settings(operation, settings);
+        webkit_print_operation_set_page_setup(operation, setup);
+        g_object_unref(settings);
+        g_object_unref(setup);
+        const unsigned awaited = wait(limits.print, [this] {
+            settle(failure(Failure::Kind::printFailed, "the print operation did not finish in time"));
+            cleanUp();
+        });
+        printStage = awaited;
+        g_signal_connect_swapped(operation, "failed", G_CALLBACK(+[](Job* job, GError* error) {
+                                     job->printError = error != nullptr ? error->message : "failed";
+                                 }),
+                                 this);
+        g_signal_connect_swapped(operation, "finished", G_CALLBACK(+[](Job* job) {
+                                     if (job->accept(job->printStage)) {
+                                         job->printed();
+                                     }
+                                 }),
+                                 this);
+        webkit_print_operation_print(operation);
+    }
+
+    void printed()
+    {
+        if (printError) {
+            settle(failure(Failure::Kind::printFailed, *printError));
+        } else {
+            auto read = platform::readRegularFile(folder / "article.pdf", kMaximumPrintedBytes);
+            if (const auto* missing = std::get_if<platform::ReadFailure>(&read)) {
+                settle(failure(Failure::Kind::fileSystem, missing->message));
+            } else if (auto redrawn = redrawPages(std::get<platform::BoundedRead>(read).bytes, darkPages)) {
+                settle(std::move(*redrawn));
+            } else {
+                settle(failure(Failure::Kind::invalidPDF, "the printed file is no PDF with pages"));
+            }
+        }
+        cleanUp();
+    }
+
+    // The clean-up script runs whatever happened before, unless the page is gone.
+    void cleanUp()
+    {
+        if (processEnded) {
+            finish();
+            return;
+        }
+        evaluate(PrintPreparation::cleanupScript(identifier), [this](JSCValue*, GError*) { finish(); },
+                 [this] { finish(); });
+    }
+
+    void webProcessEnded()
+    {
+        processEnded = true;
+        settle(failure(Failure::Kind::printFailed, "the web process ended"));
+        finish();
+    }
+
+    void finish()
+    {
+        if (finished) {
+            return;
+        }
+        finished = true;
+        disarm();
+        ++stage;
+        g_signal_handler_disconnect(view, crashHandler);
+        if (operation != nullptr) {
+            g_signal_handlers_disconnect_by_data(operation, this);
+            g_object_unref(operation);
+            operation = nullptr;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        const std::shared_ptr<Job> self = shared_from_this();
+        active().erase(view);
+        g_object_unref(view);
+        const std::function<void(Result)> answer = std::move(done);
+        answer(outcome ? std::move(*outcome) : failure(Failure::Kind::printFailed, "no outcome"));
+    }
+};
+
+void ArticlePDFExporter::exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done,
+                                   Limits limits)
+{
+    auto& active = Job::active();
+    if (active.contains(view)) {
+        refuse(std::move(done), {Failure::Kind::busy, "an export of this page runs"});
+        return;
+    }
+    // Made new and private: a folder of that name that exists already is never used.
+    std::filesystem::path folder =
+        std::filesystem::path(g_get_tmp_dir()) / ("tolmmarkdown-pdf-" + platform::randomUUIDText());
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        refuse(std::move(done), {Failure::Kind::fileSystem, std::strerror(errno)});
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->view = WEBKIT_WEB_VIEW(g_object_ref(view));
+    job->darkPages = darkPages;
+    job->done = std::move(done);
+    job->limits = limits;
+    job->folder = std::move(folder);
+    active.emplace(view, job);
+    job->start();
+}
+
+bool ArticlePDFExporter::isExporting(WebKitWebView* view) { return Job::active().contains(view); }
+
+GtkPageSetup* ArticlePDFExporter::newPDFPageSetup()
+{
+    GtkPageSetup* setup = gtk_page_setup_new();
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    gtk_page_setup_set_paper_size(setup, a4);
+    gtk_paper_size_free(a4);
+    gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_page_setup_set_top_margin(setup, 54, GTK_UNIT_POINTS);
+    gtk_page_setup_set_bottom_margin(setup, 54, GTK_UNIT_POINTS);
+    gtk_page_setup_set_left_margin(setup, 54, GTK_UNIT_POINTS);
+    gtk_page_setup_set_right_margin(setup, 54, GTK_UNIT_POINTS);
+    return setup;
+}
+
+GtkPrintSettings* ArticlePDFExporter::newPDFPrintSettings(const char* fileURI)
+{
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    // The file printer is known by its translated name only.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk40", "Print to File"));
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, fileURI);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set_orientation(settings, GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_print_settings_set_scale(settings, 100);
+    return settings;
+}
+
+} // namespace tolm::reader

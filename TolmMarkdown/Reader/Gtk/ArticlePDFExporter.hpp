@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Session/RenderedPageExporting.hpp"
+
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <functional>
+
+namespace tolm::reader {
+
+// Prints the reading page silently into a PDF: the page is prepared for
+// print, printed by WebKit's print operation into a temporary file on A4
+// with 54 pt margins, cleaned up again, and the file's pages are redrawn
+// onto the light or dark reading colour. One export per view at a time.
+// Main thread only.
+class ArticlePDFExporter {
+public:
+    using Result = session::RenderedPageExporting::PDFResult;
+
+    // Every wait on the web process ends by these limits, so a hung or dead
+    // page never keeps its view busy.
+    struct Limits {
+        std::chrono::milliseconds script{std::chrono::seconds(20)};
+        std::chrono::milliseconds print{std::chrono::minutes(3)};
+    };
+
+    // `done` runs once, on a later turn of the main loop.
+    static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done, Limits limits);
+    static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done)
+    {
+        exportPDF(view, darkPages, std::move(done), Limits{});
+    }
+    static bool isExporting(WebKitWebView* view);
+    // Answers `done` with `failure` on a later turn of the main loop.
+    static void refuse(std::function<void(Result)> done, session::PageExportFailure failure);
+
+    // The PDF's paper: A4 portrait, 54 pt margins on every side.
+    static GtkPageSetup* newPDFPageSetup();
+    // The file printer writing a PDF to `fileURI`, at scale 1.
+    static GtkPrintSettings* newPDFPrintSettings(const char* fileURI);
+
+private:
+    struct Job;
+    static void post(std::function<void()> step);
+};
+
+} // namespace tolm::reader
