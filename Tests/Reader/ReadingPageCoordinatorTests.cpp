@@ -118,6 +118,23 @@ TEST_F(ReadingPageCoordinatorTest, ACopyRequestedWhileLoadingIsServedOnceWhenRea
     EXPECT_EQ(host.clipboard, (std::vector<std::string>{"All the text"}));
 }
 
+TEST_F(ReadingPageCoordinatorTest, AFindRequestedWhileLoadingIsAnsweredOnlyByTheReadyPage)
+{
+    std::vector<std::int64_t> counts;
+    auto find = requestFor(1);
+    find.findQuery = "cat";
+    find.findToken = 4;
+    find.onFindCount = [&](std::int64_t count, std::int64_t, const std::string&) { counts.push_back(count); };
+    coordinator.update(find);
+    coordinator.update(find);
+    EXPECT_TRUE(host.scriptsStartingWith("window.tolmmarkdownFind").empty()) << "no page to ask yet";
+    finishLoad();
+    ASSERT_EQ(host.scriptsStartingWith("window.tolmmarkdownFind").size(), 1U);
+    ASSERT_TRUE(host.answer("window.tolmmarkdownFind", 3.0));
+    host.runPosted();
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{3}));
+}
+
 TEST_F(ReadingPageCoordinatorTest, AnOldLoadReportingFinishedIsNotCountedForTheNewPage)
 {
     coordinator.update(requestFor(1));

@@ -87,7 +87,7 @@ TEST(FootnoteIndex, DefinitionsAndReferenceOrder)
     const auto index = rc::FootnoteIndex::build(document.root());
     std::vector<std::string> ids;
     for (const auto& definition : index.definitions()) {
-        ids.push_back(definition.id);
+        ids.emplace_back(definition.id);
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c", "e", "f"}));
     // The repeated definition of "a" is an ordinary paragraph: its marker refers to the first.

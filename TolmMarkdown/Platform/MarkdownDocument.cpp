@@ -5,6 +5,9 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
+// The node layout, to read a literal in place: the public getter copies each
+// text node's literal into its own allocation on first use.
+#include <cmark-gfm/node.h>
 
 #include <algorithm>
 #include <cstring>
@@ -291,7 +294,20 @@ std::optional<std::string_view> MarkdownNode::codeLanguage() const
 
 std::string_view MarkdownNode::literal() const
 {
-    return stringOf(cmark_node_get_literal(node_));
+    const auto view = [](const cmark_chunk& chunk) {
+        return std::string_view(reinterpret_cast<const char*>(chunk.data), static_cast<std::size_t>(chunk.len));
+    };
+    switch (cmark_node_get_type(node_)) {
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_CODE:
+    case CMARK_NODE_HTML_INLINE:
+    case CMARK_NODE_HTML_BLOCK:
+        return view(node_->as.literal);
+    case CMARK_NODE_CODE_BLOCK:
+        return view(node_->as.code.literal);
+    default:
+        return stringOf(cmark_node_get_literal(node_));
+    }
 }
 
 unsigned MarkdownNode::orderedListStart() const

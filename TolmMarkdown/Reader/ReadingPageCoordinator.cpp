@@ -80,7 +80,9 @@ void ReadingPageCoordinator::update(ReadingPageRequest request)
             host_.evaluate(pageScript::scrollTo(*parent_.pendingHeading, false), {});
         }
     }
-    if (parent_.findToken != appliedFindToken_) {
+    // A loading page has no find function and would answer 0 for the current
+    // request; the find runs once the page is ready.
+    if (pageReady_ && parent_.findToken != appliedFindToken_) {
         appliedFindToken_ = parent_.findToken;
         runFind();
     }

@@ -35,8 +35,17 @@ std::string lowercasedExtension(std::string_view fileName)
 
 bool hasMarkdownExtension(const std::filesystem::path& url)
 {
-    const std::string standardized = standardizedPathText(url.native());
-    const std::string_view name = std::string_view(standardized).substr(standardized.rfind('/') + 1);
+    // Standardizing changes the last name only when it is "." or "..".
+    std::string_view text = url.native();
+    while (text.size() > 1 && text.back() == '/') {
+        text.remove_suffix(1);
+    }
+    std::string_view name = text.substr(text.rfind('/') + 1);
+    std::string standardized;
+    if (name == "." || name == "..") {
+        standardized = standardizedPathText(url.native());
+        name = std::string_view(standardized).substr(standardized.rfind('/') + 1);
+    }
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot - 1 > kLongestCandidateExtension) {
         return false;

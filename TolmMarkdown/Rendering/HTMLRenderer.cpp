@@ -122,6 +122,13 @@ public:
 };
 
 class HTMLRenderer {
+    // What the walk learns of a defined note.
+    struct Note {
+        bool referenced = false;
+        int uses = 0;
+        std::string body;
+    };
+
 public:
     HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, FileProbe& probe,
                  int lineOffset, platform::MarkdownNode document)
@@ -132,6 +139,10 @@ public:
           lineOffset_(lineOffset),
           footnotes_(ReadingConstructs::FootnoteIndex::definitionsOf(document))
     {
+        notes_.reserve(footnotes_.definitions().size());
+        for (const ReadingConstructs::Definition& definition : footnotes_.definitions()) {
+            notes_.emplace(definition.id, Note{});
+        }
     }
 
     std::vector<HeadingItem> takeHeadings() { return std::move(headings_); }
@@ -167,7 +178,8 @@ public:
         std::string placed;
         std::size_t copied = 0;
         for (const auto& [position, definition] : definitionPlaces_) {
-            if (referenced_.contains(definition->id)) {
+            const Note& note = notes_.find(definition->id)->second;
+            if (note.referenced) {
                 continue;
             }
             if (placed.empty()) {
@@ -176,7 +188,7 @@ public:
             placed.append(out, copied, position - copied);
             placed.append("<p>");
             appendEscapedHTML(placed, definition->prefix);
-            placed.append(noteBodies_.find(definition->id)->second);
+            placed.append(note.body);
             placed.append("</p>");
             copied = position;
         }
@@ -190,10 +202,7 @@ public:
     {
         bool headingEmitted = false;
         for (const std::string_view id : order_) {
-            const auto body = noteBodies_.find(id);
-            if (body == noteBodies_.end()) {
-                continue;
-            }
+            const Note& note = notes_.find(id)->second;
             if (!headingEmitted) {
                 headingEmitted = true;
                 const std::string headingID = nextHeadingID("Notes");
@@ -205,8 +214,8 @@ public:
             out.append("<p id=\"fn-");
             appendEscapedHTML(out, id);
             out.append("\">");
-            if (!body->second.empty()) {
-                out.append(body->second);
+            if (!note.body.empty()) {
+                out.append(note.body);
                 out.push_back(' ');
             }
             out.append("<a href=\"#fnref-");
@@ -343,7 +352,7 @@ private:
         switch (node.kind()) {
         case platform::MarkdownNodeKind::heading:
             out.append("</h");
-            appendNumber(out, std::clamp(node.headingLevel(), 1, 6));
+            out.push_back(static_cast<char>('0' + std::clamp(node.headingLevel(), 1, 6)));
             out.push_back('>');
             break;
         case platform::MarkdownNodeKind::paragraph:
@@ -403,7 +412,7 @@ private:
             sourceLine = lineOffset_ + *line - 1;
         }
         out.append("<h");
-        appendNumber(out, level);
+        out.push_back(static_cast<char>('0' + level));
         out.append(" id=\"");
         appendEscapedHTML(out, id);
         out.append("\">");
@@ -413,13 +422,15 @@ private:
     void enterParagraph(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
     {
         paragraphStart_ = out.size();
+        definitionParagraph_ = nullptr;
         if (node == alertParagraph_) {
             out.append("<p>");
             return;
         }
-        if (footnotes_.definition(node) != nullptr) {
+        definitionParagraph_ = footnotes_.definition(node);
+        if (definitionParagraph_ != nullptr) {
             skippedText_ = node.firstChild();
-            renderTextRun(footnotes_.definition(node)->tail, out);
+            renderTextRun(definitionParagraph_->tail, out);
             return;
         }
         if (const auto math = ReadingConstructs::displayMath(node)) {
@@ -447,10 +458,10 @@ private:
             }
             return;
         }
-        if (const auto* definition = footnotes_.definition(node)) {
-            noteBodies_.emplace(definition->id, out.substr(paragraphStart_));
+        if (definitionParagraph_ != nullptr) {
+            notes_.find(definitionParagraph_->id)->second.body.assign(out, paragraphStart_);
             out.resize(paragraphStart_);
-            definitionPlaces_.emplace_back(paragraphStart_, definition);
+            definitionPlaces_.emplace_back(paragraphStart_, definitionParagraph_);
             return;
         }
         out.append("</p>");
@@ -504,11 +515,11 @@ private:
     {
         // Most text holds neither: memchr finds that faster than the split's walk.
         if (text.find('$') == std::string_view::npos &&
-            (footnotes_.definedIDs().empty() || text.find('[') == std::string_view::npos)) {
+            (notes_.empty() || text.find('[') == std::string_view::npos)) {
             appendEscapedHTML(out, text);
             return;
         }
-        ReadingConstructs::forEachPiece(text, footnotes_.definedIDs(), [&](const Piece& piece) {
+        ReadingConstructs::forEachPiece(text, notes_, [&](const Piece& piece) {
             switch (piece.kind) {
             case Piece::Kind::text:
                 appendEscapedHTML(out, piece.text);
@@ -532,17 +543,19 @@ private:
 
     // The notes list footnotes in the order of their first reference,
     // wherever it stands.
-    void recordReference(std::string_view id)
+    Note& recordReference(std::string_view id)
     {
-        if (referenced_.insert(id).second) {
+        Note& note = notes_.find(id)->second;
+        if (!note.referenced) {
+            note.referenced = true;
             order_.push_back(id);
         }
+        return note;
     }
 
     void renderFootnoteReference(std::string_view id, std::string& out)
     {
-        recordReference(id);
-        const int n = footnoteCounts_[id]++;
+        const int n = recordReference(id).uses++;
         out.append(R"(<sup class="footnote-ref" id="fnref-)");
         appendEscapedHTML(out, id);
         if (n > 0) {
@@ -610,7 +623,7 @@ private:
 
     void renderImage(platform::MarkdownNode node, std::string& out)
     {
-        if (!footnotes_.definedIDs().empty()) {
+        if (!notes_.empty()) {
             recordReferencesInDescription(node);
         }
         const std::string alt = escapeHTML(plainText(node));
@@ -648,7 +661,7 @@ private:
         platform::MarkdownWalker walker(image);
         while (const auto step = walker.next()) {
             if (step->entering && step->node.kind() == platform::MarkdownNodeKind::text) {
-                ReadingConstructs::forEachPiece(step->node.literal(), footnotes_.definedIDs(), [&](const Piece& piece) {
+                ReadingConstructs::forEachPiece(step->node.literal(), notes_, [&](const Piece& piece) {
                     if (piece.kind == Piece::Kind::footnote) {
                         recordReference(piece.text);
                     }
@@ -686,13 +699,11 @@ private:
     bool tableBodyOpen_ = false;
     long long mermaidCount_ = 0;
     ReadingConstructs::FootnoteIndex footnotes_;
-    // Views into the tree and the definitions, which outlive the walk.
-    ReadingConstructs::IdentifierSet referenced_;
+    // By identifier (views into the tree, which outlives the walk).
+    std::unordered_map<std::string_view, Note> notes_;
     std::vector<std::string_view> order_;
     // Where each definition paragraph stood in the output.
     std::vector<std::pair<std::size_t, const ReadingConstructs::Definition*>> definitionPlaces_;
-    std::unordered_map<std::string_view, std::string> noteBodies_;
-    std::unordered_map<std::string_view, int> footnoteCounts_;
     // Closing markup of the links being rendered, innermost last.
     std::vector<std::string_view> linkClosers_;
     // By destination and image source (views into the tree).
@@ -702,6 +713,7 @@ private:
     std::size_t paragraphStart_ = 0;
     platform::MarkdownNode displayMathParagraph_;
     platform::MarkdownNode alertParagraph_;
+    const ReadingConstructs::Definition* definitionParagraph_ = nullptr;
     // The marker text of a footnote definition or an alert, and the break
     // after an alert's marker: rendered otherwise or not at all.
     platform::MarkdownNode skippedText_;

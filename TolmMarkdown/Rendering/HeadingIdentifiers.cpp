@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace tolm::rendering {
 namespace {
@@ -90,10 +91,36 @@ std::optional<std::string> lastUsableComponent(const std::string& path)
     return std::nullopt;
 }
 
+// The same slug for text that is all ASCII, without a case-mapping call per character.
+std::string asciiHeadingSlug(std::string_view text)
+{
+    std::string slug;
+    slug.reserve(text.size());
+    bool pendingSeparator = false;
+    for (char c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            pendingSeparator = true;
+            continue;
+        }
+        if (pendingSeparator && !slug.empty()) {
+            slug.push_back('-');
+        }
+        pendingSeparator = false;
+        slug.push_back(c);
+    }
+    return slug;
+}
+
 } // namespace
 
 std::string headingSlug(std::string_view text)
 {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return asciiHeadingSlug(text);
+    }
     std::string lowered;
     lowered.reserve(text.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -130,7 +157,17 @@ std::string uniqueHeadingID(const std::string& slug, HeadingSlugCounts& counts)
 {
     int& uses = counts[slug];
     const int previous = uses++;
-    return previous == 0 ? slug : slug + "-" + std::to_string(previous + 1);
+    if (previous == 0) {
+        return slug;
+    }
+    std::array<char, 16> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), previous + 1);
+    std::string id;
+    id.reserve(slug.size() + 1 + static_cast<std::size_t>(written.ptr - digits.data()));
+    id.append(slug);
+    id.push_back('-');
+    id.append(digits.data(), written.ptr);
+    return id;
 }
 
 std::vector<HeadingItem> outlineHeadings(const std::vector<HeadingItem>& headings)

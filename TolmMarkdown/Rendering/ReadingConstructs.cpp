@@ -181,16 +181,9 @@ FootnoteIndex FootnoteIndex::definitionsOf(platform::MarkdownNode document)
         if (!marker || index.definedIDs_.contains(marker->id)) {
             continue;
         }
-        // Marker views point into the tree, which outlives the index's use.
         index.definedIDs_.insert(marker->id);
         index.byParagraph_.emplace(child.raw(), index.definitions_.size());
-        index.definitions_.push_back(
-            Definition{std::string(marker->id), child, std::string(marker->prefix), std::string(marker->tail)});
-    }
-    // Re-key the identifier set on the definitions' own strings.
-    index.definedIDs_.clear();
-    for (const Definition& definition : index.definitions_) {
-        index.definedIDs_.insert(definition.id);
+        index.definitions_.push_back(Definition{marker->id, child, marker->prefix, marker->tail});
     }
     return index;
 }

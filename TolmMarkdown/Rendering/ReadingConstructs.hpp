@@ -41,8 +41,8 @@ bool hasOuterWhitespace(std::string_view math);
 
 // Calls `piece` for each piece of `text` in order; an empty text has none.
 // A template, as the renderer calls it for every text of a document.
-template <typename OnPiece>
-void forEachPiece(std::string_view text, const IdentifierSet& definedIDs, OnPiece&& piece)
+template <typename IDs, typename OnPiece>
+void forEachPiece(std::string_view text, const IDs& definedIDs, OnPiece&& piece)
 {
     std::size_t bufferStart = 0;
     const auto flushUpTo = [&](std::size_t end) {
@@ -117,11 +117,12 @@ enum class AlertKind { note, tip, important, warning, caution };
 // A block quote whose first line is only "[!NOTE]", "[!TIP]" and the like.
 std::optional<AlertKind> alertKind(platform::MarkdownNode blockQuote);
 
+// Views into the document's tree, which must outlive them.
 struct Definition {
-    std::string id;
+    std::string_view id;
     platform::MarkdownNode paragraph;
-    std::string prefix;
-    std::string tail;
+    std::string_view prefix;
+    std::string_view tail;
 
     bool operator==(const Definition&) const = default;
 };

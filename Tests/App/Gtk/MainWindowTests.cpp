@@ -1,6 +1,7 @@
 #include "App/Gtk/AppFixture.hpp"
 
 #include "App/Gtk/FileDropOverlay.hpp"
+#include "App/Gtk/FilePanelView.hpp"
 #include "App/Gtk/OnboardingSheet.hpp"
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/MenuCommand.hpp"
@@ -223,6 +224,31 @@ TEST_F(MainWindowTest, WelcomeShowsTheOnboardingSheetUntilItsOwnChoiceEndsIt)
     EXPECT_TRUE(window.session().showOnboarding.get());
     window.session().showOnboarding.set(false);
     EXPECT_TRUE(test::spinUntil([&] { return window.onboarding().window() == nullptr; }));
+}
+
+} // namespace
+} // namespace tolm::app
+
+namespace tolm::app {
+namespace {
+
+TEST_F(MainWindowTest, TheFilePanelOpensAt250AndLeavesTheWindowInFocusMode)
+{
+    auto& window = openWindow();
+    show(window, "Doc.md");
+    auto& column = window.filePanel().column();
+    EXPECT_TRUE(test::spinUntil([&] { return column.get_width() == 250; }));
+    EXPECT_TRUE(window.isFilePanelVisible());
+
+    settle();
+    window.activate_action("win.toggle-focus-mode");
+    EXPECT_FALSE(window.filePanel().get_visible());
+    EXPECT_FALSE(window.isFilePanelVisible());
+    window.activate_action("win.toggle-focus-mode");
+    EXPECT_TRUE(window.filePanel().get_visible());
+    // The panel was hidden unseen; it slides back to its width.
+    EXPECT_TRUE(test::spinUntil([&] { return window.filePanelLayout().width().get() == 250; }));
+    EXPECT_FALSE(window.filePanelLayout().motion().isRunning());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "App/Gtk/MainWindow.hpp"
 
 #include "App/Gtk/FileDropOverlay.hpp"
+#include "App/Gtk/FilePanelView.hpp"
 #include "App/Gtk/OnboardingSheet.hpp"
 #include "App/Gtk/ReadingArea.hpp"
 #include "App/Gtk/WindowAlerts.hpp"
@@ -9,6 +10,7 @@
 #include "Services/Gtk/WindowAppearance.hpp"
 
 #include <adwaita.h>
+#include <gtkmm/settings.h>
 
 namespace tolm::app {
 
@@ -24,6 +26,11 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     auto& session = host_->session();
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
+    content_.add_css_class("main-canvas");
+    filePanelLayout_ = std::make_unique<FilePanelLayout>(parts.scheduler, [this] { host_->session().showSidebar.set(false); });
+    filePanel_ = Gtk::make_managed<FilePanelView>(*filePanelLayout_, content_,
+                                                  [this] { return host_->commands().canToggleSidebar(); });
+    content_.append(*filePanel_);
     readingArea_ = Gtk::make_managed<ReadingArea>(session, host_->commands(), services.preferences(),
                                                   services.appearanceMonitor());
     content_.append(*readingArea_);
@@ -39,6 +46,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 
     addWindowActions();
     followSessionForCommands();
+    followFilePanel();
     connections_.push_back(signal_map().connect([this] { appeared(); }));
     connections_.push_back(signal_hide().connect([this] { host_->disappear(); }));
     connections_.push_back(property_is_active().signal_changed().connect([this] {
@@ -69,12 +77,52 @@ FocusedWindow MainWindow::focusedWindow() const
             host_->sidebarCommandState()};
 }
 
+bool MainWindow::isFilePanelVisible() const
+{
+    const auto& session = host_->session();
+    if (session.focusMode.get()) {
+        return false;
+    }
+    return !host_->commands().canToggleSidebar() || session.showSidebar.get();
+}
+
+void MainWindow::followFilePanel()
+{
+    const auto visibilityMayHaveChanged = [this](const auto&) {
+        auto& session = host_->session();
+        // In focus mode the column is no part of the window at all.
+        filePanel_->set_visible(!session.focusMode.get());
+        const bool shown = isFilePanelVisible();
+        if (shown != filePanelShown_) {
+            filePanelShown_ = shown;
+            const auto settings = Gtk::Settings::get_default();
+            const bool reduceMotion = settings && !settings->property_gtk_enable_animations().get_value();
+            filePanelLayout_->animate(shown, reduceMotion);
+        }
+    };
+    auto& s = host_->session();
+    connections_.push_back(s.focusMode.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.showSidebar.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.isSingleFile.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.folders.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.document.signalChanged().connect([this, last = std::optional<std::filesystem::path>()](
+                                                                  const auto& document) mutable {
+        const auto url = document ? std::optional(document->url) : std::nullopt;
+        if (url != last) {
+            last = url;
+            filePanelLayout_->documentChanged(isFilePanelVisible());
+        }
+    }));
+}
+
 void MainWindow::appeared()
 {
     if (appeared_) {
         return;
     }
     appeared_ = true;
+    filePanelShown_ = isFilePanelVisible();
+    filePanelLayout_->appear(filePanelShown_);
     host_->appear(delegate_, [this](const std::filesystem::path& url) {
         host_->services().enqueueAdditionalURL(url);
         hooks_.openWindow();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/FilePanelLayout.hpp"
 #include "App/FocusedWindow.hpp"
 #include "App/MenuCommand.hpp"
 #include "App/Gtk/FileChooserDisplay.hpp"
@@ -28,6 +29,7 @@ class WindowAppearance;
 namespace tolm::app {
 
 class FileDropOverlay;
+class FilePanelView;
 class OnboardingSheet;
 class ReadingArea;
 class WindowAlerts;
@@ -62,6 +64,11 @@ public:
     WindowAlerts& alerts() { return *alerts_; }
     OnboardingSheet& onboarding() { return *onboarding_; }
     FileDropOverlay& dropOverlay() { return *dropOverlay_; }
+    FilePanelLayout& filePanelLayout() { return *filePanelLayout_; }
+    FilePanelView& filePanel() { return *filePanel_; }
+    // Focus mode hides the panel; a window that lists nothing always shows
+    // it; any other shows it while its sidebar is on.
+    bool isFilePanelVisible() const;
 
     // What this window publishes for the menu bar.
     FocusedWindow focusedWindow() const;
@@ -71,6 +78,7 @@ private:
     void addWindowActions();
     void followSessionForCommands();
     void refreshCommands();
+    void followFilePanel();
 
     services::AppDelegate& delegate_;
     ApplicationHooks hooks_;
@@ -78,7 +86,10 @@ private:
     std::unique_ptr<SessionHost> host_;
     std::unique_ptr<OnboardingActions> onboardingActions_;
     Gtk::Overlay overlay_;
-    Gtk::Box content_{Gtk::Orientation::VERTICAL};
+    Gtk::Box content_{Gtk::Orientation::HORIZONTAL};
+    std::unique_ptr<FilePanelLayout> filePanelLayout_;
+    FilePanelView* filePanel_ = nullptr;
+    bool filePanelShown_ = true;
     ReadingArea* readingArea_ = nullptr;
     FileDropOverlay* dropOverlay_ = nullptr;
     std::unique_ptr<WindowAlerts> alerts_;

@@ -9,6 +9,8 @@ namespace {
 
 constexpr const char* kStyleSheet = R"css(
 .main-canvas { background-color: @Canvas; }
+.file-panel { background-color: @SidebarBackground; }
+.file-panel-divider-line { background-color: @Border; }
 .drop-overlay {
   border: 2px solid @Accent;
   border-radius: 16px;

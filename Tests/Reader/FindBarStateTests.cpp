@@ -1,0 +1,91 @@
+#include "Reader/FindBarState.hpp"
+
+#include "Session/SessionFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::reader {
+namespace {
+
+class FindBarStateTest : public session::SessionFixture {
+protected:
+    void readWithQuery(const std::string& text, const std::string& query)
+    {
+        openAndFinish(write("notes.md", text));
+        session().showFindBar();
+        session().updateFindQuery(query);
+    }
+
+    // What the page answers for the current request.
+    void pageAnswers(std::int64_t count)
+    {
+        session().applyRenderedFindResult(count, session().findToken.get(), session().findQuery.get());
+    }
+
+    FindBarState state() { return FindBarState::of(session()); }
+};
+
+TEST_F(FindBarStateTest, WhileReadingTheStatusWaitsForThePagesAnswer)
+{
+    readWithQuery("cat cat cat", "cat");
+    EXPECT_EQ(state().status, "") << "the page has not answered";
+    EXPECT_FALSE(state().canStep);
+    EXPECT_EQ(state().statusAccessibleLabel(), "Find status");
+
+    pageAnswers(12);
+    session().findIndex.set(2);
+    EXPECT_EQ(state().status, "3 of 12");
+    EXPECT_EQ(state().statusAccessibleLabel(), "3 of 12");
+    EXPECT_TRUE(state().canStep);
+    EXPECT_FALSE(state().canReplace) << "replacing is for the source only";
+
+    session().findIndex.set(40);
+    EXPECT_EQ(state().status, "12 of 12") << "an index past a shrunk count shows the last match";
+    session().findIndex.set(-3);
+    EXPECT_EQ(state().status, "1 of 12");
+
+    session().updateFindQuery("dog");
+    EXPECT_EQ(state().status, "") << "no stale count while the new query is out";
+    EXPECT_FALSE(state().canStep);
+    pageAnswers(0);
+    EXPECT_EQ(state().status, "No matches");
+}
+
+TEST_F(FindBarStateTest, BlankQueriesShowNothingAndAllowNothing)
+{
+    for (const char* query : {"", "   ", "\n\t"}) {
+        readWithQuery("a b", query);
+        pageAnswers(0);
+        EXPECT_EQ(state().status, "") << '"' << query << '"';
+        session().toggleEditing();
+        const auto editing = state();
+        EXPECT_TRUE(editing.sourceMode);
+        EXPECT_EQ(editing.status, "");
+        EXPECT_FALSE(editing.canStep);
+        EXPECT_FALSE(editing.canReplace);
+        session().toggleEditing();
+    }
+}
+
+TEST_F(FindBarStateTest, InTheSourceCountsAtOnceAndShowsTheReplaceAllCaption)
+{
+    openAndFinish(write("notes.md", "one two one two one"));
+    session().toggleEditing();
+    session().showFindBar();
+    session().updateFindQuery("one");
+    EXPECT_EQ(state().status, "1 of 3");
+    EXPECT_TRUE(state().canReplace);
+
+    session().updateFindQuery("zebra");
+    EXPECT_EQ(state().status, "No matches");
+    EXPECT_FALSE(state().canStep);
+    EXPECT_FALSE(state().canReplace);
+
+    session().replaceCaption.set("7 replaced");
+    EXPECT_EQ(state().status, "7 replaced");
+    session().updateFindQuery("two");
+    EXPECT_EQ(state().status, "1 of 2") << "a new query drops the caption";
+}
+
+} // namespace
+} // namespace tolm::reader

@@ -1,0 +1,194 @@
+#include "Reader/Gtk/ReaderScreenFixture.hpp"
+
+#include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/Gtk/ViewerShade.hpp"
+#include "Session/DocumentCounts.hpp"
+
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+
+#include <algorithm>
+
+namespace tolm::reader {
+namespace {
+
+using session::DiskNotice;
+using session::DocumentInteraction;
+using session::SessionPhase;
+using session::UserFacingError;
+
+class ReaderScreenTest : public ReaderScreenFixture {};
+
+TEST_F(ReaderScreenTest, ShowsTheStartScreenTheOpeningStateAndTheErrorScreenWithoutADocument)
+{
+    EXPECT_TRUE(until([&] { return shows("empty-library"); }));
+
+    session().phase.set(SessionPhase::loading());
+    EXPECT_TRUE(until([&] { return shows("reader-opening"); }));
+    EXPECT_NE(test::findLabel(*screen, "Opening"), nullptr);
+    EXPECT_FALSE(shows("reader-loading")) << "no capsule without a shown document";
+
+    session().phase.set(SessionPhase::failed(UserFacingError{"Can't open notes.md", "It is gone.", std::nullopt}));
+    EXPECT_TRUE(until([&] { return shows("error-state"); }));
+    EXPECT_FALSE(shows("reader-error-banner")) << "the error screen, not the banner";
+    EXPECT_NE(test::findLabel(*screen, "It is gone."), nullptr);
+}
+
+TEST_F(ReaderScreenTest, AWhiteSpaceDocumentShowsTheEmptyNoteWithItsName)
+{
+    open("\n\n\n\t", "blank.md");
+    EXPECT_TRUE(until([&] { return shows("reader-empty-name"); }));
+    EXPECT_EQ(find<Gtk::Label>("reader-empty-name")->get_text(), "blank.md");
+    EXPECT_NE(test::findLabel(*screen, "This document is empty."), nullptr);
+    EXPECT_EQ(screen->readingWebView(), nullptr);
+}
+
+TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesToTheEditorAndBack)
+{
+    int viewChanges = 0;
+    screen->signalReadingViewChanged().connect([&] { ++viewChanges; });
+    open("# Title\n\nOne two three.\n");
+    ASSERT_NE(screen->readingWebView(), nullptr);
+    EXPECT_EQ(viewChanges, 1);
+    EXPECT_TRUE(until([&] { return shows("reader-surface") && shows("source-measure"); }));
+    EXPECT_EQ(find<Gtk::Label>("source-measure")->get_text().raw(),
+              session::wordAndCharacterCountText("# Title\n\nOne two three.\n"));
+
+    session().focusMode.set(true);
+    EXPECT_TRUE(until([&] { return !shows("source-measure"); }));
+    session().focusMode.set(false);
+    EXPECT_TRUE(until([&] { return shows("source-measure"); }));
+
+    auto* firstView = screen->readingWebView();
+    session().toggleEditing();
+    EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
+    EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
+    EXPECT_FALSE(session().sourceEditor.expired()) << "the editor's bridge reaches the session";
+
+    session().toggleEditingPreview();
+    EXPECT_TRUE(until([&] { return shows("editing-preview") && shows("source-editor-pane"); }));
+
+    session().toggleEditing();
+    EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
+    EXPECT_NE(screen->readingWebView(), nullptr);
+    EXPECT_NE(screen->readingWebView(), firstView) << "back from editing loads a new page";
+    EXPECT_EQ(viewChanges, 3);
+}
+
+TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)
+{
+    open("# Cats\n\ncat and cat\n");
+    session().showFindBar();
+    session().updateFindQuery("cat");
+    screen->refreshNow();
+    EXPECT_TRUE(until([&] { return session().renderedFindToken.get() == session().findToken.get(); }));
+    EXPECT_EQ(session().findMatchCount(), 3) << "the first answer is the loaded page's";
+}
+
+TEST_F(ReaderScreenTest, TheDiskNoticeTakesTheBannerSlotBeforeAFailedReload)
+{
+    open("text");
+    session().phase.set(SessionPhase::failed(UserFacingError{"Can't reload notes.md", "Permission denied.", std::nullopt}));
+    EXPECT_TRUE(until([&] { return shows("reader-error-banner"); }));
+    EXPECT_TRUE(shows("reader-surface")) << "the document stays";
+    EXPECT_NE(test::findLabel(*screen, "Permission denied."), nullptr);
+
+    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    EXPECT_TRUE(until([&] { return shows("external-changed"); }));
+    EXPECT_FALSE(shows("reader-error-banner"));
+}
+
+TEST_F(ReaderScreenTest, AChangedNoticeFocusesReloadAndDismissClearsIt)
+{
+    open("text");
+    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    ASSERT_TRUE(until([&] { return shows("external-changed"); }));
+    auto* banner = find("external-changed");
+    EXPECT_NE(test::findLabel(*banner, "notes.md changed on disk. You can reload it."), nullptr);
+    EXPECT_EQ(test::shownButtonLabels(*banner), (std::vector<std::string>{"Reload", "Dismiss"}));
+    EXPECT_TRUE(until([&] { return focusIsIn(*test::findButton(*banner, "Reload")); }));
+
+    test::click(test::findButton(*banner, "Dismiss"));
+    EXPECT_EQ(session().diskNotice.get(), std::nullopt);
+    EXPECT_TRUE(until([&] { return find("external-changed") == nullptr; }));
+}
+
+TEST_F(ReaderScreenTest, AConflictShowsAndHidesTheDiffAndANewNoticeTakesFocus)
+{
+    open("same\nmine\n");
+    session().toggleEditing();
+    session().updateDraft("same\nmine edited\n");
+    session().interaction.set(DocumentInteraction::externalChange);
+    session().diskSnapshot = "same\ntheirs\n";
+    session().diskNotice.set(DiskNotice::conflict("notes.md"));
+    ASSERT_TRUE(until([&] { return shows("external-conflict") && shows("source-editor-pane"); }));
+    auto* banner = find("external-conflict");
+    EXPECT_EQ(test::shownButtonLabels(*banner),
+              (std::vector<std::string>{"Show Changes", "Keep Edits", "Reload from Disk"}));
+    EXPECT_TRUE(until([&] { return focusIsIn(*test::findButton(*banner, "Show Changes")); }));
+
+    usage.events.clear();
+    test::click(test::findButton(*banner, "Show Changes"));
+    ASSERT_TRUE(until([&] { return shows("external-diff"); }));
+    EXPECT_FALSE(shows("source-editor-pane"));
+    EXPECT_NE(test::findButton(*banner, "Hide Changes"), nullptr);
+    EXPECT_EQ(usage.events, (std::vector<std::string>{
+                                "featureUsed conflict resolution_selected unknown resolution=show_changes"}));
+
+    // The edited line is struck through; the disk's line has the accent bar.
+    auto* diff = find("external-diff");
+    auto* removed = test::findByName<Gtk::Label>(*diff, "diff-removed");
+    ASSERT_NE(removed, nullptr);
+    EXPECT_EQ(removed->get_text(), "mine edited");
+    auto* attributes = gtk_label_get_attributes(removed->gobj());
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_NE(std::string(pango_attr_list_to_string(attributes)).find("strikethrough true"), std::string::npos);
+    auto* added = test::findByName<Gtk::Label>(*diff, "diff-added");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->get_text(), "theirs");
+    EXPECT_NE(test::findByName(*added->get_parent(), "diff-added-bar"), nullptr);
+    EXPECT_EQ(test::findByName(*test::findByName<Gtk::Label>(*diff, "diff-unchanged")->get_parent(),
+                               "diff-added-bar"),
+              nullptr);
+
+    test::click(test::findButton(*banner, "Hide Changes"));
+    EXPECT_TRUE(until([&] { return shows("source-editor-pane") && !shows("external-diff"); }));
+    EXPECT_EQ(usage.events.back(), "featureUsed conflict resolution_selected unknown resolution=hide_changes");
+
+    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    ASSERT_TRUE(until([&] { return shows("external-changed"); }));
+    EXPECT_TRUE(until([&] { return focusIsIn(*test::findButton(*find("external-changed"), "Reload")); }));
+}
+
+TEST_F(ReaderScreenTest, TheDiagramViewerHidesAndDimsTheControlsAndANewDocumentResetsIt)
+{
+    open("text");
+    session().showFindBar();
+    screen->refreshNow();
+    ASSERT_TRUE(until([&] { return shows("find-bar"); }));
+    auto* findBar = find("find-bar");
+    auto* footer = find("source-measure");
+    auto* findSlot = findBar->get_parent();
+    auto& shade = dynamic_cast<ViewerShade&>(*findSlot->get_parent());
+
+    screen->setMermaidViewerPhase(MermaidViewerPhase::presented);
+    for (auto* control : {findSlot, footer}) {
+        EXPECT_EQ(control->get_opacity(), 0);
+        EXPECT_FALSE(control->get_can_target());
+        EXPECT_FALSE(control->get_sensitive());
+    }
+    EXPECT_TRUE(shade.scrim().has_css_class("presented"));
+
+    screen->setMermaidViewerPhase(MermaidViewerPhase::dismissing);
+    EXPECT_TRUE(shade.scrim().has_css_class("dismissing"));
+    EXPECT_EQ(footer->get_opacity(), 0) << "the controls stay hidden while the viewer goes";
+
+    screen->setMermaidViewerPhase(MermaidViewerPhase::presented);
+    open("other text", "other.md");
+    EXPECT_EQ(screen->mermaidViewerPhase(), MermaidViewerPhase::closed);
+    EXPECT_FALSE(shade.scrim().has_css_class("presented"));
+    EXPECT_EQ(findSlot->get_opacity(), 1);
+}
+
+} // namespace
+} // namespace tolm::reader

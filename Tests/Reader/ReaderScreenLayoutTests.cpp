@@ -1,0 +1,123 @@
+#include "Reader/ReaderScreenLayout.hpp"
+
+#include "Session/SessionFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tolm::reader {
+namespace {
+
+using Banner = ReaderScreenLayout::Banner;
+using Content = ReaderScreenLayout::Content;
+using session::DiskNotice;
+using session::DocumentInteraction;
+using session::OpenDocument;
+using session::SessionPhase;
+using session::UserFacingError;
+
+OpenDocument documentWithSource(std::string source)
+{
+    OpenDocument document;
+    document.url = "/notes/notes.md";
+    document.displayName = "notes.md";
+    document.source = std::move(source);
+    document.generation = 1;
+    return document;
+}
+
+class ReaderScreenLayoutTest : public session::SessionFixture {};
+
+TEST_F(ReaderScreenLayoutTest, ChoosesTheFirstContentThatApplies)
+{
+    const UserFacingError failure{"Could not open", "Gone.", std::nullopt};
+    const struct {
+        const char* name;
+        std::optional<std::string> source;  // none: no document
+        SessionPhase phase;
+        DocumentInteraction interaction;
+        bool showingChanges;
+        bool preview;
+        Content expected;
+    } cases[] = {
+        {"nothing open", std::nullopt, SessionPhase::empty(), DocumentInteraction::reading, false, false,
+         Content::startScreen},
+        {"ready without document", std::nullopt, SessionPhase::ready(), DocumentInteraction::reading, false, false,
+         Content::startScreen},
+        {"first load", std::nullopt, SessionPhase::loading(), DocumentInteraction::reading, false, false,
+         Content::opening},
+        {"failed open", std::nullopt, SessionPhase::failed(failure), DocumentInteraction::reading, false, false,
+         Content::errorScreen},
+        {"reading", "# Title", SessionPhase::ready(), DocumentInteraction::reading, false, false,
+         Content::readingPage},
+        {"searching reads", "# Title", SessionPhase::ready(), DocumentInteraction::searching, false, false,
+         Content::readingPage},
+        {"white space only", "\n\n\n\t", SessionPhase::ready(), DocumentInteraction::reading, false, false,
+         Content::emptyDocument},
+        {"one visible character", "\n.\n", SessionPhase::ready(), DocumentInteraction::reading, false, false,
+         Content::readingPage},
+        {"failed reload keeps the page", "text", SessionPhase::failed(failure), DocumentInteraction::reading, false,
+         false, Content::readingPage},
+        {"editing", "text", SessionPhase::ready(), DocumentInteraction::editing, false, false, Content::editor},
+        {"editing with preview", "text", SessionPhase::ready(), DocumentInteraction::editing, false, true,
+         Content::editorWithPreview},
+        {"editing an empty text", " ", SessionPhase::ready(), DocumentInteraction::editing, false, false,
+         Content::editor},
+        {"external change, diff hidden", "text", SessionPhase::ready(), DocumentInteraction::externalChange, false,
+         true, Content::editor},
+        {"external change, diff shown", "text", SessionPhase::ready(), DocumentInteraction::externalChange, true,
+         true, Content::diff},
+        {"diff flag outside a change", "text", SessionPhase::ready(), DocumentInteraction::editing, true, false,
+         Content::editor},
+    };
+    for (const auto& c : cases) {
+        auto& s = session();
+        s.document.set(c.source ? std::optional(documentWithSource(*c.source)) : std::nullopt);
+        s.phase.set(c.phase);
+        s.interaction.set(c.interaction);
+        s.showingExternalChanges.set(c.showingChanges);
+        s.showEditingPreview.set(c.preview);
+        EXPECT_EQ(ReaderScreenLayout::of(s).content, c.expected) << c.name;
+    }
+}
+
+TEST_F(ReaderScreenLayoutTest, TheDiskNoticeWinsTheBannerSlotOverAFailedReload)
+{
+    const UserFacingError failure{"Could not reload", "Gone.", std::nullopt};
+    auto& s = session();
+    s.phase.set(SessionPhase::failed(failure));
+    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::none) << "without a document the error has the whole area";
+
+    s.document.set(documentWithSource("text"));
+    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::error);
+
+    s.diskNotice.set(DiskNotice::changed("notes.md"));
+    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::disk);
+
+    s.diskNotice.set(std::nullopt);
+    s.phase.set(SessionPhase::ready());
+    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::none);
+}
+
+TEST_F(ReaderScreenLayoutTest, CapsuleOnlyOverAShownDocumentAndFooterOnlyUnderThePageOutsideFocusMode)
+{
+    auto& s = session();
+    s.phase.set(SessionPhase::loading());
+    EXPECT_FALSE(ReaderScreenLayout::of(s).loadingCapsule);
+
+    s.document.set(documentWithSource("text"));
+    EXPECT_TRUE(ReaderScreenLayout::of(s).loadingCapsule);
+    EXPECT_TRUE(ReaderScreenLayout::of(s).countFooter);
+
+    s.focusMode.set(true);
+    EXPECT_FALSE(ReaderScreenLayout::of(s).countFooter);
+    s.focusMode.set(false);
+
+    s.document.set(documentWithSource("  "));
+    EXPECT_FALSE(ReaderScreenLayout::of(s).countFooter) << "the empty-document note has no count";
+
+    s.findBarVisible.set(true);
+    EXPECT_TRUE(ReaderScreenLayout::of(s).findBar);
+}
+
+} // namespace
+} // namespace tolm::reader

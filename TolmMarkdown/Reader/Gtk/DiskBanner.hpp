@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Reader/DiskBannerContent.hpp"
+#include "Session/DiskNotice.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <sigc++/connection.h>
+
+#include <vector>
+
+namespace tolm::session {
+class WorkspaceSession;
+}
+
+namespace tolm::reader {
+
+// The banner after the open file changed on disk: what happened and the
+// actions that fit, each a call into the session. Made anew for each notice
+// value.
+class DiskBanner : public Gtk::Box {
+public:
+    DiskBanner(session::WorkspaceSession& session, session::DiskNotice notice);
+    ~DiskBanner() override;
+
+    const session::DiskNotice& notice() const { return notice_; }
+    const DiskBannerContent& content() const { return content_; }
+    // Follows the session's diff state (the first conflict button's title).
+    void update();
+    // Moves keyboard focus to the first button, now or once the banner is shown.
+    void announce();
+
+private:
+    void act(DiskBannerContent::Action action);
+
+    session::WorkspaceSession& session_;
+    session::DiskNotice notice_;
+    DiskBannerContent content_;
+    std::vector<Gtk::Button*> buttons_;
+    sigc::connection focusOnMap_;
+};
+
+} // namespace tolm::reader

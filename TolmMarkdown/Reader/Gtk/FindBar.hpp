@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Reader/FindBarState.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <sigc++/connection.h>
+
+#include <vector>
+
+namespace tolm::session {
+class WorkspaceSession;
+}
+
+namespace tolm::reader {
+
+// The strip above the reading area that searches the open document and,
+// while editing, replaces in it. Holds no search state of its own: it edits
+// the session's find state and calls its find operations.
+class FindBar : public Gtk::Box {
+public:
+    explicit FindBar(session::WorkspaceSession& session);
+    ~FindBar() override;
+
+    const FindBarState& state() const { return state_; }
+    bool replaceExpanded() const { return replaceExpanded_; }
+
+private:
+    void buildFindRow();
+    void buildReplaceRow();
+    void update();
+    void focusFindField();
+    void trackFocus(Gtk::Entry& entry, Gtk::Box& row);
+    Gtk::Button* iconButton(const char* icon, const char* tooltip);
+
+    session::WorkspaceSession& session_;
+    FindBarState state_;
+    bool replaceExpanded_ = false;
+    Gtk::Box findRow_{Gtk::Orientation::HORIZONTAL, 2};
+    Gtk::Box replaceRow_{Gtk::Orientation::HORIZONTAL, 8};
+    Gtk::Widget* replaceRowFrame_ = nullptr;
+    Gtk::Button* toggle_ = nullptr;
+    Gtk::Entry findField_;
+    Gtk::Label status_;
+    Gtk::Button* previous_ = nullptr;
+    Gtk::Button* next_ = nullptr;
+    Gtk::Entry replaceField_;
+    Gtk::Button replaceOne_{"Replace"};
+    Gtk::Button replaceAll_{"Replace All"};
+    std::vector<sigc::connection> connections_;
+};
+
+} // namespace tolm::reader
