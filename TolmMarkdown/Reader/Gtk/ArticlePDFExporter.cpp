@@ -207,17 +207,43 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     {
         if (printError) {
             settle(failure(Failure::Kind::printFailed, *printError));
-        } else {
-            auto read = platform::readRegularFile(folder / "article.pdf", kMaximumPrintedBytes);
-            if (const auto* missing = std::get_if<platform::ReadFailure>(&read)) {
-                settle(failure(Failure::Kind::fileSystem, missing->message));
-            } else if (auto redrawn = redrawPages(std::get<platform::BoundedRead>(read).bytes, darkPages)) {
-                settle(std::move(*redrawn));
-            } else {
-                settle(failure(Failure::Kind::invalidPDF, "the printed file is no PDF with pages"));
-            }
+            cleanUp();
+            return;
         }
-        cleanUp();
+        // Reading and redrawing tens of megabytes would stall the window: a worker does it.
+        struct Redraw {
+            std::filesystem::path file;
+            bool darkPages = false;
+            std::optional<Result> result;
+            std::weak_ptr<Job> job;
+            unsigned stage = 0;
+        };
+        auto* redraw = new Redraw{folder / "article.pdf", darkPages, std::nullopt, weak_from_this(),
+                                  wait(limits.print, [this] {
+                                      settle(failure(Failure::Kind::printFailed, "the redraw did not finish in time"));
+                                      cleanUp();
+                                  })};
+        GTask* task = g_task_new(nullptr, nullptr, [](GObject*, GAsyncResult* result, gpointer) {
+            auto* answer = static_cast<Redraw*>(g_task_get_task_data(G_TASK(result)));
+            if (const auto job = answer->job.lock(); job && job->accept(answer->stage)) {
+                job->settle(std::move(*answer->result));
+                job->cleanUp();
+            }
+        }, nullptr);
+        g_task_set_task_data(task, redraw, [](gpointer data) { delete static_cast<Redraw*>(data); });
+        g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
+            auto* work = static_cast<Redraw*>(data);
+            auto read = platform::readRegularFile(work->file, kMaximumPrintedBytes);
+            if (const auto* missing = std::get_if<platform::ReadFailure>(&read)) {
+                work->result = failure(Failure::Kind::fileSystem, missing->message);
+            } else if (auto redrawn = redrawPages(std::get<platform::BoundedRead>(read).bytes, work->darkPages)) {
+                work->result = std::move(*redrawn);
+            } else {
+                work->result = failure(Failure::Kind::invalidPDF, "the printed file is no PDF with pages");
+            }
+            g_task_return_boolean(running, TRUE);
+        });
+        g_object_unref(task);
     }
 
     // The clean-up script runs whatever happened before, unless the page is gone.

@@ -35,6 +35,7 @@ constexpr const char* kStyleSheet = R"css(
 .outline-active { color: @Accent; font-weight: 600; }
 .outline-primary { color: @PrimaryText; }
 .outline-secondary { color: @SecondaryText; }
+.outline-medium { font-weight: 500; }
 )css";
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Rendering/DocumentWatcher.hpp"
+#include "Platform/DocumentWatcher.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <glib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace tolm::rendering {
+namespace tolm::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,5 +220,64 @@ TEST_F(DocumentWatcherTest, HandlerMayStopOrDiscardTheWatcher)
     EXPECT_EQ(openInotifyDescriptors(), 0);
 }
 
+// Watchers share the process's one inotify instance, and two watchers of one
+// file share its watch: stopping one leaves the other's in place.
+TEST_F(DocumentWatcherTest, WatchersShareOneInstanceAndOneFilesWatch)
+{
+    const fs::path file = folder.write("doc.md", "x");
+    const fs::path other = folder.write("other.md", "y");
+    DocumentWatcher second;
+    DocumentWatcher third;
+    int secondCalls = 0;
+    int thirdCalls = 0;
+    watcher->watch(file, counter());
+    second.watch(file, [&secondCalls] { ++secondCalls; });
+    third.watch(other, [&thirdCalls] { ++thirdCalls; });
+    EXPECT_EQ(openInotifyDescriptors(), 1);
+
+    second.stop();
+    append(file, "changed");
+    deliverUntil(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(thirdCalls, 0);
+
+    append(other, "changed");
+    deliverReady();
+    EXPECT_EQ(thirdCalls, 1);
+    EXPECT_EQ(calls, 1);
+
+    watcher->stop();
+    EXPECT_EQ(openInotifyDescriptors(), 1);
+    third.stop();
+    EXPECT_EQ(openInotifyDescriptors(), 0);
+}
+
+// The program's own save, made while paused, never comes back to this
+// watcher, even though the events are read only after the pause ends; another
+// watcher of the same file still hears of it, on a later turn of its loop.
+TEST_F(DocumentWatcherTest, APausedWatcherMissesOnlyWhatHappenedDuringThePause)
+{
+    const fs::path file = folder.write("doc.md", "x");
+    DocumentWatcher other;
+    int otherCalls = 0;
+    watcher->watch(file, counter());
+    other.watch(file, [&otherCalls] { ++otherCalls; });
+    {
+        const DocumentWatcher::Pause pause = watcher->pause();
+        const fs::path temporary = folder.write(".doc.md.tmp", "saved\n");
+        fs::rename(temporary, file);
+    }
+    EXPECT_EQ(otherCalls, 0) << "not inside the save";
+    deliverReady();
+    EXPECT_EQ(calls, 0);
+    EXPECT_GE(otherCalls, 1);
+    EXPECT_EQ(watcher->state(), State::armed);
+
+    append(file, "someone else");
+    deliverUntil(1);
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace
-} // namespace tolm::rendering
+} // namespace tolm::platform

@@ -1,0 +1,251 @@
+#include "Reader/Gtk/OutlinePanel.hpp"
+
+#include "Reader/Gtk/ReaderStyles.hpp"
+#include "Rendering/HeadingIdentifiers.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <adwaita.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/button.h>
+#include <gtkmm/eventcontrollermotion.h>
+#include <gtkmm/overlay.h>
+
+#include <algorithm>
+
+namespace tolm::reader {
+namespace {
+
+std::vector<rendering::HeadingItem> listedHeadings(const session::WorkspaceSession& session)
+{
+    const auto& document = session.document.get();
+    return document ? rendering::outlineHeadings(document->rendered.headings) : std::vector<rendering::HeadingItem>();
+}
+
+bool animationsEnabled()
+{
+    gboolean enabled = TRUE;
+    g_object_get(gtk_settings_get_default(), "gtk-enable-animations", &enabled, nullptr);
+    return enabled;
+}
+
+} // namespace
+
+OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
+    : Gtk::Box(Gtk::Orientation::VERTICAL), session_(session)
+{
+    ReaderStyles::install();
+    set_name("outline");
+    add_css_class("outline");
+    set_hexpand(true);
+    set_vexpand(true);
+
+    header_.add_css_class("caption-heading");
+    header_.add_css_class("reader-secondary");
+    header_.set_halign(Gtk::Align::START);
+    header_.set_margin_start(18);
+    header_.set_margin_end(18);
+    header_.set_margin_top(16);
+    header_.set_margin_bottom(10);
+    append(header_);
+
+    emptyNote_.set_name("outline-empty");
+    emptyNote_.add_css_class("reader-secondary");
+    emptyNote_.set_halign(Gtk::Align::START);
+    emptyNote_.set_xalign(0);
+    emptyNote_.set_wrap(true);
+    emptyNote_.set_margin_start(16);
+    emptyNote_.set_margin_end(16);
+    append(emptyNote_);
+    spacer_.set_vexpand(true);
+    append(spacer_);
+
+    scroller_.set_name("outline-list");
+    scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    scroller_.set_vexpand(true);
+    rowBox_.set_margin_bottom(16);
+    scroller_.set_child(rowBox_);
+    append(scroller_);
+
+    // Rows report where they are as the list scrolls or is laid out again.
+    auto adjustment = scroller_.get_vadjustment();
+    connections_.push_back(adjustment->signal_value_changed().connect([this] { updateVisibility(); }));
+    connections_.push_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
+    connections_.push_back(
+        session_.document.signalChanged().connect([this](const auto&) { rebuild(); }));
+    connections_.push_back(
+        session_.activeHeadingID.signalChanged().connect([this](const auto&) { activeHeadingChanged(); }));
+    rebuild();
+}
+
+OutlinePanel::~OutlinePanel()
+{
+    for (auto& connection : connections_) {
+        connection.disconnect();
+    }
+    if (animation_ != nullptr) {
+        adw_animation_skip(animation_);
+        g_object_unref(animation_);
+    }
+}
+
+void OutlinePanel::rebuild()
+{
+    auto listed = listedHeadings(session_);
+    if (!rows_.empty() && listed == listed_) {
+        return;
+    }
+    listed_ = std::move(listed);
+    while (auto* child = rowBox_.get_first_child()) {
+        rowBox_.remove(*child);
+    }
+    rows_.clear();
+    rows_.reserve(listed_.size());
+    for (const auto& heading : listed_) {
+        rows_.push_back({heading});
+    }
+    for (auto& row : rows_) {
+        rowBox_.append(*makeRow(row));
+    }
+    const bool empty = listed_.empty();
+    emptyNote_.set_visible(empty);
+    spacer_.set_visible(empty);
+    scroller_.set_visible(!empty);
+    restyle();
+}
+
+Gtk::Widget* OutlinePanel::makeRow(Row& row)
+{
+    const std::string id = row.heading.id;
+    auto* root = Gtk::make_managed<Gtk::Overlay>();
+    root->set_name("outline-row");
+    auto* button = Gtk::make_managed<Gtk::Button>();
+    button->add_css_class("flat");
+    button->add_css_class("outline-row");
+    button->set_margin_start(12);
+    button->set_margin_end(12);
+    button->set_tooltip_text(row.heading.text);
+    button->signal_clicked().connect([this, id] { session_.selectHeading(id); });
+    gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   row.heading.text.c_str(), -1);
+
+    auto* label = Gtk::make_managed<Gtk::Label>(row.heading.text);
+    label->set_xalign(0);
+    label->set_hexpand(true);
+    label->set_wrap(true);
+    label->set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    label->set_lines(2);
+    label->set_ellipsize(Pango::EllipsizeMode::END);
+    label->set_margin_top(6);
+    label->set_margin_bottom(6);
+    label->set_margin_end(14);
+    label->set_margin_start(OutlineModel::indent(row.heading.level));
+    button->set_child(*label);
+    root->set_child(*button);
+
+    auto* marker = Gtk::make_managed<Gtk::Box>();
+    marker->add_css_class("outline-marker");
+    marker->set_name("outline-marker");
+    marker->set_halign(Gtk::Align::START);
+    marker->set_valign(Gtk::Align::CENTER);
+    marker->set_margin_start(8);
+    marker->set_can_target(false);
+    root->add_overlay(*marker);
+
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this, id](double, double) {
+        model_.pointerEntered(id);
+        restyle();
+    });
+    motion->signal_leave().connect([this, id] {
+        model_.pointerLeft(id);
+        restyle();
+    });
+    root->add_controller(motion);
+
+    row.root = root;
+    row.label = label;
+    row.marker = marker;
+    return root;
+}
+
+void OutlinePanel::restyle()
+{
+    for (auto& row : rows_) {
+        restyle(row);
+    }
+}
+
+void OutlinePanel::restyle(Row& row)
+{
+    const bool active = session_.activeHeadingID.get() == row.heading.id;
+    const bool hovered = model_.hoveredHeadingID() == row.heading.id;
+    const bool emphasised = OutlineModel::emphasised(row.heading.level, hovered, active);
+    const char* colour = active ? "outline-active" : emphasised ? "outline-primary" : "outline-secondary";
+    for (const char* name : {"outline-active", "outline-primary", "outline-secondary", "outline-medium"}) {
+        row.label->remove_css_class(name);
+    }
+    row.label->add_css_class(colour);
+    if (!active && row.heading.level <= 2) {
+        row.label->add_css_class("outline-medium");
+    }
+    row.marker->set_visible(active);
+    gtk_accessible_update_state(GTK_ACCESSIBLE(row.root->gobj()), GTK_ACCESSIBLE_STATE_SELECTED,
+                                active ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
+}
+
+void OutlinePanel::updateVisibility()
+{
+    std::map<std::string, OutlineModel::RowFrame> frames;
+    for (const auto& row : rows_) {
+        graphene_rect_t bounds;
+        if (gtk_widget_compute_bounds(row.root->gobj(), GTK_WIDGET(scroller_.gobj()), &bounds)) {
+            frames[row.heading.id] = {bounds.origin.y, bounds.origin.y + bounds.size.height};
+        }
+    }
+    model_.updateVisibility(frames, scroller_.get_vadjustment()->get_page_size());
+}
+
+void OutlinePanel::activeHeadingChanged()
+{
+    restyle();
+    const auto target = model_.scrollTarget(session_.activeHeadingID.get(), listedHeadings(session_));
+    if (!target) {
+        return;
+    }
+    const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.heading.id == *target; });
+    if (row != rows_.end()) {
+        scrollToCentre(*row);
+    }
+}
+
+void OutlinePanel::scrollToCentre(const Row& row)
+{
+    graphene_rect_t bounds;
+    if (!gtk_widget_compute_bounds(row.root->gobj(), GTK_WIDGET(rowBox_.gobj()), &bounds)) {
+        return;  // not laid out yet
+    }
+    auto adjustment = scroller_.get_vadjustment();
+    const double page = adjustment->get_page_size();
+    const double wanted = bounds.origin.y + bounds.size.height / 2 - page / 2;
+    const double value = std::clamp(wanted, adjustment->get_lower(), std::max(adjustment->get_lower(),
+                                                                                adjustment->get_upper() - page));
+    if (animation_ != nullptr) {
+        adw_animation_skip(animation_);
+        g_object_unref(animation_);
+        animation_ = nullptr;
+    }
+    if (!animationsEnabled()) {
+        adjustment->set_value(value);
+        return;
+    }
+    AdwAnimationTarget* target = adw_callback_animation_target_new(
+        +[](double current, gpointer adjustmentObject) {
+            gtk_adjustment_set_value(GTK_ADJUSTMENT(adjustmentObject), current);
+        },
+        adjustment->gobj(), nullptr);
+    animation_ = adw_timed_animation_new(GTK_WIDGET(scroller_.gobj()), adjustment->get_value(), value, 200, target);
+    adw_timed_animation_set_easing(ADW_TIMED_ANIMATION(animation_), ADW_EASE_IN_OUT_CUBIC);
+    adw_animation_play(animation_);
+}
+
+} // namespace tolm::reader

@@ -1,0 +1,69 @@
+#pragma once
+
+// The outline of the open document for the window's inspector column:
+//
+//     auto outline = std::make_unique<reader::OutlinePanel>(session);  // a Gtk::Widget named "outline"
+//
+// The session outlives the panel.
+
+#include "Reader/OutlineModel.hpp"
+#include "Rendering/HeadingItem.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <sigc++/connection.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct _AdwAnimation AdwAnimation;
+
+namespace tolm::session {
+class WorkspaceSession;
+}
+
+namespace tolm::reader {
+
+// Lists the headings under "Contents"; a click asks the session to jump
+// there; the heading being read is marked, and when it moves to a row out
+// of sight the list scrolls that row to its middle.
+class OutlinePanel : public Gtk::Box {
+public:
+    explicit OutlinePanel(session::WorkspaceSession& session);
+    ~OutlinePanel() override;
+
+    const OutlineModel& model() const { return model_; }
+    Gtk::ScrolledWindow& list() { return scroller_; }
+
+private:
+    struct Row {
+        rendering::HeadingItem heading;
+        Gtk::Widget* root = nullptr;
+        Gtk::Label* label = nullptr;
+        Gtk::Widget* marker = nullptr;
+    };
+
+    void rebuild();
+    void restyle();
+    void restyle(Row& row);
+    void updateVisibility();
+    void activeHeadingChanged();
+    void scrollToCentre(const Row& row);
+    Gtk::Widget* makeRow(Row& row);
+
+    session::WorkspaceSession& session_;
+    OutlineModel model_;
+    std::vector<rendering::HeadingItem> listed_;
+    std::vector<Row> rows_;
+    Gtk::Label header_{"Contents"};
+    Gtk::Label emptyNote_{"No headings in this document."};
+    Gtk::Box spacer_;
+    Gtk::ScrolledWindow scroller_;
+    Gtk::Box rowBox_{Gtk::Orientation::VERTICAL};
+    AdwAnimation* animation_ = nullptr;
+    std::vector<sigc::connection> connections_;
+};
+
+} // namespace tolm::reader
