@@ -1,0 +1,208 @@
+// The sidebar over a generated tree of 5,000 Markdown files in 500 folders:
+// the scan itself, then on the main thread the time from the scan's result
+// to the sidebar drawn (folders collapsed, then all expanded), and the work
+// of each filter keystroke. Needs a display (run under xvfb-run).
+
+#include "Platform/DefaultsStore.hpp"
+#include "Platform/MainContext.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Services/ReadingPositionStore.hpp"
+#include "Services/RecentStore.hpp"
+#include "Session/UsageMonitoring.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Support/FakeDocumentWatching.hpp"
+#include "Support/FakeFolderServices.hpp"
+#include "Support/FakeTextClipboard.hpp"
+#include "Support/FakeUsageRecorder.hpp"
+#include "Workspace/FileTreeBuilder.hpp"
+#include "Workspace/Gtk/SidebarView.hpp"
+#include "Workspace/ListedFolder.hpp"
+
+#include <adwaita.h>
+#include <glib.h>
+#include <gtkmm/init.h>
+#include <gtkmm/window.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+constexpr int kRounds = 5;
+
+void generateTree(const fs::path& root)
+{
+    for (int top = 0; top < 50; ++top) {
+        const fs::path part = root / ("part " + std::to_string(top));
+        for (int sub = 0; sub < 10; ++sub) {
+            const fs::path folder = sub == 0 ? part : part / ("section " + std::to_string(sub));
+            fs::create_directories(folder);
+            for (int index = 0; index < 10; ++index) {
+                std::ofstream(folder / ("chapter " + std::to_string(index) + ".md")) << "# Chapter\n";
+            }
+        }
+    }
+}
+
+class QuietUsageMonitor final : public tolm::session::UsageMonitoring {
+public:
+    void start() override {}
+    void resetClock(const std::string&) override {}
+    void onboardingShown() override {}
+    void onboardingHidden() override {}
+    void diskNoticeSet(const std::optional<tolm::session::DiskNotice>&) override {}
+    void sidebarQuerySet(const std::string&) override {}
+    void findQuerySet(const std::string&) override {}
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void drain()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
+// Main-thread time of one change: the sidebar's rebuild and the layout and
+// drawing that follow it.
+double timeChange(tolm::workspace::SidebarView& view, const std::function<void()>& change)
+{
+    drain();
+    const auto start = Clock::now();
+    change();
+    view.rebuildNow();
+    drain();
+    return Milliseconds(Clock::now() - start).count();
+}
+
+void collapseAll(tolm::session::WorkspaceSession& session) { session.expandedPaths.set({}); }
+
+void expandAll(tolm::session::WorkspaceSession& session, const tolm::workspace::FileNode& node)
+{
+    std::set<std::string> paths;
+    std::function<void(const tolm::workspace::FileNode&)> walk = [&](const tolm::workspace::FileNode& folder) {
+        for (const auto& child : folder.children) {
+            if (child.isDirectory) {
+                paths.insert(child.path);
+                walk(child);
+            }
+        }
+    };
+    walk(node);
+    session.expandedPaths.set(std::move(paths));
+}
+
+} // namespace
+
+int main()
+{
+    if (!gtk_init_check()) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 2;
+    }
+    Gtk::init_gtkmm_internals();
+    adw_init();
+
+    std::string pattern = (fs::temp_directory_path() / "tolm-sidebar-benchmark-XXXXXX").native();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path base = pattern;
+    const fs::path root = base / "tree";
+    generateTree(root);
+    g_setenv("XDG_CONFIG_HOME", (base / "config").c_str(), TRUE);
+
+    {
+        tolm::platform::DefaultsStore defaults("app.tolmmarkdown.benchmark");
+        tolm::services::PreferenceStore preferences(defaults);
+        tolm::services::ReadingPositionStore positions(defaults);
+        tolm::services::RecentStore recents(defaults);
+        tolm::platform::MainContextScheduler scheduler;
+        tolm::test::FakeUsageRecorder usage;
+        tolm::test::FakeTextClipboard clipboard;
+        tolm::test::FakeFolderServices* folders = nullptr;
+        tolm::session::WorkspaceSession session(tolm::session::SessionServices{
+            .preferences = preferences,
+            .readingPositions = positions,
+            .recents = recents,
+            .scheduler = scheduler,
+            .usage = usage,
+            .clipboard = clipboard,
+            .makeUsageMonitor = [](auto&) { return std::make_unique<QuietUsageMonitor>(); },
+            .makeFolderServices =
+                [&folders](auto&) {
+                    auto fake = std::make_unique<tolm::test::FakeFolderServices>();
+                    folders = fake.get();
+                    return fake;
+                },
+            .makeDocumentWatching = [](auto&) { return std::make_unique<tolm::test::FakeDocumentWatching>(); },
+        });
+        folders->roots = {root};
+        auto listed = std::make_shared<tolm::workspace::ListedFolder>(root, tolm::platform::DefaultsData{}, nullptr);
+        session.folders.set({listed});
+
+        Gtk::Window window;
+        window.set_default_size(300, 900);
+        auto* view = Gtk::make_managed<tolm::workspace::SidebarView>(session);
+        window.set_child(*view);
+        window.present();
+        drain();
+
+        std::vector<double> scans;
+        std::vector<double> collapsed;
+        std::vector<double> expanded;
+        std::vector<std::vector<double>> keystrokes;
+        const std::vector<std::string> queries{"c", "ch", "cha", "chapter 3", "chapter 3x", ""};
+        int fileCount = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            auto start = Clock::now();
+            auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; });
+            scans.push_back(Milliseconds(Clock::now() - start).count());
+            fileCount = result.fileCount;
+            const tolm::workspace::FileNode tree = result.root;
+            listed->tree.set(std::nullopt);
+            collapseAll(session);
+            view->rebuildNow();
+            drain();
+            collapsed.push_back(timeChange(*view, [&] { listed->tree.set(result.root); }));
+            expanded.push_back(timeChange(*view, [&] { expandAll(session, tree); }));
+            collapseAll(session);
+            view->rebuildNow();
+            std::vector<double> round_keys;
+            for (const auto& query : queries) {
+                round_keys.push_back(timeChange(*view, [&] { session.sidebarQuery.set(query); }));
+            }
+            keystrokes.push_back(round_keys);
+        }
+        std::printf("%d Markdown files in 500 folders, median of %d rounds\n", fileCount, kRounds);
+        std::printf("  scan (FileTreeBuilder)                 %8.2f ms\n", median(scans));
+        std::printf("  scan result to sidebar, collapsed      %8.2f ms\n", median(collapsed));
+        std::printf("  expanding every folder (5,500 rows)    %8.2f ms\n", median(expanded));
+        for (std::size_t index = 0; index < queries.size(); ++index) {
+            std::vector<double> times;
+            for (const auto& round_keys : keystrokes) times.push_back(round_keys[index]);
+            std::printf("  filter \"%s\"%*s %8.2f ms\n", queries[index].c_str(),
+                        static_cast<int>(28 - queries[index].size()), "", median(times));
+        }
+        window.destroy();
+        drain();
+    }
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    return 0;
+}

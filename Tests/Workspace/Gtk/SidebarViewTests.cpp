@@ -1,0 +1,289 @@
+#include "Workspace/Gtk/SidebarView.hpp"
+
+#include "../../Session/FolderFixture.hpp"
+#include "Support/GtkEnvironment.hpp"
+#include "Support/WidgetLookup.hpp"
+
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/listboxrow.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/window.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolm::workspace {
+namespace {
+
+using namespace std::chrono_literals;
+using test::findByName;
+using test::spinUntil;
+
+class SidebarViewTest : public session::FolderFixture {
+protected:
+    void TearDown() override
+    {
+        if (window) window->destroy();
+        window.reset();
+        FolderFixture::TearDown();
+    }
+
+    SidebarView& show()
+    {
+        window = std::make_unique<Gtk::Window>();
+        window->set_default_size(320, 600);
+        view = Gtk::make_managed<SidebarView>(session(), toggles);
+        window->set_child(*view);
+        window->present();
+        EXPECT_TRUE(spinUntil([&] { return view->get_mapped(); }));
+        settle();
+        return *view;
+    }
+
+    void settle()
+    {
+        view->rebuildNow();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+
+    Gtk::ListBoxRow* row(const std::string& name)
+    {
+        settle();
+        return findByName<Gtk::ListBoxRow>(*view, name);
+    }
+
+    void clickFolder(const std::string& name)
+    {
+        auto* folderRow = row(name);
+        ASSERT_NE(folderRow, nullptr) << name;
+        test::click(dynamic_cast<Gtk::Button*>(folderRow->get_child()));
+    }
+
+    bool pressKey(Gtk::Widget& widget, guint key)
+    {
+        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+        gboolean handled = FALSE;
+        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+            if (GTK_IS_EVENT_CONTROLLER_KEY(controller)) {
+                g_signal_emit_by_name(controller, "key-pressed", key, 0u, GdkModifierType(0), &handled);
+            }
+            g_object_unref(controller);
+        }
+        g_object_unref(controllers);
+        return handled;
+    }
+
+    std::filesystem::path notesFolder()
+    {
+        write("w/notes/x.md", "# X\n");
+        write("w/notes/sub/y.md", "# Y\n");
+        write("w/top.md", "# Top\n");
+        const auto root = files.path() / "w";
+        openFolderAndScan(root);
+        // The scan opens a first document and expands its folders.
+        session().expandedPaths.set({});
+        return root;
+    }
+
+    FileTreeToggles toggles;
+    std::unique_ptr<Gtk::Window> window;
+    SidebarView* view = nullptr;
+};
+
+TEST_F(SidebarViewTest, RowsAreNamedAfterTheirContainingFolderAndShowOnlyExpandedLevels)
+{
+    const auto root = notesFolder();
+    show();
+    EXPECT_NE(row("sidebar.folder.w.notes"), nullptr);
+    EXPECT_NE(row("sidebar.file.w.top.md"), nullptr);
+    EXPECT_EQ(row("sidebar.file.notes.x.md"), nullptr);
+    session().expandedPaths.set({(root / "notes").string()});
+    EXPECT_NE(row("sidebar.file.notes.x.md"), nullptr);
+    EXPECT_NE(row("sidebar.folder.notes.sub"), nullptr);
+    EXPECT_EQ(row("sidebar.file.sub.y.md"), nullptr);
+}
+
+TEST_F(SidebarViewTest, TwoClicksWithinTheGuardToggleOnce)
+{
+    const auto notes = (notesFolder() / "notes").string();
+    show();
+    clickFolder("sidebar.folder.w.notes");
+    clickFolder("sidebar.folder.w.notes");
+    EXPECT_TRUE(session().expandedPaths.get().contains(notes));
+    scheduler.advance(50ms);
+    clickFolder("sidebar.folder.w.notes");
+    EXPECT_FALSE(session().expandedPaths.get().contains(notes));
+}
+
+TEST_F(SidebarViewTest, AKeyboardCollapseRightAfterTheSidebarIsShownIsIgnored)
+{
+    const auto notes = (notesFolder() / "notes").string();
+    session().expandedPaths.set({notes});
+    show();
+    session().showSidebar.set(false);
+    session().showSidebar.set(true);
+    ASSERT_NE(row("sidebar.folder.w.notes"), nullptr);
+    EXPECT_TRUE(pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left));
+    EXPECT_TRUE(session().expandedPaths.get().contains(notes));
+    scheduler.advance(350ms);
+    pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left);
+    EXPECT_FALSE(session().expandedPaths.get().contains(notes));
+}
+
+TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
+{
+    const auto root = notesFolder();
+    show();
+    auto* top = row("sidebar.file.w.top.md");
+    ASSERT_NE(top, nullptr);
+    view->list().select_row(*top);
+    scheduler.runAllBackgroundJobs();
+    ASSERT_TRUE(session().document.get());
+    EXPECT_EQ(session().document.get()->url, root / "top.md");
+    session().selectedFilePath.set((files.path() / "outside.md").string());
+    EXPECT_EQ(view->list().get_selected_row(), nullptr);
+}
+
+TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
+{
+    notesFolder();
+    show();
+    session().sidebarQuery.set("  ");
+    EXPECT_NE(row("sidebar.folder.w.notes"), nullptr);
+    session().sidebarQuery.set("Y.MD");
+    EXPECT_EQ(row("sidebar.folder.w.notes"), nullptr);
+    auto* result = row("sidebar.file.sub.y.md");
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(test::findLabel(*result, "notes/sub"), nullptr);
+    session().sidebarQuery.set("zzz");
+    EXPECT_NE(row("sidebar-filter-no-results"), nullptr);
+    EXPECT_EQ(view->filterField().get_text(), "zzz");
+}
+
+TEST_F(SidebarViewTest, TheBodyTellsWhatTheWindowHolds)
+{
+    show();
+    EXPECT_NE(test::findLabel(*view, "Open a file or folder to begin."), nullptr);
+    EXPECT_FALSE(view->filterField().get_visible());
+    files.makeFolder("empty");
+    openFolderAndScan(files.path() / "empty");
+    EXPECT_NE(row("empty-folder"), nullptr);
+    EXPECT_FALSE(view->filterField().get_visible());
+    EXPECT_NE(test::findLabel(*view, "empty"), nullptr);
+}
+
+TEST_F(SidebarViewTest, TheFilterTakesFocusOnlyWhenAsked)
+{
+    notesFolder();
+    show();
+    auto focusInFilter = [&] {
+        auto* focus = window->get_focus();
+        return focus != nullptr && (focus == &view->filterField() || focus->is_ancestor(view->filterField()));
+    };
+    EXPECT_FALSE(focusInFilter());
+    for (int step = 0; step < 12; ++step) {
+        window->child_focus(Gtk::DirectionType::TAB_FORWARD);
+        EXPECT_FALSE(focusInFilter());
+    }
+    session().focusSidebarFilter.set(true);
+    EXPECT_FALSE(session().focusSidebarFilter.get());
+    EXPECT_TRUE(spinUntil(focusInFilter));
+}
+
+TEST_F(SidebarViewTest, AFocusRequestWithoutAFieldShownDoesNotLinger)
+{
+    show();
+    session().focusSidebarFilter.set(true);
+    EXPECT_FALSE(session().focusSidebarFilter.get());
+    notesFolder();
+    settle();
+    EXPECT_TRUE(view->filterField().get_visible());
+    EXPECT_FALSE(view->filterField().allowsFocus());
+}
+
+TEST_F(SidebarViewTest, ARevealCentresTheDocumentAndARebuildKeepsTheScrollPosition)
+{
+    for (int index = 0; index < 150; ++index) {
+        write("w/f" + std::to_string(1000 + index) + ".md", "# F\n");
+    }
+    const auto root = files.path() / "w";
+    openFolderAndScan(root);
+    show();
+    auto adjustment = findByName<Gtk::ScrolledWindow>(*view, "sidebar-scroller")->get_vadjustment();
+    ASSERT_TRUE(spinUntil([&] { return adjustment->get_upper() > 2 * adjustment->get_page_size(); }));
+
+    openAndFinish(root / "f1140.md");
+    session::WorkspaceSession::bump(session().sidebarRevealToken);
+    auto* target = row("sidebar.file.w.f1140.md");
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(spinUntil([&] {
+        const auto bounds = test::boundsIn(*target, view->list());
+        const double centre = bounds.origin.y + bounds.size.height / 2 - adjustment->get_value();
+        return bounds.size.height > 0 && std::abs(centre - adjustment->get_page_size() / 2) < bounds.size.height;
+    }));
+
+    adjustment->set_value(300);
+    session().sidebarQuery.set(" ");  // a new filter text rebuilds the same rows
+    settle();
+    EXPECT_TRUE(spinUntil([&] { return std::abs(adjustment->get_value() - 300) < 1; }));
+}
+
+std::vector<std::string> menuLabels(GMenuModel* model)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        if (GMenuModel* section = g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION)) {
+            for (const auto& label : menuLabels(section)) labels.push_back(label);
+            g_object_unref(section);
+            continue;
+        }
+        char* label = nullptr;
+        g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+        labels.push_back(label != nullptr ? label : "");
+        g_free(label);
+    }
+    return labels;
+}
+
+TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
+{
+    const auto root = notesFolder();
+    const auto gone = (files.path() / "gone.md").string();
+    recents->setItems({services::RecentItem{"gone.md", gone, false, {}, {}}});
+    show();
+    auto rightClick = [&](Gtk::Widget& widget) {
+        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
+        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+            if (GTK_IS_GESTURE_CLICK(controller)) g_signal_emit_by_name(controller, "pressed", 1, 2.0, 2.0);
+            g_object_unref(controller);
+        }
+        g_object_unref(controllers);
+        return menuLabels(view->contextMenu().get_menu_model()->gobj());
+    };
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(rightClick(*row("sidebar.file.w.top.md")), (Labels{"Open", "Reveal in Finder", "Copy Path"}));
+    EXPECT_EQ(rightClick(*row("sidebar.folder.w.notes")), (Labels{"Reveal in Finder", "Copy Path"}));
+    EXPECT_EQ(rightClick(*findByName(*view, "sidebar-title")->get_parent()),
+              (Labels{"Reveal in Finder", "Copy Path", "Remove from Sidebar"}));
+    view->activate_action("sidebar.copy-path", Glib::Variant<Glib::ustring>::create((root / "top.md").string()));
+    EXPECT_EQ(clipboard.text, (root / "top.md").string());
+
+    // A recent item shows only where no folder is listed.
+    folderList().removeFolder(root);
+    scheduler.runAllBackgroundJobs();
+    session().recentStates.set({{gone, rendering::RecentFileAccess::missing(gone, true)}});
+    auto* recent = row("sidebar.recent." + files.path().filename().string() + ".gone.md");
+    ASSERT_NE(recent, nullptr);
+    EXPECT_NE(test::findLabel(*recent, "Moved or deleted"), nullptr);
+    EXPECT_EQ(rightClick(*recent), (Labels{"Locate", "Remove from Recents"}));
+    view->activate_action("sidebar.remove-recent", Glib::Variant<Glib::ustring>::create(gone));
+    EXPECT_TRUE(recents->items().get().empty());
+}
+
+} // namespace
+} // namespace tolm::workspace

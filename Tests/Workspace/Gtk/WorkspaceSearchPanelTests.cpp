@@ -1,0 +1,128 @@
+#include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
+
+#include "../../Session/FolderFixture.hpp"
+#include "Support/GtkEnvironment.hpp"
+#include "Support/WidgetLookup.hpp"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <gtest/gtest.h>
+
+namespace tolm::workspace {
+namespace {
+
+using namespace std::chrono_literals;
+using test::findByName;
+using test::spinUntil;
+
+class WorkspaceSearchPanelTest : public session::FolderFixture {
+protected:
+    void SetUp() override
+    {
+        FolderFixture::SetUp();
+        write("w/a.md", "# A\nunique phrase\n");
+        write("w/b.md", "# B\nnothing here\n");
+        openFolderAndScan(files.path() / "w");
+        parent = std::make_unique<Gtk::Window>();
+        parent->present();
+        panel = std::make_unique<WorkspaceSearchPanel>(session(), *parent);
+        session().showWorkspaceSearch.set(true);
+        EXPECT_TRUE(spinUntil([&] { return panel->get_mapped(); }));
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        parent.reset();
+        FolderFixture::TearDown();
+    }
+
+    void type(const std::string& text) { panel->queryField().set_text(text); }
+    void finishSearch()
+    {
+        scheduler.advance(250ms);
+        scheduler.runAllBackgroundJobs();
+    }
+    std::string status() { return findByName<Gtk::Label>(*panel, "workspace-search-status")->get_text(); }
+    bool shows(const std::string& text)
+    {
+        auto* label = test::findLabel(*panel, text);
+        return label != nullptr && label->is_drawable();
+    }
+    void pressReturn() { g_signal_emit_by_name(panel->queryField().gobj(), "activate"); }
+    void pressEscape()
+    {
+        GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(panel->gobj()));
+        gboolean handled = FALSE;
+        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
+            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+            if (GTK_IS_EVENT_CONTROLLER_KEY(controller)) {
+                g_signal_emit_by_name(controller, "key-pressed", GDK_KEY_Escape, 0u, GdkModifierType(0), &handled);
+            }
+            g_object_unref(controller);
+        }
+        g_object_unref(controllers);
+    }
+
+    std::unique_ptr<Gtk::Window> parent;
+    std::unique_ptr<WorkspaceSearchPanel> panel;
+};
+
+TEST_F(WorkspaceSearchPanelTest, ShowsEachResultCaseWithItsTexts)
+{
+    EXPECT_TRUE(spinUntil([&] { return panel->queryField().has_focus() || panel->get_focus() != nullptr; }));
+    EXPECT_TRUE(shows("Search this folder"));
+    EXPECT_EQ(status(), "Search within the open folder");
+
+    type("u");
+    EXPECT_TRUE(shows("Keep typing"));
+    EXPECT_EQ(status(), "Search within the open folder");
+
+    type("zzz");
+    EXPECT_TRUE(shows("Searching this folder…"));
+    EXPECT_EQ(status(), "Searching…");
+    finishSearch();
+    EXPECT_TRUE(shows("No matches found"));
+    EXPECT_EQ(status(), "No results");
+
+    type("unique");
+    finishSearch();
+    EXPECT_EQ(status(), "1 results");
+    auto* row = findByName<Gtk::Button>(*panel, "workspace-search-result-a.md:2:unique phrase");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->is_drawable() || spinUntil([&] { return row->is_drawable(); }));
+}
+
+TEST_F(WorkspaceSearchPanelTest, ReturnOpensTheFirstHitButNotWhileASearchRuns)
+{
+    type("unique");
+    finishSearch();
+    type("nothing");  // searching again: the hit on screen is of the old query
+    pressReturn();
+    EXPECT_TRUE(session().showWorkspaceSearch.get());
+    finishSearch();
+    ASSERT_EQ(status(), "1 results");
+    pressReturn();
+    scheduler.runAllBackgroundJobs();
+    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    ASSERT_TRUE(session().document.get());
+    EXPECT_EQ(session().document.get()->url.filename(), "b.md");
+    EXPECT_TRUE(spinUntil([&] { return !panel->get_visible(); }));
+}
+
+TEST_F(WorkspaceSearchPanelTest, EscapeClosesAndReopeningKeepsTheQuery)
+{
+    type("unique");
+    finishSearch();
+    pressEscape();
+    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    EXPECT_FALSE(panel->get_visible());
+    session().showWorkspaceSearch.set(true);
+    EXPECT_EQ(panel->queryField().get_text(), "unique");
+    EXPECT_EQ(status(), "Searching…");  // it searches again on appearing
+    finishSearch();
+    EXPECT_EQ(status(), "1 results");
+}
+
+} // namespace
+} // namespace tolm::workspace
