@@ -65,15 +65,15 @@ DiskBanner::DiskBanner(session::WorkspaceSession& session, session::DiskNotice n
     message->set_hexpand(true);
     box->append(*message);
 
-    for (const auto& spec : content_.buttons) {
-        auto* button = Gtk::make_managed<Gtk::Button>(spec.title);
-        if (spec.style == Style::prominent) {
+    for (const auto& choice : content_.buttons) {
+        auto* button = Gtk::make_managed<Gtk::Button>(choice.title);
+        if (choice.style == Style::prominent) {
             button->add_css_class("suggested-action");
-        } else if (spec.style == Style::borderless) {
+        } else if (choice.style == Style::borderless) {
             button->add_css_class("flat");
         }
         button->set_valign(Gtk::Align::CENTER);
-        button->signal_clicked().connect([this, action = spec.action] { act(action); });
+        button->signal_clicked().connect([this, action = choice.action] { act(action); });
         box->append(*button);
         buttons_.push_back(button);
     }
