@@ -55,7 +55,12 @@ HeaderTitle headerTitle(const std::vector<Path>& folderURLs, bool isSingleFile,
 std::optional<std::string> filteredFileSubtitle(const std::string& path, const Path& base,
                                                 const std::vector<Path>& folderURLs)
 {
-    const auto relative = rendering::relativePathInFolder(path, base);
+    return filteredFileSubtitleOfRelative(rendering::relativePathInFolder(path, base), base, folderURLs);
+}
+
+std::optional<std::string> filteredFileSubtitleOfRelative(const std::optional<std::string>& relative,
+                                                          const Path& base, const std::vector<Path>& folderURLs)
+{
     if (!relative) {
         return std::nullopt;
     }

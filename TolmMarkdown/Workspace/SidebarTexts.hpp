@@ -30,6 +30,10 @@ HeaderTitle headerTitle(const std::vector<Path>& folderURLs, bool isSingleFile,
 // base's name (or full path, when names clash) once several folders are listed.
 std::optional<std::string> filteredFileSubtitle(const std::string& path, const Path& base,
                                                 const std::vector<Path>& folderURLs);
+// The same from the path already made relative to `base` (nothing: outside),
+// for callers that resolve many paths against one folder at once.
+std::optional<std::string> filteredFileSubtitleOfRelative(const std::optional<std::string>& relative,
+                                                          const Path& base, const std::vector<Path>& folderURLs);
 
 // A recent row: second line, dimming, the label read aloud and the first
 // entry of its menu (its action follows from the state).
