@@ -23,8 +23,15 @@ struct SidebarRow {
     // saved path; empty for a message.
     std::string path;
     std::string title;
+    // A filter result: the listed folder it was found in, and that folder's
+    // label when several are listed; empty for a tree row.
+    std::string resultBase;
+    std::optional<std::string> resultLabel;
+    // The second line, the widget name (so tests and assistive tools find
+    // the row) and the label read aloud. Tree rows and filter results, of
+    // which there may be thousands, leave these to described(), which the
+    // list calls only for rows it shows.
     std::optional<std::string> subtitle;
-    // Widget name, so tests and assistive tools find the row.
     std::string identifier;
     std::string accessibleLabel;
     int depth = 0;
@@ -34,6 +41,9 @@ struct SidebarRow {
     bool dimmed = false;        // recent item with a problem
     bool isDirectory = false;   // recent item
     TextStyle style = TextStyle::plain;
+
+    // This row with its texts filled in.
+    SidebarRow described() const;
 
     bool operator==(const SidebarRow&) const = default;
 };

@@ -1,6 +1,5 @@
 #include "Workspace/Gtk/SidebarContent.hpp"
 
-#include "Rendering/PathHelpers.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -92,12 +91,8 @@ void SidebarContent::addTree(const std::vector<FileNode>& nodes, int depth)
         if (node.isDirectory) {
             row.kind = SidebarRow::Kind::folder;
             row.expanded = expandedPaths.contains(node.path);
-            row.identifier = SidebarTexts::rowIdentifier(node.name, node.path, "folder");
-            row.accessibleLabel = node.name + ", folder";
         } else {
             row.kind = SidebarRow::Kind::file;
-            row.identifier = SidebarTexts::rowIdentifier(node.name, node.path, "file");
-            row.accessibleLabel = node.name + ", Markdown file";
         }
         const bool open = row.expanded;
         rows_.push_back(std::move(row));
@@ -113,18 +108,15 @@ void SidebarContent::addFilterResults(const FileNode& root, const Path& base)
         addMessage("No files match your search.", "sidebar-filter-no-results");
         return;
     }
-    // One resolution of the base and of each result's folder serves every
-    // result, instead of looking up each path's folders on disk again.
-    rendering::FolderContainment containment(base);
+    const auto label = SidebarTexts::resultFolderLabel(base, folderURLs_);
+    rows_.reserve(rows_.size() + files.size());
     for (const FileNode& file : files) {
         SidebarRow row;
         row.kind = SidebarRow::Kind::file;
         row.path = file.path;
         row.title = file.name;
-        row.subtitle =
-            SidebarTexts::filteredFileSubtitleOfRelative(containment.relativePath(file.path), base, folderURLs_);
-        row.identifier = SidebarTexts::rowIdentifier(file.name, file.path, "file");
-        row.accessibleLabel = file.name + (row.subtitle ? ", " + *row.subtitle : "") + ", Markdown file";
+        row.resultBase = base.string();
+        row.resultLabel = label;
         rows_.push_back(std::move(row));
     }
 }

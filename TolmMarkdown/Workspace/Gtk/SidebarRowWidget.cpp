@@ -95,11 +95,13 @@ void SidebarRowWidget::placeContent(bool inButton)
     }
 }
 
-void SidebarRowWidget::show(const SidebarRow& row)
+void SidebarRowWidget::show(const SidebarRow& lean)
 {
-    if (shown_ && row == row_) return;
-    row_ = row;
+    if (shown_ && lean == lean_) return;
+    lean_ = lean;
+    row_ = lean.described();
     shown_ = true;
+    const SidebarRow& row = row_;
     placeContent(isButton(row.kind));
     set_name(row.identifier.empty() ? "sidebar-row" : row.identifier);
     set_tooltip_text(row.kind == Kind::message ? "" : row.path);

@@ -30,6 +30,7 @@ public:
     SidebarRowWidget(GtkListItem* item, const Handlers& handlers);
 
     void show(const SidebarRow& row);
+    // The row shown, with its texts.
     const SidebarRow& row() const { return row_; }
     // The row's place in the list now (rows before it may have come or gone).
     unsigned position() const;
@@ -42,6 +43,7 @@ private:
 
     GtkListItem* item_;
     const Handlers& handlers_;
+    SidebarRow lean_;
     SidebarRow row_;
     bool shown_ = false;
     Gtk::Button button_;
