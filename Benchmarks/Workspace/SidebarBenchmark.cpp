@@ -202,7 +202,7 @@ int main()
         int fileCount = 0;
         for (int round = 0; round < kRounds; ++round) {
             const double start = threadMilliseconds();
-            auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; });
+            auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; }).value();
             scans.push_back(threadMilliseconds() - start);
             fileCount = result.fileCount;
             const tolm::workspace::FileNode tree = result.root;
