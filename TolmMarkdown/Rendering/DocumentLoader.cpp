@@ -35,15 +35,20 @@ std::string lowercasedExtension(std::string_view fileName)
 
 bool hasMarkdownExtension(const std::filesystem::path& url)
 {
+    return hasMarkdownExtensionText(url.native());
+}
+
+bool hasMarkdownExtensionText(std::string_view path)
+{
     // Standardizing changes the last name only when it is "." or "..".
-    std::string_view text = url.native();
+    std::string_view text = path;
     while (text.size() > 1 && text.back() == '/') {
         text.remove_suffix(1);
     }
     std::string_view name = text.substr(text.rfind('/') + 1);
     std::string standardized;
     if (name == "." || name == "..") {
-        standardized = standardizedPathText(url.native());
+        standardized = standardizedPathText(path);
         name = std::string_view(standardized).substr(standardized.rfind('/') + 1);
     }
     const std::size_t dot = name.rfind('.');

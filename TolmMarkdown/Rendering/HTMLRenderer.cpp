@@ -117,8 +117,8 @@ bool isLineBreak(platform::MarkdownNode node)
 // Answers without the disk that no path lies in any folder and nothing can be read.
 class NothingOnDisk final : public FileProbe {
 public:
-    std::optional<std::string> relativePath(const fs::path&, const fs::path&) override { return std::nullopt; }
-    bool isReadable(const fs::path&) override { return false; }
+    std::optional<std::string> relativePath(std::string_view, std::string_view) override { return std::nullopt; }
+    bool isReadable(std::string_view) override { return false; }
 };
 
 class HTMLRenderer {
@@ -132,8 +132,8 @@ class HTMLRenderer {
 public:
     HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, FileProbe& probe,
                  int lineOffset, platform::MarkdownNode document)
-        : documentFolder_(documentURL.parent_path()),
-          root_(root),
+        : documentFolder_(documentURL.parent_path().native()),
+          root_(root.native()),
           probe_(probe),
           mode_(mode),
           lineOffset_(lineOffset),
@@ -152,7 +152,7 @@ public:
         const std::string id = nextHeadingID(title);
         headings_.push_back(HeadingItem{id, 1, title, std::nullopt});
         out.append("<h1 id=\"");
-        appendEscapedHTML(out, id);
+        out.append(id);
         out.append("\">");
         appendEscapedHTML(out, title);
         out.append("</h1>");
@@ -208,7 +208,7 @@ public:
                 const std::string headingID = nextHeadingID("Notes");
                 headings_.push_back(HeadingItem{headingID, 2, "Notes", std::nullopt});
                 out.append("<h2 id=\"");
-                appendEscapedHTML(out, headingID);
+                out.append(headingID);
                 out.append("\">Notes</h2>");
             }
             out.append("<p id=\"fn-");
@@ -411,10 +411,11 @@ private:
         if (const auto line = node.startLine()) {
             sourceLine = lineOffset_ + *line - 1;
         }
-        out.append("<h");
-        out.push_back(static_cast<char>('0' + level));
-        out.append(" id=\"");
-        appendEscapedHTML(out, id);
+        // Heading identifiers hold letters, marks, numbers and "-" only:
+        // nothing to escape.
+        const char open[] = {'<', 'h', static_cast<char>('0' + level), ' ', 'i', 'd', '=', '"'};
+        out.append(open, sizeof open);
+        out.append(id);
         out.append("\">");
         headings_.push_back(HeadingItem{std::move(id), level, std::move(text), sourceLine});
     }
@@ -569,8 +570,10 @@ private:
         out.append("</a></sup>");
     }
 
+    // A link's opening markup lies in linkOpenings_, one text for all.
     struct LinkMarkup {
-        std::string open;
+        std::size_t openStart = 0;
+        std::size_t openSize = 0;
         std::string_view close;
     };
 
@@ -586,38 +589,41 @@ private:
         if (found == linkMarkups_.end()) {
             found = linkMarkups_.emplace(*destination, linkMarkup(*destination)).first;
         }
-        out.append(found->second.open);
+        out.append(linkOpenings_, found->second.openStart, found->second.openSize);
         linkClosers_.push_back(found->second.close);
     }
 
     LinkMarkup linkMarkup(std::string_view destination)
     {
-        const LinkTarget target = LinkTarget::classifyInFolder(destination, documentFolder_, root_, probe_);
+        const LinkTarget::PageTarget target = LinkTarget::classifyForPage(destination, documentFolder_, root_, probe_);
+        std::string& open = linkOpenings_;
         LinkMarkup markup;
-        if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target.value)) {
-            markup.open = "<a href=\"#";
-            appendEscapedHTML(markup.open, anchor->id);
-            markup.open.append("\">");
+        markup.openStart = open.size();
+        if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target)) {
+            open.append("<a href=\"#");
+            appendEscapedHTML(open, anchor->id);
+            open.append("\">");
             markup.close = "</a>";
-        } else if (const auto* markdown = std::get_if<LinkTarget::Markdown>(&target.value)) {
+        } else if (const auto* document = std::get_if<LinkTarget::DocumentInFolder>(&target)) {
             if (mode_ == MarkdownRenderMode::finderPreview) {
-                markup.open = R"(<span class="doc-link">)";
+                open.append(R"(<span class="doc-link">)");
                 markup.close = "</span>";
-            } else if (const auto rel = probe_.relativePath(markdown->url, root_)) {
-                markup.open = "<a href=\"";
-                appendEscapedHTML(markup.open, inAppLinkURL(*rel, markdown->anchor));
-                markup.open.append("\">");
+            } else {
+                open.append("<a href=\"");
+                appendEscapedHTML(open, inAppLinkURL(document->relativePath, document->anchor));
+                open.append("\">");
                 markup.close = "</a>";
             }
-        } else if (const auto* external = std::get_if<LinkTarget::External>(&target.value)) {
-            markup.open = "<a href=\"";
-            appendEscapedHTML(markup.open, external->url);
-            markup.open.append(R"(" rel="noopener noreferrer">)");
+        } else if (const auto* external = std::get_if<LinkTarget::External>(&target)) {
+            open.append("<a href=\"");
+            appendEscapedHTML(open, external->url);
+            open.append(R"(" rel="noopener noreferrer">)");
             markup.close = "</a>";
         } else {
-            markup.open = kBrokenLinkOpen;
+            open.append(kBrokenLinkOpen);
             markup.close = "</span>";
         }
+        markup.openSize = open.size() - markup.openStart;
         return markup;
     }
 
@@ -630,13 +636,13 @@ private:
         const auto destination = node.destination();
         const std::string_view source = destination ? trimmedWhitespace(*destination) : std::string_view();
         if (source.empty()) {
-            out.append(missingImageFigure(alt));
+            appendMissingImageFigure(out, alt);
             return;
         }
         const std::string lowered = platform::lowercasedInRootLocale(source.substr(0, std::min<std::size_t>(source.size(), 16)));
         for (const std::string_view remote : {"http://", "https://", "javascript:", "data:"}) {
             if (lowered.starts_with(remote)) {
-                out.append(missingImageFigure(alt.empty() ? std::string_view("Remote image not loaded") : alt));
+                appendMissingImageFigure(out, alt.empty() ? std::string_view("Remote image not loaded") : alt);
                 return;
             }
         }
@@ -651,7 +657,7 @@ private:
             out.append(alt);
             out.append("\">");
         } else {
-            out.append(missingImageFigure(alt));
+            appendMissingImageFigure(out, alt);
         }
     }
 
@@ -670,6 +676,24 @@ private:
         }
     }
 
+    // Whether a file name's extension is a picture format's. The type
+    // depends on the extension alone, and documents repeat theirs: the last
+    // answer is kept.
+    bool hasImageExtension(std::string_view name)
+    {
+        const std::size_t dot = name.rfind('.');
+        // Names with no extension as paths see it: "", ".", "..", ".png".
+        if (dot == std::string_view::npos || dot == 0 || name == "..") {
+            return false;
+        }
+        const std::string_view extension = name.substr(dot);
+        if (extension != lastExtension_) {
+            lastExtension_.assign(extension);
+            lastExtensionIsImage_ = platform::imageTypeOf(fs::path("x" + lastExtension_)) != nullptr;
+        }
+        return lastExtensionIsImage_;
+    }
+
     // The asset URL of a readable image file inside the root folder.
     std::optional<std::string> localImageURL(std::string_view source)
     {
@@ -677,8 +701,8 @@ private:
         if (path.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        const fs::path candidate = appendingPathComponents(documentFolder_, path);
-        if (platform::imageTypeOf(candidate) == nullptr) {
+        const std::string candidate = appendingPathComponents(documentFolder_, path);
+        if (!hasImageExtension(std::string_view(candidate).substr(candidate.rfind('/') + 1))) {
             return std::nullopt;
         }
         const auto relative = probe_.relativePath(candidate, root_);
@@ -688,8 +712,8 @@ private:
         return assetImageURL(*relative);
     }
 
-    fs::path documentFolder_;
-    fs::path root_;
+    std::string documentFolder_;
+    std::string root_;
     FileProbe& probe_;
     MarkdownRenderMode mode_;
     int lineOffset_;
@@ -708,7 +732,10 @@ private:
     std::vector<std::string_view> linkClosers_;
     // By destination and image source (views into the tree).
     std::unordered_map<std::string_view, LinkMarkup> linkMarkups_;
+    std::string linkOpenings_;
     std::unordered_map<std::string_view, std::optional<std::string>> imageURLs_;
+    std::string lastExtension_;
+    bool lastExtensionIsImage_ = false;
     // Paragraphs never nest, so one paragraph's state at a time.
     std::size_t paragraphStart_ = 0;
     platform::MarkdownNode displayMathParagraph_;
@@ -783,7 +810,10 @@ std::optional<int> headingSourceLine(std::string_view text, std::string_view hea
 
 std::string inAppLinkURL(std::string_view relativePath, const std::optional<std::string>& anchor)
 {
-    std::string url = "tolmmarkdown://open?rel=";
+    static constexpr std::string_view kPrefix = "tolmmarkdown://open?rel=";
+    std::string url;
+    url.reserve(kPrefix.size() + relativePath.size() + (anchor ? anchor->size() + 8 : 0) + 16);
+    url.append(kPrefix);
     appendPercentEncodedQueryValue(url, relativePath);
     if (anchor && !anchor->empty()) {
         url.append("&anchor=");
@@ -794,10 +824,16 @@ std::string inAppLinkURL(std::string_view relativePath, const std::optional<std:
 
 std::string missingImageFigure(std::string_view escapedText)
 {
-    std::string figure = R"(<figure class="missing-image"><span>)";
-    figure.append(escapedText.empty() ? std::string_view("Image unavailable") : escapedText);
-    figure.append("</span></figure>");
+    std::string figure;
+    appendMissingImageFigure(figure, escapedText);
     return figure;
+}
+
+void appendMissingImageFigure(std::string& out, std::string_view escapedText)
+{
+    out.append(R"(<figure class="missing-image"><span>)");
+    out.append(escapedText.empty() ? std::string_view("Image unavailable") : escapedText);
+    out.append("</span></figure>");
 }
 
 } // namespace tolm::rendering

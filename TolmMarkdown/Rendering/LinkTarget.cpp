@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LinkTarget rejected(std::string_view message)
+LinkTarget::Rejected rejected(std::string_view message)
 {
-    return LinkTarget{LinkTarget::Rejected{std::string(message)}};
+    return LinkTarget::Rejected{std::string(message)};
 }
 
 bool isASCIILetter(char c)
@@ -83,10 +83,11 @@ std::optional<std::string> webAddress(std::string_view text, std::string_view sc
     }
     std::string url;
     url.reserve(text.size());
-    appendPercentEncoded(url, text, [](unsigned char c) {
+    static constexpr KeptBytes kKept = keptBytes([](unsigned char c) {
         return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' &&
                c != '{' && c != '|' && c != '}';
     });
+    appendPercentEncoded(url, text, kKept);
     return url;
 }
 
@@ -105,11 +106,21 @@ std::optional<std::string> fragmentSlug(std::string_view fragment)
 LinkTarget LinkTarget::classify(std::string_view destination, const fs::path& documentURL, const fs::path& root)
 {
     DiskFileProbe probe;
-    return classifyInFolder(destination, documentURL.parent_path(), root, probe);
+    PageTarget target = classifyForPage(destination, documentURL.parent_path().native(), root.native(), probe);
+    if (auto* document = std::get_if<DocumentInFolder>(&target)) {
+        return LinkTarget{Markdown{fs::path(std::move(document->path)), std::move(document->anchor)}};
+    }
+    if (auto* anchor = std::get_if<Anchor>(&target)) {
+        return LinkTarget{std::move(*anchor)};
+    }
+    if (auto* external = std::get_if<External>(&target)) {
+        return LinkTarget{std::move(*external)};
+    }
+    return LinkTarget{std::get<Rejected>(std::move(target))};
 }
 
-LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::path& documentFolder,
-                                        const fs::path& root, FileProbe& probe)
+LinkTarget::PageTarget LinkTarget::classifyForPage(std::string_view destination, std::string_view documentFolder,
+                                                   std::string_view root, FileProbe& probe)
 {
     const std::string_view trimmed = trimmedWhitespace(destination);
     if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos) {
@@ -130,7 +141,7 @@ LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::
         if (!slug) {
             return rejected(kLinkEmptyMessage);
         }
-        return LinkTarget{Anchor{std::move(*slug)}};
+        return Anchor{std::move(*slug)};
     }
 
     const std::string decoded = percentDecodedOrSelf(pathPart);
@@ -156,24 +167,25 @@ LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::
         if (!url) {
             return rejected(kLinkTypeBlockedMessage);
         }
-        return LinkTarget{External{std::move(*url)}};
+        return External{std::move(*url)};
     }
 
     if (decoded.starts_with('/')) {
         return rejected(kAbsolutePathMessage);
     }
-    fs::path candidate = appendingPathComponents(documentFolder, decoded);
-    if (!probe.relativePath(candidate, root)) {
+    std::string candidate = appendingPathComponents(documentFolder, decoded);
+    auto relative = probe.relativePath(candidate, root);
+    if (!relative) {
         return rejected(kOutsideFolderMessage);
     }
-    if (!hasMarkdownExtension(candidate)) {
+    if (!hasMarkdownExtensionText(candidate)) {
         return rejected(kNotMarkdownMessage);
     }
     std::optional<std::string> anchor;
     if (fragment) {
         anchor = fragmentSlug(*fragment);
     }
-    return LinkTarget{Markdown{std::move(candidate), std::move(anchor)}};
+    return DocumentInFolder{std::move(candidate), std::move(*relative), std::move(anchor)};
 }
 
 } // namespace tolm::rendering

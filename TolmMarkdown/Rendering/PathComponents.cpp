@@ -2,26 +2,23 @@
 
 #include "Rendering/PathHelpers.hpp"
 
-#include <algorithm>
-#include <string>
 
 namespace tolm::rendering {
 
-std::filesystem::path appendingPathComponents(const std::filesystem::path& base, std::string_view relative)
+std::string appendingPathComponents(std::string_view base, std::string_view relative)
 {
-    std::string path = base.native();
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        const std::size_t slash = std::min(relative.find('/', start), relative.size());
-        if (slash > start) {
-            if (path.empty() || path.back() != '/') {
-                path.push_back('/');
-            }
-            path.append(relative.substr(start, slash - start));
-        }
-        start = slash + 1;
+    // The join is absolute when the base is, or when the base is empty and a
+    // piece follows (joined after a "/").
+    const bool absolute =
+        base.empty() ? relative.find_first_not_of('/') != std::string_view::npos : base.starts_with('/');
+    std::string path;
+    path.reserve(base.size() + relative.size() + 1);
+    appendStandardizedPieces(path, base, absolute);
+    appendStandardizedPieces(path, relative, absolute);
+    if (absolute && path.empty()) {
+        path.push_back('/');
     }
-    return standardizedPathText(path);
+    return path;
 }
 
 } // namespace tolm::rendering
