@@ -229,6 +229,11 @@ TEST(AppendingPathComponents, StandardizesTheJoin)
         {"", "/", ""},
         {"x/y", "../z", "x/z"},
         {"x/..", "a", "a"},
+        {"/a/b/", "c", "/a/b/c"},
+        {"/a//b", "c", "/a/b/c"},
+        {"/a/.", "c", "/a/c"},
+        {"/a/b/..", "c", "/a/c"},
+        {"/a/.b/..c", "d", "/a/.b/..c/d"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(appendingPathComponents(c.base, c.relative), c.expected) << c.base << " + " << c.relative;

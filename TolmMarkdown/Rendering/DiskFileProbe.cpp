@@ -19,7 +19,7 @@ std::optional<std::string> DiskFileProbe::relativePath(std::string_view path, st
         lastFolder_ = found->first;
         lastContainment_ = found->second.get();
     }
-    return lastContainment_->relativePath(path);
+    return lastContainment_->relativePathOfText(path);
 }
 
 bool DiskFileProbe::isReadable(std::string_view path)

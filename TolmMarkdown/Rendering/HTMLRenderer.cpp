@@ -114,6 +114,20 @@ bool isLineBreak(platform::MarkdownNode node)
     return node && (node.kind() == platform::MarkdownNodeKind::softBreak || node.kind() == platform::MarkdownNodeKind::lineBreak);
 }
 
+// inAppLinkURL appended to `out`, its one "&" written as `ampersand`: the
+// values are percent-encoded, so "&amp;" makes it an attribute value as is.
+void appendInAppLinkURL(std::string& out, std::string_view relativePath, const std::optional<std::string>& anchor,
+                        std::string_view ampersand)
+{
+    out.append("tolmmarkdown://open?rel=");
+    appendPercentEncodedQueryValue(out, relativePath);
+    if (anchor && !anchor->empty()) {
+        out.append(ampersand);
+        out.append("anchor=");
+        appendPercentEncodedQueryValue(out, *anchor);
+    }
+}
+
 // Answers without the disk that no path lies in any folder and nothing can be read.
 class NothingOnDisk final : public FileProbe {
 public:
@@ -201,8 +215,8 @@ public:
     void renderFootnotes(std::string& out)
     {
         bool headingEmitted = false;
-        for (const std::string_view id : order_) {
-            const Note& note = notes_.find(id)->second;
+        for (const auto& [id, notePointer] : order_) {
+            const Note& note = *notePointer;
             if (!headingEmitted) {
                 headingEmitted = true;
                 const std::string headingID = nextHeadingID("Notes");
@@ -546,10 +560,11 @@ private:
     // wherever it stands.
     Note& recordReference(std::string_view id)
     {
-        Note& note = notes_.find(id)->second;
+        const auto found = notes_.find(id);
+        Note& note = found->second;
         if (!note.referenced) {
             note.referenced = true;
-            order_.push_back(id);
+            order_.emplace_back(found->first, &note);
         }
         return note;
     }
@@ -610,7 +625,7 @@ private:
                 markup.close = "</span>";
             } else {
                 open.append("<a href=\"");
-                appendEscapedHTML(open, inAppLinkURL(document->relativePath, document->anchor));
+                appendInAppLinkURL(open, document->relativePath, document->anchor, "&amp;");
                 open.append("\">");
                 markup.close = "</a>";
             }
@@ -725,7 +740,8 @@ private:
     ReadingConstructs::FootnoteIndex footnotes_;
     // By identifier (views into the tree, which outlives the walk).
     std::unordered_map<std::string_view, Note> notes_;
-    std::vector<std::string_view> order_;
+    // Referenced notes in the order of their first reference.
+    std::vector<std::pair<std::string_view, const Note*>> order_;
     // Where each definition paragraph stood in the output.
     std::vector<std::pair<std::size_t, const ReadingConstructs::Definition*>> definitionPlaces_;
     // Closing markup of the links being rendered, innermost last.
@@ -810,15 +826,8 @@ std::optional<int> headingSourceLine(std::string_view text, std::string_view hea
 
 std::string inAppLinkURL(std::string_view relativePath, const std::optional<std::string>& anchor)
 {
-    static constexpr std::string_view kPrefix = "tolmmarkdown://open?rel=";
     std::string url;
-    url.reserve(kPrefix.size() + relativePath.size() + (anchor ? anchor->size() + 8 : 0) + 16);
-    url.append(kPrefix);
-    appendPercentEncodedQueryValue(url, relativePath);
-    if (anchor && !anchor->empty()) {
-        url.append("&anchor=");
-        appendPercentEncodedQueryValue(url, *anchor);
-    }
+    appendInAppLinkURL(url, relativePath, anchor, "&");
     return url;
 }
 

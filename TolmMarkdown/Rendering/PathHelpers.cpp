@@ -448,7 +448,7 @@ FolderContainment::FolderContainment(const fs::path& folder) : lookups_(std::mak
 
 FolderContainment::~FolderContainment() = default;
 
-std::optional<std::string> FolderContainment::relativePath(std::string_view path)
+std::optional<std::string> FolderContainment::relativePathOfText(std::string_view path)
 {
     return lookups_->answer(path);
 }

@@ -57,11 +57,9 @@ public:
     FolderContainment(const FolderContainment&) = delete;
     FolderContainment& operator=(const FolderContainment&) = delete;
 
-    std::optional<std::string> relativePath(const std::filesystem::path& url)
-    {
-        return relativePath(std::string_view(url.native()));
-    }
-    std::optional<std::string> relativePath(std::string_view path);
+    std::optional<std::string> relativePath(const std::filesystem::path& url) { return relativePathOfText(url.native()); }
+    // The same for a path's text.
+    std::optional<std::string> relativePathOfText(std::string_view path);
     bool contains(const std::filesystem::path& url) { return relativePath(url).has_value(); }
 
 private:
