@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 
 namespace tolm::rendering {
@@ -55,7 +56,17 @@ bool hasMarkdownExtensionText(std::string_view path)
     if (dot == std::string_view::npos || name.size() - dot - 1 > kLongestCandidateExtension) {
         return false;
     }
-    return markdownExtensions().contains(lowercasedExtension(name));
+    // An ASCII extension is lower-cased in place: a render asks this for every link.
+    const std::string_view extension = name.substr(dot + 1);
+    std::array<char, kLongestCandidateExtension> lowered;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = extension[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return markdownExtensions().contains(lowercasedExtension(name));
+        }
+        lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return markdownExtensions().contains(std::string_view(lowered.data(), extension.size()));
 }
 
 bool isMarkdownFile(const std::filesystem::path& url)

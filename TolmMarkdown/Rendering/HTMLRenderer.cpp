@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -654,9 +655,9 @@ private:
             appendMissingImageFigure(out, alt);
             return;
         }
-        const std::string lowered = platform::lowercasedInRootLocale(source.substr(0, std::min<std::size_t>(source.size(), 16)));
+        // Lower-casing leaves no other character an ASCII letter of these.
         for (const std::string_view remote : {"http://", "https://", "javascript:", "data:"}) {
-            if (lowered.starts_with(remote)) {
+            if (startsWithIgnoringASCIICase(source, remote)) {
                 appendMissingImageFigure(out, alt.empty() ? std::string_view("Remote image not loaded") : alt);
                 return;
             }
@@ -727,6 +728,9 @@ private:
         return assetImageURL(*relative);
     }
 
+    // The per-note and per-destination records live as long as the render:
+    // allocated from one arena and given back at once.
+    std::pmr::monotonic_buffer_resource arena_;
     std::string documentFolder_;
     std::string root_;
     FileProbe& probe_;
@@ -739,7 +743,7 @@ private:
     long long mermaidCount_ = 0;
     ReadingConstructs::FootnoteIndex footnotes_;
     // By identifier (views into the tree, which outlives the walk).
-    std::unordered_map<std::string_view, Note> notes_;
+    std::pmr::unordered_map<std::string_view, Note> notes_{&arena_};
     // Referenced notes in the order of their first reference.
     std::vector<std::pair<std::string_view, const Note*>> order_;
     // Where each definition paragraph stood in the output.
@@ -747,9 +751,9 @@ private:
     // Closing markup of the links being rendered, innermost last.
     std::vector<std::string_view> linkClosers_;
     // By destination and image source (views into the tree).
-    std::unordered_map<std::string_view, LinkMarkup> linkMarkups_;
+    std::pmr::unordered_map<std::string_view, LinkMarkup> linkMarkups_{&arena_};
     std::string linkOpenings_;
-    std::unordered_map<std::string_view, std::optional<std::string>> imageURLs_;
+    std::pmr::unordered_map<std::string_view, std::optional<std::string>> imageURLs_{&arena_};
     std::string lastExtension_;
     bool lastExtensionIsImage_ = false;
     // Paragraphs never nest, so one paragraph's state at a time.

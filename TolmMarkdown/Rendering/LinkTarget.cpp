@@ -29,19 +29,6 @@ char lowered(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lowered(text[i]) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The lower-cased scheme of an absolute URL ("letter *(letter / digit / "+" /
 // "-" / ".") ":"), or nothing for a relative reference.
 std::optional<std::string> schemeOf(std::string_view text)
@@ -149,25 +136,28 @@ LinkTarget::PageTarget LinkTarget::classifyForPage(std::string_view destination,
     if (decoded.find('\0') != std::string::npos) {
         return rejected(kLinkEmptyMessage);
     }
-    static constexpr std::array<std::string_view, 5> kBlockedPrefixes = {"javascript:", "data:", "file:", "vbscript:",
-                                                                        "about:"};
-    for (const std::string_view prefix : kBlockedPrefixes) {
-        if (startsWithIgnoringCase(decoded, prefix)) {
-            return rejected(kLinkTypeBlockedMessage);
+    // Blocked prefixes and schemes all end with ":": most paths hold none.
+    if (decoded.find(':') != std::string::npos) {
+        static constexpr std::array<std::string_view, 5> kBlockedPrefixes = {"javascript:", "data:", "file:",
+                                                                            "vbscript:", "about:"};
+        for (const std::string_view prefix : kBlockedPrefixes) {
+            if (startsWithIgnoringASCIICase(decoded, prefix)) {
+                return rejected(kLinkTypeBlockedMessage);
+            }
         }
-    }
-    if (const auto scheme = schemeOf(decoded)) {
-        if (*scheme != "http" && *scheme != "https") {
-            return rejected(kLinkTypeBlockedMessage);
+        if (const auto scheme = schemeOf(decoded)) {
+            if (*scheme != "http" && *scheme != "https") {
+                return rejected(kLinkTypeBlockedMessage);
+            }
+            // Formed from the text as written when it shows its scheme itself;
+            // one that only decoding reveals is formed from the decoded text.
+            const bool writtenWithScheme = schemeOf(pathPart) == scheme;
+            auto url = webAddress(writtenWithScheme ? pathPart : std::string_view(decoded), *scheme);
+            if (!url) {
+                return rejected(kLinkTypeBlockedMessage);
+            }
+            return External{std::move(*url)};
         }
-        // Formed from the text as written when it shows its scheme itself;
-        // one that only decoding reveals is formed from the decoded text.
-        const bool writtenWithScheme = schemeOf(pathPart) == scheme;
-        auto url = webAddress(writtenWithScheme ? pathPart : std::string_view(decoded), *scheme);
-        if (!url) {
-            return rejected(kLinkTypeBlockedMessage);
-        }
-        return External{std::move(*url)};
     }
 
     if (decoded.starts_with('/')) {

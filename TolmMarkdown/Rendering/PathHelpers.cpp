@@ -365,6 +365,9 @@ struct FolderContainment::Lookups {
     PrefixLookups prefixes;
     std::optional<Components> folder;
     TextKeyedMap<Parent> parents;
+    // The parent asked about last: its key in `parents` and its entry.
+    std::string_view lastParentText;
+    const Parent* lastParent = nullptr;
     // The path being looked up, kept to save an allocation per question.
     std::string pathText;
 
@@ -376,6 +379,10 @@ struct FolderContainment::Lookups {
 
     const Parent& parentOf(std::string_view text)
     {
+        // Paths asked one after another mostly share their folder.
+        if (lastParent != nullptr && text == lastParentText) {
+            return *lastParent;
+        }
         auto found = parents.find(text);
         if (found == parents.end()) {
             Parent parent;
@@ -387,6 +394,8 @@ struct FolderContainment::Lookups {
             }
             found = parents.emplace(std::string(text), std::move(parent)).first;
         }
+        lastParentText = found->first;
+        lastParent = &found->second;
         return found->second;
     }
 

@@ -57,7 +57,10 @@ public:
     FolderContainment(const FolderContainment&) = delete;
     FolderContainment& operator=(const FolderContainment&) = delete;
 
-    std::optional<std::string> relativePath(const std::filesystem::path& url) { return relativePathOfText(url.native()); }
+    std::optional<std::string> relativePath(const std::filesystem::path& url)
+    {
+        return relativePathOfText(url.native());
+    }
     // The same for a path's text.
     std::optional<std::string> relativePathOfText(std::string_view path);
     bool contains(const std::filesystem::path& url) { return relativePath(url).has_value(); }
