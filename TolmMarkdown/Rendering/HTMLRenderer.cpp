@@ -175,6 +175,13 @@ public:
 
     void renderDocument(platform::MarkdownNode document, std::string& out)
     {
+        // Most headings stand at the top level: room for them at once spares
+        // moving the list as it grows.
+        std::size_t topLevelHeadings = 0;
+        for (platform::MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
+            topLevelHeadings += child.kind() == platform::MarkdownNodeKind::heading ? 1 : 0;
+        }
+        headings_.reserve(headings_.size() + topLevelHeadings);
         platform::MarkdownWalker walker(document);
         while (const auto step = walker.next()) {
             if (step->entering) {
@@ -432,7 +439,7 @@ private:
         out.append(open, sizeof open);
         out.append(id);
         out.append("\">");
-        headings_.push_back(HeadingItem{std::move(id), level, std::move(text), sourceLine});
+        headings_.emplace_back(std::move(id), level, std::move(text), sourceLine);
     }
 
     void enterParagraph(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
