@@ -234,6 +234,10 @@ TEST(AppendingPathComponents, StandardizesTheJoin)
         {"/a/.", "c", "/a/c"},
         {"/a/b/..", "c", "/a/c"},
         {"/a/.b/..c", "d", "/a/.b/..c/d"},
+        {"/a", "b/", "/a/b"},
+        {"/a", "./b", "/a/b"},
+        {"/a", "b/..", "/a"},
+        {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(appendingPathComponents(c.base, c.relative), c.expected) << c.base << " + " << c.relative;

@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <vector>
 
 namespace tolm::rendering {
 namespace {
@@ -66,7 +68,9 @@ bool hasMarkdownExtensionText(std::string_view path)
         }
         lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    return markdownExtensions().contains(std::string_view(lowered.data(), extension.size()));
+    // The set's few names, compared by length first, answer faster than its tree.
+    static const std::vector<std::string_view> kNames(markdownExtensions().begin(), markdownExtensions().end());
+    return std::ranges::find(kNames, std::string_view(lowered.data(), extension.size())) != kNames.end();
 }
 
 bool isMarkdownFile(const std::filesystem::path& url)

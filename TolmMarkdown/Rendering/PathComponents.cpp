@@ -5,28 +5,22 @@
 namespace tolm::rendering {
 namespace {
 
-// An absolute path that standardizing leaves as it is: no empty, "." or ".."
-// piece and no trailing "/" (but "/" itself).
-bool isStandardAbsolutePath(std::string_view path)
+// Whether every "/"-separated piece of `text` is a name: none is empty, "."
+// or "..", so standardizing changes nothing. Jumps from slash to slash.
+bool holdsOnlyNames(std::string_view text)
 {
-    if (!path.starts_with('/')) {
-        return false;
-    }
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] != '/') {
-            continue;
-        }
-        const std::string_view rest = path.substr(i + 1);
-        if (rest.empty()) {
-            return path.size() == 1;
-        }
-        if (rest[0] == '/' ||
-            (rest[0] == '.' && (rest.size() == 1 || rest[1] == '/' ||
-                                (rest[1] == '.' && (rest.size() == 2 || rest[2] == '/'))))) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = text.find('/', start);
+        const std::string_view piece = text.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (piece.empty() || piece == "." || piece == "..") {
             return false;
         }
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        start = slash + 1;
     }
-    return true;
 }
 
 } // namespace
@@ -39,9 +33,15 @@ std::string appendingPathComponents(std::string_view base, std::string_view rela
         base.empty() ? relative.find_first_not_of('/') != std::string_view::npos : base.starts_with('/');
     std::string path;
     path.reserve(base.size() + relative.size() + 1);
-    // A document's folder is usually standard already: copied, not taken apart.
-    if (isStandardAbsolutePath(base)) {
+    // A document's folder is usually standard already and a link's path
+    // plain: copied, not taken apart.
+    if (base == "/" || (base.size() > 1 && base.front() == '/' && holdsOnlyNames(base.substr(1)))) {
         path.append(base.size() > 1 ? base : std::string_view());
+        if (holdsOnlyNames(relative)) {
+            path.push_back('/');
+            path.append(relative);
+            return path;
+        }
     } else {
         appendStandardizedPieces(path, base, absolute);
     }
