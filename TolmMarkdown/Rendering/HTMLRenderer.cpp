@@ -54,16 +54,16 @@ int lineBreakCount(std::string_view text)
     return count;
 }
 
-// Plain text of a heading or an image description: text and code as they
-// are, breaks as spaces, inline HTML left out.
-std::string plainText(platform::MarkdownNode node)
+// Appends the plain text of a heading or an image description: text and
+// code as they are, breaks as spaces, inline HTML left out.
+void appendPlainText(std::string& text, platform::MarkdownNode node)
 {
     // Most headings and descriptions are one text: no walk needed.
     const platform::MarkdownNode first = node.firstChild();
     if (first && !first.nextSibling() && first.kind() == platform::MarkdownNodeKind::text) {
-        return std::string(first.literal());
+        text.append(first.literal());
+        return;
     }
-    std::string text;
     platform::MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
         if (!step->entering) {
@@ -82,7 +82,6 @@ std::string plainText(platform::MarkdownNode node)
             break;
         }
     }
-    return text;
 }
 
 bool hasLevelOneHeading(platform::MarkdownNode document)
@@ -426,20 +425,20 @@ private:
 
     void enterHeading(platform::MarkdownNode node, std::string& out)
     {
-        std::string text = plainText(node);
-        std::string id = nextHeadingID(text);
-        const int level = std::clamp(node.headingLevel(), 1, 6);
-        std::optional<int> sourceLine;
+        // Built in its place in the list: moving a finished item costs more.
+        HeadingItem& heading = headings_.emplace_back();
+        appendPlainText(heading.text, node);
+        heading.id = nextHeadingID(heading.text);
+        heading.level = std::clamp(node.headingLevel(), 1, 6);
         if (const auto line = node.startLine()) {
-            sourceLine = lineOffset_ + *line - 1;
+            heading.sourceLine = lineOffset_ + *line - 1;
         }
         // Heading identifiers hold letters, marks, numbers and "-" only:
         // nothing to escape.
-        const char open[] = {'<', 'h', static_cast<char>('0' + level), ' ', 'i', 'd', '=', '"'};
+        const char open[] = {'<', 'h', static_cast<char>('0' + heading.level), ' ', 'i', 'd', '=', '"'};
         out.append(open, sizeof open);
-        out.append(id);
+        out.append(heading.id);
         out.append("\">");
-        headings_.emplace_back(std::move(id), level, std::move(text), sourceLine);
     }
 
     void enterParagraph(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
@@ -655,7 +654,9 @@ private:
         if (!notes_.empty()) {
             recordReferencesInDescription(node);
         }
-        const std::string alt = escapeHTML(plainText(node));
+        std::string description;
+        appendPlainText(description, node);
+        const std::string alt = escapeHTML(description);
         const auto destination = node.destination();
         const std::string_view source = destination ? trimmedWhitespace(*destination) : std::string_view();
         if (source.empty()) {
