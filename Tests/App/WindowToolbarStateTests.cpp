@@ -54,6 +54,14 @@ WindowToolbarState reading()
     return state;
 }
 
+WindowToolbarState editing()
+{
+    auto state = reading();
+    state.isEditing = true;
+    state.readEditHelp = "Edit";
+    return state;
+}
+
 TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
 {
     struct Case {
@@ -111,24 +119,14 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
              t.openAndFinish(w);
              w.session->toggleEditing();
          },
-         [] {
-             auto state = reading();
-             state.isEditing = true;
-             state.readEditHelp = "Edit";
-             return state;
-         }},
+         editing},
         {"external change shows editing",
          [](WindowToolbarStateTest& t, Window& w) {
              w.session->showOutline.set(false);
              t.openAndFinish(w);
              w.session->interaction.set(session::DocumentInteraction::externalChange);
          },
-         [] {
-             auto state = reading();
-             state.isEditing = true;
-             state.readEditHelp = "Edit";
-             return state;
-         }},
+         editing},
         {"focus mode with a folder listed",
          [](WindowToolbarStateTest& t, Window& w) {
              w.session->showOutline.set(true);

@@ -14,11 +14,6 @@
 namespace tolm::services {
 class PreferenceStore;
 }
-namespace tolm::session {
-class WindowCommands;
-class WindowDisplay;
-class WorkspaceSession;
-} // namespace tolm::session
 
 namespace tolm::app {
 
