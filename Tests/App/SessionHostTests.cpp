@@ -1,5 +1,6 @@
 #include "App/SessionHost.hpp"
 
+#include "App/OutlineInspector.hpp"
 #include "Services/AppServices.hpp"
 #include "Support/FakeTextClipboard.hpp"
 #include "Support/FakeUsageRecorder.hpp"
@@ -88,6 +89,42 @@ TEST_F(SessionHostTest, TheSidebarStateIsVisibleOnlyWhileItCanBeToggled)
     session.showSidebar.set(true);
     session.focusMode.set(true);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
+}
+
+} // namespace
+} // namespace tolm::app
+
+namespace tolm::app {
+namespace {
+
+TEST_F(SessionHostTest, TheOutlineColumnShowsOnlyForAnOpenDocumentOutsideFocusMode)
+{
+    struct Case {
+        bool document;
+        bool showOutline;
+        bool focusMode;
+        bool presented;
+    };
+    const Case cases[] = {
+        {true, true, false, true},
+        {false, true, false, false},  // no document: closed, the setting kept
+        {true, false, false, false},
+        {true, true, true, false},  // focus mode closes it
+    };
+    for (const auto& c : cases) {
+        auto host = makeHost();
+        auto& session = host->session();
+        if (c.document) {
+            session::OpenDocument document;
+            document.url = "/w/a.md";
+            session.document.set(document);
+        }
+        session.showOutline.set(c.showOutline);
+        session.focusMode.set(c.focusMode);
+        EXPECT_EQ(isOutlineInspectorPresented(session), c.presented)
+            << c.document << c.showOutline << c.focusMode;
+        EXPECT_EQ(session.showOutline.get(), c.showOutline);
+    }
 }
 
 } // namespace
