@@ -2,11 +2,16 @@
 
 #include "App/OutlineInspector.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/FolderServices.hpp"
 #include "Support/FakeTextClipboard.hpp"
 #include "Support/FakeUsageRecorder.hpp"
 #include "Support/FakeWindowDisplay.hpp"
 #include "Support/ManualScheduler.hpp"
 #include "Support/ServicesFixture.hpp"
+#include "Support/TemporaryFolder.hpp"
+#include "Usage/Monitor/UsageMonitor.hpp"
+#include "Usage/UsageAnalytics.hpp"
+#include "Workspace/ListedFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,43 @@ TEST_F(SessionHostTest, TheOutlineColumnShowsOnlyForAnOpenDocumentOutsideFocusMo
             << c.document << c.showOutline << c.focusMode;
         EXPECT_EQ(session.showOutline.get(), c.showOutline);
     }
+}
+
+} // namespace
+} // namespace tolm::app
+
+namespace tolm::app {
+namespace {
+
+TEST_F(SessionHostTest, ASidebarSearchReportsTheFilesTheFilterKeeps)
+{
+    test::TemporaryFolder files;
+    const auto folder = files.write("Project/guide.md", "# Guide\n").parent_path();
+    files.write("Project/notes.md", "# Notes\n");
+    files.write("Project/more/notes-old.md", "# Old\n");
+    auto host = makeHost();
+    host->appear(delegate, [](const std::filesystem::path&) {});
+    services->analytics().setEnabled(true);
+    auto& session = host->session();
+    session.folderServices().openFolder(folder, "test");
+    for (int round = 0; round < 10 && scheduler.backgroundJobCount() > 0; ++round) {
+        scheduler.runAllBackgroundJobs();
+        scheduler.runPosted();
+    }
+    ASSERT_FALSE(session.folders.get().empty());
+    ASSERT_TRUE(session.folders.get().front()->tree.get().has_value());
+
+    sink->events.clear();
+    session.sidebarQuery.set("notes");
+    scheduler.advance(usage::UsageMonitor::kSearchPause);
+    ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
+    EXPECT_EQ(sink->events[0].properties.at("result_count_bucket"), usage::UsageValue::text("2_9"));
+
+    sink->events.clear();
+    session.sidebarQuery.set("guide");
+    scheduler.advance(usage::UsageMonitor::kSearchPause);
+    ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
+    EXPECT_EQ(sink->events[0].properties.at("result_count_bucket"), usage::UsageValue::text("1"));
 }
 
 } // namespace
