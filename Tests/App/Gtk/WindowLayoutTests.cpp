@@ -11,7 +11,6 @@
 #include "Support/FileChooserLookup.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/PageScriptEvaluation.hpp"
-#include "Usage/Monitor/UsageMonitor.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
@@ -147,22 +146,22 @@ TEST_F(WindowLayoutTest, PrintAndExportWaitForAReadPageWithText)
 TEST_F(WindowLayoutTest, TheUsageReportFollowsTheWindowOnAndOffScreen)
 {
     auto& window = openWindow();
-    auto& monitor = window.host().usageMonitor();
+    auto& visibility = window.visibility();
     ASSERT_TRUE(test::spinUntil([&] { return window.is_active(); }, 30s)) << "the window never got the focus";
-    EXPECT_TRUE(test::spinUntil([&] { return monitor.surfaceVisible(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return visibility.isVisible(); }));
 
     // Off screen without being closed.
     gtk_widget_unmap(GTK_WIDGET(window.gobj()));
-    EXPECT_FALSE(monitor.surfaceVisible());
+    EXPECT_FALSE(visibility.isVisible());
     gtk_widget_map(GTK_WIDGET(window.gobj()));
-    EXPECT_TRUE(monitor.surfaceVisible());
+    EXPECT_TRUE(visibility.isVisible());
 
     // Another program's window takes the focus: no window of ours is active.
     Gtk::Window other;
     other.present();
-    EXPECT_TRUE(test::spinUntil([&] { return !monitor.surfaceVisible(); }, 30s));
+    EXPECT_TRUE(test::spinUntil([&] { return !visibility.isVisible(); }, 30s));
     window.present();
-    EXPECT_TRUE(test::spinUntil([&] { return monitor.surfaceVisible(); }, 30s));
+    EXPECT_TRUE(test::spinUntil([&] { return visibility.isVisible(); }, 30s));
     other.destroy();
 }
 

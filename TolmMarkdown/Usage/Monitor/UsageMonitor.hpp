@@ -54,7 +54,6 @@ public:
 
     // Set by the window when its reading surface shows or hides; a tick follows.
     void setSurfaceVisible(bool visible);
-    bool surfaceVisible() const { return surfaceVisible_; }
     // Set from the machine's sleep and wake notices; a tick follows.
     void setMachineAwake(bool awake);
 
