@@ -6,6 +6,7 @@
 #include "App/Gtk/UpdateBannerSlot.hpp"
 #include "App/Gtk/WindowVisibility.hpp"
 #include "App/Gtk/WindowAlerts.hpp"
+#include "App/Gtk/WindowToolbar.hpp"
 #include "App/MenuCommandState.hpp"
 #include "App/OutlineInspector.hpp"
 #include "Reader/ExportedHTMLPage.hpp"
@@ -39,10 +40,11 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 {
     set_name("browser");
     set_default_size(kDefaultWidth, kDefaultHeight);
-    set_titlebar(*Glib::wrap(adw_header_bar_new()));
     set_show_menubar(true);
 
     auto& session = host_->session();
+    toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences());
+    set_titlebar(toolbar_->headerBar());
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
     content_.add_css_class("main-canvas");

@@ -45,6 +45,7 @@ class OnboardingSheet;
 class UpdateBannerSlot;
 class WindowVisibility;
 class WindowAlerts;
+class WindowToolbar;
 
 // One document window ("browser"): its session host, the reading area, the
 // drop target, the onboarding sheet and the alerts, the window's own menu
@@ -78,6 +79,7 @@ public:
     WindowAlerts& alerts() { return *alerts_; }
     OnboardingSheet& onboarding() { return *onboarding_; }
     workspace::WorkspaceSearchPanel& workspaceSearch() { return *workspaceSearch_; }
+    WindowToolbar& toolbar() { return *toolbar_; }
     FileDropOverlay& dropOverlay() { return *dropOverlay_; }
     FilePanelLayout& filePanelLayout() { return *filePanelLayout_; }
     FilePanelView& filePanel() { return *filePanel_; }
@@ -107,6 +109,8 @@ private:
     ApplicationHooks hooks_;
     FileChooserDisplay display_{*this};
     std::unique_ptr<SessionHost> host_;
+    // Its ties to the session end before the session does.
+    std::unique_ptr<WindowToolbar> toolbar_;
     std::unique_ptr<OnboardingActions> onboardingActions_;
     Gtk::Overlay overlay_;
     Gtk::Box content_{Gtk::Orientation::HORIZONTAL};
