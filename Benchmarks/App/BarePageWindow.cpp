@@ -11,10 +11,10 @@
 // styles and images come through the same asset scheme.
 
 #include "BenchmarkInput.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Reader/AssetScheme.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/PageShell.hpp"
-#include "Rendering/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <gtk/gtk.h>
@@ -36,7 +36,7 @@ int writePage(const std::filesystem::path& document, const std::filesystem::path
             .bodyHTML;
     // The program's default reading settings.
     const reader::WebSnapshot snapshot{1, "light", 17, 800, 1.6, "serif", false, root.string()};
-    std::ofstream(page, std::ios::binary) << reader::pageHTML(body, snapshot, "en", rendering::readerStylesheet());
+    std::ofstream(page, std::ios::binary) << reader::pageHTML(body, snapshot, "en", platform::readerStylesheet());
     return 0;
 }
 
