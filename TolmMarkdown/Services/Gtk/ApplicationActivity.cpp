@@ -18,14 +18,6 @@ ApplicationActivity::ApplicationActivity(Gtk::Application& application) : applic
     check();
 }
 
-ApplicationActivity::~ApplicationActivity()
-{
-    pendingCheck_.disconnect();
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-}
-
 void ApplicationActivity::watch(Gtk::Window& window)
 {
     connections_.push_back(window.property_is_active().signal_changed().connect([this] { scheduleCheck(); }));

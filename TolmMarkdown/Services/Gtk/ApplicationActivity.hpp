@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
+
 #include <gtkmm/application.h>
-#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <vector>
@@ -16,7 +17,6 @@ namespace tolm::services {
 class ApplicationActivity {
 public:
     explicit ApplicationActivity(Gtk::Application& application);
-    ~ApplicationActivity();
 
     ApplicationActivity(const ApplicationActivity&) = delete;
     ApplicationActivity& operator=(const ApplicationActivity&) = delete;
@@ -32,8 +32,8 @@ private:
     Gtk::Application& application_;
     bool active_ = false;
     sigc::signal<void()> didBecomeActive_;
-    sigc::connection pendingCheck_;
-    std::vector<sigc::connection> connections_;
+    platform::ScopedConnection pendingCheck_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::services
