@@ -5,6 +5,7 @@
 #include "App/Gtk/OnboardingSheet.hpp"
 #include "App/Gtk/ReadingArea.hpp"
 #include "App/Gtk/WindowAlerts.hpp"
+#include "App/Gtk/WindowToolbar.hpp"
 #include "App/MenuCommandState.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
@@ -20,10 +21,11 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 {
     set_name("browser");
     set_default_size(kDefaultWidth, kDefaultHeight);
-    set_titlebar(*Glib::wrap(adw_header_bar_new()));
     set_show_menubar(true);
 
     auto& session = host_->session();
+    toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences());
+    set_titlebar(toolbar_->headerBar());
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
     content_.add_css_class("main-canvas");

@@ -33,6 +33,7 @@ class FilePanelView;
 class OnboardingSheet;
 class ReadingArea;
 class WindowAlerts;
+class WindowToolbar;
 
 // One document window ("browser"): its session host, the reading area, the
 // drop target, the onboarding sheet and the alerts, the window's own menu
@@ -63,6 +64,7 @@ public:
     ReadingArea& readingArea() { return *readingArea_; }
     WindowAlerts& alerts() { return *alerts_; }
     OnboardingSheet& onboarding() { return *onboarding_; }
+    WindowToolbar& toolbar() { return *toolbar_; }
     FileDropOverlay& dropOverlay() { return *dropOverlay_; }
     FilePanelLayout& filePanelLayout() { return *filePanelLayout_; }
     FilePanelView& filePanel() { return *filePanel_; }
@@ -84,6 +86,8 @@ private:
     ApplicationHooks hooks_;
     FileChooserDisplay display_{*this};
     std::unique_ptr<SessionHost> host_;
+    // Its ties to the session end before the session does.
+    std::unique_ptr<WindowToolbar> toolbar_;
     std::unique_ptr<OnboardingActions> onboardingActions_;
     Gtk::Overlay overlay_;
     Gtk::Box content_{Gtk::Orientation::HORIZONTAL};
