@@ -39,11 +39,14 @@ void ApplicationActivity::check()
     for (const Gtk::Window* window : application_.get_windows()) {
         active = active || window->is_active();
     }
-    const bool becameActive = active && !active_;
+    if (active == active_) {
+        return;
+    }
     active_ = active;
-    if (becameActive) {
+    if (active) {
         didBecomeActive_.emit();
     }
+    activeChanged_.emit(active);
 }
 
 } // namespace tolm::services

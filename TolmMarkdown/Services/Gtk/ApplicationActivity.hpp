@@ -23,6 +23,8 @@ public:
 
     bool isActive() const { return active_; }
     sigc::signal<void()>& signalDidBecomeActive() { return didBecomeActive_; }
+    // Every change of isActive(), with its new value.
+    sigc::signal<void(bool)>& signalActiveChanged() { return activeChanged_; }
 
 private:
     void watch(Gtk::Window& window);
@@ -32,6 +34,7 @@ private:
     Gtk::Application& application_;
     bool active_ = false;
     sigc::signal<void()> didBecomeActive_;
+    sigc::signal<void(bool)> activeChanged_;
     platform::ScopedConnection pendingCheck_;
     std::vector<platform::ScopedConnection> connections_;
 };
