@@ -8,7 +8,10 @@ BUILD_DIR="${TOLM_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
 
 # Leak reports stay on; GLib's type system and caches hold memory until exit on
 # purpose, and Tools/lsan-suppressions.txt names those.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: the leak checker misreads the thread-local blocks of
+# modules loaded later (GIO's TLS module, for libsoup's HTTPS) under this glibc
+# and crashes on exit ("Tracer caught signal 11") after any test that used HTTPS.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$ROOT/Tools/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

@@ -12,13 +12,15 @@ struct CapturedLog {
     GLogLevelFlags level;
     std::string category;
     std::string message;
+    std::string domain;
 
     bool operator==(const CapturedLog&) const = default;
 };
 
 // Collects this program's structured log messages while it lives. GLib takes
-// one writer per process, so the writer is installed once and feeds whichever
-// capture is current. Threads of GLib's own (dconf, TLS handshakes, test
+// one writer per process (a second g_log_set_writer_func traps), so the writer
+// is installed once, here, and feeds whichever capture is current: tests
+// capture logs only through this. Threads of GLib's own (dconf, TLS handshakes, test
 // servers) log too, hence the lock.
 class LogCapture {
 public:
@@ -72,7 +74,7 @@ private:
             lock.unlock();
             return g_log_writer_default(level, fields, count, nullptr);
         }
-        CapturedLog entry{level, {}, {}};
+        CapturedLog entry{level, {}, {}, {}};
         for (gsize i = 0; i < count; ++i) {
             const std::string key = fields[i].key;
             const auto* value = static_cast<const char*>(fields[i].value);
@@ -82,6 +84,8 @@ private:
                 entry.category = text;
             } else if (key == "MESSAGE") {
                 entry.message = text;
+            } else if (key == "GLIB_DOMAIN") {
+                entry.domain = text;
             }
         }
         current()->messages_.push_back(std::move(entry));
