@@ -9,7 +9,7 @@ source "$ROOT/Tools/setup.sh"
 
 # A few GUI tests wait on WebKit and the X server with deadlines; one retry keeps a
 # loaded machine from failing a run that passes, and a real fault fails both tries.
-ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@")
+ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure --repeat until-pass:2 -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "${ctest_cmd[@]}"
 fi
