@@ -19,5 +19,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 args=(-S "$ROOT" -B "$BUILD_DIR" -DTOLM_SANITIZE=ON -DTOLM_WERROR=ON -DTOLM_BUILD_BENCHMARKS=OFF)
 [ -f "$BUILD_DIR/CMakeCache.txt" ] || args+=(-DCMAKE_BUILD_TYPE=Debug)
 cmake "${args[@]}"
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target tolm_unit_tests
-exec ctest --test-dir "$BUILD_DIR" --output-on-failure -L unit -j "$(nproc)" "$@"
+cmake --build "$BUILD_DIR" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target tolm_unit_tests
+exec ctest --test-dir "$BUILD_DIR" --output-on-failure -L unit -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"

@@ -12,9 +12,14 @@ struct CapturedLog {
     GLogLevelFlags level;
     std::string category;
     std::string message;
-    std::string domain;
+    // The GLib log domain, one for all of the program's own messages, so
+    // expected entries leave it out and comparisons ignore it.
+    std::string domain{};
 
-    bool operator==(const CapturedLog&) const = default;
+    bool operator==(const CapturedLog& other) const
+    {
+        return level == other.level && category == other.category && message == other.message;
+    }
 };
 
 // Collects this program's structured log messages while it lives. GLib takes
@@ -74,7 +79,7 @@ private:
             lock.unlock();
             return g_log_writer_default(level, fields, count, nullptr);
         }
-        CapturedLog entry{level, {}, {}, {}};
+        CapturedLog entry{level, {}, {}};
         for (gsize i = 0; i < count; ++i) {
             const std::string key = fields[i].key;
             const auto* value = static_cast<const char*>(fields[i].value);
