@@ -62,7 +62,7 @@ std::vector<tolm::workspace::FileNode> scan(const fs::path& root)
 {
     tolm::workspace::FileTreeOptions options;
     options.maximumFiles = 100000;
-    return tolm::workspace::FileTreeBuilder::build(root, options, [] { return false; }).root.allFiles();
+    return tolm::workspace::FileTreeBuilder::build(root, options, [] { return false; }).value().root.allFiles();
 }
 
 double timeSearch(const fs::path& root, const std::vector<tolm::workspace::FileNode>& files, const std::string& word,

@@ -54,7 +54,7 @@ double median(std::vector<double> values)
 double timeScan(const fs::path& root, int& fileCount)
 {
     const auto start = std::chrono::steady_clock::now();
-    fileCount = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; }).fileCount;
+    fileCount = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; }).value().fileCount;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

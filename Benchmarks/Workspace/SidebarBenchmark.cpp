@@ -171,7 +171,7 @@ int main()
         int fileCount = 0;
         for (int round = 0; round < kRounds; ++round) {
             auto start = Clock::now();
-            auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; });
+            auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; }).value();
             scans.push_back(Milliseconds(Clock::now() - start).count());
             fileCount = result.fileCount;
             const tolm::workspace::FileNode tree = result.root;

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolm::preview {
@@ -45,54 +47,31 @@ std::string titleElementOf(const std::string& page)
                                                                    : page.substr(start + 7, end - start - 7);
 }
 
-constexpr std::string_view kOwnRules =
-    "@media (prefers-color-scheme: dark) {\n"
-    "  html {\n"
-    "    color-scheme: dark;\n"
-    "    --reading: #202225;\n"
-    "    --text: #f1f1ef;\n"
-    "    --secondary: #a4a7aa;\n"
-    "    --border: #35383b;\n"
-    "    --accent: #7fb2ac;\n"
-    "    --code-bg: #2a2d31;\n"
-    "    --table-head: #2a2d31;\n"
-    "    --quote: #a4a7aa;\n"
-    "  }\n"
-    "}\n"
-    ".doc-link { border-bottom: 1px dashed var(--secondary); }\n"
-    ".mermaid {\n"
-    "  white-space: pre-wrap;\n"
-    "  font-family: ui-monospace, \"SF Mono\", Menlo, monospace;\n"
-    "  font-size: 0.92em;\n"
-    "  background: var(--code-bg);\n"
-    "  border: 1px solid var(--border);\n"
-    "  border-radius: 10px;\n"
-    "  padding: 14px 16px;\n"
-    "}\n";
-
+// The page as it must come out, with "{{title}}", "{{stylesheet}}" and
+// "{{body}}" filled in. The file ends with a newline that the page lacks.
 std::string expectedPage(std::string_view escapedTitle, std::string_view stylesheet, std::string_view body)
 {
-    return std::string("<!DOCTYPE html>\n"
-                       "<html style=\"--reading-size: 17px; --reading-width: 760px; --line-height: 1.6;\">\n"
-                       "<head>\n"
-                       "<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>") +
-           std::string(escapedTitle) +
-           "</title>\n"
-           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src cid: data:; "
-           "style-src 'unsafe-inline'; script-src 'none'; font-src 'none'; connect-src 'none'; "
-           "object-src 'none'; base-uri 'none'; form-action 'none';\">\n"
-           "<style>\n" +
-           std::string(stylesheet) + "\n" + std::string(kOwnRules) +
-           "</style>\n"
-           "</head>\n"
-           "<body>\n"
-           "<article id=\"content\">\n" +
-           std::string(body) +
-           "\n</article>\n"
-           "</body>\n"
-           "</html>";
+    static const std::string kTemplate = [] {
+        std::string text = test::readFile(std::filesystem::path(TOLM_TEST_SOURCE_DIR) / "Fixtures" / "page.html");
+        if (text.ends_with('\n')) {
+            text.pop_back();
+        }
+        return text;
+    }();
+    std::string page = kTemplate;
+    std::size_t from = 0;
+    for (const auto& [marker, value] : {std::pair{std::string_view("{{title}}"), escapedTitle},
+                                        std::pair{std::string_view("{{stylesheet}}"), stylesheet},
+                                        std::pair{std::string_view("{{body}}"), body}}) {
+        const std::size_t at = page.find(marker, from);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "the page fixture has no " << marker;
+            continue;
+        }
+        page.replace(at, marker.size(), value);
+        from = at + value.size();
+    }
+    return page;
 }
 
 TEST(FinderPreviewPage, IsTheFixedTemplateAroundTitleStylesheetAndBody)

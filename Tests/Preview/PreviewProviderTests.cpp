@@ -110,16 +110,16 @@ TEST(PreviewProviderDeathTest, TakesTheRootStylesheetThenTheWebOne)
 
 TEST(PreviewPlugin, TheModuleAnswersThroughItsCEntryPoint)
 {
-    auto loaded = PreviewPlugin::load(TOLM_PREVIEW_PLUGIN);
-    ASSERT_TRUE(std::holds_alternative<PreviewPlugin>(loaded)) << std::get<std::string>(loaded);
-    const auto& plugin = std::get<PreviewPlugin>(loaded);
+    const auto loaded = PreviewPlugin::load(TOLM_PREVIEW_PLUGIN);
+    ASSERT_TRUE(loaded) << loaded.error();
+    const PreviewPlugin& plugin = *loaded;
 
     TemporaryFolder folder;
     folder.write("pic.png", test::solidPNG({0, 200, 0}));
     const auto file = folder.write("doc.md", "# From C\n\n![pic](pic.png)\n");
-    auto answered = plugin.preview(file);
-    ASSERT_TRUE(std::holds_alternative<PreviewDocument>(answered)) << std::get<std::string>(answered);
-    const auto& document = std::get<PreviewDocument>(answered);
+    const auto answered = plugin.preview(file);
+    ASSERT_TRUE(answered) << answered.error();
+    const PreviewDocument& document = *answered;
     EXPECT_EQ(document.contentType, "text/html");
     EXPECT_EQ(document.width, 800);
     EXPECT_EQ(document.height, 1100);
@@ -137,7 +137,9 @@ TEST(PreviewPlugin, RefusesWhatIsNotThePlugin)
     const auto notALibrary = folder.write("fake.so", "not a library");
     for (const std::filesystem::path& location :
          {folder.path() / "missing.so", notALibrary, std::filesystem::path(), std::filesystem::path("libm.so.6")}) {
-        EXPECT_TRUE(std::holds_alternative<std::string>(PreviewPlugin::load(location))) << location;
+        const auto loaded = PreviewPlugin::load(location);
+        ASSERT_FALSE(loaded) << location;
+        EXPECT_FALSE(loaded.error().empty()) << location;
     }
 }
 

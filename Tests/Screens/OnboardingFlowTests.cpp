@@ -2,6 +2,7 @@
 
 #include "Support/DefaultsFixture.hpp"
 #include "Support/FakeOnboardingSession.hpp"
+#include "Support/ManualScheduler.hpp"
 #include "Support/RecordingUsageSink.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tolm::screens {
@@ -32,11 +32,10 @@ protected:
         settings.reset();
         analytics.reset();
         preferences.reset();
-        scheduled.clear();
         sink = std::make_shared<test::RecordingUsageSink>();
         DefaultsFixture::SetUp();
         preferences = std::make_unique<services::PreferenceStore>(*defaults);
-        analytics = test::recorderInto(*defaults, sink);
+        analytics = test::recorderInto(*defaults, sink, scheduler);
         session = std::make_unique<test::FakeOnboardingSession>(*preferences, *analytics);
         settings = std::make_unique<SettingsViewSettings>(*defaults);
         flow = makeFlow();
@@ -45,11 +44,7 @@ protected:
     std::unique_ptr<OnboardingFlow> makeFlow()
     {
         return std::make_unique<OnboardingFlow>(
-            *session, *settings, analytics.get(),
-            [this](std::chrono::milliseconds delay, std::function<void()> work) {
-                scheduled.emplace_back(delay, std::move(work));
-            },
-            [this] { session->calls.push_back("open settings"); });
+            *session, *settings, analytics.get(), scheduler, [this] { session->calls.push_back("open settings"); });
     }
 
     void take(Exit exit)
@@ -63,23 +58,16 @@ protected:
         }
     }
 
-    void runScheduled()
-    {
-        auto pending = std::exchange(scheduled, {});
-        for (auto& [delay, work] : pending) {
-            EXPECT_EQ(delay, 300ms);
-            work();
-        }
-    }
+    void runScheduled() { scheduler.advance(OnboardingFlow::kPanelPause); }
 
     std::vector<std::string> events() const { return sink->describe({"outcome", "setup_choice", "feature", "action", "tool"}); }
 
+    test::ManualScheduler scheduler;
     std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
     std::unique_ptr<services::PreferenceStore> preferences;
     std::unique_ptr<usage::UsageAnalytics> analytics;
     std::unique_ptr<test::FakeOnboardingSession> session;
     std::unique_ptr<SettingsViewSettings> settings;
-    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     std::unique_ptr<OnboardingFlow> flow;
 };
 
@@ -122,8 +110,9 @@ TEST_F(OnboardingFlowTest, ThePanelOpensOnlyAfterThePause)
 {
     flow->choose(session::OnboardingOutcome::openFolder);
     EXPECT_THAT(session->calls, ElementsAre("finish open_folder caller-opens"));
-    ASSERT_EQ(scheduled.size(), 1u);
-    runScheduled();
+    scheduler.advance(299ms);
+    EXPECT_THAT(session->calls, ElementsAre("finish open_folder caller-opens"));
+    scheduler.advance(1ms);
     EXPECT_THAT(session->calls, ElementsAre("finish open_folder caller-opens", "folder panel"));
 }
 
@@ -145,7 +134,7 @@ TEST_F(OnboardingFlowTest, WaitingFilesTakeThePlaceOfAChoiceOrAreDropped)
         SetUp();
         session->deferredOpens = {"a.md", "b.md"};
         take(c.exit);
-        EXPECT_TRUE(scheduled.empty()) << "no panel, not even after the pause";
+        EXPECT_EQ(scheduler.pendingCount(), 0u) << "no panel, not even after the pause";
         EXPECT_THAT(session->calls, ElementsAreArray(c.calls));
         EXPECT_TRUE(session->deferredOpens.empty());
     }
@@ -162,7 +151,7 @@ TEST_F(OnboardingFlowTest, AWindowClosedDuringThePauseOpensNoPanel)
 TEST_F(OnboardingFlowTest, SetUpSteersSettingsEvenWhenNoWindowOpensIt)
 {
     defaults->set(SettingsViewSettings::kSelectedTabKey, "updates");
-    flow = std::make_unique<OnboardingFlow>(*session, *settings, nullptr, [](auto, auto) {});
+    flow = std::make_unique<OnboardingFlow>(*session, *settings, nullptr, scheduler);
     flow->startEditorSetup();
     const platform::DefaultsStore stored = reopened();
     EXPECT_EQ(stored.text(SettingsViewSettings::kSelectedTabKey), "general");

@@ -2,14 +2,12 @@
 #include "Screens/SettingsWindowFrameCoordinator.hpp"
 
 #include "Support/FakeSettingsFrameWindow.hpp"
+#include "Support/ManualScheduler.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace tolm::screens {
 namespace {
@@ -49,26 +47,16 @@ TEST(SettingsFrameLimitsTest, ContentHeightAskedForWhenShown)
 
 class SettingsWindowFrameTest : public ::testing::Test {
 protected:
-    SettingsWindowFrameTest()
-        : coordinator(window, height, [this](std::chrono::milliseconds delay, std::function<void()> work) {
-              scheduled.emplace_back(delay, std::move(work));
-          })
+    SettingsWindowFrameTest() : coordinator(window, height, scheduler)
     {
         window.onResize = [this] { coordinator.apply(); };
     }
 
-    void runScheduled()
-    {
-        auto pending = std::move(scheduled);
-        scheduled.clear();
-        for (auto& [delay, work] : pending) {
-            work();
-        }
-    }
+    void runScheduled() { scheduler.advance(SettingsWindowFrameCoordinator::kFirstSizingDelay); }
 
     test::FakeSettingsFrameWindow window{1000, kChrome, {700, 300}};
     platform::Observable<double> height{520};
-    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
+    test::ManualScheduler scheduler;
     SettingsWindowFrameCoordinator coordinator;
 };
 
@@ -79,15 +67,16 @@ TEST_F(SettingsWindowFrameTest, OpensPinnedAtTheInitialHeightThenResizesFreelyAf
     EXPECT_EQ(window.content, (SettingsFrameWindow::Size{520, 520}));
     EXPECT_EQ(window.minimum, (SettingsFrameWindow::Size{520, 420}));
     EXPECT_EQ(window.maximum, (SettingsFrameWindow::Size{520, 520}));
-    ASSERT_EQ(scheduled.size(), 1u);
-    EXPECT_EQ(scheduled[0].first, 600ms);
+    ASSERT_EQ(scheduler.pendingCount(), 1u);
 
     // Before the first sizing every layout puts the window back.
     window.userResize(450);
     EXPECT_EQ(window.content.height, 520);
-    EXPECT_EQ(scheduled.size(), 1u) << "scheduled once";
+    EXPECT_EQ(scheduler.pendingCount(), 1u) << "scheduled once";
 
-    runScheduled();
+    scheduler.advance(599ms);
+    EXPECT_FALSE(coordinator.didFinishInitial());
+    scheduler.advance(1ms);
     EXPECT_TRUE(coordinator.didFinishInitial());
     EXPECT_EQ(window.maximum, (SettingsFrameWindow::Size{520, 600}));
 
@@ -126,7 +115,7 @@ TEST_F(SettingsWindowFrameTest, ALiveResizeAtTheFirstSizingKeepsTheWindowPinned)
     EXPECT_FALSE(coordinator.didFinishInitial());
     window.userResize(450);
     EXPECT_EQ(window.content.height, 520);
-    EXPECT_TRUE(scheduled.empty()) << "never tried again";
+    EXPECT_EQ(scheduler.pendingCount(), 0u) << "never tried again";
 }
 
 TEST_F(SettingsWindowFrameTest, ChangesWithinOnePointAreLeftAlone)
@@ -140,17 +129,16 @@ TEST_F(SettingsWindowFrameTest, ChangesWithinOnePointAreLeftAlone)
 
 TEST_F(SettingsWindowFrameTest, TheFirstSizingDoesNothingOnceTheCoordinatorIsGone)
 {
-    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> pending;
+    test::ManualScheduler own;
     {
-        SettingsWindowFrameCoordinator shortLived(window, height, [&](std::chrono::milliseconds delay, auto work) {
-            pending.emplace_back(delay, std::move(work));
-        });
+        SettingsWindowFrameCoordinator shortLived(window, height, own);
         window.onResize = [] {};
         shortLived.apply();
+        ASSERT_EQ(own.pendingCount(), 1u);
     }
     const auto maximum = window.maximum;
-    ASSERT_EQ(pending.size(), 1u);
-    pending[0].second();
+    EXPECT_EQ(own.pendingCount(), 0u);
+    own.advance(SettingsWindowFrameCoordinator::kFirstSizingDelay);
     EXPECT_EQ(window.maximum, maximum);
 }
 

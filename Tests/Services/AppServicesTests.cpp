@@ -127,14 +127,14 @@ TEST_F(AppServicesTests, BecomingActiveIsCoalescedAndNeverStartsTheFirstUsageSes
     sink->events.clear();
     services->applicationDidBecomeActive();
     services->applicationDidBecomeActive();
-    EXPECT_EQ(scheduled.size(), 1u);
-    runScheduled();
+    EXPECT_EQ(servicesScheduler.pendingCount(), 1u);
+    servicesScheduler.runPosted();
     EXPECT_TRUE(sink->events.empty());
 
     services->analytics().sessionStarted("folders", true);
     now += std::chrono::hours(1);
     services->applicationDidBecomeActive();
-    runScheduled();
+    servicesScheduler.runPosted();
     ASSERT_EQ(sink->names(), (std::vector<std::string>{"sessionStarted", "sessionStarted"}));
     EXPECT_EQ(sink->events[1].properties.at("session_entry"), usage::UsageValue::text("resume"));
     EXPECT_EQ(sink->events[1].properties.at("workspace_mode"), usage::UsageValue::text("empty"));
@@ -144,7 +144,7 @@ TEST_F(AppServicesTests, BecomingActiveIsCoalescedAndNeverStartsTheFirstUsageSes
     services->setFocusedSession(session);
     now += std::chrono::hours(1);
     services->applicationDidBecomeActive();
-    runScheduled();
+    servicesScheduler.runPosted();
     ASSERT_EQ(sink->events.size(), 3u);
     EXPECT_EQ(sink->events[2].properties.at("workspace_mode"), usage::UsageValue::text("folders"));
 }
@@ -154,9 +154,19 @@ TEST_F(AppServicesTests, ReadingAppearanceChangesReachTheAnalyticsWhileItLives)
     const auto services = makeServices();
     sink->events.clear();
     services->preferences().setReadingFontSize(20);
-    runScheduled();
+    servicesScheduler.advance(usage::UsageAnalytics::kAppearanceDelay);
     ASSERT_EQ(sink->names(), std::vector<std::string>{"featureUsed"});
     EXPECT_EQ(sink->events[0].properties.at("feature"), usage::UsageValue::text("reading_appearance"));
+}
+
+TEST_F(AppServicesTests, WorkScheduledByServicesThatAreGoneIsTakenBack)
+{
+    auto services = makeServices();
+    services->applicationDidBecomeActive();
+    services->preferences().setReadingFontSize(20);
+    EXPECT_EQ(servicesScheduler.pendingCount(), 2u);
+    services.reset();
+    EXPECT_EQ(servicesScheduler.pendingCount(), 0u);
 }
 
 } // namespace

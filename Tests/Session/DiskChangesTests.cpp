@@ -65,6 +65,21 @@ TEST_F(DiskChangesTest, ABurstOfWritesWithAutoReloadReloadsOnce)
     EXPECT_EQ(usage.events.front(), "featureUsed reload automatic_applied unknown");
 }
 
+TEST_F(DiskChangesTest, TheProgramsOwnSaveIsNotTakenForAnotherProgramsChange)
+{
+    session().toggleEditing();
+    session().updateDraft("# Mine\n");
+    ASSERT_TRUE(session().save());
+    deliverWatcherEvents();
+    EXPECT_FALSE(diskChanges->diskChangeCheckPending());
+    EXPECT_EQ(diskChanges->watchState(), rendering::DocumentWatcher::State::armed);
+
+    // The watch goes on after the save.
+    std::ofstream(file, std::ios::app) << "more\n";
+    deliverWatcherEvents();
+    EXPECT_TRUE(diskChanges->diskChangeCheckPending());
+}
+
 TEST_F(DiskChangesTest, AReloadKeepsTheReaderAtTheSameHeading)
 {
     session().activeHeadingID.set("setup-2");

@@ -13,6 +13,7 @@ public:
 
     void watchDocument() override { calls.push_back("watch"); }
     void stopWatchingDocument() override { calls.push_back("stop"); }
+    platform::DocumentWatcher::Pause pauseForOwnWrite() override { return {}; }
     void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previous, const std::optional<std::string>& id,
                               const std::vector<rendering::HeadingItem>& current, const std::string& path) override
     {

@@ -45,12 +45,14 @@ public:
     std::vector<usage::UsageEvent> events;
 };
 
-// An enabled recorder that sends to `sink`, on a fixed clock, scheduling nothing.
-inline std::unique_ptr<usage::UsageAnalytics> recorderInto(platform::DefaultsStore& defaults, std::shared_ptr<RecordingUsageSink> sink)
+// An enabled recorder that sends to `sink`, on a fixed clock.
+inline std::unique_ptr<usage::UsageAnalytics> recorderInto(platform::DefaultsStore& defaults,
+                                                           std::shared_ptr<RecordingUsageSink> sink,
+                                                           platform::Scheduler& scheduler)
 {
     auto recorder = std::make_unique<usage::UsageAnalytics>(
         defaults, usage::UsageEnvironment{"1.0", "1", "stable", "12", "x86_64", "en"}, [] { return platform::SystemTime{}; },
-        std::move(sink), usage::UsageDefaultsKeys{}, [](auto, auto) {});
+        std::move(sink), scheduler);
     recorder->setEnabled(true);
     return recorder;
 }

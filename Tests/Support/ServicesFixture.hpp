@@ -2,6 +2,7 @@
 
 #include "Services/AppServices.hpp"
 #include "Support/FakeDesktopAppearance.hpp"
+#include "Support/ManualScheduler.hpp"
 #include "Support/RecordingUsageSink.hpp"
 #include "Support/TemporaryConfigHome.hpp"
 
@@ -17,7 +18,7 @@
 namespace tolm::test {
 
 // Application services on a fake desktop, a recording sink, a clock the test
-// moves and scheduled work the test runs, with fresh settings for each test.
+// moves and a scheduler on virtual time, with fresh settings for each test.
 class ServicesFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,9 +39,7 @@ protected:
             return sink;
         };
         result.clock = [this] { return now; };
-        result.scheduler = [this](std::chrono::milliseconds, std::function<void()> work) {
-            scheduled.push_back(std::move(work));
-        };
+        result.scheduler = &servicesScheduler;
         return result;
     }
 
@@ -51,19 +50,11 @@ protected:
             services::LaunchArguments::parse(static_cast<int>(arguments.size()), arguments.data()), environment());
     }
 
-    void runScheduled()
-    {
-        auto work = std::move(scheduled);
-        scheduled.clear();
-        for (auto& item : work) {
-            item();
-        }
-    }
-
     std::shared_ptr<RecordingUsageSink> sink = std::make_shared<RecordingUsageSink>();
     int sinksMade = 0;
     platform::SystemTime now = platform::SystemTime(std::chrono::hours(24 * 365 * 55));
-    std::vector<std::function<void()>> scheduled;
+    // The services' own; a window's session may run on another.
+    ManualScheduler servicesScheduler;
 };
 
 } // namespace tolm::test

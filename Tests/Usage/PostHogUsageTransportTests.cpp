@@ -3,6 +3,7 @@
 
 #include "Platform/UUIDText.hpp"
 #include "Support/LoopbackBatchServer.hpp"
+#include "Support/ManualScheduler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ protected:
         transport = created.get();
         recorder = std::make_unique<UsageAnalytics>(
             defaults, UsageEnvironment{"1.4", "88", "stable", "12.0", "x86_64", "de"}, [this] { return now; },
-            created);
+            created, scheduler);
         recorder->setEnabled(true);
         if (transport != nullptr) {
             transport->start(recorder->installationID());
@@ -182,6 +183,7 @@ protected:
     platform::DefaultsStore defaults;
     platform::SystemTime now = std::chrono::sys_days(std::chrono::year(2026) / 3 / 1) + 9h;
     PostHogUsageTransport* transport = nullptr;
+    test::ManualScheduler scheduler;
     std::unique_ptr<UsageAnalytics> recorder;
 };
 
@@ -224,7 +226,7 @@ TEST_F(UsageDeliveryTest, NothingIsSentBeforeStart)
 {
     std::shared_ptr<PostHogUsageTransport> unstarted = PostHogUsageTransport::create(loopbackBundle(), false);
     UsageAnalytics early(defaults, UsageEnvironment{"1.4", "88", "stable", "12.0", "x86_64", "de"},
-                         [this] { return now; }, unstarted);
+                         [this] { return now; }, unstarted, scheduler);
     early.setEnabled(true);
     early.appLaunched();
     for (int i = 0; i < 25; ++i) early.featureUsed("copy", "code", "menu");

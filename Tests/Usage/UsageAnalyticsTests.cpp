@@ -1,6 +1,7 @@
 #include "Usage/UsageAnalytics.hpp"
 
 #include "Platform/UUIDText.hpp"
+#include "Support/ManualScheduler.hpp"
 #include "Support/TemporaryConfigHome.hpp"
 
 #include <gtest/gtest.h>
@@ -47,20 +48,13 @@ protected:
 
     std::unique_ptr<UsageAnalytics> makeRecorder(UsageEnvironment environment = testEnvironment(), bool enabled = true)
     {
-        auto recorder = std::make_unique<UsageAnalytics>(
-            defaults, std::move(environment), [this] { return now; }, sink, UsageDefaultsKeys{},
-            [this](milliseconds delay, std::function<void()> work) {
-                scheduled.emplace_back(delay, std::move(work));
-            });
+        auto recorder = std::make_unique<UsageAnalytics>(defaults, std::move(environment), [this] { return now; },
+                                                         sink, scheduler);
         recorder->setEnabled(enabled);
         return recorder;
     }
 
-    void runScheduled()
-    {
-        auto work = std::exchange(scheduled, {});
-        for (auto& [delay, job] : work) job();
-    }
+    void settle() { scheduler.advance(UsageAnalytics::kAppearanceDelay); }
 
     std::vector<std::string> names() const
     {
@@ -72,7 +66,7 @@ protected:
     platform::DefaultsStore defaults;
     platform::SystemTime now = sys_days(2026y / March / 1) + 9h + 5min + 7s + 250ms;
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-    std::vector<std::pair<milliseconds, std::function<void()>>> scheduled;
+    test::ManualScheduler scheduler;
 };
 
 TEST_F(UsageAnalyticsTest, EnvelopeOfTheFirstEvent)
@@ -133,7 +127,7 @@ TEST_F(UsageAnalyticsTest, PipelineDropsWhatTheSchemaRejects)
     EXPECT_FALSE(sink->events[0].properties.contains("unlisted"));
 
     // Without a sink, or while disabled, events end in the recorder.
-    UsageAnalytics withoutSink(defaults, testEnvironment(), [this] { return now; }, nullptr);
+    UsageAnalytics withoutSink(defaults, testEnvironment(), [this] { return now; }, nullptr, scheduler);
     withoutSink.setEnabled(true);
     withoutSink.track("appLaunched", {});
     auto disabled = makeRecorder(testEnvironment(), false);
@@ -315,12 +309,16 @@ TEST_F(UsageAnalyticsTest, ReadingAppearanceIsReportedOnceABurstSettles)
 {
     auto recorder = makeRecorder();
     recorder->readingAppearanceChanged("size", "18");
+    scheduler.advance(500ms);
     recorder->readingAppearanceChanged("size", "21");
     recorder->readingAppearanceChanged("size", "15");
+    scheduler.advance(500ms);
     recorder->readingAppearanceChanged("theme", "dark");
-    ASSERT_EQ(scheduled.size(), 4u);
-    for (const auto& [delay, work] : scheduled) EXPECT_EQ(delay, 800ms);
-    runScheduled();
+    // Each change restarts the 0.8 s pause.
+    scheduler.advance(799ms);
+    EXPECT_TRUE(sink->events.empty());
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+    scheduler.advance(1ms);
 
     ASSERT_EQ(sink->events.size(), 2u);
     std::map<std::string, std::pair<std::string, std::string>> reported;
@@ -334,17 +332,17 @@ TEST_F(UsageAnalyticsTest, ReadingAppearanceIsReportedOnceABurstSettles)
 
     // Same bucket as already reported: nothing.
     recorder->readingAppearanceChanged("size", "16");
-    runScheduled();
+    settle();
     EXPECT_EQ(sink->events.size(), 2u);
     recorder->readingAppearanceChanged("size", "17");
-    runScheduled();
+    settle();
     ASSERT_EQ(sink->events.size(), 3u);
     EXPECT_EQ(textOf(sink->events[2], "font_size_bucket"), "17_19");
 
     // A recorder that is gone when its flush comes due does nothing.
     recorder->readingAppearanceChanged("width", "900");
     recorder.reset();
-    runScheduled();
+    settle();
     EXPECT_EQ(sink->events.size(), 3u);
 }
 
@@ -352,13 +350,13 @@ TEST_F(UsageAnalyticsTest, AppearanceSeenWhileDisabledIsNotReportedLater)
 {
     auto recorder = makeRecorder(testEnvironment(), false);
     recorder->readingAppearanceChanged("spacing", "1.5");
-    runScheduled();
+    settle();
     recorder->setEnabled(true);
     recorder->readingAppearanceChanged("spacing", "1.6");
-    runScheduled();
+    settle();
     EXPECT_TRUE(sink->events.empty());
     recorder->readingAppearanceChanged("spacing", "1.8");
-    runScheduled();
+    settle();
     ASSERT_EQ(sink->events.size(), 1u);
     EXPECT_EQ(textOf(sink->events[0], "spacing_bucket"), "open");
 }

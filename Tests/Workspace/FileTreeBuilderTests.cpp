@@ -1,4 +1,3 @@
-#include "Rendering/DocumentLoadError.hpp"
 #include "Workspace/FileTreeBuilder.hpp"
 #include "Support/AsNobody.hpp"
 #include "Support/LogCapture.hpp"
@@ -12,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +61,18 @@ protected:
 
     static FileTreeResult build(const fs::path& root, const FileTreeOptions& options = {})
     {
-        return FileTreeBuilder::build(root, options, [] { return false; });
+        auto built = FileTreeBuilder::build(root, options, [] { return false; });
+        if (!built) {
+            ADD_FAILURE() << "no tree of " << root << ": " << static_cast<int>(built.error());
+            return {};
+        }
+        return std::move(*built);
+    }
+
+    static std::optional<FileTreeBuilder::Failure> failureOf(const fs::path& root)
+    {
+        const auto built = FileTreeBuilder::build(root, {}, [] { return false; });
+        return built ? std::nullopt : std::optional(built.error());
     }
 
     // The kept paths below the root, folders marked with a trailing "/", in tree order.
@@ -121,12 +132,7 @@ TEST_F(FileTreeBuilderTest, ARootThatIsNoFolderIsNotFound)
 {
     file("note.md");
     for (const fs::path& root : {root_ / "note.md", root_ / "missing", fs::path(root_.native() + std::string("\0x", 2))}) {
-        try {
-            build(root);
-            ADD_FAILURE() << root;
-        } catch (const rendering::DocumentLoadError& error) {
-            EXPECT_EQ(error, rendering::DocumentLoadError::notFound());
-        }
+        EXPECT_EQ(failureOf(root), FileTreeBuilder::Failure::notFound) << root;
     }
 }
 
@@ -310,12 +316,12 @@ TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
         }
         EXPECT_EQ(listing(build()), (std::vector<std::string>{"open/", "open/b.md", "z.md"}));
         EXPECT_EQ(skippedFolderReports(logs), 1);
-        EXPECT_THROW(build(root_ / "locked"), fs::filesystem_error);
+        EXPECT_EQ(failureOf(root_ / "locked"), FileTreeBuilder::Failure::unreadable);
         EXPECT_EQ(skippedFolderReports(logs), 1);
     }
 }
 
-TEST_F(FileTreeBuilderTest, ACancelledScanThrowsBeforeTheNextEntry)
+TEST_F(FileTreeBuilderTest, ACancelledScanEndsBeforeTheNextEntry)
 {
     for (int index = 0; index < 50; ++index) {
         file("f" + std::to_string(index) + "/a.md");
@@ -323,7 +329,9 @@ TEST_F(FileTreeBuilderTest, ACancelledScanThrowsBeforeTheNextEntry)
     for (int answersBeforeStop : {0, 1, 10, 60}) {
         int asked = 0;
         const auto probe = [&] { return asked++ >= answersBeforeStop; };
-        EXPECT_THROW(FileTreeBuilder::build(root_, {}, probe), FileTreeBuilder::Cancelled) << answersBeforeStop;
+        const auto built = FileTreeBuilder::build(root_, {}, probe);
+        ASSERT_FALSE(built) << answersBeforeStop;
+        EXPECT_EQ(built.error(), FileTreeBuilder::Failure::cancelled);
         EXPECT_EQ(asked, answersBeforeStop + 1);
     }
 }

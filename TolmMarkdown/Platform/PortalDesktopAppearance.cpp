@@ -26,17 +26,15 @@ const Logger& logger()
 
 PortalDesktopAppearance::PortalDesktopAppearance() : cancellable_(g_cancellable_new())
 {
-    g_bus_get(G_BUS_TYPE_SESSION, cancellable_, &PortalDesktopAppearance::onBus, this);
+    g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), &PortalDesktopAppearance::onBus, this);
 }
 
 PortalDesktopAppearance::~PortalDesktopAppearance()
 {
     // Pending callbacks see the cancellation and never reach this object.
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-    if (connection_ != nullptr) {
-        g_dbus_connection_signal_unsubscribe(connection_, subscription_);
-        g_object_unref(connection_);
+    g_cancellable_cancel(cancellable_.get());
+    if (connection_) {
+        g_dbus_connection_signal_unsubscribe(connection_.get(), subscription_);
     }
 }
 
@@ -52,13 +50,13 @@ void PortalDesktopAppearance::onBus(GObject*, GAsyncResult* result, gpointer dat
         return;
     }
     auto* self = static_cast<PortalDesktopAppearance*>(data);
-    self->connection_ = connection;
+    self->connection_.reset(connection);
     self->subscription_ = g_dbus_connection_signal_subscribe(
         connection, nullptr, kSettingsInterface, "SettingChanged", kPortalPath, kAppearanceNamespace,
         G_DBUS_SIGNAL_FLAGS_NONE, &PortalDesktopAppearance::onSettingChanged, self, nullptr);
     g_dbus_connection_call(connection, kPortalName, kPortalPath, kSettingsInterface, "Read",
                            g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), G_VARIANT_TYPE("(v)"),
-                           G_DBUS_CALL_FLAGS_NONE, -1, self->cancellable_, &PortalDesktopAppearance::onRead, self);
+                           G_DBUS_CALL_FLAGS_NONE, -1, self->cancellable_.get(), &PortalDesktopAppearance::onRead, self);
 }
 
 void PortalDesktopAppearance::onRead(GObject* source, GAsyncResult* result, gpointer data)

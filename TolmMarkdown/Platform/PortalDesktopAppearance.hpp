@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/DesktopAppearance.hpp"
+#include "Platform/GObjectPtr.hpp"
 
 #include <gio/gio.h>
 
@@ -28,8 +29,8 @@ private:
                                  const gchar* interface, const gchar* signal, GVariant* parameters, gpointer self);
     void takeColorScheme(GVariant* value);
 
-    GCancellable* cancellable_;
-    GDBusConnection* connection_ = nullptr;
+    GObjectPtr<GCancellable> cancellable_;
+    GObjectPtr<GDBusConnection> connection_;
     guint subscription_ = 0;
     bool prefersDark_ = false;
     sigc::signal<void()> changed_;

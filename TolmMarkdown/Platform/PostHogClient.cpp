@@ -90,8 +90,8 @@ PostHogClient::PostHogClient(PostHogConfiguration configuration, std::string bat
 
     // libsoup checks server certificates against the system's trust store by
     // default; redirects are not followed, so a batch never goes anywhere else.
-    session_ = soup_session_new_with_options("timeout", kRequestTimeoutSeconds, "user-agent", "TolmMarkdown",
-                                             nullptr);
+    session_.reset(soup_session_new_with_options("timeout", kRequestTimeoutSeconds, "user-agent", "TolmMarkdown",
+                                                 nullptr));
 
     scheduleTimedSend();
 }
@@ -110,7 +110,6 @@ PostHogClient::~PostHogClient()
         pending_->client = nullptr;
         g_cancellable_cancel(pending_->cancellable);
     }
-    g_object_unref(session_);
 }
 
 void PostHogClient::capture(std::string name, const std::optional<std::string>& distinctId,
@@ -176,7 +175,7 @@ void PostHogClient::flush()
     g_bytes_unref(bytes);
 
     pending_ = new PendingRequest{this, message, g_cancellable_new()};
-    soup_session_send_and_read_async(session_, message, G_PRIORITY_DEFAULT, pending_->cancellable,
+    soup_session_send_and_read_async(session_.get(), message, G_PRIORITY_DEFAULT, pending_->cancellable,
                                      &PostHogClient::onSent, pending_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/InternetDateTime.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/Logger.hpp"
 #include "Platform/MainContext.hpp"
 
@@ -110,7 +111,7 @@ private:
     int failures_ = 0;
     std::chrono::steady_clock::time_point retryNotBefore_{};
 
-    SoupSession* session_ = nullptr;
+    GObjectPtr<SoupSession> session_;
     std::unique_ptr<Scheduler> ownScheduler_;
     Scheduler& scheduler_;
     ScheduledTask timedSend_;

@@ -99,11 +99,11 @@ SoftwareUpdater::SoftwareUpdater(UpdaterConfiguration configuration, UpdaterDele
                                  UpdaterUserInterface& ui)
     : configuration_(std::move(configuration)), delegate_(delegate), ui_(ui)
 {
-    session_ = soup_session_new_with_options("timeout", kRequestTimeoutSeconds, "user-agent", "TolmMarkdown",
-                                             nullptr);
+    session_.reset(soup_session_new_with_options("timeout", kRequestTimeoutSeconds, "user-agent", "TolmMarkdown",
+                                                 nullptr));
     if (configuration_.tlsDatabase != nullptr) {
         g_object_ref(configuration_.tlsDatabase);
-        soup_session_set_tls_database(session_, configuration_.tlsDatabase);
+        soup_session_set_tls_database(session_.get(), configuration_.tlsDatabase);
     }
 }
 
@@ -116,7 +116,6 @@ SoftwareUpdater::~SoftwareUpdater()
     if (timer_ != 0) {
         g_source_remove(timer_);
     }
-    g_object_unref(session_);
     g_clear_object(&configuration_.tlsDatabase);
 }
 
@@ -179,7 +178,7 @@ void SoftwareUpdater::fetch(bool userInitiated)
     soup_message_set_flags(message, SOUP_MESSAGE_NO_REDIRECT);
     request_ = new Request(this);
     request_->message = message;
-    soup_session_send_async(session_, message, G_PRIORITY_DEFAULT, request_->cancellable, &Request::onSent,
+    soup_session_send_async(session_.get(), message, G_PRIORITY_DEFAULT, request_->cancellable, &Request::onSent,
                             request_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AvailableUpdate.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/Logger.hpp"
 #include "Platform/UpdaterDelegate.hpp"
 #include "Platform/UpdaterUserInterface.hpp"
@@ -65,7 +66,7 @@ private:
     UpdaterDelegate& delegate_;
     UpdaterUserInterface& ui_;
     Logger logger_{"updates"};
-    SoupSession* session_ = nullptr;
+    GObjectPtr<SoupSession> session_;
     unsigned timer_ = 0;
 
     Phase phase_ = Phase::idle;

@@ -3,9 +3,9 @@
 namespace tolm::screens {
 
 OnboardingFlow::OnboardingFlow(OnboardingSession& session, SettingsViewSettings& settings,
-                               usage::UsageAnalytics* analytics, usage::UsageScheduler scheduler,
+                               usage::UsageAnalytics* analytics, platform::Scheduler& scheduler,
                                std::function<void()> onOpenEditorSettings)
-    : session_(session), settings_(settings), analytics_(analytics), scheduler_(std::move(scheduler)),
+    : session_(session), settings_(settings), analytics_(analytics), scheduler_(scheduler),
       onOpenEditorSettings_(std::move(onOpenEditorSettings))
 {
 }
@@ -24,10 +24,7 @@ void OnboardingFlow::choose(session::OnboardingOutcome outcome)
         return;
     }
     // The pause lets the sheet finish closing before a panel opens over the window.
-    scheduler_(kPanelPause, [alive = std::weak_ptr<bool>(alive_), this, outcome] {
-        if (!alive.lock()) {
-            return;
-        }
+    panel_ = scheduler_.postAfter(kPanelPause, [this, outcome] {
         if (outcome == session::OnboardingOutcome::openFile) {
             session_.presentOpenFilePanel();
         } else {

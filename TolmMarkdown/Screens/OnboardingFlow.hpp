@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
 #include "Session/OnboardingOutcome.hpp"
 #include "Screens/OnboardingSession.hpp"
 #include "Screens/SettingsViewSettings.hpp"
@@ -7,7 +8,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 namespace tolm::screens {
 
@@ -19,7 +19,7 @@ public:
     static constexpr std::chrono::milliseconds kPanelPause{300};
 
     OnboardingFlow(OnboardingSession& session, SettingsViewSettings& settings, usage::UsageAnalytics* analytics,
-                   usage::UsageScheduler scheduler, std::function<void()> onOpenEditorSettings = {});
+                   platform::Scheduler& scheduler, std::function<void()> onOpenEditorSettings = {});
 
     OnboardingFlow(const OnboardingFlow&) = delete;
     OnboardingFlow& operator=(const OnboardingFlow&) = delete;
@@ -39,9 +39,9 @@ private:
     OnboardingSession& session_;
     SettingsViewSettings& settings_;
     usage::UsageAnalytics* analytics_;
-    usage::UsageScheduler scheduler_;
+    platform::Scheduler& scheduler_;
     std::function<void()> onOpenEditorSettings_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::ScheduledTask panel_;
 };
 
 } // namespace tolm::screens

@@ -11,8 +11,9 @@ constexpr double kWidth = SettingsFrameLimits::kContentWidth;
 } // namespace
 
 SettingsWindowFrameCoordinator::SettingsWindowFrameCoordinator(SettingsFrameWindow& window,
-                                                               platform::Observable<double>& height, usage::UsageScheduler scheduler)
-    : window_(window), height_(height), scheduler_(std::move(scheduler))
+                                                               platform::Observable<double>& height,
+                                                               platform::Scheduler& scheduler)
+    : window_(window), height_(height), scheduler_(scheduler)
 {
 }
 
@@ -51,11 +52,7 @@ void SettingsWindowFrameCoordinator::apply()
         }
         if (!didSchedule_) {
             didSchedule_ = true;
-            scheduler_(kFirstSizingDelay, [alive = std::weak_ptr<bool>(alive_), this, limits] {
-                if (alive.lock()) {
-                    finishInitialSizing(limits);
-                }
-            });
+            firstSizing_ = scheduler_.postAfter(kFirstSizingDelay, [this, limits] { finishInitialSizing(limits); });
         }
     }
     applying_ = false;

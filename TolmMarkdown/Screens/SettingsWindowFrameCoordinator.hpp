@@ -1,12 +1,11 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
 #include "Screens/SettingsFrameLimits.hpp"
 #include "Screens/SettingsFrameWindow.hpp"
-#include "Usage/UsageAnalytics.hpp"
 
 #include <chrono>
-#include <memory>
 
 namespace tolm::screens {
 
@@ -21,7 +20,8 @@ public:
     // Sizes and heights within this many points are left as they are.
     static constexpr double kTolerance = 1;
 
-    SettingsWindowFrameCoordinator(SettingsFrameWindow& window, platform::Observable<double>& height, usage::UsageScheduler scheduler);
+    SettingsWindowFrameCoordinator(SettingsFrameWindow& window, platform::Observable<double>& height,
+                                   platform::Scheduler& scheduler);
 
     SettingsWindowFrameCoordinator(const SettingsWindowFrameCoordinator&) = delete;
     SettingsWindowFrameCoordinator& operator=(const SettingsWindowFrameCoordinator&) = delete;
@@ -36,11 +36,11 @@ private:
 
     SettingsFrameWindow& window_;
     platform::Observable<double>& height_;
-    usage::UsageScheduler scheduler_;
+    platform::Scheduler& scheduler_;
     bool applying_ = false;
     bool didSchedule_ = false;
     bool didFinishInitial_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::ScheduledTask firstSizing_;
 };
 
 } // namespace tolm::screens

@@ -27,8 +27,9 @@ std::unique_ptr<platform::DefaultsStore> chooseDefaults(bool uiTest)
 AppServices::AppServices(LaunchArguments arguments) : AppServices(std::move(arguments), Environment{}) {}
 
 AppServices::AppServices(LaunchArguments arguments, Environment environment)
-    : arguments_(std::move(arguments)), scheduler_(std::move(environment.scheduler)),
-      self_(std::make_shared<AppServices*>(this))
+    : arguments_(std::move(arguments)),
+      ownScheduler_(environment.scheduler != nullptr ? nullptr : std::make_unique<platform::MainContextScheduler>()),
+      scheduler_(environment.scheduler != nullptr ? *environment.scheduler : *ownScheduler_), self_(std::make_shared<AppServices*>(this))
 {
     appearanceMonitor_ = environment.desktopAppearance
                              ? std::make_unique<AppearanceMonitor>(environment.desktopAppearance())
@@ -52,7 +53,7 @@ AppServices::AppServices(LaunchArguments arguments, Environment environment)
                                           usage::PostHogUsageTransport::create(environment.bundle, false));
     }
     analytics_ = std::make_shared<usage::UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
-                                                  usage::UsageDefaultsKeys{}, scheduler_);
+                                                         scheduler_);
 
     updates_->configure(environment.bundle);
 
@@ -171,19 +172,12 @@ void AppServices::receiveAppURLs(const std::vector<std::string>& urls)
 
 void AppServices::applicationDidBecomeActive()
 {
-    if (activationPending_) {
+    if (activation_) {
         return;
     }
-    activationPending_ = true;
-    scheduler_(std::chrono::milliseconds(0), [weak = std::weak_ptr<AppServices*>(self_)] {
-        const auto held = weak.lock();
-        if (!held) {
-            return;
-        }
-        AppServices& services = **held;
-        services.activationPending_ = false;
-        const auto session = services.focusedSession_.get().lock();
-        services.analytics_->sessionStarted(session ? session->usageWorkspaceMode() : "empty", false);
+    activation_ = scheduler_.post([this] {
+        const auto session = focusedSession_.get().lock();
+        analytics_->sessionStarted(session ? session->usageWorkspaceMode() : "empty", false);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/BundleInfo.hpp"
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/DesktopAppearance.hpp"
+#include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
 #include "Services/AppDelegate.hpp"
 #include "Services/AppearanceMonitor.hpp"
@@ -40,7 +41,8 @@ public:
         // None: the analytics transport of the bundle, if it carries one.
         std::function<std::shared_ptr<usage::UsageEventSink>(const platform::BundleInfo&)> makeSink;
         usage::UsageClock clock = [] { return std::chrono::system_clock::now(); };
-        usage::UsageScheduler scheduler = usage::UsageAnalytics::mainLoopScheduler();
+        // None: the services' own, on the thread's default main context. Must outlive the services.
+        platform::Scheduler* scheduler = nullptr;
     };
 
     explicit AppServices(LaunchArguments arguments);
@@ -89,6 +91,8 @@ private:
     std::shared_ptr<FocusedSession> startedFocusedSession() const;
 
     LaunchArguments arguments_;
+    std::unique_ptr<platform::MainContextScheduler> ownScheduler_;
+    platform::Scheduler& scheduler_;
     // The one store the three stores and the analytics keep their values in.
     std::unique_ptr<platform::DefaultsStore> defaults_;
 
@@ -105,9 +109,8 @@ private:
     platform::Observable<bool> didConsumeInitial_{false};
     platform::Observable<std::weak_ptr<FocusedSession>> focusedSession_;
 
-    usage::UsageScheduler scheduler_;
-    bool activationPending_ = false;
-    // Handlers and scheduled work hold this weakly: they do nothing once the services are gone.
+    platform::ScheduledTask activation_;
+    // The delegate's handlers hold this weakly: they do nothing once the services are gone.
     std::shared_ptr<AppServices*> self_;
 };
 

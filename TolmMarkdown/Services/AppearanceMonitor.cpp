@@ -12,8 +12,6 @@ AppearanceMonitor::AppearanceMonitor(std::unique_ptr<platform::DesktopAppearance
     connection_ = desktop_->signalChanged().connect([this] { themeChanged(); });
 }
 
-AppearanceMonitor::~AppearanceMonitor() { connection_.disconnect(); }
-
 void AppearanceMonitor::themeChanged()
 {
     std::erase_if(steps_, [](const platform::ScheduledTask& step) { return !step; });

@@ -3,8 +3,7 @@
 #include "Platform/DesktopAppearance.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
-
-#include <sigc++/connection.h>
+#include "Platform/ScopedConnection.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +19,6 @@ public:
     // Listens to the desktop portal.
     AppearanceMonitor();
     explicit AppearanceMonitor(std::unique_ptr<platform::DesktopAppearance> desktop);
-    ~AppearanceMonitor();
 
     AppearanceMonitor(const AppearanceMonitor&) = delete;
     AppearanceMonitor& operator=(const AppearanceMonitor&) = delete;
@@ -33,7 +31,7 @@ private:
 
     std::unique_ptr<platform::DesktopAppearance> desktop_;
     platform::Observable<std::int64_t> epoch_{0};
-    sigc::connection connection_;
+    platform::ScopedConnection connection_;
     platform::MainContextScheduler scheduler_;
     // One step per notification; dropped with the monitor, so none runs after it.
     std::vector<platform::ScheduledTask> steps_;

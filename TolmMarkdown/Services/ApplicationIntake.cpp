@@ -18,9 +18,4 @@ ApplicationIntake::ApplicationIntake(Gio::Application& application, AppDelegate&
         });
 }
 
-ApplicationIntake::~ApplicationIntake()
-{
-    connection_.disconnect();
-}
-
 } // namespace tolm::services

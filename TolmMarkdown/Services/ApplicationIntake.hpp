@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "Services/AppDelegate.hpp"
 
 #include <giomm/application.h>
-#include <sigc++/connection.h>
 
 namespace tolm::services {
 
@@ -14,13 +14,12 @@ namespace tolm::services {
 class ApplicationIntake {
 public:
     ApplicationIntake(Gio::Application& application, AppDelegate& delegate);
-    ~ApplicationIntake();
 
     ApplicationIntake(const ApplicationIntake&) = delete;
     ApplicationIntake& operator=(const ApplicationIntake&) = delete;
 
 private:
-    sigc::connection connection_;
+    platform::ScopedConnection connection_;
 };
 
 } // namespace tolm::services

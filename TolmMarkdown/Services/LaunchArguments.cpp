@@ -1,5 +1,7 @@
 #include "Services/LaunchArguments.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gio/gio.h>
 
 namespace tolm::services {
@@ -9,11 +11,10 @@ namespace {
 // path against the working folder), as a URI text GApplication takes as is.
 std::string argumentURI(const char* argument)
 {
-    GFile* file = g_file_new_for_commandline_arg(argument);
-    char* uri = g_file_get_uri(file);
+    const platform::GObjectPtr<GFile> file(g_file_new_for_commandline_arg(argument));
+    char* uri = g_file_get_uri(file.get());
     std::string text = uri != nullptr ? uri : "";
     g_free(uri);
-    g_object_unref(file);
     return text;
 }
 

@@ -28,6 +28,9 @@ public:
     // Cancels the pending check and stops watching.
     void stop();
 
+    // Holds back the watch's events until the pause is dropped.
+    [[nodiscard]] platform::DocumentWatcher::Pause pause() { return watcher_.pause(); }
+
     // Starts the settle delay afresh, replacing a pending check.
     void scheduleCheck();
 

@@ -21,6 +21,7 @@ public:
 
     void watchDocument() override;
     void stopWatchingDocument() override;
+    [[nodiscard]] platform::DocumentWatcher::Pause pauseForOwnWrite() override { return monitor_.pause(); }
     void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                               const std::optional<std::string>& previousHeadingID,
                               const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path) override;

@@ -4,6 +4,7 @@
 #include "Rendering/HTMLRenderer.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/AtomicTextWrite.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -21,10 +22,13 @@ bool DocumentSaving::save()
         return true;
     }
     const std::string written = savedForm(document.draft.value_or(document.source), document.source);
-    if (const auto saved = writeTextAtomically(written, document.url); !saved) {
-        s.alert.set(SessionAlert::make("Couldn't save", "The document is still open. " + saved.error().message()));
-        s.services().usage.operationFailed("save", "failed", true);
-        return false;
+    {
+        const auto ownWrite = s.documentWatching().pauseForOwnWrite();
+        if (const auto saved = writeTextAtomically(written, document.url); !saved) {
+            s.alert.set(SessionAlert::make("Couldn't save", "The document is still open. " + saved.error().message()));
+            s.services().usage.operationFailed("save", "failed", true);
+            return false;
+        }
     }
 
     const bool editingLike = isEditingLike(s.interaction.get());
@@ -36,7 +40,7 @@ bool DocumentSaving::save()
     document.modifiedAt = platform::Date::now();
     s.document.set(std::move(document));
 
-    // The watcher's own report of this write finds the text already known.
+    // What is on disk now; a later change is measured against it.
     s.seenDiskRevision = written;
     s.diskSnapshot.reset();
     if (s.interaction.get() == DocumentInteraction::externalChange) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DocumentWatcher.hpp"
 #include "Rendering/HeadingItem.hpp"
 
 #include <optional>
@@ -16,6 +17,9 @@ public:
     virtual ~DocumentWatching() = default;
     virtual void watchDocument() = 0;
     virtual void stopWatchingDocument() = 0;
+    // While the result is held the watch reports nothing: the program's own
+    // save never comes back as a change made by another program.
+    [[nodiscard]] virtual platform::DocumentWatcher::Pause pauseForOwnWrite() = 0;
     virtual void restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,
                                       const std::optional<std::string>& previousHeadingID,
                                       const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path) = 0;

@@ -54,14 +54,12 @@ void FolderScans::scan(const std::shared_ptr<workspace::ListedFolder>& folder, b
     Request request{folder, generation, opensInitialDocument, std::move(source)};
     folder->scanTask = s.services().scheduler.runInBackground(
         [url = folder->url, options, watch = std::weak_ptr<bool>(running)]() -> Outcome {
-            try {
-                return {workspace::FileTreeBuilder::build(url, options, [&watch] { return watch.expired(); }), false};
-            } catch (const workspace::FileTreeBuilder::Cancelled&) {
-                return {std::nullopt, true};
-            } catch (...) {
-                // Missing, not a folder or not listable: the folder failed.
-                return {std::nullopt, false};
+            auto built = workspace::FileTreeBuilder::build(url, options, [&watch] { return watch.expired(); });
+            if (built) {
+                return {std::move(*built), false};
             }
+            // Missing, not a folder or not listable: the folder failed.
+            return {std::nullopt, built.error() == workspace::FileTreeBuilder::Failure::cancelled};
         },
         [this, lifetime = std::weak_ptr<bool>(alive_), running, request = std::move(request)](Outcome outcome) {
             if (lifetime.expired()) return;

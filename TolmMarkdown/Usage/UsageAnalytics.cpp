@@ -3,31 +3,15 @@
 #include "Platform/UUIDText.hpp"
 #include "Usage/UsageText.hpp"
 
-#include <glib.h>
-
 #include <utility>
 
 namespace tolm::usage {
 
-UsageScheduler UsageAnalytics::mainLoopScheduler()
-{
-    return [](std::chrono::milliseconds delay, std::function<void()> work) {
-        using Work = std::function<void()>;
-        g_timeout_add_full(
-            G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
-            +[](gpointer data) -> gboolean {
-                (*static_cast<Work*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new Work(std::move(work)), +[](gpointer data) { delete static_cast<Work*>(data); });
-    };
-}
-
 UsageAnalytics::UsageAnalytics(platform::DefaultsStore& defaults, UsageEnvironment environment, UsageClock now,
-                               std::shared_ptr<UsageEventSink> sink, UsageDefaultsKeys keys,
-                               UsageScheduler scheduler)
+                               std::shared_ptr<UsageEventSink> sink, platform::Scheduler& scheduler,
+                               UsageDefaultsKeys keys)
     : defaults_(defaults), environment_(std::move(environment)), now_(std::move(now)), sink_(std::move(sink)),
-      keys_(std::move(keys)), scheduler_(std::move(scheduler))
+      keys_(std::move(keys)), scheduler_(scheduler)
 {
 }
 
@@ -206,12 +190,7 @@ void UsageAnalytics::searchUsed(std::string_view scope, std::string_view mode, s
 void UsageAnalytics::readingAppearanceChanged(std::string_view key, std::string_view value)
 {
     pendingAppearance_.insert_or_assign(std::string(key), std::string(value));
-    const std::int64_t token = ++appearanceToken_;
-    scheduler_(kAppearanceDelay, [this, alive = std::weak_ptr<bool>(alive_), token] {
-        if (alive.lock() && appearanceToken_ == token) {
-            flushReadingAppearance();
-        }
-    });
+    appearanceFlush_ = scheduler_.postAfter(kAppearanceDelay, [this] { flushReadingAppearance(); });
 }
 
 void UsageAnalytics::flushReadingAppearance()

@@ -2,6 +2,7 @@
 
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/InternetDateTime.hpp"
+#include "Platform/MainContext.hpp"
 #include "Usage/UsageEnvironment.hpp"
 #include "Usage/UsageEventSchema.hpp"
 #include "Usage/UsageEventSink.hpp"
@@ -19,8 +20,6 @@
 namespace tolm::usage {
 
 using UsageClock = std::function<platform::SystemTime()>;
-// Runs `work` once on the main loop after `delay`.
-using UsageScheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> work)>;
 
 // The defaults keys the recorder keeps its state under.
 struct UsageDefaultsKeys {
@@ -38,12 +37,9 @@ public:
     static constexpr std::chrono::seconds kSessionTimeout{1800};
     static constexpr std::chrono::milliseconds kAppearanceDelay{800};
 
-    // The scheduler that uses the default GLib main context.
-    static UsageScheduler mainLoopScheduler();
-
+    // `scheduler` must outlive the recorder.
     UsageAnalytics(platform::DefaultsStore& defaults, UsageEnvironment environment, UsageClock now,
-                   std::shared_ptr<UsageEventSink> sink, UsageDefaultsKeys keys = {},
-                   UsageScheduler scheduler = mainLoopScheduler());
+                   std::shared_ptr<UsageEventSink> sink, platform::Scheduler& scheduler, UsageDefaultsKeys keys = {});
 
     UsageAnalytics(const UsageAnalytics&) = delete;
     UsageAnalytics& operator=(const UsageAnalytics&) = delete;
@@ -87,7 +83,7 @@ private:
     UsageClock now_;
     std::shared_ptr<UsageEventSink> sink_;
     UsageDefaultsKeys keys_;
-    UsageScheduler scheduler_;
+    platform::Scheduler& scheduler_;
 
     bool isEnabled_ = false;
     bool didEmitLaunch_ = false;
@@ -96,11 +92,10 @@ private:
     std::set<std::string> searchKeys_;
     std::set<std::string> failureKeys_;
     std::set<std::string> engagedKeys_;
-    std::int64_t appearanceToken_ = 0;
     std::map<std::string, std::string, std::less<>> pendingAppearance_;
     std::map<std::string, std::string, std::less<>> emittedAppearance_;
-    // Scheduled work holds this weakly and does nothing once it is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Each change replaces the pending flush, so a burst is reported once it settles.
+    platform::ScheduledTask appearanceFlush_;
 };
 
 } // namespace tolm::usage

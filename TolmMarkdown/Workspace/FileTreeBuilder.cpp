@@ -1,7 +1,6 @@
 #include "Workspace/FileTreeBuilder.hpp"
 
 #include "Platform/Logger.hpp"
-#include "Rendering/DocumentLoadError.hpp"
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/PathHelpers.hpp"
 
@@ -26,6 +25,10 @@ namespace tolm::workspace::FileTreeBuilder {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Unwind a scan from any depth; build() turns them into its failures.
+struct Cancelled {};
+struct RootUnreadable {};
 
 const platform::Logger& workspaceLog()
 {
@@ -112,13 +115,12 @@ public:
         const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.followsLinks ? 0 : O_NOFOLLOW);
         const int descriptor = ::openat(folder.parent, folder.openPath.c_str(), flags);
         if (descriptor < 0) {
-            return unreadable(folder, depth, errno);
+            return unreadable(depth);
         }
         Directory directory(::fdopendir(descriptor));
         if (!directory) {
-            const int error = errno;
             ::close(descriptor);
-            return unreadable(folder, depth, error);
+            return unreadable(depth);
         }
 
         std::vector<FileNode> nodes;
@@ -127,7 +129,7 @@ public:
             const dirent* entry = ::readdir(directory.get());
             if (entry == nullptr) {
                 if (errno != 0) {
-                    return unreadable(folder, depth, errno);
+                    return unreadable(depth);
                 }
                 break;
             }
@@ -196,11 +198,10 @@ private:
     }
 
     // The root must be listable; below it an unreadable folder is left out.
-    std::vector<FileNode> unreadable(const Folder& folder, int depth, int error) const
+    std::vector<FileNode> unreadable(int depth) const
     {
         if (depth == 0) {
-            throw fs::filesystem_error("Cannot list the folder", folder.listedPath,
-                                       std::error_code(error, std::generic_category()));
+            throw RootUnreadable();
         }
         workspaceLog().error("Skipped unreadable directory");
         return {};
@@ -230,7 +231,8 @@ const std::set<std::string, std::less<>>& ignoredDirectoryNames()
     return names;
 }
 
-FileTreeResult build(const fs::path& root, const FileTreeOptions& options, const std::function<bool()>& isCancelled)
+tl::expected<FileTreeResult, Failure> build(const fs::path& root, const FileTreeOptions& options,
+                                            const std::function<bool()>& isCancelled)
 {
     std::error_code error;
     const fs::path given = root.native().find('\0') == std::string::npos ? fs::absolute(root, error) : fs::path();
@@ -240,18 +242,25 @@ FileTreeResult build(const fs::path& root, const FileTreeOptions& options, const
     }
     struct stat info {};
     if (error || boundary.empty() || ::stat(boundary.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        throw rendering::DocumentLoadError::notFound();
+        return tl::unexpected(Failure::notFound);
     }
 
     const std::string listedPath = rendering::standardizedPath(given).native();
     Scanner scanner(options, boundary.native(), isCancelled);
-    std::vector<FileNode> children = scanner.scan({AT_FDCWD, given.native(), true, listedPath, boundary.native()}, 0);
+    std::vector<FileNode> children;
+    try {
+        children = scanner.scan({AT_FDCWD, given.native(), true, listedPath, boundary.native()}, 0);
+    } catch (const Cancelled&) {
+        return tl::unexpected(Failure::cancelled);
+    } catch (const RootUnreadable&) {
+        return tl::unexpected(Failure::unreadable);
+    }
     std::string name = fs::path(listedPath).filename().native();
     if (name.empty()) {
         name = listedPath;
     }
-    return {FileNode{std::move(name), listedPath, true, std::move(children)}, scanner.fileCount(),
-            scanner.didHitLimit()};
+    return FileTreeResult{FileNode{std::move(name), listedPath, true, std::move(children)}, scanner.fileCount(),
+                          scanner.didHitLimit()};
 }
 
 } // namespace tolm::workspace::FileTreeBuilder

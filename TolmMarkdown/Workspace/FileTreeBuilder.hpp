@@ -3,7 +3,8 @@
 #include "Workspace/FileTreeOptions.hpp"
 #include "Workspace/FileTreeResult.hpp"
 
-#include <exception>
+#include <tl/expected.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,9 +14,11 @@
 // and stateless; several scans may run at once on any threads.
 namespace tolm::workspace::FileTreeBuilder {
 
-// Thrown when the cancellation probe answers true; no partial tree is kept.
-struct Cancelled : std::exception {
-    const char* what() const noexcept override { return "The folder scan was cancelled."; }
+// Why a scan gave no tree; no partial tree is ever kept.
+enum class Failure {
+    notFound,    // the root is missing or not a folder
+    unreadable,  // the root cannot be listed
+    cancelled,   // the cancellation probe answered true
 };
 
 // Names skipped, folder or file, when generated directories are ignored.
@@ -26,11 +29,9 @@ const std::set<std::string, std::less<>>& ignoredDirectoryNames();
 // point out are skipped, each real folder is entered once), folders first,
 // then names in a file manager's order under every locale.
 //
-// Throws DocumentLoadError::notFound() when the root is missing or not a
-// folder, std::filesystem::filesystem_error when the root cannot be listed,
-// and Cancelled once `isCancelled` answers true (asked before each folder
-// and each entry). A subfolder that cannot be listed is logged and left out.
-FileTreeResult build(const std::filesystem::path& root, const FileTreeOptions& options,
-                     const std::function<bool()>& isCancelled);
+// `isCancelled` is asked before each folder and each entry. A subfolder that
+// cannot be listed is logged and left out; the root must be listable.
+tl::expected<FileTreeResult, Failure> build(const std::filesystem::path& root, const FileTreeOptions& options,
+                                            const std::function<bool()>& isCancelled);
 
 } // namespace tolm::workspace::FileTreeBuilder

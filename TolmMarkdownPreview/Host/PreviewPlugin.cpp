@@ -35,21 +35,21 @@ std::filesystem::path PreviewPlugin::defaultLocation()
     return program.parent_path().parent_path() / "lib" / "TolmMarkdownPreview.so";
 }
 
-std::variant<PreviewPlugin, std::string> PreviewPlugin::load(const std::filesystem::path& location)
+tl::expected<PreviewPlugin, std::string> PreviewPlugin::load(const std::filesystem::path& location)
 {
     if (location.empty()) {
-        return std::string("the plug-in's location is unknown");
+        return tl::unexpected(std::string("the plug-in's location is unknown"));
     }
     void* module = dlopen(location.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* reason = dlerror();
-        return "cannot load " + location.string() + (reason != nullptr ? ": " + std::string(reason) : "");
+        return tl::unexpected("cannot load " + location.string() + (reason != nullptr ? ": " + std::string(reason) : ""));
     }
     auto entry = reinterpret_cast<TolmPreviewEntry>(dlsym(module, TOLM_PREVIEW_ENTRY_SYMBOL));
     const TolmPreviewPlugin* table = entry != nullptr ? entry() : nullptr;
     if (table == nullptr || table->api_version != TOLM_PREVIEW_API_VERSION) {
         dlclose(module);
-        return location.string() + " is not a preview plug-in of this version";
+        return tl::unexpected(location.string() + " is not a preview plug-in of this version");
     }
     return PreviewPlugin(module, table);
 }
@@ -66,7 +66,7 @@ PreviewPlugin::~PreviewPlugin()
     }
 }
 
-std::variant<PreviewDocument, std::string> PreviewPlugin::preview(const std::filesystem::path& file) const
+tl::expected<PreviewDocument, std::string> PreviewPlugin::preview(const std::filesystem::path& file) const
 {
     const TolmPreviewRequest request{file.c_str()};
     TolmPreviewReply* answered = nullptr;
@@ -74,7 +74,7 @@ std::variant<PreviewDocument, std::string> PreviewPlugin::preview(const std::fil
         &request, [](TolmPreviewReply* reply, void* slot) { *static_cast<TolmPreviewReply**>(slot) = reply; },
         &answered);
     if (answered == nullptr) {
-        return std::string("the plug-in gave no reply");
+        return tl::unexpected(std::string("the plug-in gave no reply"));
     }
     const std::unique_ptr<TolmPreviewReply, ReplyDeleter> reply(answered, ReplyDeleter{table_});
 
@@ -85,8 +85,9 @@ std::variant<PreviewDocument, std::string> PreviewPlugin::preview(const std::fil
     size_t size = 0;
     switch (table_->reply_data(reply.get(), &data, &size)) {
     case TOLM_PREVIEW_OK: break;
-    case TOLM_PREVIEW_INAPPLICABLE_STRING_ENCODING: return std::string("the page is not valid in its text encoding");
-    default: return std::string("the plug-in could not produce the page");
+    case TOLM_PREVIEW_INAPPLICABLE_STRING_ENCODING:
+        return tl::unexpected(std::string("the page is not valid in its text encoding"));
+    default: return tl::unexpected(std::string("the plug-in could not produce the page"));
     }
     document.page = bytesText(data, size);
     document.title = nonNull(table_->reply_title(reply.get()));

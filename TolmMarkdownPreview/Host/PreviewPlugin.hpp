@@ -2,9 +2,10 @@
 
 #include "TolmMarkdownPreview/TolmMarkdownPreview.h"
 
+#include <tl/expected.hpp>
+
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace tolm::preview {
@@ -36,7 +37,7 @@ public:
 
     // Loads the module and checks its interface version; the error text says
     // why it could not be used.
-    static std::variant<PreviewPlugin, std::string> load(const std::filesystem::path& location);
+    static tl::expected<PreviewPlugin, std::string> load(const std::filesystem::path& location);
 
     PreviewPlugin(PreviewPlugin&& other) noexcept;
     PreviewPlugin& operator=(PreviewPlugin&&) = delete;
@@ -45,7 +46,7 @@ public:
     ~PreviewPlugin();
 
     // Asks for the preview of `file` and produces its data.
-    std::variant<PreviewDocument, std::string> preview(const std::filesystem::path& file) const;
+    tl::expected<PreviewDocument, std::string> preview(const std::filesystem::path& file) const;
 
 private:
     PreviewPlugin(void* module, const TolmPreviewPlugin* table) : module_(module), table_(table) {}

@@ -5,6 +5,7 @@
 #include "TolmMarkdownPreview/Host/PreviewPlugin.hpp"
 
 #include <glib.h>
+#include <tl/expected.hpp>
 
 #include <cstdio>
 #include <iostream>
@@ -31,14 +32,14 @@ std::string fileLocation(const std::filesystem::path& file)
 
 // Written beside the destination and renamed over it, so that a reader never
 // finds half a preview; a device such as /dev/null is written in place.
-std::string writeFile(const std::filesystem::path& output, const tolm::preview::PreviewDocument& document,
-                      const std::string& location)
+tl::expected<void, std::string> writeFile(const std::filesystem::path& output,
+                                          const tolm::preview::PreviewDocument& document, const std::string& location)
 {
     std::ostringstream page;
     tolm::preview::writeMHTML(page, document, location);
     const auto written = tolm::platform::writeFileAtomically(output, page.view(), std::filesystem::perms(0644));
     if (!written) {
-        return "cannot write " + output.string() + ": " + written.error().message();
+        return tl::unexpected("cannot write " + output.string() + ": " + written.error().message());
     }
     return {};
 }
@@ -58,20 +59,20 @@ int main(int argc, char** argv)
         return fail(std::string("cannot locate ") + argv[1] + ": " + error.message());
     }
 
-    auto plugin = tolm::preview::PreviewPlugin::load(tolm::preview::PreviewPlugin::defaultLocation());
-    if (const auto* reason = std::get_if<std::string>(&plugin)) {
-        return fail(*reason);
+    const auto plugin = tolm::preview::PreviewPlugin::load(tolm::preview::PreviewPlugin::defaultLocation());
+    if (!plugin) {
+        return fail(plugin.error());
     }
-    auto preview = std::get<tolm::preview::PreviewPlugin>(plugin).preview(file);
-    if (const auto* reason = std::get_if<std::string>(&preview)) {
-        return fail(*reason);
+    const auto preview = plugin->preview(file);
+    if (!preview) {
+        return fail(preview.error());
     }
-    const auto& document = std::get<tolm::preview::PreviewDocument>(preview);
+    const tolm::preview::PreviewDocument& document = *preview;
     const std::string location = fileLocation(file);
 
     if (argc == 3) {
-        const std::string problem = writeFile(argv[2], document, location);
-        return problem.empty() ? 0 : fail(problem);
+        const auto written = writeFile(argv[2], document, location);
+        return written ? 0 : fail(written.error());
     }
     tolm::preview::writeMHTML(std::cout, document, location);
     std::cout.flush();

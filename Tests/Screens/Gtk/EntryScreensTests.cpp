@@ -6,6 +6,7 @@
 #include "Support/FakeOnboardingSession.hpp"
 #include "Support/FakeScreenSession.hpp"
 #include "Support/GtkEnvironment.hpp"
+#include "Support/ManualScheduler.hpp"
 #include "Support/RecordingUsageSink.hpp"
 #include "Support/WidgetLookup.hpp"
 
@@ -165,13 +166,11 @@ protected:
     {
         DefaultsFixture::SetUp();
         preferences = std::make_unique<services::PreferenceStore>(*defaults);
-        analytics = test::recorderInto(*defaults, sink);
+        analytics = test::recorderInto(*defaults, sink, scheduler);
         session = std::make_unique<test::FakeOnboardingSession>(*preferences, *analytics);
         settings = std::make_unique<SettingsViewSettings>(*defaults);
         flow = std::make_unique<OnboardingFlow>(
-            *session, *settings, analytics.get(),
-            [this](std::chrono::milliseconds, std::function<void()> work) { pending.push_back(std::move(work)); },
-            [this] { session->calls.push_back("open settings"); });
+            *session, *settings, analytics.get(), scheduler, [this] { session->calls.push_back("open settings"); });
         view = std::make_unique<OnboardingView>(*flow);
         shown = std::make_unique<ShownScreen>(*view);
     }
@@ -180,12 +179,12 @@ protected:
 
     Gtk::Button* button(const char* name) { return findByName<Gtk::Button>(*view, name); }
 
+    test::ManualScheduler scheduler;
     std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
     std::unique_ptr<services::PreferenceStore> preferences;
     std::unique_ptr<usage::UsageAnalytics> analytics;
     std::unique_ptr<test::FakeOnboardingSession> session;
     std::unique_ptr<SettingsViewSettings> settings;
-    std::vector<std::function<void()>> pending;
     std::unique_ptr<OnboardingFlow> flow;
     std::unique_ptr<OnboardingView> view;
     std::unique_ptr<ShownScreen> shown;
@@ -210,7 +209,7 @@ TEST_F(OnboardingViewTest, ReturnOpensAFolderOnlyOnTheStartPage)
     EXPECT_TRUE(session->calls.empty());
     test::click(button("onboarding.continue"));
     view->activate_action("onboarding.default");
-    for (auto& work : pending) work();
+    scheduler.advance(OnboardingFlow::kPanelPause);
     EXPECT_THAT(session->calls, ElementsAre("finish open_folder caller-opens", "folder panel"));
 }
 
@@ -230,7 +229,7 @@ TEST_F(OnboardingViewTest, TheButtonsTakeTheirExits)
     test::click(button("onboarding.editorSetup"));
     EXPECT_THAT(session->calls, ElementsAre("finish skip", "restore", "finish open_file caller-opens",
                                             "dismiss not_offered", "open settings"));
-    EXPECT_EQ(pending.size(), 1u) << "the file panel waits for its pause";
+    EXPECT_EQ(scheduler.pendingCount(), 1u) << "the file panel waits for its pause";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Support/DefaultsFixture.hpp"
 #include "Support/FakeUpdaterUserInterface.hpp"
 #include "Support/GtkEnvironment.hpp"
+#include "Support/ManualScheduler.hpp"
 #include "Support/RecordingUsageSink.hpp"
 #include "Support/ResourceFolderOverride.hpp"
 #include "Support/WidgetLookup.hpp"
@@ -39,7 +40,7 @@ protected:
         preferences = std::make_unique<services::PreferenceStore>(*defaults);
         recents = std::make_unique<services::RecentStore>(*defaults);
         viewSettings = std::make_unique<SettingsViewSettings>(*defaults);
-        analytics = test::recorderInto(*defaults, sink);
+        analytics = test::recorderInto(*defaults, sink, scheduler);
     }
 
     void TearDown() override
@@ -55,9 +56,7 @@ protected:
     {
         window = std::make_unique<SettingsWindow>(
             SettingsWindow::Stores{*preferences, *recents, updates, *viewSettings, analytics.get()}, nullptr,
-            [this](std::chrono::milliseconds delay, std::function<void()> work) {
-                scheduled.emplace_back(delay, std::move(work));
-            });
+            &scheduler);
         window->present();
         ASSERT_TRUE(spinUntil([&] { return window->get_mapped() && findByName(*window, "settings.tabs")->get_height() > 0; }));
     }
@@ -74,13 +73,13 @@ protected:
         spinUntil([&] { return shownTab() == tag; });
     }
 
+    test::ManualScheduler scheduler;
     std::shared_ptr<test::RecordingUsageSink> sink = std::make_shared<test::RecordingUsageSink>();
     std::unique_ptr<services::PreferenceStore> preferences;
     std::unique_ptr<services::RecentStore> recents;
     std::unique_ptr<SettingsViewSettings> viewSettings;
     std::unique_ptr<usage::UsageAnalytics> analytics;
     services::UpdateService updates;
-    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
     std::unique_ptr<SettingsWindow> window;
 };
 
@@ -293,15 +292,16 @@ TEST_F(SettingsWindowTest, TheWindowOpensAtTheInitialHeightAndIsFreedByTheFirstS
     EXPECT_EQ(width, 520);
     EXPECT_GT(chrome, 0);
     EXPECT_EQ(window->contentHeight().get(), 520);
-    ASSERT_EQ(scheduled.size(), 1u);
-    EXPECT_EQ(scheduled[0].first, std::chrono::milliseconds(600));
+    ASSERT_EQ(scheduler.pendingCount(), 1u);
 
     // The title bar's height may settle by a point after the first layout.
     window->set_default_size(520, 450 + chrome);
     window->get_default_size(width, height);
     EXPECT_NEAR(height, 520 + chrome, 1) << "pinned before the first sizing";
 
-    scheduled[0].second();
+    scheduler.advance(SettingsWindowFrameCoordinator::kFirstSizingDelay - std::chrono::milliseconds(1));
+    EXPECT_FALSE(window->frame().didFinishInitial());
+    scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(window->frame().didFinishInitial());
     window->set_default_size(520, 450 + chrome);
     window->get_default_size(width, height);

@@ -38,7 +38,7 @@ protected:
         recents = std::make_unique<services::RecentStore>(*defaults);
         analytics = std::make_unique<usage::UsageAnalytics>(
             *defaults, usage::UsageEnvironment::current(), [this] { return wallClock; },
-            sink, usage::UsageDefaultsKeys{}, [](std::chrono::milliseconds, std::function<void()>) {});
+            sink, scheduler);
         analytics->setEnabled(true);
         analytics->sessionStarted("empty", true);
         recorder = std::make_unique<usage::AnalyticsUsageRecorder>(*analytics, [] { return std::nullopt; });

@@ -11,7 +11,7 @@ OnboardingSheet::OnboardingSheet(Gtk::Window& parent, session::WorkspaceSession&
                                  screens::SettingsViewSettings& viewSettings, usage::UsageAnalytics& analytics,
                                  std::function<void()> openSettings)
     : parent_(parent), session_(session),
-      flow_(actions, viewSettings, &analytics, usage::UsageAnalytics::mainLoopScheduler(),
+      flow_(actions, viewSettings, &analytics, session.services().scheduler,
             [this] { openSettingsAfterwards_ = true; }),
       openSettings_(std::move(openSettings))
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Screens/Gtk/SettingsAppearancePane.hpp"
 #include "Screens/Gtk/SettingsFrameGtkWindow.hpp"
 #include "Screens/Gtk/SettingsGeneralPane.hpp"
@@ -15,7 +17,6 @@
 #include <adwaita.h>
 #include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
-#include <sigc++/connection.h>
 
 #include <memory>
 
@@ -36,8 +37,8 @@ public:
     };
 
     // `about` fills the About tab when given; the window takes it over.
-    explicit SettingsWindow(Stores stores, Gtk::Widget* about = nullptr,
-                            usage::UsageScheduler scheduler = usage::UsageAnalytics::mainLoopScheduler());
+    // Without a `scheduler` the window schedules on the default main context.
+    explicit SettingsWindow(Stores stores, Gtk::Widget* about = nullptr, platform::Scheduler* scheduler = nullptr);
     ~SettingsWindow() override;
 
     const platform::Observable<double>& contentHeight() const { return contentHeight_; }
@@ -58,10 +59,11 @@ private:
     SettingsGeneralPane* general_;
     SettingsAppearancePane* appearance_;
     SettingsUpdatesPane* updates_;
+    std::unique_ptr<platform::MainContextScheduler> ownScheduler_;
     std::unique_ptr<SettingsFrameGtkWindow> frameWindow_;
     std::unique_ptr<SettingsWindowFrameCoordinator> coordinator_;
-    sigc::connection selectedTabChanged_;
-    sigc::connection editorSetupRequested_;
+    platform::ScopedConnection selectedTabChanged_;
+    platform::ScopedConnection editorSetupRequested_;
     guint revealTick_ = 0;
     gulong tabHandler_ = 0;
 };

@@ -9,7 +9,7 @@ namespace tolm::services {
 
 AppearanceStyles::AppearanceStyles() : provider_(gtk_css_provider_new())
 {
-    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_),
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_.get()),
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     handler_ = g_signal_connect(adw_style_manager_get_default(), "notify::dark",
                                 G_CALLBACK(&AppearanceStyles::onDarkChanged), this);
@@ -19,8 +19,7 @@ AppearanceStyles::AppearanceStyles() : provider_(gtk_css_provider_new())
 AppearanceStyles::~AppearanceStyles()
 {
     g_signal_handler_disconnect(adw_style_manager_get_default(), handler_);
-    gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_));
-    g_object_unref(provider_);
+    gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_.get()));
 }
 
 std::string AppearanceStyles::styleSheet(bool dark)
@@ -41,7 +40,7 @@ void AppearanceStyles::onDarkChanged(GObject*, GParamSpec*, gpointer self)
 void AppearanceStyles::load()
 {
     const std::string css = styleSheet(adw_style_manager_get_dark(adw_style_manager_get_default()));
-    gtk_css_provider_load_from_data(provider_, css.c_str(), static_cast<gssize>(css.size()));
+    gtk_css_provider_load_from_data(provider_.get(), css.c_str(), static_cast<gssize>(css.size()));
 }
 
 } // namespace tolm::services

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -25,7 +27,7 @@ private:
     static void onDarkChanged(GObject* manager, GParamSpec* property, gpointer self);
     void load();
 
-    GtkCssProvider* provider_;
+    platform::GObjectPtr<GtkCssProvider> provider_;
     gulong handler_ = 0;
 };
 

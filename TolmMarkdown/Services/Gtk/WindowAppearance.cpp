@@ -22,13 +22,6 @@ WindowAppearance::WindowAppearance(const PreferenceStore& preferences, const App
     }
 }
 
-WindowAppearance::~WindowAppearance()
-{
-    shown_.disconnect();
-    preferenceChanged_.disconnect();
-    epochChanged_.disconnect();
-}
-
 void WindowAppearance::applyAppearanceToAllWindows(AppearancePreference preference, const AppearanceMonitor& monitor)
 {
     adw_style_manager_set_color_scheme(adw_style_manager_get_default(), isDark(preference, monitor)

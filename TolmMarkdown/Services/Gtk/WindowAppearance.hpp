@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/AppearancePreference.hpp"
 #include "Services/PreferenceStore.hpp"
 
 #include <gtkmm/widget.h>
-#include <sigc++/connection.h>
 
 namespace tolm::services {
 
@@ -20,7 +20,6 @@ namespace tolm::services {
 class WindowAppearance {
 public:
     WindowAppearance(const PreferenceStore& preferences, const AppearanceMonitor& monitor, Gtk::Widget& content);
-    ~WindowAppearance();
 
     WindowAppearance(const WindowAppearance&) = delete;
     WindowAppearance& operator=(const WindowAppearance&) = delete;
@@ -30,9 +29,9 @@ public:
 private:
     const PreferenceStore& preferences_;
     const AppearanceMonitor& monitor_;
-    sigc::connection shown_;
-    sigc::connection preferenceChanged_;
-    sigc::connection epochChanged_;
+    platform::ScopedConnection shown_;
+    platform::ScopedConnection preferenceChanged_;
+    platform::ScopedConnection epochChanged_;
 };
 
 } // namespace tolm::services

@@ -15,11 +15,6 @@ UsageMonitor::UsageMonitor(session::WorkspaceSession& session, Environment envir
 {
 }
 
-UsageMonitor::~UsageMonitor()
-{
-    awakeChanged_.disconnect();
-}
-
 void UsageMonitor::start()
 {
     if (started_) {

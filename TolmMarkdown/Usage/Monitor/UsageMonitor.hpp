@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Usage/ReadingEngagementClock.hpp"
 
-#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <cstdint>
@@ -44,7 +44,6 @@ public:
     };
 
     UsageMonitor(session::WorkspaceSession& session, Environment environment);
-    ~UsageMonitor() override;
 
     UsageMonitor(const UsageMonitor&) = delete;
     UsageMonitor& operator=(const UsageMonitor&) = delete;
@@ -87,7 +86,7 @@ private:
     std::int64_t findToken_ = 0;
     platform::ScheduledTask sidebarPending_;
     platform::ScheduledTask findPending_;
-    sigc::connection awakeChanged_;
+    platform::ScopedConnection awakeChanged_;
     bool onboardingNoted_ = false;
     bool conflictNoted_ = false;
 };
