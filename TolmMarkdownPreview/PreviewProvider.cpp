@@ -1,8 +1,8 @@
 #include "TolmMarkdownPreview/PreviewProvider.hpp"
 
 #include "Platform/FileReading.hpp"
-#include "Rendering/BundleResources.hpp"
-#include "Rendering/UTF8Validation.hpp"
+#include "Platform/BundleResources.hpp"
+#include "Platform/UTF8Validation.hpp"
 #include "TolmMarkdownPreview/FinderPreviewHTML.hpp"
 
 #include <utility>
@@ -15,14 +15,14 @@ constexpr std::size_t kMaximumStylesheetBytes = 16 * 1024 * 1024;
 
 std::string webStylesheet()
 {
-    const std::filesystem::path directory = rendering::bundleResourceDirectory();
+    const std::filesystem::path directory = platform::bundleResourceDirectory();
     if (directory.empty()) {
         return {};
     }
     auto read = platform::readRegularFile(directory / "Web" / "reader.css", kMaximumStylesheetBytes);
     auto* contents = std::get_if<platform::BoundedRead>(&read);
     if (!contents || contents->fileSize > static_cast<std::int64_t>(kMaximumStylesheetBytes) ||
-        !rendering::isStrictUTF8(contents->bytes)) {
+        !platform::isStrictUTF8(contents->bytes)) {
         return {};
     }
     return std::move(contents->bytes);
@@ -68,7 +68,7 @@ PreviewReply::Data PreviewProvider::previewData(PreviewReply& reply, const std::
         std::string contentType = replyContentType(attachment.typeIdentifier);
         reply.attachments.push_back({std::move(attachment.key), std::move(attachment.data), std::move(contentType)});
     }
-    if (!rendering::isStrictUTF8(result.page)) {
+    if (!platform::isStrictUTF8(result.page)) {
         return PreviewDataError::fileReadInapplicableStringEncoding;
     }
     return std::move(result.page);
@@ -78,7 +78,7 @@ const std::string& PreviewProvider::stylesheet()
 {
     // Computed once per process, also when the first requests race.
     static const std::string text = [] {
-        const std::string& root = rendering::readerStylesheet();
+        const std::string& root = platform::readerStylesheet();
         return root.empty() ? webStylesheet() : root;
     }();
     return text;

@@ -9,7 +9,7 @@
 #include "Reader/Gtk/ArticlePDFExporter.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/PageShell.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -139,7 +139,7 @@ void htmlPage(benchmark::State& state)
     const ExportedArticleHTML::Shell shell{"light", "serif", false, 17, 800, 1.6};
     std::size_t bytes = 0;
     for (auto _ : state) {
-        bytes = exportedHTMLPage(setup->body, setup->root, rendering::readerStylesheet(), shell).size();
+        bytes = exportedHTMLPage(setup->body, setup->root, platform::readerStylesheet(), shell).size();
     }
     state.counters["pageBytes"] = static_cast<double>(bytes);
 }
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
                       .bodyHTML;
     ReadingPageRequest request;
     request.snapshot = {1, "light", 17, 800, 1.6, "serif", false, setup->root.string()};
-    request.html = pageHTML(setup->body, request.snapshot, "en", rendering::readerStylesheet());
+    request.html = pageHTML(setup->body, request.snapshot, "en", platform::readerStylesheet());
     setup->view = std::make_unique<ReadingWebView>(setup->environment, request);
     GtkWidget* window = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);

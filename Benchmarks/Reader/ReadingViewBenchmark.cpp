@@ -6,7 +6,7 @@
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/PageShell.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +62,7 @@ ReadingPageRequest requestFor(const Page& page, double fontSize)
 {
     ReadingPageRequest request;
     request.snapshot = {++views->generation, "light", fontSize, 800, 1.6, "serif", false, views->root.string()};
-    request.html = pageHTML(page.body, request.snapshot, "en", readerStylesheet());
+    request.html = pageHTML(page.body, request.snapshot, "en", platform::readerStylesheet());
     return request;
 }
 

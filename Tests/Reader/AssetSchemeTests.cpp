@@ -1,6 +1,6 @@
 #include "Reader/AssetScheme.hpp"
 
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ protected:
 
 TEST_F(AssetSchemeTest, ServesBundleFilesByTheirLastPathComponent)
 {
-    const auto script = rendering::bundleResourceData("highlight.min.js");
-    const auto stylesheet = rendering::bundleResourceData("reader.css");
+    const auto script = platform::bundleResourceData("highlight.min.js");
+    const auto stylesheet = platform::bundleResourceData("reader.css");
     ASSERT_TRUE(script && stylesheet) << "the bundle is not laid out";
 
     const AssetResponse scriptAnswer = answerAssetRequest("tolmmarkdown-asset://bundle/highlight.min.js", {});

@@ -56,7 +56,8 @@ void PortalDesktopAppearance::onBus(GObject*, GAsyncResult* result, gpointer dat
         G_DBUS_SIGNAL_FLAGS_NONE, &PortalDesktopAppearance::onSettingChanged, self, nullptr);
     g_dbus_connection_call(connection, kPortalName, kPortalPath, kSettingsInterface, "Read",
                            g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), G_VARIANT_TYPE("(v)"),
-                           G_DBUS_CALL_FLAGS_NONE, -1, self->cancellable_.get(), &PortalDesktopAppearance::onRead, self);
+                           G_DBUS_CALL_FLAGS_NONE, -1, self->cancellable_.get(), &PortalDesktopAppearance::onRead,
+                           self);
 }
 
 void PortalDesktopAppearance::onRead(GObject* source, GAsyncResult* result, gpointer data)

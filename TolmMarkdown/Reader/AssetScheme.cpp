@@ -2,7 +2,7 @@
 
 #include "Platform/FileReading.hpp"
 #include "Platform/ImageTypes.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Rendering/PathHelpers.hpp"
 
 #include <glib.h>
@@ -67,7 +67,7 @@ AssetResponse bundleFile(std::string_view path)
         path.remove_suffix(1);
     }
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    auto bytes = rendering::bundleResourceData(name);
+    auto bytes = platform::bundleResourceData(name);
     if (!bytes) {
         return notFound();
     }

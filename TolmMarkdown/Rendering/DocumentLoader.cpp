@@ -2,7 +2,7 @@
 
 #include "Platform/UnicodeText.hpp"
 #include "Rendering/PathHelpers.hpp"
-#include "Rendering/UTF8Validation.hpp"
+#include "Platform/UTF8Validation.hpp"
 
 #include <sys/stat.h>
 
@@ -79,7 +79,7 @@ std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
     if (text.starts_with(kByteOrderMark)) {
         text.erase(0, kByteOrderMark.size());
     }
-    if (!isStrictUTF8(text)) {
+    if (!platform::isStrictUTF8(text)) {
         return DocumentLoadError::unsupportedEncoding();
     }
     return text;

@@ -2,7 +2,7 @@
 
 #include "Platform/UnicodeText.hpp"
 #include "Rendering/PercentEncoding.hpp"
-#include "Rendering/UTF8Validation.hpp"
+#include "Platform/UTF8Validation.hpp"
 
 #include <sys/stat.h>
 
@@ -198,7 +198,7 @@ bool sameComponent(std::string_view a, std::string_view b)
     if (a == b) {
         return true;
     }
-    if ((platform::isASCII(a) && platform::isASCII(b)) || !isStrictUTF8(a) || !isStrictUTF8(b)) {
+    if ((platform::isASCII(a) && platform::isASCII(b)) || !platform::isStrictUTF8(a) || !platform::isStrictUTF8(b)) {
         return false;
     }
     const auto composedA = platform::composedForm(a);

@@ -1,6 +1,6 @@
 #include "Rendering/PercentEncoding.hpp"
 
-#include "Rendering/UTF8Validation.hpp"
+#include "Platform/UTF8Validation.hpp"
 
 #include <optional>
 
@@ -43,7 +43,7 @@ std::optional<std::string> percentDecoded(std::string_view text)
         decoded.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!isStrictUTF8(decoded)) {
+    if (!platform::isStrictUTF8(decoded)) {
         return std::nullopt;
     }
     return decoded;

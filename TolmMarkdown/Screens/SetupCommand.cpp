@@ -1,6 +1,6 @@
 #include "Screens/SetupCommand.hpp"
 
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 
 #include <system_error>
 
@@ -26,7 +26,7 @@ std::string setupCommand(const std::filesystem::path& script)
 
 std::optional<std::string> bundledSetupCommand()
 {
-    const auto script = rendering::bundleResourcePath(kSetupScriptName, kSetupScriptExtension);
+    const auto script = platform::bundleResourcePath(kSetupScriptName, kSetupScriptExtension);
     if (!script) {
         return std::nullopt;
     }

@@ -29,7 +29,8 @@ AppServices::AppServices(LaunchArguments arguments) : AppServices(std::move(argu
 AppServices::AppServices(LaunchArguments arguments, Environment environment)
     : arguments_(std::move(arguments)),
       ownScheduler_(environment.scheduler != nullptr ? nullptr : std::make_unique<platform::MainContextScheduler>()),
-      scheduler_(environment.scheduler != nullptr ? *environment.scheduler : *ownScheduler_), self_(std::make_shared<AppServices*>(this))
+      scheduler_(environment.scheduler != nullptr ? *environment.scheduler : *ownScheduler_),
+      self_(std::make_shared<AppServices*>(this))
 {
     appearanceMonitor_ = environment.desktopAppearance
                              ? std::make_unique<AppearanceMonitor>(environment.desktopAppearance())

@@ -1,6 +1,6 @@
 #include "Services/HelpDocument.hpp"
 
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 
 #include <glib.h>
 
@@ -53,7 +53,7 @@ std::optional<std::filesystem::path> helpDocumentURL(const std::vector<std::stri
 
 std::optional<std::filesystem::path> helpDocumentURL()
 {
-    return helpDocumentURL(preferredLocalizations(), rendering::bundleResourceDirectory());
+    return helpDocumentURL(preferredLocalizations(), platform::bundleResourceDirectory());
 }
 
 std::vector<std::string> preferredLocalizations()

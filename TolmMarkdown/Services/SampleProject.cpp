@@ -1,6 +1,6 @@
 #include "Services/SampleProject.hpp"
 
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 
 #include <glib.h>
 
@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> sampleProjectResourceURL(const std::filesys
 
 std::optional<std::filesystem::path> sampleProjectResourceURL()
 {
-    return sampleProjectResourceURL(rendering::bundleResourceDirectory());
+    return sampleProjectResourceURL(platform::bundleResourceDirectory());
 }
 
 tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleProject(const std::filesystem::path& dataHome,
@@ -86,7 +86,7 @@ tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleP
 
 tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleProject()
 {
-    return prepareSampleProject(g_get_user_data_dir(), rendering::bundleResourceDirectory());
+    return prepareSampleProject(g_get_user_data_dir(), platform::bundleResourceDirectory());
 }
 
 } // namespace tolm::services

@@ -2,7 +2,7 @@
 
 #include "Platform/AtomicFileWrite.hpp"
 #include "Platform/Logger.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -150,7 +150,7 @@ void ExportCommands::writeHTMLExport(const Path& destination, const Shell& shell
     std::erase_if(tasks_, [](const platform::ScheduledTask& task) { return !task; });
     tasks_.push_back(session_.services().scheduler.runInBackground(
         [build = buildPage_, body = document->rendered.bodyHTML, root = session_.renderRoot(document->url),
-         stylesheet = rendering::readerStylesheet(), shell] { return build(body, root, stylesheet, shell); },
+         stylesheet = platform::readerStylesheet(), shell] { return build(body, root, stylesheet, shell); },
         [this, snapshot, destination](std::string page) {
             constexpr std::string_view title = "Could not save the HTML";
             if (!stillCurrent(snapshot)) {

@@ -43,7 +43,8 @@ tl::expected<PreviewPlugin, std::string> PreviewPlugin::load(const std::filesyst
     void* module = dlopen(location.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* reason = dlerror();
-        return tl::unexpected("cannot load " + location.string() + (reason != nullptr ? ": " + std::string(reason) : ""));
+        return tl::unexpected("cannot load " + location.string() +
+                              (reason != nullptr ? ": " + std::string(reason) : ""));
     }
     auto entry = reinterpret_cast<TolmPreviewEntry>(dlsym(module, TOLM_PREVIEW_ENTRY_SYMBOL));
     const TolmPreviewPlugin* table = entry != nullptr ? entry() : nullptr;

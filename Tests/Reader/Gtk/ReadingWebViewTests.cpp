@@ -1,7 +1,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 
 #include "Reader/PageShell.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
@@ -79,7 +79,7 @@ protected:
         ReadingPageRequest request;
         request.snapshot = {++shared->generation, "light", 17, 800, 1.6, "serif", false,
                             shared->folder.path().string()};
-        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", rendering::readerStylesheet());
+        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", platform::readerStylesheet());
         request.onNavigate = [](const std::string& uri) { shared->navigated.push_back(uri); };
         request.onScroll = [](double fraction) { shared->fractions.push_back(fraction); };
         return request;

@@ -1,7 +1,7 @@
 #include "App/Gtk/ReadingArea.hpp"
 
 #include "Reader/PageShell.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Screens/Gtk/EmptyLibraryView.hpp"
 #include "Screens/Gtk/ErrorStateView.hpp"
 #include "Services/AppearanceMonitor.hpp"
@@ -81,7 +81,7 @@ reader::ReadingPageRequest ReadingArea::pageRequest() const
         preferences_, monitor_, animationsOff(), document.generation,
         reader::imageRootPath(document.url, session_.folderServices().listedFolderContaining(document.url)));
     request.html = reader::pageHTML(document.rendered.bodyHTML, request.snapshot, reader::pageLanguage(),
-                                    rendering::readerStylesheet());
+                                    platform::readerStylesheet());
     request.pendingHeading = session_.pendingHeading.get();
     request.pendingFraction = session_.pendingFraction.get();
     request.scrollToken = session_.scrollToken.get();

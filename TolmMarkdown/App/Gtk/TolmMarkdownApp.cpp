@@ -8,7 +8,7 @@
 #include "Platform/BundleInfo.hpp"
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/SoftwareUpdater.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Screens/Gtk/SettingsWindow.hpp"
 #include "Screens/SettingsViewSettings.hpp"
 #include "Services/Gtk/AppearanceStyles.hpp"
@@ -79,7 +79,7 @@ void TolmMarkdownApp::startup()
     adw_init();
     // Our icon from the resources, also when running from the build tree.
     Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-        ->add_search_path((rendering::bundleResourceDirectory() / "icons").string());
+        ->add_search_path((platform::bundleResourceDirectory() / "icons").string());
     Gtk::Window::set_default_icon_name("app.tolmmarkdown");
     styles_ = std::make_unique<services::AppearanceStyles>();
     WindowStyles::install();

@@ -7,7 +7,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
 #include "Reader/PageShell.hpp"
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Screens/FailedOpenRecovery.hpp"
 #include "Screens/Gtk/EmptyLibraryView.hpp"
 #include "Screens/Gtk/ErrorStateView.hpp"
@@ -466,7 +466,7 @@ ReadingPageRequest ReaderScreen::readingRequest()
     ReadingPageRequest request;
     request.snapshot =
         readingSnapshot(s.services().preferences, appearance_, reduceMotion(), document.generation, rootPath());
-    request.html = pageHTML(document.rendered.bodyHTML, request.snapshot, pageLanguage(), rendering::readerStylesheet());
+    request.html = pageHTML(document.rendered.bodyHTML, request.snapshot, pageLanguage(), platform::readerStylesheet());
     request.pendingHeading = s.pendingHeading.get();
     request.pendingFraction = s.pendingFraction.get();
     request.scrollToken = s.scrollToken.get();
@@ -491,7 +491,7 @@ ReadingPageRequest ReaderScreen::previewRequest()
     ReadingPageRequest request;
     request.snapshot = readingSnapshot(s.services().preferences, appearance_, reduceMotion(),
                                        s.previewSnapshotGeneration.get(), rootPath());
-    request.html = pageHTML(s.previewBodyHTML.get(), request.snapshot, pageLanguage(), rendering::readerStylesheet());
+    request.html = pageHTML(s.previewBodyHTML.get(), request.snapshot, pageLanguage(), platform::readerStylesheet());
     request.pendingHeading = s.previewHeading.get();
     request.scrollToken = s.previewScrollToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };

@@ -1,6 +1,6 @@
 #include "Screens/Gtk/SetupCommandControl.hpp"
 
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Screens/SetupCommand.hpp"
 
@@ -34,7 +34,7 @@ SetupCommandControl::SetupCommandControl(usage::UsageAnalytics* analytics)
     append(*note("If you confirm, Markdown files edited in Claude Code, Cursor, and Windsurf open in Tolm Markdown. "
                  "The same command can turn that off or uninstall it. It does not change your documents. VS Code "
                  "and JetBrains are not configured. Copy the command again after you move or replace the app."));
-    if (isDevelopmentBuild(rendering::bundleResourceDirectory())) {
+    if (isDevelopmentBuild(platform::bundleResourceDirectory())) {
         append(*note("This is a development build. The command stops working when that build is replaced."));
     }
 }

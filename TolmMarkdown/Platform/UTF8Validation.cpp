@@ -1,9 +1,9 @@
-#include "Rendering/UTF8Validation.hpp"
+#include "Platform/UTF8Validation.hpp"
 
 #include <cstdint>
 #include <cstring>
 
-namespace tolm::rendering {
+namespace tolm::platform {
 
 bool isStrictUTF8(std::string_view bytes)
 {
@@ -62,4 +62,4 @@ bool isStrictUTF8(std::string_view bytes)
     return true;
 }
 
-} // namespace tolm::rendering
+} // namespace tolm::platform

@@ -1,14 +1,14 @@
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 
 #include "Platform/FileReading.hpp"
 #include "Platform/Logger.hpp"
-#include "Rendering/UTF8Validation.hpp"
+#include "Platform/UTF8Validation.hpp"
 
 #include <cstdlib>
 #include <system_error>
 #include <variant>
 
-namespace tolm::rendering {
+namespace tolm::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,8 +22,8 @@ std::optional<std::string> readResource(std::string_view name, std::string_view 
     if (!path) {
         return std::nullopt;
     }
-    auto read = platform::readRegularFile(*path, kMaximumResourceBytes);
-    auto* contents = std::get_if<platform::BoundedRead>(&read);
+    auto read = readRegularFile(*path, kMaximumResourceBytes);
+    auto* contents = std::get_if<BoundedRead>(&read);
     if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumResourceBytes)) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ const std::string& readerStylesheet()
     static const std::string stylesheet = [] {
         std::string text = bundleResourceText("reader", "css");
         if (text.empty()) {
-            platform::Logger("file").warning("The reader stylesheet could not be read");
+            Logger("file").warning("The reader stylesheet could not be read");
         }
         return text;
     }();
@@ -100,4 +100,4 @@ std::optional<std::string> bundleResourceData(std::string_view fileName)
     return readResource(fileName.substr(0, dot), fileName.substr(dot + 1));
 }
 
-} // namespace tolm::rendering
+} // namespace tolm::platform

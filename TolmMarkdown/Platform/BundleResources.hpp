@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolm::rendering {
+namespace tolm::platform {
 
 // The application's resource directory: $TOLM_MARKDOWN_RESOURCES when set,
 // else share/tolm-markdown beside the program's bin/ folder (the same shape
@@ -28,4 +28,4 @@ std::string bundleResourceText(std::string_view name, std::string_view extension
 // resource "katex.min" with the extension "js"), or nothing.
 std::optional<std::string> bundleResourceData(std::string_view fileName);
 
-} // namespace tolm::rendering
+} // namespace tolm::platform

@@ -1,4 +1,4 @@
-#include "Rendering/BundleResources.hpp"
+#include "Platform/BundleResources.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace tolm::rendering {
+namespace tolm::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -107,4 +107,4 @@ TEST(BundleResourceDirectory, DefaultsToTheShareFolderBesideThePrograms)
 }
 
 } // namespace
-} // namespace tolm::rendering
+} // namespace tolm::platform
