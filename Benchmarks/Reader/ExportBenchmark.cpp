@@ -1,7 +1,10 @@
 // Exports the 2,000,000-byte document from a reading view as a PDF on light
 // and on dark pages and builds its HTML export page, beside printing the same
 // page straight to a PDF file (no preparation, no redraw), in one run. A
-// 5 ms main-loop tick measures the longest stall during each.
+// 5 ms main-loop tick measures the longest stall during each. Every print
+// starts on a page at rest (its diagrams drawn), and the plain print runs
+// between the two exports after an untimed one, so no case pays for the
+// page's first typesetting or WebKit's first print.
 
 #include "BenchmarkInput.hpp"
 #include "Platform/FileReading.hpp"
@@ -18,7 +21,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -68,6 +73,28 @@ void spinUntil(const std::function<bool()>& done)
     }
 }
 
+// Waits until every diagram of the page is drawn (or has failed).
+void waitForPageAtRest(WebKitWebView* view)
+{
+    bool atRest = false;
+    while (!atRest) {
+        bool answered = false;
+        webkit_web_view_evaluate_javascript(
+            view, "!document.querySelector('.mermaid:not(.rendered):not(.failed)')", -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* reply = static_cast<std::pair<bool*, bool*>*>(data);
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                    *reply->second = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+                    g_object_unref(value);
+                }
+                *reply->first = true;
+                delete reply;
+            },
+            new std::pair<bool*, bool*>(&answered, &atRest));
+        spinUntil([&] { return answered; });
+    }
+}
+
 struct Setup {
     QuietEnvironment environment;
     std::unique_ptr<ReadingWebView> view;
@@ -81,6 +108,7 @@ void exportPDF(benchmark::State& state, bool darkPages)
     double stall = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
+        waitForPageAtRest(setup->view->webView());
         std::optional<ArticlePDFExporter::Result> result;
         StallWatch watch;
         const auto start = Clock::now();
@@ -99,38 +127,49 @@ void exportPDF(benchmark::State& state, bool darkPages)
     state.counters["maxStallMs"] = stall;
 }
 
-// The same page printed to a file with the same paper, and the file read back.
+// The page printed to `file` with the export's paper, and the file read back; false when nothing came out.
+bool printStraightToFile(const std::filesystem::path& file)
+{
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    bool finished = false;
+    WebKitPrintOperation* operation = webkit_print_operation_new(setup->view->webView());
+    GtkPrintSettings* settings = ArticlePDFExporter::newPDFPrintSettings(uri);
+    GtkPageSetup* pageSetup = ArticlePDFExporter::newPDFPageSetup();
+    webkit_print_operation_set_print_settings(operation, settings);
+    webkit_print_operation_set_page_setup(operation, pageSetup);
+    g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, bool* done) { *done = true; }),
+                     &finished);
+    webkit_print_operation_print(operation);
+    spinUntil([&] { return finished; });
+    const auto read = platform::readRegularFile(file, 1u << 30);
+    g_object_unref(settings);
+    g_object_unref(pageSetup);
+    g_object_unref(operation);
+    g_free(uri);
+    std::filesystem::remove(file);
+    return std::holds_alternative<platform::BoundedRead>(read);
+}
+
+std::filesystem::path printedFile()
+{
+    return std::filesystem::temp_directory_path() / "tolm-export-benchmark.pdf";
+}
+
 void printOnly(benchmark::State& state)
 {
-    const auto file = std::filesystem::temp_directory_path() / "tolm-export-benchmark.pdf";
-    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     double stall = 0;
     for (auto _ : state) {
-        bool finished = false;
+        waitForPageAtRest(setup->view->webView());
         StallWatch watch;
         const auto start = Clock::now();
-        WebKitPrintOperation* operation = webkit_print_operation_new(setup->view->webView());
-        GtkPrintSettings* settings = ArticlePDFExporter::newPDFPrintSettings(uri);
-        GtkPageSetup* pageSetup = ArticlePDFExporter::newPDFPageSetup();
-        webkit_print_operation_set_print_settings(operation, settings);
-        webkit_print_operation_set_page_setup(operation, pageSetup);
-        g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, bool* done) { *done = true; }),
-                         &finished);
-        webkit_print_operation_print(operation);
-        spinUntil([&] { return finished; });
-        const auto read = platform::readRegularFile(file, 1u << 30);
+        const bool printed = printStraightToFile(printedFile());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        g_object_unref(settings);
-        g_object_unref(pageSetup);
-        g_object_unref(operation);
-        if (!std::holds_alternative<platform::BoundedRead>(read)) {
+        if (!printed) {
             state.SkipWithError("no printed file");
             return;
         }
         stall = std::max(stall, watch.longestMilliseconds());
     }
-    g_free(uri);
-    std::filesystem::remove(file);
     state.counters["maxStallMs"] = stall;
 }
 
@@ -173,9 +212,15 @@ int main(int argc, char** argv)
     gtk_window_present(GTK_WINDOW(window));
     spinUntil([] { return setup->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
 
-    benchmark::RegisterBenchmark("PrintToFileOnly/2MB", printOnly)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    waitForPageAtRest(setup->view->webView());
+    if (!printStraightToFile(printedFile())) {
+        std::cerr << "the untimed first print made no file\n";
+        return 1;
+    }
+
     benchmark::RegisterBenchmark("ExportPDF/light/2MB", exportPDF, false)
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("PrintToFileOnly/2MB", printOnly)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("ExportPDF/dark/2MB", exportPDF, true)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

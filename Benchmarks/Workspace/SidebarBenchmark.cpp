@@ -1,7 +1,8 @@
 // The sidebar over a generated tree of 5,000 Markdown files in 500 folders:
-// the scan itself, then on the main thread the time from the scan's result
-// to the sidebar drawn (folders collapsed, then all expanded), and the work
-// of each filter keystroke. Needs a display (run under xvfb-run).
+// the scan itself, then the main thread's work from the scan's result to the
+// sidebar drawn (folders collapsed, then all expanded), and the work of each
+// filter keystroke up to its frame drawn. Needs a display (run under
+// xvfb-run).
 
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/MainContext.hpp"
@@ -14,6 +15,7 @@
 #include "Support/FakeFolderServices.hpp"
 #include "Support/FakeTextClipboard.hpp"
 #include "Support/FakeUsageRecorder.hpp"
+#include "Support/FrameWait.hpp"
 #include "Workspace/FileTreeBuilder.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -24,8 +26,8 @@
 #include <gtkmm/window.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,8 +37,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr int kRounds = 5;
 
@@ -77,16 +77,46 @@ void drain()
     }
 }
 
-// Main-thread time of one change: the sidebar's rebuild and the layout and
-// drawing that follow it.
-double timeChange(tolm::workspace::SidebarView& view, const std::function<void()>& change)
+// CPU time of this (the main) thread: the work itself, without the waits for
+// the next frame nor the time other processes of a busy machine take.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Main-thread work of one change: the sidebar's update, then the layout and
+// drawing of the frame that shows it.
+struct Timing {
+    double update = 0;
+    double frame = 0;
+};
+
+Timing timeChange(tolm::workspace::SidebarView& view, const std::function<void()>& change)
 {
     drain();
-    const auto start = Clock::now();
+    const double start = threadMilliseconds();
     change();
     view.rebuildNow();
     drain();
-    return Milliseconds(Clock::now() - start).count();
+    const double updated = threadMilliseconds();
+    tolm::test::waitForFrame(GTK_WIDGET(view.gobj()));
+    drain();
+    return {updated - start, threadMilliseconds() - updated};
+}
+
+void report(const std::string& label, const std::vector<Timing>& timings)
+{
+    std::vector<double> updates;
+    std::vector<double> frames;
+    std::vector<double> totals;
+    for (const auto& timing : timings) {
+        updates.push_back(timing.update);
+        frames.push_back(timing.frame);
+        totals.push_back(timing.update + timing.frame);
+    }
+    std::printf("  %-38s %8.2f %8.2f %8.2f ms\n", label.c_str(), median(updates), median(frames), median(totals));
 }
 
 void collapseAll(tolm::session::WorkspaceSession& session) { session.expandedPaths.set({}); }
@@ -164,40 +194,43 @@ int main()
         drain();
 
         std::vector<double> scans;
-        std::vector<double> collapsed;
-        std::vector<double> expanded;
-        std::vector<std::vector<double>> keystrokes;
+        std::vector<Timing> idle;
+        std::vector<Timing> collapsed;
+        std::vector<Timing> expanded;
+        std::vector<std::vector<Timing>> keystrokes;
         const std::vector<std::string> queries{"c", "ch", "cha", "chapter 3", "chapter 3x", ""};
         int fileCount = 0;
         for (int round = 0; round < kRounds; ++round) {
-            auto start = Clock::now();
+            const double start = threadMilliseconds();
             auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; }).value();
-            scans.push_back(Milliseconds(Clock::now() - start).count());
+            scans.push_back(threadMilliseconds() - start);
             fileCount = result.fileCount;
             const tolm::workspace::FileNode tree = result.root;
             listed->tree.set(std::nullopt);
             collapseAll(session);
             view->rebuildNow();
             drain();
+            idle.push_back(timeChange(*view, [] {}));
             collapsed.push_back(timeChange(*view, [&] { listed->tree.set(result.root); }));
             expanded.push_back(timeChange(*view, [&] { expandAll(session, tree); }));
             collapseAll(session);
             view->rebuildNow();
-            std::vector<double> round_keys;
+            std::vector<Timing> round_keys;
             for (const auto& query : queries) {
                 round_keys.push_back(timeChange(*view, [&] { session.sidebarQuery.set(query); }));
             }
             keystrokes.push_back(round_keys);
         }
-        std::printf("%d Markdown files in 500 folders, median of %d rounds\n", fileCount, kRounds);
+        std::printf("%d Markdown files in 500 folders, main-thread CPU time, median of %d rounds\n", fileCount, kRounds);
         std::printf("  scan (FileTreeBuilder)                 %8.2f ms\n", median(scans));
-        std::printf("  scan result to sidebar, collapsed      %8.2f ms\n", median(collapsed));
-        std::printf("  expanding every folder (5,500 rows)    %8.2f ms\n", median(expanded));
+        std::printf("  %-38s %8s %8s %8s\n", "", "update", "frame", "total");
+        report("a frame with nothing changed", idle);
+        report("scan result to sidebar, collapsed", collapsed);
+        report("expanding every folder (5,500 rows)", expanded);
         for (std::size_t index = 0; index < queries.size(); ++index) {
-            std::vector<double> times;
+            std::vector<Timing> times;
             for (const auto& round_keys : keystrokes) times.push_back(round_keys[index]);
-            std::printf("  filter \"%s\"%*s %8.2f ms\n", queries[index].c_str(),
-                        static_cast<int>(28 - queries[index].size()), "", median(times));
+            report("filter \"" + queries[index] + "\"", times);
         }
         window.destroy();
         drain();

@@ -1,6 +1,10 @@
 #include "App/MenuCommandState.hpp"
 #include "App/SidebarCommandState.hpp"
+#include "Services/AppServices.hpp"
+#include "Session/ExportCommands.hpp"
 #include "Session/WindowFixture.hpp"
+#include "Support/FakeExportPanels.hpp"
+#include "Support/FakeRenderedPageExporter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,66 @@ TEST_F(MenuCommandStateTest, WelcomeShowsTheOnboardingAgainEvenWhenShown)
     performMenuCommand(welcome, focusedOn(w));
     EXPECT_TRUE(w.session->showOnboarding.get());
     EXPECT_EQ(sets, 2);
+}
+
+} // namespace
+} // namespace tolm::app
+
+namespace tolm::app {
+namespace {
+
+TEST_F(MenuCommandStateTest, PrintAndExportRunThroughTheWindowsExportCommands)
+{
+    auto& window = openWindow();
+    test::FakeExportPanels panels;
+    std::optional<reader::ExportedArticleHTML::Shell> builtWith;
+    session::ExportCommands exports(*window.session, panels,
+                                    [&](std::string_view, const std::filesystem::path&, std::string_view,
+                                        const reader::ExportedArticleHTML::Shell& shell) {
+                                        builtWith = shell;
+                                        return std::string("<html>page</html>");
+                                    });
+    auto exporter = std::make_shared<test::FakeRenderedPageExporter>();
+    window.session->renderedPageExporter = exporter;
+    auto focused = focusedOn(window);
+    focused.exports = &exports;
+    focused.reduceMotion = true;
+    for (auto command : {print, exportPDF, exportHTML}) {
+        EXPECT_FALSE(isMenuCommandEnabled(command, focused)) << menuCommandInfo(command).action;
+    }
+
+    openAndFinish(window, "Notes.md");
+    for (auto command : {print, exportPDF, exportHTML}) {
+        EXPECT_TRUE(isMenuCommandEnabled(command, focused)) << menuCommandInfo(command).action;
+    }
+    auto& preferences = services->preferences();
+    preferences.setAppearance(services::AppearancePreference::dark);
+    preferences.setReadingType(rendering::ReadingType::mono);
+    preferences.setReadingFontSize(20);
+    preferences.setReadingWidth(preferences.readingWidth().get() + 40);
+    preferences.setLineSpacing(preferences.lineSpacing().get() + 0.1);
+
+    performMenuCommand(print, focused);
+    EXPECT_EQ(exporter->prints, 1);
+    performMenuCommand(exportHTML, focused);
+    ASSERT_EQ(panels.panels.size(), 1u);
+    EXPECT_EQ(panels.panels[0].request.title, "Export as HTML");
+    EXPECT_EQ(panels.panels[0].request.proposedName, "Notes.html");
+    panels.panels[0].chosen(files.path() / "Notes.html", false);
+    scheduler.runPosted();
+    scheduler.runAllBackgroundJobs();
+    scheduler.runPosted();
+    ASSERT_TRUE(builtWith.has_value());
+    EXPECT_EQ(*builtWith,
+              (reader::ExportedArticleHTML::Shell{"dark", "mono", true, preferences.readingFontSize().get(),
+                                                  preferences.readingWidth().get(), preferences.lineSpacing().get()}));
+    EXPECT_EQ(builtWith->fontSize, 20);
+    EXPECT_TRUE(std::filesystem::exists(files.path() / "Notes.html"));
+
+    // Without the services the HTML export has no look to give the page.
+    focused.services = nullptr;
+    EXPECT_FALSE(isMenuCommandEnabled(exportHTML, focused));
+    EXPECT_TRUE(isMenuCommandEnabled(exportPDF, focused));
 }
 
 } // namespace

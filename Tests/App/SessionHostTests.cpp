@@ -1,11 +1,17 @@
 #include "App/SessionHost.hpp"
 
+#include "App/OutlineInspector.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/FolderServices.hpp"
 #include "Support/FakeTextClipboard.hpp"
 #include "Support/FakeUsageRecorder.hpp"
 #include "Support/FakeWindowDisplay.hpp"
 #include "Support/ManualScheduler.hpp"
 #include "Support/ServicesFixture.hpp"
+#include "Support/TemporaryFolder.hpp"
+#include "Usage/Monitor/UsageMonitor.hpp"
+#include "Usage/UsageAnalytics.hpp"
+#include "Workspace/ListedFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +94,79 @@ TEST_F(SessionHostTest, TheSidebarStateIsVisibleOnlyWhileItCanBeToggled)
     session.showSidebar.set(true);
     session.focusMode.set(true);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
+}
+
+} // namespace
+} // namespace tolm::app
+
+namespace tolm::app {
+namespace {
+
+TEST_F(SessionHostTest, TheOutlineColumnShowsOnlyForAnOpenDocumentOutsideFocusMode)
+{
+    struct Case {
+        bool document;
+        bool showOutline;
+        bool focusMode;
+        bool presented;
+    };
+    const Case cases[] = {
+        {true, true, false, true},
+        {false, true, false, false},  // no document: closed, the setting kept
+        {true, false, false, false},
+        {true, true, true, false},  // focus mode closes it
+    };
+    for (const auto& c : cases) {
+        auto host = makeHost();
+        auto& session = host->session();
+        if (c.document) {
+            session::OpenDocument document;
+            document.url = "/w/a.md";
+            session.document.set(document);
+        }
+        session.showOutline.set(c.showOutline);
+        session.focusMode.set(c.focusMode);
+        EXPECT_EQ(isOutlineInspectorPresented(session), c.presented)
+            << c.document << c.showOutline << c.focusMode;
+        EXPECT_EQ(session.showOutline.get(), c.showOutline);
+    }
+}
+
+} // namespace
+} // namespace tolm::app
+
+namespace tolm::app {
+namespace {
+
+TEST_F(SessionHostTest, ASidebarSearchReportsTheFilesTheFilterKeeps)
+{
+    test::TemporaryFolder files;
+    const auto folder = files.write("Project/guide.md", "# Guide\n").parent_path();
+    files.write("Project/notes.md", "# Notes\n");
+    files.write("Project/more/notes-old.md", "# Old\n");
+    auto host = makeHost();
+    host->appear(delegate, [](const std::filesystem::path&) {});
+    services->analytics().setEnabled(true);
+    auto& session = host->session();
+    session.folderServices().openFolder(folder, "test");
+    for (int round = 0; round < 10 && scheduler.backgroundJobCount() > 0; ++round) {
+        scheduler.runAllBackgroundJobs();
+        scheduler.runPosted();
+    }
+    ASSERT_FALSE(session.folders.get().empty());
+    ASSERT_TRUE(session.folders.get().front()->tree.get().has_value());
+
+    sink->events.clear();
+    session.sidebarQuery.set("notes");
+    scheduler.advance(usage::UsageMonitor::kSearchPause);
+    ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
+    EXPECT_EQ(sink->events[0].properties.at("result_count_bucket"), usage::UsageValue::text("2_9"));
+
+    sink->events.clear();
+    session.sidebarQuery.set("guide");
+    scheduler.advance(usage::UsageMonitor::kSearchPause);
+    ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
+    EXPECT_EQ(sink->events[0].properties.at("result_count_bucket"), usage::UsageValue::text("1"));
 }
 
 } // namespace

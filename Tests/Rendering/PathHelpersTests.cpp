@@ -1,9 +1,11 @@
+#include "Rendering/PathComponents.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace tolm::rendering {
 namespace {
@@ -205,6 +207,41 @@ TEST(StandardizedPath, RemovesDotSegmentsAndTrailingSlash)
     EXPECT_EQ(standardizedPath("/../a//b"), fs::path("/a/b"));
     EXPECT_EQ(standardizedPath("/"), fs::path("/"));
     EXPECT_EQ(standardizedPath("a/../b"), fs::path("b"));
+}
+
+// The base and the appended text are standardized as their join would be.
+TEST(AppendingPathComponents, StandardizesTheJoin)
+{
+    const struct {
+        std::string_view base;
+        std::string_view relative;
+        std::string_view expected;
+    } cases[] = {
+        {"/a/b", "c/d.md", "/a/b/c/d.md"},
+        {"/a/b", "../c", "/a/c"},
+        {"/a", "../../../x", "/x"},
+        {"/", "x", "/x"},
+        {"/", "..", "/"},
+        {"/a/./b/", "./c//d/", "/a/b/c/d"},
+        {"/a/b", "/etc/passwd", "/a/b/etc/passwd"},
+        {"/a", "", "/a"},
+        {"", "a/b", "/a/b"},
+        {"", "/", ""},
+        {"x/y", "../z", "x/z"},
+        {"x/..", "a", "a"},
+        {"/a/b/", "c", "/a/b/c"},
+        {"/a//b", "c", "/a/b/c"},
+        {"/a/.", "c", "/a/c"},
+        {"/a/b/..", "c", "/a/c"},
+        {"/a/.b/..c", "d", "/a/.b/..c/d"},
+        {"/a", "b/", "/a/b"},
+        {"/a", "./b", "/a/b"},
+        {"/a", "b/..", "/a"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(appendingPathComponents(c.base, c.relative), c.expected) << c.base << " + " << c.relative;
+    }
 }
 
 } // namespace

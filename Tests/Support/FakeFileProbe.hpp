@@ -3,9 +3,9 @@
 #include "Rendering/FileProbe.hpp"
 #include "Rendering/PathHelpers.hpp"
 
-#include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolm::test {
@@ -16,31 +16,30 @@ namespace tolm::test {
 // recorded.
 class FakeFileProbe : public rendering::FileProbe {
 public:
-    std::optional<std::string> relativePath(const std::filesystem::path& url,
-                                            const std::filesystem::path& folder) override
+    std::optional<std::string> relativePath(std::string_view url, std::string_view folder) override
     {
-        questions.push_back(url.native());
-        const std::string path = rendering::standardizedPathText(url.native());
+        questions.emplace_back(url);
+        const std::string path = rendering::standardizedPathText(url);
         for (const std::string& out : outward) {
             if (path == out || path.starts_with(out + "/")) {
                 return std::nullopt;
             }
         }
-        const std::string base = rendering::standardizedPathText(folder.native());
+        const std::string base = rendering::standardizedPathText(folder);
         if (path == base) {
             return std::string();
         }
         const std::string prefix = base == "/" ? base : base + "/";
-        if (!url.is_absolute() || !path.starts_with(prefix)) {
+        if (!url.starts_with('/') || !path.starts_with(prefix)) {
             return std::nullopt;
         }
         return path.substr(prefix.size());
     }
 
-    bool isReadable(const std::filesystem::path& path) override
+    bool isReadable(std::string_view path) override
     {
-        questions.push_back(path.native());
-        return readable.contains(rendering::standardizedPathText(path.native()));
+        questions.emplace_back(path);
+        return readable.contains(rendering::standardizedPathText(path));
     }
 
     std::set<std::string> readable;

@@ -8,6 +8,7 @@ namespace tolm::services {
 class AppServices;
 }
 namespace tolm::session {
+class ExportCommands;
 class WindowCommands;
 class WindowFolders;
 class WorkspaceSession;
@@ -24,6 +25,10 @@ struct FocusedWindow {
     session::WindowFolders* folders = nullptr;
     services::AppServices* services = nullptr;
     std::optional<SidebarCommandState> sidebar;
+    // The window's print and export commands.
+    session::ExportCommands* exports = nullptr;
+    // The system asks for reduced motion (an exported page keeps it).
+    bool reduceMotion = false;
 };
 
 } // namespace tolm::app

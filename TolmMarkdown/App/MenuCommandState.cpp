@@ -1,6 +1,9 @@
 #include "App/MenuCommandState.hpp"
 
+#include "Rendering/ReadingType.hpp"
 #include "Services/AppServices.hpp"
+#include "Services/AppearancePreference.hpp"
+#include "Session/ExportCommands.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowFolders.hpp"
@@ -28,6 +31,20 @@ bool sourceEditorShown(const session::WorkspaceSession& session)
 bool hasCurrentFileTree(const FocusedWindow& focused)
 {
     return focused.session != nullptr && focused.commands != nullptr && focused.commands->currentFileTree().has_value();
+}
+
+// The exported page keeps the look the reader has now.
+reader::ExportedArticleHTML::Shell exportShell(services::AppServices& services, bool reduceMotion)
+{
+    const auto& preferences = services.preferences();
+    return {
+        .theme = services::isDark(preferences.appearance().get(), services.appearanceMonitor()) ? "dark" : "light",
+        .readingType = std::string(rendering::rawValue(preferences.readingType().get())),
+        .reduceMotion = reduceMotion,
+        .fontSize = preferences.readingFontSize().get(),
+        .width = preferences.readingWidth().get(),
+        .lineHeight = preferences.lineSpacing().get(),
+    };
 }
 
 void formatSelection(const FocusedWindow& focused, editor::MarkdownShortcut kind)
@@ -63,11 +80,12 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
         return session != nullptr;
     case removeFolder:
         return session != nullptr && session->folderServices().canRemoveSelectedFolder();
-    // No part of the program prints or exports yet.
     case print:
     case exportPDF:
+        return session != nullptr && focused.exports != nullptr && focused.exports->canExport();
     case exportHTML:
-        return false;
+        return session != nullptr && focused.services != nullptr && focused.exports != nullptr &&
+               focused.exports->canExport();
     case nextDocument:
     case previousDocument:
         return hasCurrentFileTree(focused);
@@ -192,6 +210,15 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         break;
     case save:
         session->save();
+        break;
+    case print:
+        focused.exports->printDocument();
+        break;
+    case exportPDF:
+        focused.exports->exportPDF();
+        break;
+    case exportHTML:
+        focused.exports->exportHTML(exportShell(*services, focused.reduceMotion));
         break;
     case revealInFinder:
         commands->revealDocumentInFinder();

@@ -8,8 +8,7 @@
 namespace tolm::app {
 
 // Whether a command can run for the focused window now, and the title its
-// item shows. Commands whose work no part of the program does yet (printing
-// and export) stay disabled.
+// item shows.
 bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused);
 std::string menuCommandTitle(MenuCommand command, const FocusedWindow& focused);
 

@@ -7,8 +7,29 @@
 #include "Session/DiskChanges.hpp"
 #include "Session/WorkspaceFolders.hpp"
 #include "Usage/Monitor/UsageMonitor.hpp"
+#include "Workspace/ListedFolder.hpp"
 
 namespace tolm::app {
+namespace {
+
+// The files the sidebar filter keeps over every tree the window shows.
+std::int64_t filteredFileCount(const session::WorkspaceSession& session)
+{
+    const auto countIn = [&session](const std::optional<workspace::FileNode>& tree) {
+        return tree ? static_cast<std::int64_t>(session.filteredFiles(*tree).size()) : 0;
+    };
+    const auto& folders = session.folders.get();
+    if (folders.empty()) {
+        return session.isSingleFile.get() ? countIn(session.singleFileTree.get()) : 0;
+    }
+    std::int64_t count = 0;
+    for (const auto& folder : folders) {
+        count += countIn(folder->tree.get());
+    }
+    return count;
+}
+
+} // namespace
 
 SessionHost::SessionHost(services::AppServices& services, WindowSharedParts parts, session::WindowDisplay& display)
     : services_(services)
@@ -27,8 +48,8 @@ SessionHost::SessionHost(services::AppServices& services, WindowSharedParts part
                                  .scheduler = parts.scheduler,
                                  .analytics = services_.analytics(),
                                  .applicationIsActive = parts.applicationIsActive,
-                                 // The sidebar has no filter yet.
-                                 .sidebarResultCount = [](const std::string&) -> std::int64_t { return 0; },
+                                 // The filter reads the session's query, which is the one reported.
+                                 .sidebarResultCount = [&session](const std::string&) { return filteredFileCount(session); },
                                  .sourceFindMatchCount = [&session] { return session.sourceFindMatchCount(); },
                                  .machineAwakeChanged = parts.machineAwakeChanged,
                              });

@@ -23,6 +23,8 @@ struct WindowSharedParts {
     session::UsageRecorder& usage;
     session::TextClipboard& clipboard;
     std::function<bool()> applicationIsActive;
+    // Every change of applicationIsActive().
+    sigc::signal<void(bool)>* applicationActiveChanged = nullptr;
     sigc::signal<void(bool)>* machineAwakeChanged = nullptr;
 };
 

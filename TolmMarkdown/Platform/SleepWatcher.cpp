@@ -2,30 +2,27 @@
 
 #include <gio/gio.h>
 
-
 namespace tolm::platform {
 namespace {
 
-GDBusConnection* bus(GBusType type)
+GObjectPtr<GDBusConnection> bus(GBusType type)
 {
     // No bus (a container, a test without D-Bus) only means no notices.
-    return g_bus_get_sync(type, nullptr, nullptr);
+    return GObjectPtr<GDBusConnection>(g_bus_get_sync(type, nullptr, nullptr));
 }
 
 } // namespace
 
 SleepWatcher::SleepWatcher() : SleepWatcher(nullptr, nullptr)
 {
-    GDBusConnection* system = bus(G_BUS_TYPE_SYSTEM);
-    GDBusConnection* session = bus(G_BUS_TYPE_SESSION);
-    if (system != nullptr) {
-        subscribe(system, "org.freedesktop.login1.Manager", "PrepareForSleep");
-        g_object_unref(system);
+    const auto system = bus(G_BUS_TYPE_SYSTEM);
+    const auto session = bus(G_BUS_TYPE_SESSION);
+    if (system) {
+        subscribe(system.get(), "org.freedesktop.login1.Manager", "PrepareForSleep");
     }
-    if (session != nullptr) {
-        subscribe(session, "org.freedesktop.ScreenSaver", "ActiveChanged");
-        subscribe(session, "org.gnome.ScreenSaver", "ActiveChanged");
-        g_object_unref(session);
+    if (session) {
+        subscribe(session.get(), "org.freedesktop.ScreenSaver", "ActiveChanged");
+        subscribe(session.get(), "org.gnome.ScreenSaver", "ActiveChanged");
     }
 }
 
@@ -43,8 +40,7 @@ SleepWatcher::SleepWatcher(GDBusConnection* systemBus, GDBusConnection* sessionB
 SleepWatcher::~SleepWatcher()
 {
     for (int index = 0; index < count_; ++index) {
-        g_dbus_connection_signal_unsubscribe(subscriptions_[index].bus, subscriptions_[index].id);
-        g_object_unref(subscriptions_[index].bus);
+        g_dbus_connection_signal_unsubscribe(subscriptions_[index].bus.get(), subscriptions_[index].id);
     }
 }
 
@@ -64,7 +60,7 @@ void SleepWatcher::subscribe(GDBusConnection* connection, const char* interface,
             static_cast<SleepWatcher*>(self)->awakeChanged_.emit(!sleeping);
         },
         this, nullptr);
-    subscriptions_[count_++] = Subscription{G_DBUS_CONNECTION(g_object_ref(connection)), id};
+    subscriptions_[count_++] = Subscription{GObjectPtr<GDBusConnection>::retained(connection), id};
 }
 
 } // namespace tolm::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <sigc++/signal.h>
 
 typedef struct _GDBusConnection GDBusConnection;
@@ -28,8 +30,8 @@ private:
     void subscribe(GDBusConnection* bus, const char* interface, const char* member);
 
     struct Subscription {
-        GDBusConnection* bus;
-        unsigned id;
+        GObjectPtr<GDBusConnection> bus;
+        unsigned id = 0;
     };
     Subscription subscriptions_[3]{};
     int count_ = 0;

@@ -9,26 +9,27 @@ namespace tolm::rendering {
 DiskFileProbe::DiskFileProbe() = default;
 DiskFileProbe::~DiskFileProbe() = default;
 
-std::optional<std::string> DiskFileProbe::relativePath(const std::filesystem::path& url,
-                                                       const std::filesystem::path& folder)
+std::optional<std::string> DiskFileProbe::relativePath(std::string_view path, std::string_view folder)
 {
-    auto found = folders_.find(folder.native());
-    if (found == folders_.end()) {
-        found = folders_.emplace(folder.native(), std::make_unique<FolderContainment>(folder)).first;
+    if (lastContainment_ == nullptr || folder != lastFolder_) {
+        auto found = folders_.find(folder);
+        if (found == folders_.end()) {
+            found = folders_.emplace(std::string(folder), std::make_unique<FolderContainment>(folder)).first;
+        }
+        lastFolder_ = found->first;
+        lastContainment_ = found->second.get();
     }
-    return found->second->relativePath(url);
+    return lastContainment_->relativePathOfText(path);
 }
 
-bool DiskFileProbe::isReadable(const std::filesystem::path& path)
+bool DiskFileProbe::isReadable(std::string_view path)
 {
-    auto found = readable_.find(path.native());
-    if (found == readable_.end()) {
-        // A path holding NUL would name a shorter path to the kernel.
-        const bool readable =
-            path.native().find('\0') == std::string::npos && ::access(path.c_str(), R_OK) == 0;
-        found = readable_.emplace(path.native(), readable).first;
+    // A path holding NUL would name a shorter path to the kernel.
+    if (path.find('\0') != std::string_view::npos) {
+        return false;
     }
-    return found->second;
+    pathText_.assign(path);
+    return ::access(pathText_.c_str(), R_OK) == 0;
 }
 
 } // namespace tolm::rendering

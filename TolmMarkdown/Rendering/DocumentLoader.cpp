@@ -6,7 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <vector>
 
 namespace tolm::rendering {
 namespace {
@@ -35,22 +38,39 @@ std::string lowercasedExtension(std::string_view fileName)
 
 bool hasMarkdownExtension(const std::filesystem::path& url)
 {
+    return hasMarkdownExtensionText(url.native());
+}
+
+bool hasMarkdownExtensionText(std::string_view path)
+{
     // Standardizing changes the last name only when it is "." or "..".
-    std::string_view text = url.native();
+    std::string_view text = path;
     while (text.size() > 1 && text.back() == '/') {
         text.remove_suffix(1);
     }
     std::string_view name = text.substr(text.rfind('/') + 1);
     std::string standardized;
     if (name == "." || name == "..") {
-        standardized = standardizedPathText(url.native());
+        standardized = standardizedPathText(path);
         name = std::string_view(standardized).substr(standardized.rfind('/') + 1);
     }
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot - 1 > kLongestCandidateExtension) {
         return false;
     }
-    return markdownExtensions().contains(lowercasedExtension(name));
+    // An ASCII extension is lower-cased in place: a render asks this for every link.
+    const std::string_view extension = name.substr(dot + 1);
+    std::array<char, kLongestCandidateExtension> lowered;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = extension[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return markdownExtensions().contains(lowercasedExtension(name));
+        }
+        lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    // The set's few names, compared by length first, answer faster than its tree.
+    static const std::vector<std::string_view> kNames(markdownExtensions().begin(), markdownExtensions().end());
+    return std::ranges::find(kNames, std::string_view(lowered.data(), extension.size())) != kNames.end();
 }
 
 bool isMarkdownFile(const std::filesystem::path& url)

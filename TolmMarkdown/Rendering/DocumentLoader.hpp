@@ -18,12 +18,15 @@ inline constexpr std::int64_t kMaximumDocumentBytes = 2'000'000;
 // "md", "markdown" and "mdown": the one definition of a Markdown file.
 const std::set<std::string, std::less<>>& markdownExtensions();
 
-// Whether the lower-cased extension of the path's last component (what
-// follows its last ".") is a Markdown extension. Touches no file.
 // What follows the last "." of a file name, lower-cased the same way on
 // every machine (root locale); "" without a ".".
 std::string lowercasedExtension(std::string_view fileName);
+
+// Whether the lower-cased extension of the path's last component (what
+// follows its last ".") is a Markdown extension. Touches no file.
 bool hasMarkdownExtension(const std::filesystem::path& url);
+// The same for a path's text.
+bool hasMarkdownExtensionText(std::string_view path);
 
 // A Markdown extension and not a folder; a missing file may count.
 bool isMarkdownFile(const std::filesystem::path& url);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -53,16 +54,16 @@ int lineBreakCount(std::string_view text)
     return count;
 }
 
-// Plain text of a heading or an image description: text and code as they
-// are, breaks as spaces, inline HTML left out.
-std::string plainText(platform::MarkdownNode node)
+// Appends the plain text of a heading or an image description: text and
+// code as they are, breaks as spaces, inline HTML left out.
+void appendPlainText(std::string& text, platform::MarkdownNode node)
 {
     // Most headings and descriptions are one text: no walk needed.
     const platform::MarkdownNode first = node.firstChild();
     if (first && !first.nextSibling() && first.kind() == platform::MarkdownNodeKind::text) {
-        return std::string(first.literal());
+        text.append(first.literal());
+        return;
     }
-    std::string text;
     platform::MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
         if (!step->entering) {
@@ -81,7 +82,6 @@ std::string plainText(platform::MarkdownNode node)
             break;
         }
     }
-    return text;
 }
 
 bool hasLevelOneHeading(platform::MarkdownNode document)
@@ -114,11 +114,25 @@ bool isLineBreak(platform::MarkdownNode node)
     return node && (node.kind() == platform::MarkdownNodeKind::softBreak || node.kind() == platform::MarkdownNodeKind::lineBreak);
 }
 
+// inAppLinkURL appended to `out`, its one "&" written as `ampersand`: the
+// values are percent-encoded, so "&amp;" makes it an attribute value as is.
+void appendInAppLinkURL(std::string& out, std::string_view relativePath, const std::optional<std::string>& anchor,
+                        std::string_view ampersand)
+{
+    out.append("tolmmarkdown://open?rel=");
+    appendPercentEncodedQueryValue(out, relativePath);
+    if (anchor && !anchor->empty()) {
+        out.append(ampersand);
+        out.append("anchor=");
+        appendPercentEncodedQueryValue(out, *anchor);
+    }
+}
+
 // Answers without the disk that no path lies in any folder and nothing can be read.
 class NothingOnDisk final : public FileProbe {
 public:
-    std::optional<std::string> relativePath(const fs::path&, const fs::path&) override { return std::nullopt; }
-    bool isReadable(const fs::path&) override { return false; }
+    std::optional<std::string> relativePath(std::string_view, std::string_view) override { return std::nullopt; }
+    bool isReadable(std::string_view) override { return false; }
 };
 
 class HTMLRenderer {
@@ -132,8 +146,8 @@ class HTMLRenderer {
 public:
     HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, FileProbe& probe,
                  int lineOffset, platform::MarkdownNode document)
-        : documentFolder_(documentURL.parent_path()),
-          root_(root),
+        : documentFolder_(documentURL.parent_path().native()),
+          root_(root.native()),
           probe_(probe),
           mode_(mode),
           lineOffset_(lineOffset),
@@ -152,7 +166,7 @@ public:
         const std::string id = nextHeadingID(title);
         headings_.push_back(HeadingItem{id, 1, title, std::nullopt});
         out.append("<h1 id=\"");
-        appendEscapedHTML(out, id);
+        out.append(id);
         out.append("\">");
         appendEscapedHTML(out, title);
         out.append("</h1>");
@@ -160,6 +174,13 @@ public:
 
     void renderDocument(platform::MarkdownNode document, std::string& out)
     {
+        // Most headings stand at the top level: room for them at once spares
+        // moving the list as it grows.
+        std::size_t topLevelHeadings = 0;
+        for (platform::MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
+            topLevelHeadings += child.kind() == platform::MarkdownNodeKind::heading ? 1 : 0;
+        }
+        headings_.reserve(headings_.size() + topLevelHeadings);
         platform::MarkdownWalker walker(document);
         while (const auto step = walker.next()) {
             if (step->entering) {
@@ -201,14 +222,14 @@ public:
     void renderFootnotes(std::string& out)
     {
         bool headingEmitted = false;
-        for (const std::string_view id : order_) {
-            const Note& note = notes_.find(id)->second;
+        for (const auto& [id, notePointer] : order_) {
+            const Note& note = *notePointer;
             if (!headingEmitted) {
                 headingEmitted = true;
                 const std::string headingID = nextHeadingID("Notes");
                 headings_.push_back(HeadingItem{headingID, 2, "Notes", std::nullopt});
                 out.append("<h2 id=\"");
-                appendEscapedHTML(out, headingID);
+                out.append(headingID);
                 out.append("\">Notes</h2>");
             }
             out.append("<p id=\"fn-");
@@ -404,19 +425,20 @@ private:
 
     void enterHeading(platform::MarkdownNode node, std::string& out)
     {
-        std::string text = plainText(node);
-        std::string id = nextHeadingID(text);
-        const int level = std::clamp(node.headingLevel(), 1, 6);
-        std::optional<int> sourceLine;
+        // Built in its place in the list: moving a finished item costs more.
+        HeadingItem& heading = headings_.emplace_back();
+        appendPlainText(heading.text, node);
+        heading.id = nextHeadingID(heading.text);
+        heading.level = std::clamp(node.headingLevel(), 1, 6);
         if (const auto line = node.startLine()) {
-            sourceLine = lineOffset_ + *line - 1;
+            heading.sourceLine = lineOffset_ + *line - 1;
         }
-        out.append("<h");
-        out.push_back(static_cast<char>('0' + level));
-        out.append(" id=\"");
-        appendEscapedHTML(out, id);
+        // Heading identifiers hold letters, marks, numbers and "-" only:
+        // nothing to escape.
+        const char open[] = {'<', 'h', static_cast<char>('0' + heading.level), ' ', 'i', 'd', '=', '"'};
+        out.append(open, sizeof open);
+        out.append(heading.id);
         out.append("\">");
-        headings_.push_back(HeadingItem{std::move(id), level, std::move(text), sourceLine});
     }
 
     void enterParagraph(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
@@ -545,10 +567,11 @@ private:
     // wherever it stands.
     Note& recordReference(std::string_view id)
     {
-        Note& note = notes_.find(id)->second;
+        const auto found = notes_.find(id);
+        Note& note = found->second;
         if (!note.referenced) {
             note.referenced = true;
-            order_.push_back(id);
+            order_.emplace_back(found->first, &note);
         }
         return note;
     }
@@ -569,8 +592,10 @@ private:
         out.append("</a></sup>");
     }
 
+    // A link's opening markup lies in linkOpenings_, one text for all.
     struct LinkMarkup {
-        std::string open;
+        std::size_t openStart = 0;
+        std::size_t openSize = 0;
         std::string_view close;
     };
 
@@ -586,38 +611,41 @@ private:
         if (found == linkMarkups_.end()) {
             found = linkMarkups_.emplace(*destination, linkMarkup(*destination)).first;
         }
-        out.append(found->second.open);
+        out.append(linkOpenings_, found->second.openStart, found->second.openSize);
         linkClosers_.push_back(found->second.close);
     }
 
     LinkMarkup linkMarkup(std::string_view destination)
     {
-        const LinkTarget target = LinkTarget::classifyInFolder(destination, documentFolder_, root_, probe_);
+        const LinkTarget::PageTarget target = LinkTarget::classifyForPage(destination, documentFolder_, root_, probe_);
+        std::string& open = linkOpenings_;
         LinkMarkup markup;
-        if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target.value)) {
-            markup.open = "<a href=\"#";
-            appendEscapedHTML(markup.open, anchor->id);
-            markup.open.append("\">");
+        markup.openStart = open.size();
+        if (const auto* anchor = std::get_if<LinkTarget::Anchor>(&target)) {
+            open.append("<a href=\"#");
+            appendEscapedHTML(open, anchor->id);
+            open.append("\">");
             markup.close = "</a>";
-        } else if (const auto* markdown = std::get_if<LinkTarget::Markdown>(&target.value)) {
+        } else if (const auto* document = std::get_if<LinkTarget::DocumentInFolder>(&target)) {
             if (mode_ == MarkdownRenderMode::finderPreview) {
-                markup.open = R"(<span class="doc-link">)";
+                open.append(R"(<span class="doc-link">)");
                 markup.close = "</span>";
-            } else if (const auto rel = probe_.relativePath(markdown->url, root_)) {
-                markup.open = "<a href=\"";
-                appendEscapedHTML(markup.open, inAppLinkURL(*rel, markdown->anchor));
-                markup.open.append("\">");
+            } else {
+                open.append("<a href=\"");
+                appendInAppLinkURL(open, document->relativePath, document->anchor, "&amp;");
+                open.append("\">");
                 markup.close = "</a>";
             }
-        } else if (const auto* external = std::get_if<LinkTarget::External>(&target.value)) {
-            markup.open = "<a href=\"";
-            appendEscapedHTML(markup.open, external->url);
-            markup.open.append(R"(" rel="noopener noreferrer">)");
+        } else if (const auto* external = std::get_if<LinkTarget::External>(&target)) {
+            open.append("<a href=\"");
+            appendEscapedHTML(open, external->url);
+            open.append(R"(" rel="noopener noreferrer">)");
             markup.close = "</a>";
         } else {
-            markup.open = kBrokenLinkOpen;
+            open.append(kBrokenLinkOpen);
             markup.close = "</span>";
         }
+        markup.openSize = open.size() - markup.openStart;
         return markup;
     }
 
@@ -626,17 +654,19 @@ private:
         if (!notes_.empty()) {
             recordReferencesInDescription(node);
         }
-        const std::string alt = escapeHTML(plainText(node));
+        std::string description;
+        appendPlainText(description, node);
+        const std::string alt = escapeHTML(description);
         const auto destination = node.destination();
         const std::string_view source = destination ? trimmedWhitespace(*destination) : std::string_view();
         if (source.empty()) {
-            out.append(missingImageFigure(alt));
+            appendMissingImageFigure(out, alt);
             return;
         }
-        const std::string lowered = platform::lowercasedInRootLocale(source.substr(0, std::min<std::size_t>(source.size(), 16)));
+        // Lower-casing leaves no other character an ASCII letter of these.
         for (const std::string_view remote : {"http://", "https://", "javascript:", "data:"}) {
-            if (lowered.starts_with(remote)) {
-                out.append(missingImageFigure(alt.empty() ? std::string_view("Remote image not loaded") : alt));
+            if (startsWithIgnoringASCIICase(source, remote)) {
+                appendMissingImageFigure(out, alt.empty() ? std::string_view("Remote image not loaded") : alt);
                 return;
             }
         }
@@ -651,7 +681,7 @@ private:
             out.append(alt);
             out.append("\">");
         } else {
-            out.append(missingImageFigure(alt));
+            appendMissingImageFigure(out, alt);
         }
     }
 
@@ -670,6 +700,24 @@ private:
         }
     }
 
+    // Whether a file name's extension is a picture format's. The type
+    // depends on the extension alone, and documents repeat theirs: the last
+    // answer is kept.
+    bool hasImageExtension(std::string_view name)
+    {
+        const std::size_t dot = name.rfind('.');
+        // Names with no extension as paths see it: "", ".", "..", ".png".
+        if (dot == std::string_view::npos || dot == 0 || name == "..") {
+            return false;
+        }
+        const std::string_view extension = name.substr(dot);
+        if (extension != lastExtension_) {
+            lastExtension_.assign(extension);
+            lastExtensionIsImage_ = platform::imageTypeOf(fs::path("x" + lastExtension_)) != nullptr;
+        }
+        return lastExtensionIsImage_;
+    }
+
     // The asset URL of a readable image file inside the root folder.
     std::optional<std::string> localImageURL(std::string_view source)
     {
@@ -677,8 +725,8 @@ private:
         if (path.find('\0') != std::string::npos) {
             return std::nullopt;
         }
-        const fs::path candidate = appendingPathComponents(documentFolder_, path);
-        if (platform::imageTypeOf(candidate) == nullptr) {
+        const std::string candidate = appendingPathComponents(documentFolder_, path);
+        if (!hasImageExtension(std::string_view(candidate).substr(candidate.rfind('/') + 1))) {
             return std::nullopt;
         }
         const auto relative = probe_.relativePath(candidate, root_);
@@ -688,8 +736,11 @@ private:
         return assetImageURL(*relative);
     }
 
-    fs::path documentFolder_;
-    fs::path root_;
+    // The per-note and per-destination records live as long as the render:
+    // allocated from one arena and given back at once.
+    std::pmr::monotonic_buffer_resource arena_;
+    std::string documentFolder_;
+    std::string root_;
     FileProbe& probe_;
     MarkdownRenderMode mode_;
     int lineOffset_;
@@ -700,15 +751,19 @@ private:
     long long mermaidCount_ = 0;
     ReadingConstructs::FootnoteIndex footnotes_;
     // By identifier (views into the tree, which outlives the walk).
-    std::unordered_map<std::string_view, Note> notes_;
-    std::vector<std::string_view> order_;
+    std::pmr::unordered_map<std::string_view, Note> notes_{&arena_};
+    // Referenced notes in the order of their first reference.
+    std::vector<std::pair<std::string_view, const Note*>> order_;
     // Where each definition paragraph stood in the output.
     std::vector<std::pair<std::size_t, const ReadingConstructs::Definition*>> definitionPlaces_;
     // Closing markup of the links being rendered, innermost last.
     std::vector<std::string_view> linkClosers_;
     // By destination and image source (views into the tree).
-    std::unordered_map<std::string_view, LinkMarkup> linkMarkups_;
-    std::unordered_map<std::string_view, std::optional<std::string>> imageURLs_;
+    std::pmr::unordered_map<std::string_view, LinkMarkup> linkMarkups_{&arena_};
+    std::string linkOpenings_;
+    std::pmr::unordered_map<std::string_view, std::optional<std::string>> imageURLs_{&arena_};
+    std::string lastExtension_;
+    bool lastExtensionIsImage_ = false;
     // Paragraphs never nest, so one paragraph's state at a time.
     std::size_t paragraphStart_ = 0;
     platform::MarkdownNode displayMathParagraph_;
@@ -783,21 +838,23 @@ std::optional<int> headingSourceLine(std::string_view text, std::string_view hea
 
 std::string inAppLinkURL(std::string_view relativePath, const std::optional<std::string>& anchor)
 {
-    std::string url = "tolmmarkdown://open?rel=";
-    appendPercentEncodedQueryValue(url, relativePath);
-    if (anchor && !anchor->empty()) {
-        url.append("&anchor=");
-        appendPercentEncodedQueryValue(url, *anchor);
-    }
+    std::string url;
+    appendInAppLinkURL(url, relativePath, anchor, "&");
     return url;
 }
 
 std::string missingImageFigure(std::string_view escapedText)
 {
-    std::string figure = R"(<figure class="missing-image"><span>)";
-    figure.append(escapedText.empty() ? std::string_view("Image unavailable") : escapedText);
-    figure.append("</span></figure>");
+    std::string figure;
+    appendMissingImageFigure(figure, escapedText);
     return figure;
+}
+
+void appendMissingImageFigure(std::string& out, std::string_view escapedText)
+{
+    out.append(R"(<figure class="missing-image"><span>)");
+    out.append(escapedText.empty() ? std::string_view("Image unavailable") : escapedText);
+    out.append("</span></figure>");
 }
 
 } // namespace tolm::rendering

@@ -34,5 +34,7 @@ std::string inAppLinkURL(std::string_view relativePath, const std::optional<std:
 // The figure shown for an image that is not loaded; `escapedText` is inserted
 // as given, "Image unavailable" when empty.
 std::string missingImageFigure(std::string_view escapedText);
+// The same, appended to `out`.
+void appendMissingImageFigure(std::string& out, std::string_view escapedText);
 
 } // namespace tolm::rendering

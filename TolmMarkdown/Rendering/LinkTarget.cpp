@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LinkTarget rejected(std::string_view message)
+LinkTarget::Rejected rejected(std::string_view message)
 {
-    return LinkTarget{LinkTarget::Rejected{std::string(message)}};
+    return LinkTarget::Rejected{std::string(message)};
 }
 
 bool isASCIILetter(char c)
@@ -27,19 +27,6 @@ bool isASCIILetter(char c)
 char lowered(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lowered(text[i]) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The lower-cased scheme of an absolute URL ("letter *(letter / digit / "+" /
@@ -83,10 +70,11 @@ std::optional<std::string> webAddress(std::string_view text, std::string_view sc
     }
     std::string url;
     url.reserve(text.size());
-    appendPercentEncoded(url, text, [](unsigned char c) {
+    static constexpr KeptBytes kKept = keptBytes([](unsigned char c) {
         return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' &&
                c != '{' && c != '|' && c != '}';
     });
+    appendPercentEncoded(url, text, kKept);
     return url;
 }
 
@@ -105,11 +93,21 @@ std::optional<std::string> fragmentSlug(std::string_view fragment)
 LinkTarget LinkTarget::classify(std::string_view destination, const fs::path& documentURL, const fs::path& root)
 {
     DiskFileProbe probe;
-    return classifyInFolder(destination, documentURL.parent_path(), root, probe);
+    PageTarget target = classifyForPage(destination, documentURL.parent_path().native(), root.native(), probe);
+    if (auto* document = std::get_if<DocumentInFolder>(&target)) {
+        return LinkTarget{Markdown{fs::path(std::move(document->path)), std::move(document->anchor)}};
+    }
+    if (auto* anchor = std::get_if<Anchor>(&target)) {
+        return LinkTarget{std::move(*anchor)};
+    }
+    if (auto* external = std::get_if<External>(&target)) {
+        return LinkTarget{std::move(*external)};
+    }
+    return LinkTarget{std::get<Rejected>(std::move(target))};
 }
 
-LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::path& documentFolder,
-                                        const fs::path& root, FileProbe& probe)
+LinkTarget::PageTarget LinkTarget::classifyForPage(std::string_view destination, std::string_view documentFolder,
+                                                   std::string_view root, FileProbe& probe)
 {
     const std::string_view trimmed = trimmedWhitespace(destination);
     if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos) {
@@ -130,7 +128,7 @@ LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::
         if (!slug) {
             return rejected(kLinkEmptyMessage);
         }
-        return LinkTarget{Anchor{std::move(*slug)}};
+        return Anchor{std::move(*slug)};
     }
 
     const std::string decoded = percentDecodedOrSelf(pathPart);
@@ -138,42 +136,46 @@ LinkTarget LinkTarget::classifyInFolder(std::string_view destination, const fs::
     if (decoded.find('\0') != std::string::npos) {
         return rejected(kLinkEmptyMessage);
     }
-    static constexpr std::array<std::string_view, 5> kBlockedPrefixes = {"javascript:", "data:", "file:", "vbscript:",
-                                                                        "about:"};
-    for (const std::string_view prefix : kBlockedPrefixes) {
-        if (startsWithIgnoringCase(decoded, prefix)) {
-            return rejected(kLinkTypeBlockedMessage);
+    // Blocked prefixes and schemes all end with ":": most paths hold none.
+    if (decoded.find(':') != std::string::npos) {
+        static constexpr std::array<std::string_view, 5> kBlockedPrefixes = {"javascript:", "data:", "file:",
+                                                                            "vbscript:", "about:"};
+        for (const std::string_view prefix : kBlockedPrefixes) {
+            if (startsWithIgnoringASCIICase(decoded, prefix)) {
+                return rejected(kLinkTypeBlockedMessage);
+            }
         }
-    }
-    if (const auto scheme = schemeOf(decoded)) {
-        if (*scheme != "http" && *scheme != "https") {
-            return rejected(kLinkTypeBlockedMessage);
+        if (const auto scheme = schemeOf(decoded)) {
+            if (*scheme != "http" && *scheme != "https") {
+                return rejected(kLinkTypeBlockedMessage);
+            }
+            // Formed from the text as written when it shows its scheme itself;
+            // one that only decoding reveals is formed from the decoded text.
+            const bool writtenWithScheme = schemeOf(pathPart) == scheme;
+            auto url = webAddress(writtenWithScheme ? pathPart : std::string_view(decoded), *scheme);
+            if (!url) {
+                return rejected(kLinkTypeBlockedMessage);
+            }
+            return External{std::move(*url)};
         }
-        // Formed from the text as written when it shows its scheme itself;
-        // one that only decoding reveals is formed from the decoded text.
-        const bool writtenWithScheme = schemeOf(pathPart) == scheme;
-        auto url = webAddress(writtenWithScheme ? pathPart : std::string_view(decoded), *scheme);
-        if (!url) {
-            return rejected(kLinkTypeBlockedMessage);
-        }
-        return LinkTarget{External{std::move(*url)}};
     }
 
     if (decoded.starts_with('/')) {
         return rejected(kAbsolutePathMessage);
     }
-    fs::path candidate = appendingPathComponents(documentFolder, decoded);
-    if (!probe.relativePath(candidate, root)) {
+    std::string candidate = appendingPathComponents(documentFolder, decoded);
+    auto relative = probe.relativePath(candidate, root);
+    if (!relative) {
         return rejected(kOutsideFolderMessage);
     }
-    if (!hasMarkdownExtension(candidate)) {
+    if (!hasMarkdownExtensionText(candidate)) {
         return rejected(kNotMarkdownMessage);
     }
     std::optional<std::string> anchor;
     if (fragment) {
         anchor = fragmentSlug(*fragment);
     }
-    return LinkTarget{Markdown{std::move(candidate), std::move(anchor)}};
+    return DocumentInFolder{std::move(candidate), std::move(*relative), std::move(anchor)};
 }
 
 } // namespace tolm::rendering

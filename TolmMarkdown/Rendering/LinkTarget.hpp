@@ -38,10 +38,22 @@ struct LinkTarget {
 
     static LinkTarget classify(std::string_view destination, const std::filesystem::path& documentURL,
                                const std::filesystem::path& root);
-    // The same for a document in `documentFolder`, with `probe` answering
-    // where paths lie.
-    static LinkTarget classifyInFolder(std::string_view destination, const std::filesystem::path& documentFolder,
-                                       const std::filesystem::path& root, FileProbe& probe);
+
+    // A Markdown target as the reading page links to it: the standardized
+    // path as text and where it lies below the root, with no path object
+    // (which splits its text into components) made for it.
+    struct DocumentInFolder {
+        std::string path;
+        std::string relativePath;
+        std::optional<std::string> anchor;
+        bool operator==(const DocumentInFolder&) const = default;
+    };
+    using PageTarget = std::variant<Anchor, DocumentInFolder, External, Rejected>;
+
+    // The same classification for a document in `documentFolder`, paths as
+    // text, with `probe` answering where paths lie.
+    static PageTarget classifyForPage(std::string_view destination, std::string_view documentFolder,
+                                      std::string_view root, FileProbe& probe);
 };
 
 inline constexpr std::string_view kLinkEmptyMessage = "The link is empty.";

@@ -1,8 +1,9 @@
 #include "Rendering/PathHelpers.hpp"
 
+#include "Platform/UTF8Validation.hpp"
 #include "Platform/UnicodeText.hpp"
 #include "Rendering/PercentEncoding.hpp"
-#include "Platform/UTF8Validation.hpp"
+#include "Rendering/TextKeyedMap.hpp"
 
 #include <sys/stat.h>
 
@@ -238,13 +239,12 @@ std::string joinedRelative(const Components& components)
     return relative;
 }
 
-bool isUnreservedInPath(unsigned char c)
-{
+constexpr KeptBytes kUnreservedInPath = keptBytes([](unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
         return true;
     }
     return std::string_view("@!$&'()*+,-./:=_~").find(static_cast<char>(c)) != std::string_view::npos;
-}
+});
 
 } // namespace
 
@@ -255,10 +255,19 @@ fs::path standardizedPath(const fs::path& path)
 
 std::string standardizedPathText(std::string_view text)
 {
-    // One pass over the text: each piece is appended, or undone by "..".
     const bool absolute = text.starts_with('/');
     std::string result;
     result.reserve(text.size());
+    appendStandardizedPieces(result, text, absolute);
+    if (absolute && result.empty()) {
+        result.push_back('/');
+    }
+    return result;
+}
+
+void appendStandardizedPieces(std::string& result, std::string_view text, bool absolute)
+{
+    // One pass over the text: each piece is appended, or undone by "..".
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('/', start), text.size());
@@ -274,10 +283,6 @@ std::string standardizedPathText(std::string_view text)
         }
         start = end + 1;
     }
-    if (absolute && result.empty()) {
-        result.push_back('/');
-    }
-    return result;
 }
 
 bool samePathText(std::string_view a, std::string_view b)
@@ -359,8 +364,12 @@ struct FolderContainment::Lookups {
 
     PrefixLookups prefixes;
     std::optional<Components> folder;
-    std::unordered_map<std::string, Parent> parents;
-    std::unordered_map<std::string, std::optional<std::string>> answers;
+    TextKeyedMap<Parent> parents;
+    // The parent asked about last: its key in `parents` and its entry.
+    std::string_view lastParentText;
+    const Parent* lastParent = nullptr;
+    // The path being looked up, kept to save an allocation per question.
+    std::string pathText;
 
     std::optional<std::string> relativeOf(const std::optional<Components>& components) const
     {
@@ -368,8 +377,12 @@ struct FolderContainment::Lookups {
         return below ? std::optional<std::string>(joinedRelative(*below)) : std::nullopt;
     }
 
-    const Parent& parentOf(const std::string& text)
+    const Parent& parentOf(std::string_view text)
     {
+        // Paths asked one after another mostly share their folder.
+        if (lastParent != nullptr && text == lastParentText) {
+            return *lastParent;
+        }
         auto found = parents.find(text);
         if (found == parents.end()) {
             Parent parent;
@@ -379,8 +392,10 @@ struct FolderContainment::Lookups {
                 parent.relative = relativeOf(state.components);
                 parent.resolution = std::move(state);
             }
-            found = parents.emplace(text, std::move(parent)).first;
+            found = parents.emplace(std::string(text), std::move(parent)).first;
         }
+        lastParentText = found->first;
+        lastParent = &found->second;
         return found->second;
     }
 
@@ -397,7 +412,7 @@ struct FolderContainment::Lookups {
         if (slash == 0 || last.empty() || last == "." || last == "..") {
             return relativeOf(resolvedComponents(fs::path(path), &prefixes));
         }
-        const Parent& parent = parentOf(std::string(path.substr(0, slash)));
+        const Parent& parent = parentOf(path.substr(0, slash));
         if (!parent.resolution) {
             return std::nullopt;
         }
@@ -405,18 +420,26 @@ struct FolderContainment::Lookups {
             // Below a folder inside, a name that is no link stays inside.
             PrefixLookup::Kind kind = PrefixLookup::Kind::missing;
             if (!parent.resolution->missing) {
-                std::string current = parent.resolvedText;
+                std::string& current = pathText;
+                current.assign(parent.resolvedText);
                 if (current.size() > 1) {
                     current += '/';
                 }
-                current += last;
+                current.append(last);
                 kind = lookedUp(current).kind;
             }
             if (kind == PrefixLookup::Kind::refused) {
                 return std::nullopt;
             }
             if (kind != PrefixLookup::Kind::link) {
-                return parent.relative->empty() ? std::string(last) : *parent.relative + '/' + std::string(last);
+                std::string relative;
+                relative.reserve(parent.relative->size() + 1 + last.size());
+                relative.append(*parent.relative);
+                if (!relative.empty()) {
+                    relative.push_back('/');
+                }
+                relative.append(last);
+                return relative;
             }
         }
         Resolution state = *parent.resolution;
@@ -434,13 +457,9 @@ FolderContainment::FolderContainment(const fs::path& folder) : lookups_(std::mak
 
 FolderContainment::~FolderContainment() = default;
 
-const std::optional<std::string>& FolderContainment::relativePath(const fs::path& url)
+std::optional<std::string> FolderContainment::relativePathOfText(std::string_view path)
 {
-    auto found = lookups_->answers.find(url.native());
-    if (found == lookups_->answers.end()) {
-        found = lookups_->answers.emplace(url.native(), lookups_->answer(url.native())).first;
-    }
-    return found->second;
+    return lookups_->answer(path);
 }
 
 std::optional<std::string> assetImageURL(std::string_view relativePath)
@@ -460,7 +479,7 @@ std::optional<std::string> assetImageURL(std::string_view relativePath)
         if (i > 0) {
             url += '/';
         }
-        appendPercentEncoded(url, pieces[i], isUnreservedInPath);
+        appendPercentEncoded(url, pieces[i], kUnreservedInPath);
     }
     return url;
 }

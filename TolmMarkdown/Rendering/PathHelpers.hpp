@@ -16,6 +16,10 @@ inline constexpr std::string_view assetImageURLPrefix = "tolmmarkdown-asset://im
 std::filesystem::path standardizedPath(const std::filesystem::path& path);
 // The same as text, for callers that would only take the text apart again.
 std::string standardizedPathText(std::string_view path);
+// Appends the pieces of `text` to `result`, a standardized path without its
+// lone "/" for the root, as standardizing their join would: "." and empty
+// pieces add nothing, ".." takes the last piece away.
+void appendStandardizedPieces(std::string& result, std::string_view text, bool absolute);
 
 // Path texts compare equal when canonically equivalent Unicode (per
 // component; a component that is not UTF-8 compares by its bytes).
@@ -43,9 +47,9 @@ std::optional<std::string> relativePathInFolder(const std::filesystem::path& url
                                                 const std::filesystem::path& folder);
 
 // relativePathInFolder for many paths and one folder, as one render asks it:
-// the folder is resolved once, each path prefix is looked up on disk once and
-// each answer is kept, so changes on disk after the first question about a
-// path are not seen.
+// the folder and each folder above the paths asked about are resolved once
+// and kept, so changes to them on disk after the first question are not
+// seen; a path's last name is looked up at each question.
 class FolderContainment {
 public:
     explicit FolderContainment(const std::filesystem::path& folder);
@@ -53,7 +57,12 @@ public:
     FolderContainment(const FolderContainment&) = delete;
     FolderContainment& operator=(const FolderContainment&) = delete;
 
-    const std::optional<std::string>& relativePath(const std::filesystem::path& url);
+    std::optional<std::string> relativePath(const std::filesystem::path& url)
+    {
+        return relativePathOfText(url.native());
+    }
+    // The same for a path's text.
+    std::optional<std::string> relativePathOfText(std::string_view path);
     bool contains(const std::filesystem::path& url) { return relativePath(url).has_value(); }
 
 private:

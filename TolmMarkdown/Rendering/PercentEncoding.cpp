@@ -58,27 +58,31 @@ std::string percentDecodedOrSelf(std::string_view text)
     return decoded ? std::move(*decoded) : std::string(text);
 }
 
-void appendPercentEncoded(std::string& out, std::string_view text, bool (*kept)(unsigned char))
+void appendPercentEncoded(std::string& out, std::string_view text, const KeptBytes& kept)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (kept(c)) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
+    // Runs of kept bytes are appended whole: most of a path is kept.
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (kept[c]) {
+            continue;
         }
+        out.append(text.data() + runStart, i - runStart);
+        const char escape[3] = {'%', kHex[c >> 4], kHex[c & 0x0F]};
+        out.append(escape, 3);
+        runStart = i + 1;
     }
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 void appendPercentEncodedQueryValue(std::string& out, std::string_view value)
 {
-    appendPercentEncoded(out, value, [](unsigned char c) {
+    static constexpr KeptBytes kKept = keptBytes([](unsigned char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
                c == '_' || c == '~' || c == '/';
     });
+    appendPercentEncoded(out, value, kKept);
 }
 
 } // namespace tolm::rendering

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,9 +18,20 @@ std::optional<std::string> percentDecoded(std::string_view text);
 // it themselves.
 std::string percentDecodedOrSelf(std::string_view text);
 
-// Appends `text` with each byte for which `kept` is false written as "%XX"
+// The bytes a URL part keeps as they are, by value: one lookup per byte.
+using KeptBytes = std::array<bool, 256>;
+constexpr KeptBytes keptBytes(bool (*kept)(unsigned char))
+{
+    KeptBytes bytes{};
+    for (std::size_t c = 0; c < bytes.size(); ++c) {
+        bytes[c] = kept(static_cast<unsigned char>(c));
+    }
+    return bytes;
+}
+
+// Appends `text` with each byte that `kept` does not hold written as "%XX"
 // (upper-case hexadecimal).
-void appendPercentEncoded(std::string& out, std::string_view text, bool (*kept)(unsigned char));
+void appendPercentEncoded(std::string& out, std::string_view text, const KeptBytes& kept);
 
 // Appends `value` with everything but ASCII letters, digits, "-", ".", "_",
 // "~" and "/" percent-encoded (upper-case hexadecimal), as a URL query value.

@@ -178,10 +178,9 @@ FootnoteIndex FootnoteIndex::definitionsOf(platform::MarkdownNode document)
             continue;
         }
         const auto marker = definitionMarker(text.literal());
-        if (!marker || index.definedIDs_.contains(marker->id)) {
+        if (!marker || !index.definedIDs_.insert(marker->id).second) {
             continue;
         }
-        index.definedIDs_.insert(marker->id);
         index.byParagraph_.emplace(child.raw(), index.definitions_.size());
         index.definitions_.push_back(Definition{marker->id, child, marker->prefix, marker->tail});
     }

@@ -8,4 +8,8 @@ namespace tolm::rendering {
 // UTF-8; malformed bytes are kept).
 std::string_view trimmedWhitespace(std::string_view text);
 
+// Whether `text` begins with `lowerPrefix` (ASCII, lower case), ignoring the
+// case of ASCII letters.
+bool startsWithIgnoringASCIICase(std::string_view text, std::string_view lowerPrefix);
+
 } // namespace tolm::rendering

@@ -34,6 +34,15 @@ void hashNode(std::size_t& seed, const FileNode& node)
 
 } // namespace
 
+bool FileNode::hasFiles() const
+{
+    if (!isDirectory) return true;
+    for (const FileNode& child : children) {
+        if (child.hasFiles()) return true;
+    }
+    return false;
+}
+
 std::vector<FileNode> FileNode::allFiles() const
 {
     std::vector<FileNode> files;

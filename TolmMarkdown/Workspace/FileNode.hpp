@@ -22,6 +22,8 @@ struct FileNode {
     // The files below this node (or the node itself) as the sidebar shows
     // them, depth first.
     std::vector<FileNode> allFiles() const;
+    // Whether allFiles() would be non-empty, without copying the files.
+    bool hasFiles() const;
 
     bool operator==(const FileNode&) const = default;
 };

@@ -55,19 +55,32 @@ HeaderTitle headerTitle(const std::vector<Path>& folderURLs, bool isSingleFile,
 std::optional<std::string> filteredFileSubtitle(const std::string& path, const Path& base,
                                                 const std::vector<Path>& folderURLs)
 {
-    const auto relative = rendering::relativePathInFolder(path, base);
+    return filteredFileSubtitleOfRelative(rendering::relativePathInFolder(path, base), base,
+                                          resultFolderLabel(base, folderURLs));
+}
+
+std::optional<std::string> resultFolderLabel(const Path& base, const std::vector<Path>& folderURLs)
+{
+    if (folderURLs.size() < 2) {
+        return std::nullopt;
+    }
+    const std::string baseName = base.filename().string();
+    const auto sameName = std::count_if(folderURLs.begin(), folderURLs.end(),
+                                        [&](const Path& url) { return url.filename().string() == baseName; });
+    return sameName >= 2 ? base.string() : baseName;
+}
+
+std::optional<std::string> filteredFileSubtitleOfRelative(const std::optional<std::string>& relative,
+                                                          const Path& base, const std::optional<std::string>& label)
+{
     if (!relative) {
         return std::nullopt;
     }
     const std::string folderPart = Path(*relative).parent_path().string();
-    const std::string baseName = base.filename().string();
-    if (folderURLs.size() < 2) {
-        return folderPart.empty() ? baseName : folderPart;
+    if (!label) {
+        return folderPart.empty() ? base.filename().string() : folderPart;
     }
-    const auto sameName = std::count_if(folderURLs.begin(), folderURLs.end(),
-                                        [&](const Path& url) { return url.filename().string() == baseName; });
-    const std::string label = sameName >= 2 ? base.string() : baseName;
-    return folderPart.empty() ? label : label + "/" + folderPart;
+    return folderPart.empty() ? *label : *label + "/" + folderPart;
 }
 
 RecentRow recentRow(const std::string& displayName, bool isDirectory,

@@ -30,6 +30,13 @@ HeaderTitle headerTitle(const std::vector<Path>& folderURLs, bool isSingleFile,
 // base's name (or full path, when names clash) once several folders are listed.
 std::optional<std::string> filteredFileSubtitle(const std::string& path, const Path& base,
                                                 const std::vector<Path>& folderURLs);
+// The two halves of the above. The label of `base`'s results once several
+// folders are listed (nothing with fewer than two), which is the same for
+// all of them; and a result's subtitle from its path relative to `base`
+// (nothing: outside) and that label.
+std::optional<std::string> resultFolderLabel(const Path& base, const std::vector<Path>& folderURLs);
+std::optional<std::string> filteredFileSubtitleOfRelative(const std::optional<std::string>& relative,
+                                                          const Path& base, const std::optional<std::string>& label);
 
 // A recent row: second line, dimming, the label read aloud and the first
 // entry of its menu (its action follows from the state).

@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, OpensAtItsDefaultSizeAndKeepsItsMinimum)
     int minimumHeight = 0;
     window.get_child()->get_size_request(minimumWidth, minimumHeight);
     // The content asks for at least 960 x 620 below the title bar.
-    auto* content = test::findByName(window, "reader")->get_parent();
+    auto* content = test::findByName(window, "reader-screen")->get_parent();
     content->get_size_request(minimumWidth, minimumHeight);
     EXPECT_EQ(minimumWidth, 960);
     EXPECT_EQ(minimumHeight, 620);

@@ -1,5 +1,6 @@
 #include "Reader/Gtk/ExportSavePanel.hpp"
 
+#include "Support/FileChooserLookup.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 #include "Support/TemporaryFolder.hpp"
@@ -14,20 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::runMainLoopUntil;
-
-// The chooser GTK shows for a native panel when no portal is used.
-GtkWidget* shownChooser()
-{
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-        auto* window = GTK_WIDGET(g_list_model_get_item(toplevels, i));
-        g_object_unref(window);
-        if (GTK_IS_FILE_CHOOSER(window) && gtk_widget_get_visible(window)) {
-            return window;
-        }
-    }
-    return nullptr;
-}
+using test::shownFileChooser;
 
 struct Chosen {
     std::filesystem::path path;
@@ -42,7 +30,7 @@ TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPag
     panels.presentSavePanel({"Export as PDF", "application/pdf", "notes.pdf", folder.path(), true},
                             [&](const std::filesystem::path& path, bool dark) { chosen = Chosen{path, dark}; });
     GtkWidget* chooser = nullptr;
-    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownChooser()) != nullptr; }, 30s));
+    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Export as PDF");
     EXPECT_STREQ(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser)), "notes.pdf");
     EXPECT_STREQ(gtk_file_chooser_get_choice(GTK_FILE_CHOOSER(chooser), "dark-pages"), "false");
@@ -72,9 +60,9 @@ TEST(ExportSavePanelTest, ACancelledPanelChoosesNothing)
     panels.presentSavePanel({"Export as HTML", "text/html", "notes.html", folder.path(), false},
                             [&](const std::filesystem::path&, bool) { called = true; });
     GtkWidget* chooser = nullptr;
-    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownChooser()) != nullptr; }, 30s));
+    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-    EXPECT_TRUE(runMainLoopUntil([] { return shownChooser() == nullptr; }, 30s));
+    EXPECT_TRUE(runMainLoopUntil([] { return shownFileChooser() == nullptr; }, 30s));
     test::runMainLoopFor(200ms);
     EXPECT_FALSE(called);
 }

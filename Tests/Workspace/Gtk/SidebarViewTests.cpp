@@ -1,12 +1,12 @@
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "../../Session/FolderFixture.hpp"
+#include "Support/FrameWait.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/WidgetLookup.hpp"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/adjustment.h>
-#include <gtkmm/listboxrow.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
@@ -42,24 +42,32 @@ protected:
         return *view;
     }
 
-    void settle()
+    static void drain()
     {
-        view->rebuildNow();
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
 
-    Gtk::ListBoxRow* row(const std::string& name)
+    // The list binds row widgets only in a frame's layout.
+    void settle()
+    {
+        view->rebuildNow();
+        drain();
+        EXPECT_TRUE(test::waitForFrame(GTK_WIDGET(view->gobj())));
+        drain();
+    }
+
+    SidebarRowWidget* row(const std::string& name)
     {
         settle();
-        return findByName<Gtk::ListBoxRow>(*view, name);
+        return findByName<SidebarRowWidget>(*view, name);
     }
 
     void clickFolder(const std::string& name)
     {
         auto* folderRow = row(name);
         ASSERT_NE(folderRow, nullptr) << name;
-        test::click(dynamic_cast<Gtk::Button*>(folderRow->get_child()));
+        test::click(dynamic_cast<Gtk::Button*>(folderRow->get_first_child()));
     }
 
     bool pressKey(Gtk::Widget& widget, guint key)
@@ -140,12 +148,13 @@ TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
     show();
     auto* top = row("sidebar.file.w.top.md");
     ASSERT_NE(top, nullptr);
-    view->list().select_row(*top);
+    // What a click on the row does.
+    top->get_parent()->activate_action("listitem.select", Glib::Variant<std::tuple<bool, bool>>::create({false, false}));
     scheduler.runAllBackgroundJobs();
     ASSERT_TRUE(session().document.get());
     EXPECT_EQ(session().document.get()->url, root / "top.md");
     session().selectedFilePath.set((files.path() / "outside.md").string());
-    EXPECT_EQ(view->list().get_selected_row(), nullptr);
+    EXPECT_EQ(view->selection()->get_selected(), GTK_INVALID_LIST_POSITION);
 }
 
 TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
@@ -218,11 +227,14 @@ TEST_F(SidebarViewTest, ARevealCentresTheDocumentAndARebuildKeepsTheScrollPositi
 
     openAndFinish(root / "f1140.md");
     session::WorkspaceSession::bump(session().sidebarRevealToken);
-    auto* target = row("sidebar.file.w.f1140.md");
-    ASSERT_NE(target, nullptr);
+    // The list makes the row's widget once the reveal has scrolled to it.
+    SidebarRowWidget* target = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (target = row("sidebar.file.w.f1140.md")) != nullptr; }));
+    auto& scroller = *findByName<Gtk::ScrolledWindow>(*view, "sidebar-scroller");
     ASSERT_TRUE(spinUntil([&] {
-        const auto bounds = test::boundsIn(*target, view->list());
-        const double centre = bounds.origin.y + bounds.size.height / 2 - adjustment->get_value();
+        // Where the row sits in the visible part of the list.
+        const auto bounds = test::boundsIn(*target, scroller);
+        const double centre = bounds.origin.y + bounds.size.height / 2;
         return bounds.size.height > 0 && std::abs(centre - adjustment->get_page_size() / 2) < bounds.size.height;
     }));
 

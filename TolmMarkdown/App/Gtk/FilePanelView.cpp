@@ -1,6 +1,5 @@
 #include "App/Gtk/FilePanelView.hpp"
 
-
 #include <cmath>
 
 namespace tolm::app {
@@ -10,7 +9,6 @@ FilePanelView::FilePanelView(FilePanelLayout& layout, Gtk::Widget& dragArea, std
 {
     set_name("file-panel");
     column_.set_name("file-panel-column");
-    column_.set_overflow(Gtk::Overflow::HIDDEN);
     column_.add_css_class("file-panel");
     append(column_);
 
@@ -62,10 +60,9 @@ FilePanelView::~FilePanelView()
 
 void FilePanelView::widthChanged(double width)
 {
-    const int pixels = static_cast<int>(std::lround(std::max(width, 0.0)));
-    column_.set_size_request(pixels, -1);
+    column_.setWidths(width, layout_.preferred());
     // Below one point the panel is out of sight and out of the accessibility tree.
-    column_.set_visible(pixels >= 1);
+    column_.set_visible(width >= 1);
 }
 
 } // namespace tolm::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/FilePanelLayout.hpp"
+#include "App/Gtk/FilePanelColumn.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/gesturedrag.h>
@@ -21,7 +22,7 @@ public:
     ~FilePanelView() override;
 
     // Where the sidebar's content goes.
-    Gtk::Box& column() { return column_; }
+    FilePanelColumn& column() { return column_; }
     Gtk::Widget& divider() { return divider_; }
 
 private:
@@ -29,7 +30,7 @@ private:
 
     FilePanelLayout& layout_;
     std::function<bool()> canCollapse_;
-    Gtk::Box column_;
+    FilePanelColumn column_;
     Gtk::Box divider_;
     Gtk::Box line_;
     Glib::RefPtr<Gtk::GestureDrag> drag_;

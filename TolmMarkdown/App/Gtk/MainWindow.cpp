@@ -3,50 +3,90 @@
 #include "App/Gtk/FileDropOverlay.hpp"
 #include "App/Gtk/FilePanelView.hpp"
 #include "App/Gtk/OnboardingSheet.hpp"
-#include "App/Gtk/ReadingArea.hpp"
+#include "App/Gtk/UpdateBannerSlot.hpp"
+#include "App/Gtk/WindowVisibility.hpp"
 #include "App/Gtk/WindowAlerts.hpp"
+#include "App/Gtk/WindowToolbar.hpp"
 #include "App/MenuCommandState.hpp"
+#include "App/OutlineInspector.hpp"
+#include "Reader/ExportedHTMLPage.hpp"
+#include "Reader/Gtk/OutlinePanel.hpp"
+#include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/Gtk/ReaderScreen.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
+#include "Usage/Monitor/UsageMonitor.hpp"
+#include "Workspace/Gtk/SidebarView.hpp"
+#include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
 #include <adwaita.h>
 #include <gtkmm/settings.h>
 
 namespace tolm::app {
+namespace {
+
+bool animationsOff()
+{
+    const auto settings = Gtk::Settings::get_default();
+    return settings && !settings->property_gtk_enable_animations().get_value();
+}
+
+} // namespace
 
 MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts, services::AppDelegate& delegate,
                        screens::SettingsViewSettings& viewSettings, ApplicationHooks hooks)
-    : delegate_(delegate), hooks_(std::move(hooks)), host_(std::make_unique<SessionHost>(services, parts, display_))
+    : delegate_(delegate), hooks_(std::move(hooks)), host_(std::make_unique<SessionHost>(services, parts, display_)),
+      exports_(host_->session(), exportPanels_, &reader::exportedHTMLPage)
 {
     set_name("browser");
     set_default_size(kDefaultWidth, kDefaultHeight);
-    set_titlebar(*Glib::wrap(adw_header_bar_new()));
     set_show_menubar(true);
 
     auto& session = host_->session();
+    toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences());
+    set_titlebar(toolbar_->headerBar());
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
     content_.add_css_class("main-canvas");
     filePanelLayout_ = std::make_unique<FilePanelLayout>(parts.scheduler, [this] { host_->session().showSidebar.set(false); });
     filePanel_ = Gtk::make_managed<FilePanelView>(*filePanelLayout_, content_,
                                                   [this] { return host_->commands().canToggleSidebar(); });
+    filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(session));
     content_.append(*filePanel_);
-    readingArea_ = Gtk::make_managed<ReadingArea>(session, host_->commands(), services.preferences(),
-                                                  services.appearanceMonitor());
-    content_.append(*readingArea_);
+    readerScreen_ = std::make_unique<reader::ReaderScreen>(session, services.appearanceMonitor(), readingEnvironment_,
+                                                           screenActions_);
+    readerScreen_->set_hexpand(true);
+    readerScreen_->set_vexpand(true);
+    content_.append(*readerScreen_);
+    outlineColumn_.set_name("outline-column");
+    outlineColumn_.set_size_request(kOutlineColumnWidth, -1);
+    outlineColumn_.set_hexpand(false);
+    outlineColumn_.append(*Gtk::make_managed<reader::OutlinePanel>(session));
+    outlineColumn_.get_first_child()->set_hexpand(true);
+    content_.append(outlineColumn_);
     overlay_.set_child(content_);
+    updateBanner_ = Gtk::make_managed<UpdateBannerSlot>(services.updates(), session);
+    overlay_.add_overlay(*updateBanner_);
     dropOverlay_ = Gtk::make_managed<FileDropOverlay>(overlay_, session);
     overlay_.add_overlay(*dropOverlay_);
     set_child(overlay_);
     appearance_ = std::make_unique<services::WindowAppearance>(services.preferences(), services.appearanceMonitor(),
                                                                overlay_);
     alerts_ = std::make_unique<WindowAlerts>(session, GTK_WINDOW(gobj()));
+    workspaceSearch_ = std::make_unique<workspace::WorkspaceSearchPanel>(session, *this);
     onboarding_ = std::make_unique<OnboardingSheet>(*this, session, *onboardingActions_, viewSettings,
                                                     services.analytics(), hooks_.openSettings);
 
+    // Reading time counts only while the window is in front of the user.
+    visibility_ = std::make_unique<WindowVisibility>(*this, parts.applicationIsActive, parts.applicationActiveChanged,
+                                                     [this](bool visible) {
+                                                         host_->usageMonitor().setSurfaceVisible(visible);
+                                                     });
     addWindowActions();
     followSessionForCommands();
     followFilePanel();
+    followOutline();
+    followReadingView();
     connections_.push_back(signal_map().connect([this] { appeared(); }));
     connections_.push_back(signal_hide().connect([this] { host_->disappear(); }));
     connections_.push_back(property_is_active().signal_changed().connect([this] {
@@ -63,18 +103,22 @@ MainWindow::~MainWindow()
     for (auto& connection : connections_) {
         connection.disconnect();
     }
+    visibility_.reset();
     if (pendingRefresh_ != 0) {
         g_source_remove(pendingRefresh_);
     }
     // The session's parts outlive the window's widgets only as long as this.
     onboarding_.reset();
+    workspaceSearch_.reset();
     alerts_.reset();
+    content_.remove(*readerScreen_);
+    readerScreen_.reset();
 }
 
-FocusedWindow MainWindow::focusedWindow() const
+FocusedWindow MainWindow::focusedWindow()
 {
     return {&host_->session(), &host_->commands(), &host_->folders(), &host_->services(),
-            host_->sidebarCommandState()};
+            host_->sidebarCommandState(), &exports_, animationsOff()};
 }
 
 bool MainWindow::isFilePanelVisible() const
@@ -95,9 +139,7 @@ void MainWindow::followFilePanel()
         const bool shown = isFilePanelVisible();
         if (shown != filePanelShown_) {
             filePanelShown_ = shown;
-            const auto settings = Gtk::Settings::get_default();
-            const bool reduceMotion = settings && !settings->property_gtk_enable_animations().get_value();
-            filePanelLayout_->animate(shown, reduceMotion);
+            filePanelLayout_->animate(shown, animationsOff());
         }
     };
     auto& s = host_->session();
@@ -113,6 +155,28 @@ void MainWindow::followFilePanel()
             filePanelLayout_->documentChanged(isFilePanelVisible());
         }
     }));
+}
+
+void MainWindow::followOutline()
+{
+    const auto follow = [this](const auto&) { outlineColumn_.set_visible(isOutlineInspectorPresented(session())); };
+    auto& s = host_->session();
+    connections_.push_back(s.focusMode.signalChanged().connect(follow));
+    connections_.push_back(s.showOutline.signalChanged().connect(follow));
+    connections_.push_back(s.document.signalChanged().connect(follow));
+    follow(true);
+}
+
+void MainWindow::followReadingView()
+{
+    // Printing and export reach whichever page the reader shows now.
+    const auto follow = [this] {
+        auto* view = readerScreen_->readingWebView();
+        host_->session().renderedPageExporter = view != nullptr ? view->pageExporter() : nullptr;
+        refreshCommandsLater();
+    };
+    connections_.push_back(readerScreen_->signalReadingViewChanged().connect(follow));
+    follow();
 }
 
 void MainWindow::appeared()
@@ -152,19 +216,7 @@ void MainWindow::addWindowActions()
 
 void MainWindow::followSessionForCommands()
 {
-    // The session changes several of these in one step; the menus are looked at once per turn.
-    const auto later = [this](const auto&) {
-        if (pendingRefresh_ == 0) {
-            pendingRefresh_ = g_idle_add(
-                [](gpointer self) -> gboolean {
-                    auto* window = static_cast<MainWindow*>(self);
-                    window->pendingRefresh_ = 0;
-                    window->refreshCommands();
-                    return G_SOURCE_REMOVE;
-                },
-                this);
-        }
-    };
+    const auto later = [this](const auto&) { refreshCommandsLater(); };
     auto& s = host_->session();
     connections_.push_back(s.document.signalChanged().connect(later));
     connections_.push_back(s.interaction.signalChanged().connect(later));
@@ -178,6 +230,21 @@ void MainWindow::followSessionForCommands()
     connections_.push_back(s.activeHeadingID.signalChanged().connect(later));
     connections_.push_back(s.phase.signalChanged().connect(later));
     connections_.push_back(host_->services().recents().items().signalChanged().connect(later));
+}
+
+void MainWindow::refreshCommandsLater()
+{
+    // The session changes several properties in one step; the menus are looked at once per turn.
+    if (pendingRefresh_ == 0) {
+        pendingRefresh_ = g_idle_add(
+            [](gpointer self) -> gboolean {
+                auto* window = static_cast<MainWindow*>(self);
+                window->pendingRefresh_ = 0;
+                window->refreshCommands();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
 }
 
 void MainWindow::refreshCommands()

@@ -5,7 +5,11 @@
 #include "App/MenuCommand.hpp"
 #include "App/Gtk/FileChooserDisplay.hpp"
 #include "App/OnboardingActions.hpp"
+#include "App/ScreenActions.hpp"
 #include "App/SessionHost.hpp"
+#include "App/WindowReadingEnvironment.hpp"
+#include "Reader/Gtk/ExportSavePanel.hpp"
+#include "Session/ExportCommands.hpp"
 
 #include <giomm/simpleaction.h>
 #include <gtkmm/applicationwindow.h>
@@ -18,6 +22,13 @@
 #include <memory>
 #include <vector>
 
+namespace tolm::reader {
+class OutlinePanel;
+class ReaderScreen;
+} // namespace tolm::reader
+namespace tolm::workspace {
+class WorkspaceSearchPanel;
+}
 namespace tolm::screens {
 class SettingsViewSettings;
 }
@@ -31,8 +42,10 @@ namespace tolm::app {
 class FileDropOverlay;
 class FilePanelView;
 class OnboardingSheet;
-class ReadingArea;
+class UpdateBannerSlot;
+class WindowVisibility;
 class WindowAlerts;
+class WindowToolbar;
 
 // One document window ("browser"): its session host, the reading area, the
 // drop target, the onboarding sheet and the alerts, the window's own menu
@@ -44,6 +57,8 @@ public:
     static constexpr int kDefaultHeight = 820;
     static constexpr int kMinimumWidth = 960;
     static constexpr int kMinimumHeight = 620;
+    // The outline column takes its ideal width.
+    static constexpr int kOutlineColumnWidth = 240;
 
     // What the window asks of the application.
     struct ApplicationHooks {
@@ -60,41 +75,61 @@ public:
 
     SessionHost& host() { return *host_; }
     session::WorkspaceSession& session() { return host_->session(); }
-    ReadingArea& readingArea() { return *readingArea_; }
+    reader::ReaderScreen& readerScreen() { return *readerScreen_; }
     WindowAlerts& alerts() { return *alerts_; }
     OnboardingSheet& onboarding() { return *onboarding_; }
+    workspace::WorkspaceSearchPanel& workspaceSearch() { return *workspaceSearch_; }
+    WindowToolbar& toolbar() { return *toolbar_; }
     FileDropOverlay& dropOverlay() { return *dropOverlay_; }
     FilePanelLayout& filePanelLayout() { return *filePanelLayout_; }
     FilePanelView& filePanel() { return *filePanel_; }
+    // The trailing outline column; shown while the outline is presented.
+    Gtk::Box& outlineColumn() { return outlineColumn_; }
+    UpdateBannerSlot& updateBanner() { return *updateBanner_; }
+    session::ExportCommands& exports() { return exports_; }
+    WindowVisibility& visibility() { return *visibility_; }
     // Focus mode hides the panel; a window that lists nothing always shows
     // it; any other shows it while its sidebar is on.
     bool isFilePanelVisible() const;
 
     // What this window publishes for the menu bar.
-    FocusedWindow focusedWindow() const;
+    FocusedWindow focusedWindow();
 
 private:
     void appeared();
     void addWindowActions();
     void followSessionForCommands();
+    void refreshCommandsLater();
     void refreshCommands();
     void followFilePanel();
+    void followOutline();
+    void followReadingView();
 
     services::AppDelegate& delegate_;
     ApplicationHooks hooks_;
     FileChooserDisplay display_{*this};
     std::unique_ptr<SessionHost> host_;
+    // Its ties to the session end before the session does.
+    std::unique_ptr<WindowToolbar> toolbar_;
     std::unique_ptr<OnboardingActions> onboardingActions_;
     Gtk::Overlay overlay_;
     Gtk::Box content_{Gtk::Orientation::HORIZONTAL};
     std::unique_ptr<FilePanelLayout> filePanelLayout_;
     FilePanelView* filePanel_ = nullptr;
     bool filePanelShown_ = true;
-    ReadingArea* readingArea_ = nullptr;
+    WindowReadingEnvironment readingEnvironment_{host_->session()};
+    ScreenActions screenActions_{host_->commands()};
+    std::unique_ptr<reader::ReaderScreen> readerScreen_;
+    Gtk::Box outlineColumn_;
+    reader::ExportSavePanel exportPanels_;
+    session::ExportCommands exports_;
+    UpdateBannerSlot* updateBanner_ = nullptr;
     FileDropOverlay* dropOverlay_ = nullptr;
     std::unique_ptr<WindowAlerts> alerts_;
     std::unique_ptr<OnboardingSheet> onboarding_;
+    std::unique_ptr<workspace::WorkspaceSearchPanel> workspaceSearch_;
     std::unique_ptr<services::WindowAppearance> appearance_;
+    std::unique_ptr<WindowVisibility> visibility_;
     std::map<MenuCommand, Glib::RefPtr<Gio::SimpleAction>> actions_;
     bool appeared_ = false;
     guint pendingRefresh_ = 0;

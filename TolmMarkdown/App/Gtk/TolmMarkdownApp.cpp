@@ -139,6 +139,7 @@ MainWindow& TolmMarkdownApp::openBrowserWindow()
         .usage = *usageRecorder_,
         .clipboard = clipboard_,
         .applicationIsActive = [this] { return activity_ && activity_->isActive(); },
+        .applicationActiveChanged = activity_ ? &activity_->signalActiveChanged() : nullptr,
         .machineAwakeChanged = sleepWatcher_ ? &sleepWatcher_->signalAwakeChanged() : nullptr,
     };
     auto window = std::make_unique<MainWindow>(

@@ -1,6 +1,7 @@
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 
 #include "App/MenuCommandState.hpp"
+#include "App/MenuLabel.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/AppearancePreference.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -12,22 +13,9 @@ namespace {
 
 using enum MenuCommand;
 
-// GMenu labels read "_" as a mnemonic mark; a file name shows it as written.
-Glib::ustring verbatimLabel(const std::string& text)
-{
-    std::string label;
-    for (const char c : text) {
-        label += c;
-        if (c == '_') {
-            label += '_';
-        }
-    }
-    return label;
-}
-
 Glib::RefPtr<Gio::MenuItem> item(MenuCommand command, const std::string& title)
 {
-    return Gio::MenuItem::create(verbatimLabel(title), detailedActionName(command));
+    return Gio::MenuItem::create(menuLabel(title), detailedActionName(command));
 }
 
 void append(const Glib::RefPtr<Gio::Menu>& menu, MenuCommand command)
@@ -187,7 +175,7 @@ void TolmMarkdownCommands::fillViewModes(const FocusedWindow& focused)
     }
     auto appearance = Gio::Menu::create();
     for (const auto preference : services::kAllAppearancePreferences) {
-        auto choice = Gio::MenuItem::create(verbatimLabel(services::displayName(preference)), "");
+        auto choice = Gio::MenuItem::create(menuLabel(services::displayName(preference)), "");
         choice->set_action_and_target("app.appearance",
                                       Glib::Variant<Glib::ustring>::create(std::string(services::rawValue(preference))));
         appearance->append_item(choice);
@@ -205,7 +193,7 @@ void TolmMarkdownCommands::fillRecentMenu(const FocusedWindow& focused)
     }
     auto entries = Gio::Menu::create();
     for (std::size_t index = 0; index < items->size(); ++index) {
-        auto entry = Gio::MenuItem::create(verbatimLabel(services::RecentItem::menuTitle((*items)[index], *items)), "");
+        auto entry = Gio::MenuItem::create(menuLabel(services::RecentItem::menuTitle((*items)[index], *items)), "");
         entry->set_action_and_target("app.open-recent", Glib::Variant<gint32>::create(static_cast<gint32>(index)));
         entries->append_item(entry);
     }

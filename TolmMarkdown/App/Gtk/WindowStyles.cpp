@@ -19,6 +19,19 @@ constexpr const char* kStyleSheet = R"css(
 .drop-overlay-hint { color: @PrimaryText; font-weight: bold; font-size: 1.1em; }
 .about-card { background-color: alpha(currentColor, 0.06); border-radius: 12px; padding: 14px; }
 .about-privacy { font-size: 0.95em; }
+.toolbar-state-icon { min-width: 28px; min-height: 28px; padding: 0; border-radius: 7px; background: none; }
+.toolbar-state-icon.toolbar-active { color: @Accent; background-color: alpha(@Accent, 0.14); }
+.toolbar-state-icon:hover { background-color: alpha(@PrimaryText, 0.07); }
+.breadcrumb-badge {
+  padding: 5px 9px;
+  border-radius: 999px;
+  background-color: @ReadingSurface;
+  border: 1px solid alpha(@Border, 0.7);
+}
+.breadcrumb-badge-title { color: @PrimaryText; font-weight: 600; font-size: 13px; }
+.breadcrumb-folder, .breadcrumb-chevron { color: @SecondaryText; }
+.breadcrumb-chevron { -gtk-icon-size: 10px; }
+.breadcrumb-file { color: @PrimaryText; font-weight: 500; font-size: 13px; }
 )css";
 
 } // namespace

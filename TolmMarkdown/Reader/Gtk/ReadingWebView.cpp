@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstdio>
 
 namespace tolm::reader {
 namespace {
@@ -59,6 +60,24 @@ NavigationKind navigationKind(WebKitPolicyDecisionType type, WebKitNavigationAct
         return NavigationKind::ownLoad;
     default:
         return NavigationKind::linkOrOther;
+    }
+}
+
+// The start-up benchmark runs the program with TOLM_MARKDOWN_STARTUP_PROBE
+// set: the first page's load-finished prints the monotonic clock (in
+// microseconds) and quits the program.
+void reportFirstPageForStartupProbe()
+{
+    static const bool probing = g_getenv("TOLM_MARKDOWN_STARTUP_PROBE") != nullptr;
+    static bool reported = false;
+    if (!probing || reported) {
+        return;
+    }
+    reported = true;
+    std::printf("first-page-loaded %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
+    std::fflush(stdout);
+    if (GApplication* application = g_application_get_default()) {
+        g_application_quit(application);
     }
 }
 
@@ -391,6 +410,7 @@ void ReadingWebView::loadStarted()
 
 void ReadingWebView::loadEnded()
 {
+    reportFirstPageForStartupProbe();
     loading_ = false;
     loadStarted_ = false;
     coordinator_->loadFinished();

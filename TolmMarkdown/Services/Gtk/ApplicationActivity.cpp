@@ -18,14 +18,6 @@ ApplicationActivity::ApplicationActivity(Gtk::Application& application) : applic
     check();
 }
 
-ApplicationActivity::~ApplicationActivity()
-{
-    pendingCheck_.disconnect();
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-}
-
 void ApplicationActivity::watch(Gtk::Window& window)
 {
     connections_.push_back(window.property_is_active().signal_changed().connect([this] { scheduleCheck(); }));
@@ -47,11 +39,14 @@ void ApplicationActivity::check()
     for (const Gtk::Window* window : application_.get_windows()) {
         active = active || window->is_active();
     }
-    const bool becameActive = active && !active_;
+    if (active == active_) {
+        return;
+    }
     active_ = active;
-    if (becameActive) {
+    if (active) {
         didBecomeActive_.emit();
     }
+    activeChanged_.emit(active);
 }
 
 } // namespace tolm::services

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
+
 #include <gtkmm/application.h>
-#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <vector>
@@ -16,13 +17,14 @@ namespace tolm::services {
 class ApplicationActivity {
 public:
     explicit ApplicationActivity(Gtk::Application& application);
-    ~ApplicationActivity();
 
     ApplicationActivity(const ApplicationActivity&) = delete;
     ApplicationActivity& operator=(const ApplicationActivity&) = delete;
 
     bool isActive() const { return active_; }
     sigc::signal<void()>& signalDidBecomeActive() { return didBecomeActive_; }
+    // Every change of isActive(), with its new value.
+    sigc::signal<void(bool)>& signalActiveChanged() { return activeChanged_; }
 
 private:
     void watch(Gtk::Window& window);
@@ -32,8 +34,9 @@ private:
     Gtk::Application& application_;
     bool active_ = false;
     sigc::signal<void()> didBecomeActive_;
-    sigc::connection pendingCheck_;
-    std::vector<sigc::connection> connections_;
+    sigc::signal<void(bool)> activeChanged_;
+    platform::ScopedConnection pendingCheck_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::services

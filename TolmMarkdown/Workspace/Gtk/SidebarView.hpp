@@ -1,24 +1,19 @@
 #pragma once
 
-#include "Services/RecentItem.hpp"
-#include "Workspace/FileNode.hpp"
 #include "Workspace/FileTreeToggles.hpp"
+#include "Workspace/Gtk/SidebarActions.hpp"
+#include "Workspace/Gtk/SidebarHeader.hpp"
+#include "Workspace/Gtk/SidebarRowModel.hpp"
+#include "Workspace/Gtk/SidebarRowWidget.hpp"
 #include "Workspace/Gtk/SidebarSearchField.hpp"
 
 #include <gtkmm/box.h>
-#include <gtkmm/image.h>
-#include <gtkmm/label.h>
-#include <gtkmm/listbox.h>
-#include <gtkmm/listboxrow.h>
+#include <gtkmm/listview.h>
 #include <gtkmm/popovermenu.h>
-#include <giomm/menu.h>
-#include <giomm/simpleactiongroup.h>
 #include <gtkmm/scrolledwindow.h>
 #include <sigc++/connection.h>
 
-#include <filesystem>
-#include <functional>
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,8 +36,9 @@ namespace tolm::workspace {
 // the session's `focusSidebarFilter`, the reveal through its
 // `sidebarRevealToken`.
 //
-// The list is a list box of the visible rows only: the children of a
-// collapsed folder are never made into rows. Rows are keyed by path.
+// The list is a list view over the flat sequence of visible rows: the
+// children of a collapsed folder are never made into rows, only rows on
+// screen get a widget, and a change redraws only the rows it touches.
 class SidebarView : public Gtk::Box {
 public:
     explicit SidebarView(session::WorkspaceSession& session,
@@ -51,68 +47,39 @@ public:
 
     // Rebuilds now if a rebuild is pending (tests and benchmarks).
     void rebuildNow();
-    Gtk::ListBox& list() { return list_; }
-    SidebarSearchField& filterField() { return filter_; }
+    Gtk::ListView& list() { return list_; }
+    const Glib::RefPtr<Gtk::SingleSelection>& selection() const { return model_.selection(); }
+    SidebarSearchField& filterField() { return header_.filter(); }
     // The context menu last popped up (its model says what it offers).
     Gtk::PopoverMenu& contextMenu() { return contextMenu_; }
 
 private:
-    using Path = std::filesystem::path;
-
-    using MenuBuilder = std::function<Glib::RefPtr<Gio::Menu>()>;
-
-    void addActions();
-    void attachMenu(Gtk::Widget& widget, MenuBuilder build);
-    Glib::RefPtr<Gio::Menu> headerMenu() const;
-    static Glib::RefPtr<Gio::Menu> folderMenu(const Path& url);
-    static Glib::RefPtr<Gio::Menu> fileMenu(const std::string& path, bool withOpen);
-    Glib::RefPtr<Gio::Menu> recentMenu(const services::RecentItem& item) const;
-    const services::RecentItem* recentItem(const std::string& path) const;
+    void popUp(const Glib::RefPtr<Gio::Menu>& menu, Gtk::Widget& widget, double x, double y);
+    void rowClicked(const SidebarRow& row);
     void observe();
     void observeFolders();
     void scheduleRebuild();
     void rebuild();
-    void updateHeader();
-    void clearRows();
-    void buildFolderContent();
-    void buildSingleFileContent();
-    void buildStartContent();
-    void addTree(const std::vector<FileNode>& nodes, int depth);
-    void addFilterResults(const FileNode& root, const Path& base);
-    void addFolderRow(const FileNode& node, int depth);
-    void addFileRow(const std::string& name, const std::string& path, const std::optional<std::string>& subtitle,
-                    int depth);
-    void addSectionHeader(const Path& url, const std::string& id);
-    void addRecentRow(const services::RecentItem& item, const std::vector<services::RecentItem>& all);
-    Gtk::Label& addMessage(const std::string& text, const std::string& name = {});
-    void appendRow(Gtk::ListBoxRow& row);
-
-    void rowSelected(Gtk::ListBoxRow* row);
+    void holdScrollPosition();
+    void selectionChanged();
     void syncSelection();
     void selectionDidChange(const std::optional<std::string>& path);
+    SidebarRowWidget* rowWidgetAt(unsigned position);
     void reveal(int attemptsLeft);
-    void holdScrollPosition();
     bool hasFilterableFiles() const;
-    bool isFilterEmpty() const;
-    std::vector<Path> folderURLs() const;
     std::size_t holdToken() const;
 
     session::WorkspaceSession& session_;
     FileTreeToggles& toggles_;
-    Gtk::Box header_{Gtk::Orientation::VERTICAL};
-    Gtk::Image titleIcon_;
-    Gtk::Label title_;
-    Gtk::Box scanning_{Gtk::Orientation::HORIZONTAL, 6};
-    SidebarSearchField filter_;
-    Gtk::Label notice_;
+    SidebarActions actions_;
+    // Declared before the list, whose row widgets call them.
+    SidebarRowWidget::Handlers handlers_;
+    SidebarHeader header_;
+    SidebarRowModel model_;
     Gtk::ScrolledWindow scroller_;
-    Gtk::ListBox list_;
-    Glib::RefPtr<Gio::SimpleActionGroup> actions_;
+    Gtk::ListView list_;
     Gtk::PopoverMenu contextMenu_;
 
-    std::map<std::string, Gtk::ListBoxRow*> rowsByPath_;
-    std::map<Gtk::ListBoxRow*, std::string> filePaths_;
-    std::map<Gtk::ListBoxRow*, services::RecentItem> recentRows_;
     bool syncingSelection_ = false;
     std::optional<std::size_t> appliedToken_;
     std::int64_t appliedRevealToken_ = 0;

@@ -1,0 +1,225 @@
+#include "App/Gtk/AppFixture.hpp"
+
+#include "App/Gtk/BreadcrumbBar.hpp"
+#include "App/Gtk/WindowToolbar.hpp"
+#include "Services/AppServices.hpp"
+#include "Session/WindowFolders.hpp"
+
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
+#include <gtkmm/scale.h>
+#include <gtkmm/togglebutton.h>
+
+namespace tolm::app {
+namespace {
+
+class WindowToolbarTest : public AppFixture {
+protected:
+    static Gtk::Widget& item(MainWindow& window, const char* name)
+    {
+        auto* widget = test::findByName(window.toolbar().headerBar(), name);
+        EXPECT_NE(widget, nullptr) << name;
+        return *widget;
+    }
+
+    // The enabled toolbar items among those that can be disabled, by name.
+    static std::vector<std::string> enabledItems(MainWindow& window)
+    {
+        std::vector<std::string> names;
+        for (const char* name : {"sidebar-toggle", "back", "forward", "find", "reading-mode", "reading-appearance",
+                                 "contents"}) {
+            auto& widget = item(window, name);
+            if (widget.get_visible() && widget.is_sensitive()) {
+                names.emplace_back(name);
+            }
+        }
+        return names;
+    }
+
+    services::PreferenceStore& preferences() { return app->services().preferences(); }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(WindowToolbarTest, ItemsAreEnabledForReadingEditingAndFocusMode)
+{
+    auto& window = openWindow();
+    window.session().showOutline.set(true);
+    EXPECT_EQ(enabledItems(window), (Names{"reading-appearance"}));
+    EXPECT_EQ(item(window, "breadcrumb").get_tooltip_text(), "Tolm Markdown");
+    EXPECT_NE(test::findLabel(item(window, "breadcrumb"), "Tolm Markdown"), nullptr);
+
+    // A file opened outside every listed folder is shown on its own, with the sidebar toggle.
+    const auto file = show(window, "Doc.md");
+    EXPECT_EQ(enabledItems(window), (Names{"sidebar-toggle", "find", "reading-mode", "reading-appearance", "contents"}));
+    EXPECT_TRUE(item(window, "contents").has_css_class("toolbar-active"));
+    EXPECT_EQ(item(window, "breadcrumb").get_tooltip_text().raw(), file.string());
+
+    test::click(dynamic_cast<Gtk::Button*>(&item(window, "find")));
+    EXPECT_TRUE(window.session().findBarVisible.get());
+    EXPECT_TRUE(item(window, "find").has_css_class("toolbar-active"));
+
+    test::click(dynamic_cast<Gtk::Button*>(&item(window, "contents")));
+    EXPECT_FALSE(window.session().showOutline.get());
+    EXPECT_FALSE(preferences().showOutlineByDefault().get());
+    EXPECT_FALSE(item(window, "contents").has_css_class("toolbar-active"));
+
+    settle();
+    window.activate_action("win.toggle-focus-mode");
+    ASSERT_TRUE(window.session().focusMode.get());
+    // The toggle stays in place, disabled.
+    EXPECT_TRUE(item(window, "sidebar-toggle").get_visible());
+    EXPECT_EQ(enabledItems(window), (Names{"find", "reading-mode", "reading-appearance"}));
+}
+
+TEST_F(WindowToolbarTest, ReadEditSwitchesTheSessionOnlyForTheOtherMode)
+{
+    auto& window = openWindow();
+    show(window, "Doc.md");
+    auto& control = item(window, "reading-mode");
+    auto* segments = control.get_first_child();
+    auto* read = dynamic_cast<Gtk::ToggleButton*>(segments);
+    auto* edit = dynamic_cast<Gtk::ToggleButton*>(segments->get_next_sibling());
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(read->get_active());
+    EXPECT_EQ(control.get_tooltip_text(), "Read");
+
+    test::click(read);
+    EXPECT_EQ(window.session().interaction.get(), session::DocumentInteraction::reading);
+    test::click(edit);
+    EXPECT_EQ(window.session().interaction.get(), session::DocumentInteraction::editing);
+    EXPECT_TRUE(edit->get_active());
+    EXPECT_EQ(control.get_tooltip_text(), "Edit");
+
+    // Leaving unsaved edits waits for the prompt: the control keeps showing Edit.
+    window.session().updateDraft("# Doc\n\nChanged.\n");
+    edit->set_active(false);
+    read->set_active(true);
+    test::click(read);
+    EXPECT_TRUE(window.session().pendingAction.get().has_value());
+    EXPECT_TRUE(edit->get_active());
+    EXPECT_TRUE(answer(window, "unsaved-changes", "discard"));
+    EXPECT_TRUE(test::spinUntil([&] { return read->get_active(); }));
+}
+
+TEST_F(WindowToolbarTest, TheSidebarToggleIsThereOnlyWhileAFolderIsListed)
+{
+    auto& window = openWindow();
+    EXPECT_FALSE(item(window, "sidebar-toggle").get_visible());
+    const auto folder = files.write("W/a.md", "# A\n").parent_path();
+    window.host().folders().addFolder(folder);
+    ASSERT_TRUE(test::spinUntil([&] { return item(window, "sidebar-toggle").get_visible(); }));
+    auto& toggle = item(window, "sidebar-toggle");
+    EXPECT_EQ(toggle.get_tooltip_text(), "Hide Sidebar");
+    EXPECT_TRUE(toggle.has_css_class("toolbar-active"));
+    test::click(dynamic_cast<Gtk::Button*>(&toggle));
+    EXPECT_FALSE(window.session().showSidebar.get());
+    EXPECT_EQ(toggle.get_tooltip_text(), "Show Sidebar");
+    EXPECT_FALSE(toggle.has_css_class("toolbar-active"));
+}
+
+TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
+{
+    auto& window = openWindow();
+    const auto root = files.path() / "W";
+    const auto deep = files.write("W/docs/guide/a_b.md", "# A\n");
+    const auto near = files.write("W/near.md", "# Near\n");
+    window.host().folders().addFolder(root);
+    ASSERT_TRUE(test::spinUntil([&] { return !window.session().folders.get().empty(); }));
+    auto& bar = window.toolbar().breadcrumb();
+    const auto showing = [&](std::optional<std::size_t> wanted) {
+        return test::spinUntil([&] { return bar.shownAlternative() == wanted; }, std::chrono::seconds(5));
+    };
+
+    window.session().openDocument(deep, true, std::nullopt, false, std::string("sidebar"));
+    ASSERT_TRUE(test::spinUntil([&] { return window.session().breadcrumbs().size() == 4; }));
+    EXPECT_TRUE(showing(0));
+    EXPECT_NE(test::findByName(bar, "directory:" + (root / "docs").string()), nullptr);
+    auto* menu = test::findByName<Gtk::MenuButton>(bar, "document-location");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(test::findLabel(*menu, "a_b.md"), nullptr);
+
+    // Offered less than the full path's natural width: the first folder, "…"
+    // and the file; less than that, the file alone.
+    auto* clamp = ADW_CLAMP(bar.get_first_child()->gobj());
+    const auto naturalWidth = [&](std::size_t index) {
+        GtkWidget* row = gtk_widget_get_first_child(adw_clamp_get_child(clamp));
+        for (std::size_t skipped = 0; skipped < index; ++skipped) {
+            row = gtk_widget_get_next_sibling(row);
+        }
+        int minimum = 0;
+        int natural = 0;
+        gtk_widget_measure(row, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+        return natural;
+    };
+    ASSERT_GT(naturalWidth(0), naturalWidth(1));
+    adw_clamp_set_maximum_size(clamp, naturalWidth(0) - 1);
+    EXPECT_TRUE(showing(1));
+    adw_clamp_set_maximum_size(clamp, naturalWidth(1) - 1);
+    EXPECT_TRUE(showing(2));
+    adw_clamp_set_maximum_size(clamp, naturalWidth(0));
+    EXPECT_TRUE(showing(0));
+
+    // Two segments never take the shortened form.
+    window.session().openDocument(near, true, std::nullopt, false, std::string("sidebar"));
+    ASSERT_TRUE(test::spinUntil([&] { return window.session().breadcrumbs().size() == 2; }));
+    clamp = ADW_CLAMP(bar.get_first_child()->gobj());
+    adw_clamp_set_maximum_size(clamp, naturalWidth(0) - 1);
+    EXPECT_TRUE(showing(1));
+    EXPECT_EQ(BreadcrumbPath::alternatives(window.session().breadcrumbs()).size(), 2U);
+}
+
+TEST_F(WindowToolbarTest, TheAppearancePopoverWritesOnlyWhatTheUserMoves)
+{
+    auto& window = openWindow();
+    preferences().setReadingFontSize(16);
+    preferences().setLineSpacing(1.6);
+    preferences().setReadingWidth(1200);  // outside the slider's range, as an older entry may be
+    int writes = 0;
+    auto counted = preferences().readingFontSize().signalChanged().connect([&](double) { ++writes; });
+    auto widthWrites = 0;
+    auto countedWidth = preferences().readingWidth().signalChanged().connect([&](double) { ++widthWrites; });
+
+    auto& button = dynamic_cast<Gtk::MenuButton&>(item(window, "reading-appearance"));
+    button.popup();
+    auto* popover = button.get_popover();
+    ASSERT_TRUE(test::spinUntil([&] { return popover->get_child() != nullptr; }));
+    auto* size = test::findByName<Gtk::Scale>(*popover, "reading-appearance.size");
+    auto* width = test::findByName<Gtk::Scale>(*popover, "reading-appearance.width");
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(widthWrites, 0);
+    EXPECT_EQ(preferences().readingWidth().get(), 1200);
+    EXPECT_NE(test::findLabel(*popover, "1200 px"), nullptr);
+    EXPECT_NE(test::findLabel(*popover, "1.60×"), nullptr);
+
+    size->set_value(17.4);
+    EXPECT_EQ(preferences().readingFontSize().get(), 17);
+    size->set_value(17.5);
+    EXPECT_EQ(preferences().readingFontSize().get(), 18);
+    size->set_value(17.6);
+    EXPECT_EQ(writes, 2);
+    EXPECT_NE(test::findLabel(*popover, "18 pt"), nullptr);
+
+    // A change made elsewhere moves the knob and writes nothing more.
+    preferences().setReadingFontSize(20);
+    EXPECT_DOUBLE_EQ(size->get_value(), 20);
+    EXPECT_EQ(writes, 3);
+
+    test::click(test::findButton(*popover, "Reset to Defaults"));
+    EXPECT_EQ(preferences().readingFontSize().get(), 17);
+    EXPECT_EQ(preferences().readingWidth().get(), 800);
+    EXPECT_DOUBLE_EQ(preferences().lineSpacing().get(), 1.6);
+    EXPECT_EQ(preferences().readingType().get(), rendering::ReadingType::serif);
+
+    // Nothing is kept between showings.
+    popover->popdown();
+    EXPECT_TRUE(test::spinUntil([&] { return popover->get_child() == nullptr; }));
+    counted.disconnect();
+    countedWidth.disconnect();
+}
+
+} // namespace
+} // namespace tolm::app

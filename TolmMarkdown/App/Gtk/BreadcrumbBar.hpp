@@ -1,0 +1,53 @@
+#pragma once
+
+#include "App/BreadcrumbPath.hpp"
+
+#include <giomm/simpleaction.h>
+#include <giomm/simpleactiongroup.h>
+#include <gtkmm/box.h>
+
+#include <adwaita.h>
+
+namespace tolm::session {
+class WorkspaceSession;
+}
+
+namespace tolm::app {
+
+class BreadcrumbFileActions;
+
+// The path bar in the middle of the toolbar: the application badge without
+// a document, else the document's folders and file, shortened to the first
+// form that fits the width it is given. Names are shown as plain text,
+// never as markup or mnemonics.
+class BreadcrumbBar : public Gtk::Box {
+public:
+    BreadcrumbBar(session::WorkspaceSession& session, BreadcrumbFileActions& actions);
+
+    // The document, single-file mode or the listed folders changed.
+    void rebuild();
+
+    // The form on screen: its index among BreadcrumbPath::alternatives, or
+    // none for the badge.
+    std::optional<std::size_t> shownAlternative() const;
+
+private:
+    void addActions();
+    void refreshActions();
+    Gtk::Widget* badge();
+    Gtk::Widget* row(const BreadcrumbPath::Row& row);
+    Gtk::Widget* piece(const BreadcrumbPiece& piece);
+    Gtk::Widget* folderButton(const session::BreadcrumbSegment& segment);
+    Gtk::Widget* fileMenu(const session::BreadcrumbSegment& segment);
+
+    session::WorkspaceSession& session_;
+    BreadcrumbFileActions& actions_;
+    Glib::RefPtr<Gio::SimpleActionGroup> group_ = Gio::SimpleActionGroup::create();
+    Glib::RefPtr<Gio::SimpleAction> showCurrentFile_;
+    std::filesystem::path file_;
+    AdwClamp* clamp_ = nullptr;
+    AdwSqueezer* squeezer_ = nullptr;
+    std::vector<Gtk::Widget*> alternatives_;
+};
+
+} // namespace tolm::app

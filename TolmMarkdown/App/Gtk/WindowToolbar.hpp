@@ -1,0 +1,62 @@
+#pragma once
+
+#include "App/BreadcrumbFileActions.hpp"
+#include "App/WindowToolbarState.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/popover.h>
+#include <sigc++/connection.h>
+
+#include <vector>
+
+namespace tolm::services {
+class PreferenceStore;
+}
+
+namespace tolm::app {
+
+class BreadcrumbBar;
+class ReadEditControl;
+
+// A main window's title bar: sidebar toggle, Back and Forward; the path
+// bar; Find, Read/Edit, reading appearance and Contents. Every item follows
+// the window's session and calls one of its operations. The widgets belong
+// to the window; this object holds the ties to the session and must go
+// before the session does.
+class WindowToolbar {
+public:
+    WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
+                  session::WindowDisplay& display, services::PreferenceStore& preferences);
+    ~WindowToolbar();
+
+    WindowToolbar(const WindowToolbar&) = delete;
+    WindowToolbar& operator=(const WindowToolbar&) = delete;
+
+    // The header bar to give the window as its title bar.
+    Gtk::Widget& headerBar() { return *headerBar_; }
+    BreadcrumbBar& breadcrumb() { return *breadcrumb_; }
+
+private:
+    void build(services::PreferenceStore& preferences);
+    Gtk::Button* stateButton(const char* name, const char* icon, std::function<void()> action);
+    void followSession();
+    void refresh();
+
+    session::WorkspaceSession& session_;
+    session::WindowCommands& commands_;
+    BreadcrumbFileActions fileActions_;
+    Gtk::Widget* headerBar_ = nullptr;
+    Gtk::Button* sidebarToggle_ = nullptr;
+    Gtk::Button* back_ = nullptr;
+    Gtk::Button* forward_ = nullptr;
+    BreadcrumbBar* breadcrumb_ = nullptr;
+    Gtk::Button* find_ = nullptr;
+    ReadEditControl* readEdit_ = nullptr;
+    Gtk::MenuButton* appearance_ = nullptr;
+    Gtk::Button* contents_ = nullptr;
+    std::vector<sigc::connection> connections_;
+};
+
+} // namespace tolm::app

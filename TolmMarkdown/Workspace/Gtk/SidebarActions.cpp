@@ -1,0 +1,132 @@
+#include "Workspace/Gtk/SidebarActions.hpp"
+
+#include "Services/RecentStore.hpp"
+#include "Session/FolderServices.hpp"
+#include "Session/RecentRecovery.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Workspace/Gtk/FileManagerReveal.hpp"
+#include "Workspace/ListedFolder.hpp"
+#include "Workspace/SidebarTexts.hpp"
+
+#include <functional>
+
+namespace tolm::workspace {
+namespace {
+
+Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& label, const std::string& action, const std::string& path)
+{
+    auto item = Gio::MenuItem::create(label, "");
+    item->set_action_and_target("sidebar." + action, Glib::Variant<Glib::ustring>::create(path));
+    return item;
+}
+
+} // namespace
+
+SidebarActions::SidebarActions(session::WorkspaceSession& session)
+    : session_(session), group_(Gio::SimpleActionGroup::create())
+{
+    const auto add = [this](const char* name, std::function<void(const std::string&)> run) {
+        group_->add_action_with_parameter(name, Glib::VARIANT_TYPE_STRING, [run](const Glib::VariantBase& value) {
+            run(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(value).get());
+        });
+    };
+    add("open", [this](const std::string& path) {
+        session_.openDocument(path, true, std::nullopt, false, std::string("sidebar"));
+    });
+    add("reveal", [this](const std::string& path) {
+        if (session_.folderServices().containsLocation(path)) revealInFileManager(path);
+    });
+    add("copy-path", [this](const std::string& path) { session_.copyFilePath(path); });
+    add("remove-folder", [this](const std::string& path) { session_.folderServices().removeFolder(path); });
+    add("open-recent", [this](const std::string& path) {
+        if (const auto* item = recentItem(path)) session_.openRecent(services::RecentItem(*item));
+    });
+    add("recover-recent", [this](const std::string& path) {
+        const auto* item = recentItem(path);
+        const auto& states = session_.recentStates.get();
+        const auto state = states.find(path);
+        if (item == nullptr || state == states.end()) return;
+        using Case = rendering::RecentFileAccess::Case;
+        if (state->second.kind == Case::needsPermission) {
+            session_.recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
+        } else if (state->second.kind == Case::missing) {
+            session_.recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
+        }
+    });
+    add("remove-recent", [this](const std::string& path) {
+        if (const auto* item = recentItem(path)) session_.removeRecent(services::RecentItem(*item));
+    });
+}
+
+const services::RecentItem* SidebarActions::recentItem(const std::string& path) const
+{
+    for (const auto& item : session_.services().recents.items().get()) {
+        if (item.path == path) return &item;
+    }
+    return nullptr;
+}
+
+Glib::RefPtr<Gio::Menu> SidebarActions::menuFor(const SidebarRow& row) const
+{
+    switch (row.kind) {
+    case SidebarRow::Kind::folder:
+        return fileMenu(row.path, false);
+    case SidebarRow::Kind::file:
+        return fileMenu(row.path, true);
+    case SidebarRow::Kind::folderHeader:
+        return folderMenu(row.path);
+    case SidebarRow::Kind::recent:
+        return recentMenu(row.path);
+    case SidebarRow::Kind::message:
+        break;
+    }
+    return {};
+}
+
+Glib::RefPtr<Gio::Menu> SidebarActions::headerMenu() const
+{
+    const auto& folders = session_.folders.get();
+    if (folders.size() == 1) return folderMenu(folders.front()->url);
+    const auto& document = session_.document.get();
+    if (folders.empty() && session_.isSingleFile.get() && document) return fileMenu(document->url.string(), true);
+    return {};
+}
+
+Glib::RefPtr<Gio::Menu> SidebarActions::folderMenu(const std::filesystem::path& url)
+{
+    auto menu = Gio::Menu::create();
+    auto places = Gio::Menu::create();
+    places->append_item(menuItem("Reveal in Finder", "reveal", url.string()));
+    places->append_item(menuItem("Copy Path", "copy-path", url.string()));
+    menu->append_section(places);
+    auto removal = Gio::Menu::create();
+    removal->append_item(menuItem("Remove from Sidebar", "remove-folder", url.string()));
+    menu->append_section(removal);
+    return menu;
+}
+
+Glib::RefPtr<Gio::Menu> SidebarActions::fileMenu(const std::string& path, bool withOpen)
+{
+    auto menu = Gio::Menu::create();
+    if (withOpen) menu->append_item(menuItem("Open", "open", path));
+    menu->append_item(menuItem("Reveal in Finder", "reveal", path));
+    menu->append_item(menuItem("Copy Path", "copy-path", path));
+    return menu;
+}
+
+Glib::RefPtr<Gio::Menu> SidebarActions::recentMenu(const std::string& path) const
+{
+    const auto* item = recentItem(path);
+    if (item == nullptr) return {};
+    const auto& states = session_.recentStates.get();
+    const auto state = states.find(path);
+    const auto shown = SidebarTexts::recentRow(
+        item->displayName, item->isDirectory,
+        state == states.end() ? std::nullopt : std::optional<rendering::RecentFileAccess>(state->second), std::nullopt);
+    auto menu = Gio::Menu::create();
+    menu->append_item(menuItem(shown.primaryAction, shown.problem ? "recover-recent" : "open-recent", path));
+    menu->append_item(menuItem("Remove from Recents", "remove-recent", path));
+    return menu;
+}
+
+} // namespace tolm::workspace
