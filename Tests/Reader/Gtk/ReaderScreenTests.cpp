@@ -61,7 +61,11 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().focusMode.set(false);
     EXPECT_TRUE(until([&] { return shows("source-measure"); }));
 
-    auto* firstView = screen->readingWebView();
+    // A freed view's address may be handed to the next one: the first page's widget is watched instead.
+    bool firstViewGone = false;
+    g_object_weak_ref(
+        G_OBJECT(screen->readingWebView()->widget()), +[](gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; },
+        &firstViewGone);
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
@@ -73,7 +77,7 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
     EXPECT_NE(screen->readingWebView(), nullptr);
-    EXPECT_NE(screen->readingWebView(), firstView) << "back from editing loads a new page";
+    EXPECT_TRUE(firstViewGone) << "back from editing loads a new page";
     EXPECT_EQ(viewChanges, 3);
 }
 

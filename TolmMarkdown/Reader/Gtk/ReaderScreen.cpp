@@ -175,9 +175,11 @@ void ReaderScreen::scheduleRefresh()
         return;
     }
     // Session changes come in bursts; the screen follows once they settle,
-    // before the next frame is drawn.
+    // before the next frame is drawn. At the default priority the first frame
+    // (slow with a software renderer) cannot go first, so a new window's page
+    // starts its web process while that frame is drawn, not after it.
     refreshSource_ = g_idle_add_full(
-        G_PRIORITY_HIGH_IDLE,
+        G_PRIORITY_DEFAULT,
         +[](gpointer self) -> gboolean {
             auto* screen = static_cast<ReaderScreen*>(self);
             screen->refreshSource_ = 0;
