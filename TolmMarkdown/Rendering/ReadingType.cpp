@@ -32,4 +32,14 @@ std::string displayName(ReadingType type)
     return "Serif";
 }
 
+std::string_view fontFamily(ReadingType type)
+{
+    switch (type) {
+    case ReadingType::serif: return "Serif";
+    case ReadingType::sans: return "Sans";
+    case ReadingType::mono: return "Monospace";
+    }
+    return "Serif";
+}
+
 } // namespace tolm::rendering

@@ -1,5 +1,6 @@
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
 
+#include "Rendering/ReadingType.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/AppearancePreference.hpp"
 #include "Services/PreferenceStore.hpp"
@@ -12,19 +13,6 @@ namespace {
 // The count line follows typing after this pause, so counting a large
 // document never runs on every key.
 constexpr guint kMeasureDelayMilliseconds = 120;
-
-std::string familyOf(rendering::ReadingType type)
-{
-    switch (type) {
-    case rendering::ReadingType::sans:
-        return "Sans";
-    case rendering::ReadingType::mono:
-        return "Monospace";
-    case rendering::ReadingType::serif:
-        break;
-    }
-    return "Serif";
-}
 
 } // namespace
 
@@ -157,7 +145,7 @@ void SourceEditorView::textEdited(const std::string& text)
 void SourceEditorView::updateInputs()
 {
     SourceViewInputs inputs;
-    inputs.fontFamily = familyOf(preferences_.readingType().get());
+    inputs.fontFamily = std::string(rendering::fontFamily(preferences_.readingType().get()));
     inputs.fontSize = preferences_.readingFontSize().get();
     inputs.dark = services::isDark(preferences_.appearance().get(), appearance_);
     inputs.lineSpacing = preferences_.lineSpacing().get();
