@@ -234,9 +234,9 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
             auto* work = static_cast<Redraw*>(data);
             auto read = platform::readRegularFile(work->file, kMaximumPrintedBytes);
-            if (const auto* missing = std::get_if<platform::ReadFailure>(&read)) {
-                work->result = failure(Failure::Kind::fileSystem, missing->message);
-            } else if (auto redrawn = redrawPages(std::get<platform::BoundedRead>(read).bytes, work->darkPages)) {
+            if (!read) {
+                work->result = failure(Failure::Kind::fileSystem, read.error().message);
+            } else if (auto redrawn = redrawPages(read->bytes, work->darkPages)) {
                 work->result = std::move(*redrawn);
             } else {
                 work->result = failure(Failure::Kind::invalidPDF, "the printed file is no PDF with pages");

@@ -24,7 +24,7 @@ constexpr TabLook kTabs[] = {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Scheduler* scheduler)
+SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Scheduler& scheduler)
     : viewSettings_(stores.viewSettings), tabs_(ADW_VIEW_STACK(adw_view_stack_new())),
       general_(Gtk::make_managed<SettingsGeneralPane>(stores.preferences, stores.recents, stores.analytics)),
       appearance_(Gtk::make_managed<SettingsAppearancePane>(stores.preferences)),
@@ -59,8 +59,7 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
     set_child(*tabs);
 
     selectStoredTab();
-    tabHandler_ = g_signal_connect_swapped(tabs_, "notify::visible-child-name",
-                                           G_CALLBACK(+[](SettingsWindow* self) { self->tabShown(); }), this);
+    tabShown_ = Glib::wrap(G_OBJECT(tabs_), true)->connect_property_changed("visible-child-name", [this] { tabShown(); });
     selectedTabChanged_ = viewSettings_.signalSelectedTabChanged().connect([this] { selectStoredTab(); });
     editorSetupRequested_ = viewSettings_.signalOpenEditorSetupChanged().connect([this] {
         if (viewSettings_.openEditorSetup() && general_->get_mapped()) {
@@ -69,11 +68,7 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
     });
 
     frameWindow_ = std::make_unique<SettingsFrameGtkWindow>(*this, header_, *tabs);
-    if (scheduler == nullptr) {
-        ownScheduler_ = std::make_unique<platform::MainContextScheduler>();
-        scheduler = ownScheduler_.get();
-    }
-    coordinator_ = std::make_unique<SettingsWindowFrameCoordinator>(*frameWindow_, contentHeight_, *scheduler);
+    coordinator_ = std::make_unique<SettingsWindowFrameCoordinator>(*frameWindow_, contentHeight_, scheduler);
     signal_map().connect([this] {
         const double height = settingsContentHeight(frameWindow_->visibleScreenHeight());
         if (std::abs(contentHeight_.get() - height) > SettingsWindowFrameCoordinator::kTolerance) {
@@ -88,7 +83,6 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
 
 SettingsWindow::~SettingsWindow()
 {
-    g_signal_handler_disconnect(tabs_, tabHandler_);
     if (revealTick_ != 0) {
         general_->remove_tick_callback(revealTick_);
     }

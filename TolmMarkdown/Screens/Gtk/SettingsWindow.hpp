@@ -37,8 +37,7 @@ public:
     };
 
     // `about` fills the About tab when given; the window takes it over.
-    // Without a `scheduler` the window schedules on the default main context.
-    explicit SettingsWindow(Stores stores, Gtk::Widget* about = nullptr, platform::Scheduler* scheduler = nullptr);
+    SettingsWindow(Stores stores, Gtk::Widget* about, platform::Scheduler& scheduler);
     ~SettingsWindow() override;
 
     const platform::Observable<double>& contentHeight() const { return contentHeight_; }
@@ -59,13 +58,12 @@ private:
     SettingsGeneralPane* general_;
     SettingsAppearancePane* appearance_;
     SettingsUpdatesPane* updates_;
-    std::unique_ptr<platform::MainContextScheduler> ownScheduler_;
     std::unique_ptr<SettingsFrameGtkWindow> frameWindow_;
     std::unique_ptr<SettingsWindowFrameCoordinator> coordinator_;
     platform::ScopedConnection selectedTabChanged_;
     platform::ScopedConnection editorSetupRequested_;
     guint revealTick_ = 0;
-    gulong tabHandler_ = 0;
+    platform::ScopedConnection tabShown_;
 };
 
 } // namespace tolm::screens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedConnection.hpp"
 
 #include <gtk/gtk.h>
 
@@ -24,11 +25,10 @@ public:
     static std::string styleSheet(bool dark);
 
 private:
-    static void onDarkChanged(GObject* manager, GParamSpec* property, gpointer self);
     void load();
 
     platform::GObjectPtr<GtkCssProvider> provider_;
-    gulong handler_ = 0;
+    platform::ScopedConnection darkChanged_;
 };
 
 } // namespace tolm::services
