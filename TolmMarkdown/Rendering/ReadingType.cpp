@@ -34,12 +34,8 @@ std::string displayName(ReadingType type)
 
 std::string_view fontFamily(ReadingType type)
 {
-    switch (type) {
-    case ReadingType::serif: return "Serif";
-    case ReadingType::sans: return "Sans";
-    case ReadingType::mono: return "Monospace";
-    }
-    return "Serif";
+    // fontconfig's generic families; "Mono" would name no font.
+    return type == ReadingType::mono ? "Monospace" : type == ReadingType::sans ? "Sans" : "Serif";
 }
 
 } // namespace tolm::rendering

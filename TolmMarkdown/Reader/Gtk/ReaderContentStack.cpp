@@ -32,6 +32,16 @@ screens::FailedOpen failedOpen(const session::UserFacingError& error)
             error.canLocate, error.canReauthorize, error.canGoBack};
 }
 
+// The empty document's and the first load's column, in the middle of the area.
+Gtk::Box* centredColumn(const char* name)
+{
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    box->set_name(name);
+    box->set_halign(Gtk::Align::CENTER);
+    box->set_valign(Gtk::Align::CENTER);
+    return box;
+}
+
 bool reduceMotion()
 {
     gboolean enabled = TRUE;
@@ -204,10 +214,7 @@ Gtk::Widget* ReaderContentStack::buildReadingPage()
 
 Gtk::Widget* ReaderContentStack::buildEmptyDocument()
 {
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
-    box->set_name("reader");
-    box->set_halign(Gtk::Align::CENTER);
-    box->set_valign(Gtk::Align::CENTER);
+    auto* box = centredColumn("reader");
     auto* icon = Gtk::make_managed<Gtk::Image>();
     icon->set_from_icon_name("text-x-generic-symbolic");
     icon->set_pixel_size(28);
@@ -251,10 +258,7 @@ Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
 
 Gtk::Widget* ReaderContentStack::buildOpening()
 {
-    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
-    box->set_name("reader-opening");
-    box->set_halign(Gtk::Align::CENTER);
-    box->set_valign(Gtk::Align::CENTER);
+    auto* box = centredColumn("reader-opening");
     auto* spinner = Gtk::make_managed<Gtk::Spinner>();
     spinner->set_spinning(true);
     box->append(*spinner);

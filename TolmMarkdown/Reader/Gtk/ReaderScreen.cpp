@@ -45,8 +45,6 @@ ReaderScreen::ReaderScreen(session::WorkspaceSession& session, const services::A
 ReaderScreen::~ReaderScreen()
 {
     session_.focusRenderedPage = nullptr;
-    // Now, while the window can still hear that the reading view went.
-    content_.clear();
 }
 
 void ReaderScreen::observe()

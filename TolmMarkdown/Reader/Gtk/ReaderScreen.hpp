@@ -19,31 +19,11 @@
 #include "Reader/Gtk/BannerSlot.hpp"
 #include "Reader/Gtk/FindBarSlot.hpp"
 #include "Reader/Gtk/ReaderContentStack.hpp"
-#include "Reader/MermaidViewerPhase.hpp"
-#include "Reader/ReaderScreenLayout.hpp"
 
-#include <gtkmm/box.h>
-#include <sigc++/signal.h>
-
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <vector>
 
-namespace tolm::services {
-class AppearanceMonitor;
-}
-namespace tolm::screens {
-class FailedOpenRecovery;
-}
-namespace tolm::session {
-class WorkspaceSession;
-}
-
 namespace tolm::reader {
-
-class ReadingViewEnvironment;
-class ReadingWebView;
 
 // Follows the session: the find bar, the banner and the content each keep
 // their own widgets; the screen decides when they catch up and dims them

@@ -59,7 +59,8 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
     set_child(*tabs);
 
     selectStoredTab();
-    tabShown_ = Glib::wrap(G_OBJECT(tabs_), true)->connect_property_changed("visible-child-name", [this] { tabShown(); });
+    tabHandler_ = g_signal_connect_swapped(tabs_, "notify::visible-child-name",
+                                           G_CALLBACK(+[](SettingsWindow* self) { self->tabShown(); }), this);
     selectedTabChanged_ = viewSettings_.signalSelectedTabChanged().connect([this] { selectStoredTab(); });
     editorSetupRequested_ = viewSettings_.signalOpenEditorSetupChanged().connect([this] {
         if (viewSettings_.openEditorSetup() && general_->get_mapped()) {
@@ -83,6 +84,7 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
 
 SettingsWindow::~SettingsWindow()
 {
+    g_signal_handler_disconnect(tabs_, tabHandler_);
     if (revealTick_ != 0) {
         general_->remove_tick_callback(revealTick_);
     }

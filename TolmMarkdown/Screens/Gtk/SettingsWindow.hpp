@@ -63,7 +63,7 @@ private:
     platform::ScopedConnection selectedTabChanged_;
     platform::ScopedConnection editorSetupRequested_;
     guint revealTick_ = 0;
-    platform::ScopedConnection tabShown_;
+    gulong tabHandler_ = 0;
 };
 
 } // namespace tolm::screens

@@ -4,7 +4,6 @@
 #include "Services/NamedColour.hpp"
 
 #include <adwaita.h>
-#include <glibmm/object.h>
 
 namespace tolm::services {
 
@@ -12,14 +11,14 @@ AppearanceStyles::AppearanceStyles() : provider_(gtk_css_provider_new())
 {
     gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_.get()),
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    darkChanged_ = Glib::wrap(G_OBJECT(adw_style_manager_get_default()), true)->connect_property_changed("dark", [this] {
-        load();
-    });
+    handler_ = g_signal_connect(adw_style_manager_get_default(), "notify::dark",
+                                G_CALLBACK(&AppearanceStyles::onDarkChanged), this);
     load();
 }
 
 AppearanceStyles::~AppearanceStyles()
 {
+    g_signal_handler_disconnect(adw_style_manager_get_default(), handler_);
     gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_.get()));
 }
 
@@ -31,6 +30,11 @@ std::string AppearanceStyles::styleSheet(bool dark)
                ";\n";
     }
     return css + entryActionButtonCSS(dark);
+}
+
+void AppearanceStyles::onDarkChanged(GObject*, GParamSpec*, gpointer self)
+{
+    static_cast<AppearanceStyles*>(self)->load();
 }
 
 void AppearanceStyles::load()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/GObjectPtr.hpp"
-#include "Platform/ScopedConnection.hpp"
 
 #include <gtk/gtk.h>
 
@@ -25,10 +24,11 @@ public:
     static std::string styleSheet(bool dark);
 
 private:
+    static void onDarkChanged(GObject* manager, GParamSpec* property, gpointer self);
     void load();
 
     platform::GObjectPtr<GtkCssProvider> provider_;
-    platform::ScopedConnection darkChanged_;
+    gulong handler_ = 0;
 };
 
 } // namespace tolm::services
