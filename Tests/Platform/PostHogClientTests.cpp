@@ -326,7 +326,8 @@ TEST(PostHogClient, ChecksServerCertificates)
     test::LogCapture logs;
     auto client = makeClient(configuration);
     captureNamed(*client, "private");
-    runMainLoopFor(500ms);
+    // The refused handshake is logged; under a sanitizer or load it takes a while.
+    test::runMainLoopUntil([&] { return !clientMessages(logs).empty(); }, 20s);
     EXPECT_EQ(server.requests().size(), 1u);
     const auto messages = clientMessages(logs);
     ASSERT_FALSE(messages.empty());

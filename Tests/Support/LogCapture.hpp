@@ -12,13 +12,20 @@ struct CapturedLog {
     GLogLevelFlags level;
     std::string category;
     std::string message;
+    // The GLib log domain, one for all of the program's own messages, so
+    // expected entries leave it out and comparisons ignore it.
+    std::string domain{};
 
-    bool operator==(const CapturedLog&) const = default;
+    bool operator==(const CapturedLog& other) const
+    {
+        return level == other.level && category == other.category && message == other.message;
+    }
 };
 
 // Collects this program's structured log messages while it lives. GLib takes
-// one writer per process, so the writer is installed once and feeds whichever
-// capture is current. Threads of GLib's own (dconf, TLS handshakes, test
+// one writer per process (a second g_log_set_writer_func traps), so the writer
+// is installed once, here, and feeds whichever capture is current: tests
+// capture logs only through this. Threads of GLib's own (dconf, TLS handshakes, test
 // servers) log too, hence the lock.
 class LogCapture {
 public:
@@ -82,6 +89,8 @@ private:
                 entry.category = text;
             } else if (key == "MESSAGE") {
                 entry.message = text;
+            } else if (key == "GLIB_DOMAIN") {
+                entry.domain = text;
             }
         }
         current()->messages_.push_back(std::move(entry));

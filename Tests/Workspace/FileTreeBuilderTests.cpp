@@ -1,5 +1,6 @@
 #include "Workspace/FileTreeBuilder.hpp"
 #include "Support/AsNobody.hpp"
+#include "Support/LogCapture.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -287,26 +288,20 @@ TEST_F(FileTreeBuilderTest, ListsTwentyFourLevelsBelowTheRoot)
     EXPECT_EQ(files[0].name, "level24.md");
 }
 
-GLogWriterOutput countSkipped(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+// How often the scan logged that it skipped a folder it could not read.
+int skippedFolderReports(const test::LogCapture& logs)
 {
-    bool workspace = false;
-    bool skipped = false;
-    for (gsize index = 0; index < count; ++index) {
-        const std::string key = fields[index].key;
-        const auto* value = static_cast<const char*>(fields[index].value);
-        workspace |= key == "TOLM_CATEGORY" && std::string(value) == "workspace";
-        skipped |= key == "MESSAGE" && std::string(value) == "Skipped unreadable directory";
+    int count = 0;
+    for (const auto& entry : logs.messages()) {
+        count += entry.category == "workspace" && entry.message == "Skipped unreadable directory"
+            && (entry.level & G_LOG_LEVEL_MASK) == G_LOG_LEVEL_CRITICAL;
     }
-    if (workspace && skipped && (level & G_LOG_LEVEL_MASK) == G_LOG_LEVEL_CRITICAL) {
-        ++*static_cast<int*>(data);
-    }
-    return G_LOG_WRITER_HANDLED;
+    return count;
 }
 
 TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
 {
-    static int skipped = 0;
-    g_log_set_writer_func(countSkipped, &skipped, nullptr);
+    test::LogCapture logs;
     file("locked/a.md");
     file("open/b.md");
     file("z.md");
@@ -320,9 +315,9 @@ TEST_F(FileTreeBuilderTest, LeavesOutUnreadableFoldersButNotAnUnreadableRoot)
             GTEST_SKIP() << "cannot drop privileges";
         }
         EXPECT_EQ(listing(build()), (std::vector<std::string>{"open/", "open/b.md", "z.md"}));
-        EXPECT_EQ(skipped, 1);
+        EXPECT_EQ(skippedFolderReports(logs), 1);
         EXPECT_EQ(failureOf(root_ / "locked"), FileTreeBuilder::Failure::unreadable);
-        EXPECT_EQ(skipped, 1);
+        EXPECT_EQ(skippedFolderReports(logs), 1);
     }
 }
 

@@ -1,11 +1,10 @@
 #include "Workspace/SidebarRow.hpp"
 
-#include "Rendering/PathHelpers.hpp"
 #include "Workspace/SidebarTexts.hpp"
 
 namespace tolm::workspace {
 
-SidebarRow SidebarRow::described() const
+SidebarRow SidebarRow::described(const RelativePath& relativePath) const
 {
     SidebarRow row = *this;
     if (kind == Kind::folder && identifier.empty()) {
@@ -14,7 +13,7 @@ SidebarRow SidebarRow::described() const
     } else if (kind == Kind::file && identifier.empty()) {
         if (!resultBase.empty()) {
             row.subtitle = SidebarTexts::filteredFileSubtitleOfRelative(
-                rendering::relativePathInFolder(path, resultBase), resultBase, resultLabel);
+                relativePath(path, resultBase), resultBase, resultLabel);
         }
         row.identifier = SidebarTexts::rowIdentifier(title, path, "file");
         row.accessibleLabel = title + (row.subtitle ? ", " + *row.subtitle : "") + ", Markdown file";

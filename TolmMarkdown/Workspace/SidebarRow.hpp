@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -42,8 +43,12 @@ struct SidebarRow {
     bool isDirectory = false;   // recent item
     TextStyle style = TextStyle::plain;
 
+    // Where a path lies below a folder (nothing: outside), as the caller
+    // resolves it: one resolution of each listed folder serves every result.
+    using RelativePath =
+        std::function<std::optional<std::string>(const std::string& path, const std::string& folder)>;
     // This row with its texts filled in.
-    SidebarRow described() const;
+    SidebarRow described(const RelativePath& relativePath) const;
 
     bool operator==(const SidebarRow&) const = default;
 };

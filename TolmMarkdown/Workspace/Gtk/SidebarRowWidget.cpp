@@ -95,11 +95,10 @@ void SidebarRowWidget::placeContent(bool inButton)
     }
 }
 
-void SidebarRowWidget::show(const SidebarRow& lean)
+void SidebarRowWidget::show(const SidebarRow& lean, SidebarRow described)
 {
-    if (shown_ && lean == lean_) return;
     lean_ = lean;
-    row_ = lean.described();
+    row_ = std::move(described);
     shown_ = true;
     const SidebarRow& row = row_;
     placeContent(isButton(row.kind));

@@ -29,7 +29,10 @@ public:
 
     SidebarRowWidget(GtkListItem* item, const Handlers& handlers);
 
-    void show(const SidebarRow& row);
+    // Whether `row` (as the model holds it, without its texts) is shown.
+    bool shows(const SidebarRow& row) const { return shown_ && row == lean_; }
+    // Shows `row`, given with its texts (`described`).
+    void show(const SidebarRow& row, SidebarRow described);
     // The row shown, with its texts.
     const SidebarRow& row() const { return row_; }
     // The row's place in the list now (rows before it may have come or gone).

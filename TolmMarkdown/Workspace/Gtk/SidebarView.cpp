@@ -60,9 +60,10 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
         item->set_child(*Gtk::make_managed<SidebarRowWidget>(item->gobj(), handlers_));
     });
     factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-        if (const auto* row = model_.at(item->get_position())) {
-            static_cast<SidebarRowWidget*>(item->get_child())->show(*row);
-        }
+        const auto position = item->get_position();
+        auto* widget = static_cast<SidebarRowWidget*>(item->get_child());
+        const auto* row = model_.at(position);
+        if (row != nullptr && !widget->shows(*row)) widget->show(*row, *model_.describedAt(position));
     });
     list_.set_name("sidebar-list");
     list_.add_css_class("navigation-sidebar");
