@@ -166,6 +166,7 @@ Gtk::Widget* BreadcrumbBar::folderButton(const Segment& segment)
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_name(segment.id());
     button->set_has_frame(false);
+    button->add_css_class("breadcrumb-segment");
     button->set_child(*plainLabel(title, "breadcrumb-folder"));
     button->set_tooltip_text(BreadcrumbPath::displayPath(segment.url));
     screens::ScreenWidgets::describe(*button, title);
@@ -196,6 +197,7 @@ Gtk::Widget* BreadcrumbBar::fileMenu(const Segment& segment)
     auto* button = Gtk::make_managed<Gtk::MenuButton>();
     button->set_name("document-location");
     button->set_has_frame(false);
+    button->add_css_class("breadcrumb-segment");
     button->set_child(*face);
     button->set_menu_model(menu);
     button->set_tooltip_text(path);

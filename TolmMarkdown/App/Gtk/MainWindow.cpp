@@ -20,6 +20,7 @@
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
 #include <adwaita.h>
+#include <gtkmm/separator.h>
 #include <gtkmm/settings.h>
 
 namespace tolm::app {
@@ -59,10 +60,14 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     readerScreen_->set_vexpand(true);
     content_.append(*readerScreen_);
     outlineColumn_.set_name("outline-column");
+    outlineColumn_.add_css_class("outline-column");
     outlineColumn_.set_size_request(kOutlineColumnWidth, -1);
     outlineColumn_.set_hexpand(false);
-    outlineColumn_.append(*Gtk::make_managed<reader::OutlinePanel>(session));
-    outlineColumn_.get_first_child()->set_hexpand(true);
+    // Its edge line, as the file panel's divider has one.
+    outlineColumn_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::VERTICAL));
+    auto* outline = Gtk::make_managed<reader::OutlinePanel>(session);
+    outline->set_hexpand(true);
+    outlineColumn_.append(*outline);
     content_.append(outlineColumn_);
     overlay_.set_child(content_);
     updateBanner_ = Gtk::make_managed<UpdateBannerSlot>(services.updates(), session);

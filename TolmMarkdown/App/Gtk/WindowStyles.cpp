@@ -10,7 +10,10 @@ namespace {
 constexpr const char* kStyleSheet = R"css(
 .main-canvas { background-color: @Canvas; }
 .file-panel { background-color: @SidebarBackground; }
+/* The divider draws the panel's one edge line; the theme's sidebar border would double it. */
+.file-panel .sidebar { border-style: none; }
 .file-panel-divider-line { background-color: @Border; }
+.outline-column > separator { background-color: @Border; }
 .drop-overlay {
   border: 2px solid @Accent;
   border-radius: 16px;
@@ -29,7 +32,10 @@ constexpr const char* kStyleSheet = R"css(
   border: 1px solid alpha(@Border, 0.7);
 }
 .breadcrumb-badge-title { color: @PrimaryText; font-weight: 600; font-size: 13px; }
+/* Path segments sit 4 px apart like the chevrons; the theme's button padding and bold would not. */
+button.breadcrumb-segment, .breadcrumb-segment > button { padding: 2px 4px; min-height: 0; min-width: 0; }
 .breadcrumb-folder, .breadcrumb-chevron { color: @SecondaryText; }
+.breadcrumb-folder { font-weight: normal; }
 .breadcrumb-chevron { -gtk-icon-size: 10px; }
 .breadcrumb-file { color: @PrimaryText; font-weight: 500; font-size: 13px; }
 )css";
