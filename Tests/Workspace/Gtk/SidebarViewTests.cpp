@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "../../Session/FolderFixture.hpp"
+#include "Support/ControllerEvents.hpp"
 #include "Support/FrameWait.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/WidgetLookup.hpp"
@@ -67,22 +68,7 @@ protected:
     {
         auto* folderRow = row(name);
         ASSERT_NE(folderRow, nullptr) << name;
-        test::click(dynamic_cast<Gtk::Button*>(folderRow->get_first_child()));
-    }
-
-    bool pressKey(Gtk::Widget& widget, guint key)
-    {
-        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
-        gboolean handled = FALSE;
-        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-            if (GTK_IS_EVENT_CONTROLLER_KEY(controller)) {
-                g_signal_emit_by_name(controller, "key-pressed", key, 0u, GdkModifierType(0), &handled);
-            }
-            g_object_unref(controller);
-        }
-        g_object_unref(controllers);
-        return handled;
+        test::clickWith(*folderRow, GDK_BUTTON_PRIMARY);
     }
 
     std::filesystem::path notesFolder()
@@ -135,10 +121,10 @@ TEST_F(SidebarViewTest, AKeyboardCollapseRightAfterTheSidebarIsShownIsIgnored)
     session().showSidebar.set(false);
     session().showSidebar.set(true);
     ASSERT_NE(row("sidebar.folder.w.notes"), nullptr);
-    EXPECT_TRUE(pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left));
+    EXPECT_TRUE(test::pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left));
     EXPECT_TRUE(session().expandedPaths.get().contains(notes));
     scheduler.advance(350ms);
-    pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left);
+    test::pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left);
     EXPECT_FALSE(session().expandedPaths.get().contains(notes));
 }
 
@@ -167,7 +153,7 @@ TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
     EXPECT_EQ(row("sidebar.folder.w.notes"), nullptr);
     auto* result = row("sidebar.file.sub.y.md");
     ASSERT_NE(result, nullptr);
-    EXPECT_NE(test::findLabel(*result, "notes/sub"), nullptr);
+    EXPECT_EQ(result->row().subtitle, "notes/sub");
     session().sidebarQuery.set("zzz");
     EXPECT_NE(row("sidebar-filter-no-results"), nullptr);
     EXPECT_EQ(view->filterField().get_text(), "zzz");
@@ -268,13 +254,7 @@ TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
     recents->setItems({services::RecentItem{"gone.md", gone, false, {}, {}}});
     show();
     auto rightClick = [&](Gtk::Widget& widget) {
-        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
-        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-            if (GTK_IS_GESTURE_CLICK(controller)) g_signal_emit_by_name(controller, "pressed", 1, 2.0, 2.0);
-            g_object_unref(controller);
-        }
-        g_object_unref(controllers);
+        test::clickWith(widget, GDK_BUTTON_SECONDARY);
         return menuLabels(view->contextMenu().get_menu_model()->gobj());
     };
     using Labels = std::vector<std::string>;
@@ -291,7 +271,7 @@ TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
     session().recentStates.set({{gone, rendering::RecentFileAccess::missing(gone, true)}});
     auto* recent = row("sidebar.recent." + files.path().filename().string() + ".gone.md");
     ASSERT_NE(recent, nullptr);
-    EXPECT_NE(test::findLabel(*recent, "Moved or deleted"), nullptr);
+    EXPECT_EQ(recent->row().subtitle, "Moved or deleted");
     EXPECT_EQ(rightClick(*recent), (Labels{"Locate", "Remove from Recents"}));
     view->activate_action("sidebar.remove-recent", Glib::Variant<Glib::ustring>::create(gone));
     EXPECT_TRUE(recents->items().get().empty());
