@@ -64,6 +64,16 @@ protected:
         return findByName<SidebarRowWidget>(*view, name);
     }
 
+    SidebarRowWidget* rowTitled(const std::string& title)
+    {
+        settle();
+        for (auto* widget : test::descendants(*view)) {
+            auto* shown = dynamic_cast<SidebarRowWidget*>(widget);
+            if (shown != nullptr && shown->get_child_visible() && shown->row().title == title) return shown;
+        }
+        return nullptr;
+    }
+
     void clickFolder(const std::string& name)
     {
         auto* folderRow = row(name);
@@ -134,13 +144,28 @@ TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
     show();
     auto* top = row("sidebar.file.w.top.md");
     ASSERT_NE(top, nullptr);
-    // What a click on the row does.
-    top->get_parent()->activate_action("listitem.select", Glib::Variant<std::tuple<bool, bool>>::create({false, false}));
+    test::clickWith(*top, GDK_BUTTON_PRIMARY);
     scheduler.runAllBackgroundJobs();
     ASSERT_TRUE(session().document.get());
     EXPECT_EQ(session().document.get()->url, root / "top.md");
     session().selectedFilePath.set((files.path() / "outside.md").string());
-    EXPECT_EQ(view->selection()->get_selected(), GTK_INVALID_LIST_POSITION);
+    EXPECT_EQ(view->list().selected(), std::nullopt);
+}
+
+TEST_F(SidebarViewTest, UpAndDownMoveTheFocusAlongTheRows)
+{
+    notesFolder();
+    show();
+    auto* notes = row("sidebar.folder.w.notes");
+    ASSERT_NE(notes, nullptr);
+    notes->grab_focus();
+    ASSERT_TRUE(notes->has_focus());
+    EXPECT_FALSE(test::pressKey(view->list(), GDK_KEY_Up));
+    EXPECT_TRUE(test::pressKey(view->list(), GDK_KEY_Down));
+    EXPECT_TRUE(spinUntil([&] { return row("sidebar.file.w.top.md")->has_focus(); }));
+    EXPECT_FALSE(test::pressKey(view->list(), GDK_KEY_Down));
+    EXPECT_TRUE(test::pressKey(view->list(), GDK_KEY_Up));
+    EXPECT_TRUE(spinUntil([&] { return row("sidebar.folder.w.notes")->has_focus(); }));
 }
 
 TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
@@ -156,13 +181,15 @@ TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
     EXPECT_EQ(result->row().subtitle, "notes/sub");
     session().sidebarQuery.set("zzz");
     EXPECT_NE(row("sidebar-filter-no-results"), nullptr);
+    // The widget that showed the result shows nothing now, by name neither.
+    EXPECT_EQ(row("sidebar.file.sub.y.md"), nullptr);
     EXPECT_EQ(view->filterField().get_text(), "zzz");
 }
 
 TEST_F(SidebarViewTest, TheBodyTellsWhatTheWindowHolds)
 {
     show();
-    EXPECT_NE(test::findLabel(*view, "Open a file or folder to begin."), nullptr);
+    EXPECT_NE(rowTitled("Open a file or folder to begin."), nullptr);
     EXPECT_FALSE(view->filterField().get_visible());
     files.makeFolder("empty");
     openFolderAndScan(files.path() / "empty");

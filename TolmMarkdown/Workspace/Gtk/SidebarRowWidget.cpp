@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/icontheme.h>
 #include <gtkmm/snapshot.h>
@@ -24,23 +25,23 @@ constexpr int kIndent = 14;
 constexpr int kFileInset = 22;
 constexpr int kIconSize = 16;
 constexpr int kSpacing = 6;
-constexpr int kPadding = 4;
-constexpr int kMessageMargin = 4;
-// What the theme's "dim-label" and "caption" styles do to a text.
+// The row's rounded background sits this far in from the list's sides, its
+// content further in, and a gap parts it from the next row.
+constexpr int kInset = 6;
+constexpr int kContentStart = kInset + 8;
+constexpr int kPadding = 8;
+constexpr int kMessagePadding = 4;
+constexpr int kGap = 2;
+constexpr float kCorner = 6;
+// What the theme's "dim-label" and "caption" styles do to a text, and the
+// shade of a hovered and a selected row.
 constexpr double kDimmed = 0.55;
 constexpr double kCaptionScale = 0.82;
+constexpr double kHovered = 0.07;
+constexpr double kSelected = 0.1;
 
 using Kind = SidebarRow::Kind;
 using Style = SidebarRow::TextStyle;
-
-void setClass(Gtk::Widget& widget, const char* name, bool on)
-{
-    if (on) {
-        widget.add_css_class(name);
-    } else {
-        widget.remove_css_class(name);
-    }
-}
 
 int pixels(int pangoUnits)
 {
@@ -80,14 +81,53 @@ LineHeights lineHeights(const Glib::RefPtr<Pango::Context>& context)
     return entry->second;
 }
 
+int contentStart(const SidebarRow& row)
+{
+    const int indent = kContentStart + row.depth * kIndent;
+    return row.kind == Kind::file ? indent + kFileInset : indent;
+}
+
+int textStart(const SidebarRow& row)
+{
+    int x = contentStart(row);
+    if (row.kind == Kind::folder) x += 2 * (kIconSize + kSpacing);
+    if (row.kind == Kind::file || row.kind == Kind::recent) x += kIconSize + kSpacing;
+    return x;
+}
+
+int textWidth(const SidebarRow& row, int width)
+{
+    return std::max(1, width - textStart(row) - kInset) * PANGO_SCALE;
+}
+
+// A message wraps and has its own style; other titles are one line.
+void styleTitle(Pango::Layout& layout, const SidebarRow& row)
+{
+    Pango::AttrList attributes;
+    if (row.kind == Kind::message && row.style == Style::caption) {
+        auto scale = Pango::Attribute::create_attr_scale(kCaptionScale);
+        attributes.insert(scale);
+    } else if (row.kind == Kind::message && row.style == Style::heading) {
+        auto weight = Pango::Attribute::create_attr_weight(Pango::Weight::BOLD);
+        attributes.insert(weight);
+    }
+    layout.set_attributes(attributes);
+    if (row.kind == Kind::message) {
+        layout.set_ellipsize(Pango::EllipsizeMode::NONE);
+        layout.set_wrap(Pango::WrapMode::WORD_CHAR);
+    } else {
+        layout.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+    }
+}
+
 } // namespace
 
-SidebarRowWidget::SidebarRowWidget(GtkListItem* item, const Handlers& handlers)
+SidebarRowWidget::SidebarRowWidget(const Handlers& handlers)
     : Glib::ObjectBase("TolmSidebarRow"),
       Glib::ExtraClassInit([](void* klass, void*) {
           gtk_widget_class_set_accessible_role(GTK_WIDGET_CLASS(klass), GTK_ACCESSIBLE_ROLE_BUTTON);
       }),
-      item_(item), handlers_(handlers), title_(create_pango_layout("")), subtitle_(create_pango_layout(""))
+      handlers_(handlers), title_(create_pango_layout("")), subtitle_(create_pango_layout(""))
 {
     set_focus_on_click(false);
     // The tooltip (the row's path) is asked for when shown: setting its text
@@ -100,19 +140,12 @@ SidebarRowWidget::SidebarRowWidget(GtkListItem* item, const Handlers& handlers)
             return true;
         },
         false);
-    title_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     subtitle_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
     Pango::AttrList caption;
     auto scale = Pango::Attribute::create_attr_scale(kCaptionScale);
     caption.insert(scale);
     subtitle_->set_attributes(caption);
     addControllers();
-    // GTK wants a widget's children gone before it is finalized, which is
-    // before this object's destructor runs when the list drops the row.
-    signal_destroy().connect([this] {
-        if (message_) message_->unparent();
-        message_.reset();
-    });
 }
 
 SidebarRowWidget::~SidebarRowWidget() = default;
@@ -127,10 +160,10 @@ void SidebarRowWidget::addControllers()
     auto click = Gtk::GestureClick::create();
     click->set_button(GDK_BUTTON_PRIMARY);
     click->signal_pressed().connect([this, click = click.get()](int, double, double) {
-        if (actsOnClick(row_.kind)) click->set_state(Gtk::EventSequenceState::CLAIMED);
+        if (row_.kind != Kind::message) click->set_state(Gtk::EventSequenceState::CLAIMED);
     });
     click->signal_released().connect([this](int, double, double) {
-        if (actsOnClick(row_.kind)) handlers_.clicked(row_);
+        if (row_.kind != Kind::message) handlers_.clicked(row_);
     });
     add_controller(click);
     auto menuClick = Gtk::GestureClick::create();
@@ -139,7 +172,17 @@ void SidebarRowWidget::addControllers()
         if (row_.kind != Kind::message) handlers_.contextMenu(row_, *this, x, y);
     });
     add_controller(menuClick);
-    // The focus ring is drawn here.
+    // The hover shade and the focus ring are drawn here.
+    auto motion = Gtk::EventControllerMotion::create();
+    motion->signal_enter().connect([this](double, double) {
+        hovered_ = true;
+        queue_draw();
+    });
+    motion->signal_leave().connect([this] {
+        hovered_ = false;
+        queue_draw();
+    });
+    add_controller(motion);
     auto focus = Gtk::EventControllerFocus::create();
     focus->signal_enter().connect([this] { queue_draw(); });
     focus->signal_leave().connect([this] { queue_draw(); });
@@ -148,7 +191,7 @@ void SidebarRowWidget::addControllers()
 
 bool SidebarRowWidget::keyPressed(unsigned key)
 {
-    if (actsOnClick(row_.kind) && (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_space)) {
+    if (row_.kind != Kind::message && (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_space)) {
         handlers_.clicked(row_);
         return true;
     }
@@ -159,11 +202,6 @@ bool SidebarRowWidget::keyPressed(unsigned key)
     if (!collapse && !expand) return false;
     handlers_.disclosure(row_, expand);
     return true;
-}
-
-unsigned SidebarRowWidget::position() const
-{
-    return gtk_list_item_get_position(item_);
 }
 
 bool SidebarRowWidget::actsOnClick(Kind kind)
@@ -183,41 +221,33 @@ void SidebarRowWidget::show(const SidebarRow& lean, SidebarRow described)
     if (first || row.identifier != previous.identifier) {
         set_name(row.identifier.empty() ? "sidebar-row" : row.identifier);
     }
-    if (first || actsOnClick(row.kind) != actsOnClick(previous.kind)) set_focusable(actsOnClick(row.kind));
-    if (first || row.kind != previous.kind) {
-        gtk_list_item_set_selectable(item_, row.kind == Kind::file);
-        gtk_list_item_set_activatable(item_, row.kind == Kind::file);
-    }
-    showMessage(row.kind == Kind::message);
+    const bool message = row.kind == Kind::message;
+    if (first || message != (previous.kind == Kind::message)) set_focusable(!message);
+    if (first || row.kind != previous.kind || row.style != previous.style) styleTitle(*title_, row);
     title_->set_text(row.title);
     subtitle_->set_text(row.subtitle.value_or(""));
     showAccessibility(first ? std::optional<SidebarRow>() : std::optional<SidebarRow>(previous));
-    const bool resized = first || row.subtitle.has_value() != previous.subtitle.has_value() ||
-                         row.kind != previous.kind || row.depth != previous.depth;
-    if (resized) {
-        queue_resize();
-    } else {
-        queue_draw();
+    if (message) {
+        // A message's wrapping follows the width given.
+        title_->set_width(textWidth(row, get_width()));
     }
+    queue_draw();
 }
 
-void SidebarRowWidget::showMessage(bool message)
+void SidebarRowWidget::clear()
 {
-    if (!message) {
-        if (message_) message_->set_visible(false);
-        return;
-    }
-    if (!message_) {
-        message_ = std::make_unique<Gtk::Label>();
-        message_->set_xalign(0);
-        message_->set_wrap(true);
-        message_->set_parent(*this);
-    }
-    message_->set_visible(true);
-    message_->set_text(row_.title);
-    setClass(*message_, "dim-label", row_.style != Style::heading);
-    setClass(*message_, "caption", row_.style == Style::caption);
-    setClass(*message_, "heading", row_.style == Style::heading);
+    if (!shown_) return;
+    shown_ = false;
+    lean_ = {};
+    set_name("sidebar-row");
+}
+
+void SidebarRowWidget::setSelected(bool selected)
+{
+    if (selected == selected_) return;
+    selected_ = selected;
+    gtk_accessible_update_state(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_STATE_SELECTED, selected, -1);
+    queue_draw();
 }
 
 void SidebarRowWidget::showAccessibility(const std::optional<SidebarRow>& previous)
@@ -225,16 +255,14 @@ void SidebarRowWidget::showAccessibility(const std::optional<SidebarRow>& previo
     const SidebarRow& row = row_;
     auto* accessible = GTK_ACCESSIBLE(gobj());
     if (!previous || row.accessibleLabel != previous->accessibleLabel) {
-        if (row.accessibleLabel.empty()) {
+        const std::string& label = row.kind == Kind::message ? row.title : row.accessibleLabel;
+        if (label.empty()) {
             gtk_accessible_reset_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL);
         } else {
-            gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, row.accessibleLabel.c_str(),
-                                           -1);
+            gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
         }
     }
-    const auto stateOf = [](const SidebarRow& shown) {
-        return std::tuple(shown.kind, shown.expanded, shown.selected);
-    };
+    const auto stateOf = [](const SidebarRow& shown) { return std::tuple(shown.kind, shown.expanded, shown.selected); };
     if (previous && stateOf(row) == stateOf(*previous)) return;
     if (row.kind == Kind::folder) {
         gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_EXPANDED, row.expanded, -1);
@@ -243,79 +271,38 @@ void SidebarRowWidget::showAccessibility(const std::optional<SidebarRow>& previo
     }
     if (row.kind == Kind::folderHeader) {
         gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_SELECTED, row.selected, -1);
-    } else {
+    } else if (!selected_) {
         gtk_accessible_reset_state(accessible, GTK_ACCESSIBLE_STATE_SELECTED);
     }
     // A message is text to read, nothing to press.
     gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_DISABLED, row.kind == Kind::message, -1);
 }
 
-int SidebarRowWidget::contentStart() const
+SidebarRowWidget::Heights SidebarRowWidget::heights(const Glib::RefPtr<Pango::Context>& context)
 {
-    const int indent = row_.depth * kIndent;
-    return row_.kind == Kind::file ? indent + kFileInset : indent;
+    const auto metrics = lineHeights(context);
+    return {std::max(kIconSize, metrics.line) + 2 * kPadding + kGap,
+            metrics.line + 1 + metrics.captionLine + 2 * kPadding + kGap};
 }
 
-int SidebarRowWidget::textStart() const
+int SidebarRowWidget::messageHeight(const SidebarRow& message, int width,
+                                    const Glib::RefPtr<Pango::Context>& context)
 {
-    int x = contentStart();
-    if (row_.kind == Kind::folder) x += 2 * (kIconSize + kSpacing);
-    if (row_.kind == Kind::file || row_.kind == Kind::recent) x += kIconSize + kSpacing;
-    return x;
+    auto layout = Pango::Layout::create(context);
+    styleTitle(*layout, message);
+    layout->set_width(textWidth(message, width));
+    layout->set_text(message.title);
+    int textWide = 0;
+    int textHigh = 0;
+    layout->get_pixel_size(textWide, textHigh);
+    return textHigh + 2 * kMessagePadding + kGap;
 }
 
-Gtk::SizeRequestMode SidebarRowWidget::get_request_mode_vfunc() const
+void SidebarRowWidget::size_allocate_vfunc(int width, int, int)
 {
-    // Only a wrapping message's height depends on the width.
-    return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH;
-}
-
-void SidebarRowWidget::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,
-                                     int& minimumBaseline, int& naturalBaseline) const
-{
-    minimumBaseline = -1;
-    naturalBaseline = -1;
-    const bool horizontal = orientation == Gtk::Orientation::HORIZONTAL;
-    if (row_.kind == Kind::message && message_) {
-        const int inset = contentStart();
-        message_->measure(orientation, horizontal || forSize < 0 ? forSize : std::max(0, forSize - inset), minimum,
-                          natural, minimumBaseline, naturalBaseline);
-        const int extra = horizontal ? inset : 2 * kMessageMargin;
-        minimum += extra;
-        natural += extra;
-        minimumBaseline = -1;
-        naturalBaseline = -1;
-        return;
-    }
-    if (horizontal) {
-        // Texts are shortened in the middle to fit: the row asks only for
-        // room for its icons.
-        minimum = natural = textStart();
-        return;
-    }
-    const auto metrics = lineHeights(const_cast<SidebarRowWidget*>(this)->get_pango_context());
-    const int texts = metrics.line + (row_.subtitle ? 1 + metrics.captionLine : 0);
-    minimum = natural = std::max(kIconSize, texts) + 2 * kPadding;
-}
-
-void SidebarRowWidget::size_allocate_vfunc(int width, int height, int)
-{
-    if (message_ && message_->get_visible()) {
-        const int inset = contentStart();
-        message_->size_allocate(
-            Gtk::Allocation(inset, kMessageMargin, std::max(0, width - inset), std::max(0, height - 2 * kMessageMargin)),
-            -1);
-    }
-    const int textWidth = std::max(0, width - textStart()) * PANGO_SCALE;
-    if (title_->get_width() != textWidth) title_->set_width(textWidth);
-    if (subtitle_->get_width() != textWidth) subtitle_->set_width(textWidth);
-}
-
-Glib::RefPtr<Gtk::IconPaintable> SidebarRowWidget::icon(const char* name)
-{
-    // The theme keeps what it looked up, so this is cheap after the first row.
-    return Gtk::IconTheme::get_for_display(get_display())
-        ->lookup_icon(name, kIconSize, get_scale_factor(), get_direction(), Gtk::IconLookupFlags::PRELOAD);
+    const int wide = textWidth(row_, width);
+    if (title_->get_width() != wide) title_->set_width(wide);
+    if (subtitle_->get_width() != wide) subtitle_->set_width(wide);
 }
 
 void SidebarRowWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshotRef)
@@ -325,53 +312,63 @@ void SidebarRowWidget::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapsho
     const int height = get_height();
     GdkRGBA color;
     gtk_style_context_get_color(get_style_context()->gobj(), &color);
+    const bool message = row_.kind == Kind::message;
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(static_cast<float>(kInset), 0,
+                                                      static_cast<float>(width - 2 * kInset),
+                                                      static_cast<float>(height - kGap));
+    GskRoundedRect shape;
+    gsk_rounded_rect_init_from_rect(&shape, &bounds, kCorner);
+    if (!message && (selected_ || hovered_)) {
+        const GdkRGBA shade = faded(color, selected_ ? kSelected : kHovered);
+        gtk_snapshot_push_rounded_clip(snapshot, &shape);
+        gtk_snapshot_append_color(snapshot, &shade, &bounds);
+        gtk_snapshot_pop(snapshot);
+    }
     if (has_visible_focus()) {
-        GskRoundedRect outline;
-        const graphene_rect_t bounds = GRAPHENE_RECT_INIT(1, 1, width - 2.0F, height - 2.0F);
-        gsk_rounded_rect_init_from_rect(&outline, &bounds, 6);
         const float widths[4] = {2, 2, 2, 2};
         const GdkRGBA ring = faded(color, 0.3);
         const GdkRGBA rings[4] = {ring, ring, ring, ring};
-        gtk_snapshot_append_border(snapshot, &outline, widths, rings);
-    }
-    if (row_.kind == Kind::message) {
-        if (message_) snapshot_child(*message_, snapshotRef);
-        return;
+        gtk_snapshot_append_border(snapshot, &shape, widths, rings);
     }
 
     const bool dimmed = row_.kind == Kind::recent && row_.dimmed;
     const auto drawIcon = [&](const char* name, int x, const GdkRGBA& tint) {
-        const auto paintable = icon(name);
+        const auto paintable = Gtk::IconTheme::get_for_display(get_display())
+                                   ->lookup_icon(name, kIconSize, get_scale_factor(), get_direction(),
+                                                 Gtk::IconLookupFlags::PRELOAD);
         gtk_snapshot_save(snapshot);
-        translate(snapshot, static_cast<float>(x), (height - kIconSize) / 2.0F);
+        translate(snapshot, static_cast<float>(x), (height - kGap - kIconSize) / 2.0F);
         gtk_symbolic_paintable_snapshot_symbolic(GTK_SYMBOLIC_PAINTABLE(paintable->gobj()), snapshot, kIconSize,
                                                  kIconSize, &tint, 1);
         gtk_snapshot_restore(snapshot);
     };
-    int x = contentStart();
+    int x = contentStart(row_);
     if (row_.kind == Kind::folder) {
         drawIcon(row_.expanded ? "pan-down-symbolic" : "pan-end-symbolic", x, color);
         x += kIconSize + kSpacing;
     }
-    const bool folderIcon = row_.kind == Kind::folder || (row_.kind == Kind::recent && row_.isDirectory);
     if (row_.kind == Kind::folder || row_.kind == Kind::file || row_.kind == Kind::recent) {
+        const bool folderIcon = row_.kind == Kind::folder || (row_.kind == Kind::recent && row_.isDirectory);
         const bool dimIcon = row_.kind == Kind::folder || dimmed;
         drawIcon(folderIcon ? "folder-symbolic" : "text-x-generic-symbolic", x,
                  dimIcon ? faded(color, kDimmed) : color);
     }
 
-    GdkRGBA titleColor = dimmed ? faded(color, kDimmed) : color;
+    GdkRGBA titleColor = dimmed || (message && row_.style != Style::heading) ? faded(color, kDimmed) : color;
     if (row_.kind == Kind::folderHeader && row_.selected) {
         gtk_style_context_lookup_color(get_style_context()->gobj(), "accent_color", &titleColor);
     }
-    const auto metrics = lineHeights(get_pango_context());
-    const int texts = metrics.line + (row_.subtitle ? 1 + metrics.captionLine : 0);
-    const float top = (height - texts) / 2.0F;
+    float top = static_cast<float>(kMessagePadding);
+    if (!message) {
+        const auto metrics = lineHeights(get_pango_context());
+        const int texts = metrics.line + (row_.subtitle ? 1 + metrics.captionLine : 0);
+        top = (height - kGap - texts) / 2.0F;
+    }
     gtk_snapshot_save(snapshot);
-    translate(snapshot, static_cast<float>(textStart()), top);
+    translate(snapshot, static_cast<float>(textStart(row_)), top);
     gtk_snapshot_append_layout(snapshot, title_->gobj(), &titleColor);
     if (row_.subtitle) {
-        translate(snapshot, 0, static_cast<float>(metrics.line + 1));
+        translate(snapshot, 0, static_cast<float>(lineHeights(get_pango_context()).line + 1));
         const GdkRGBA subtitleColor = faded(color, kDimmed);
         gtk_snapshot_append_layout(snapshot, subtitle_->gobj(), &subtitleColor);
     }

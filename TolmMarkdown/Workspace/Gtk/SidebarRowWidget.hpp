@@ -3,26 +3,21 @@
 #include "Workspace/SidebarRow.hpp"
 
 #include <glibmm/extraclassinit.h>
-#include <gtkmm/iconpaintable.h>
-#include <gtkmm/label.h>
 #include <gtkmm/widget.h>
+#include <pangomm/context.h>
 #include <pangomm/layout.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-typedef struct _GtkListItem GtkListItem;
 
 namespace tolm::workspace {
 
-// The widget of one sidebar row on screen. The list reuses it for whichever
-// row scrolls into view and may keep a few hundred of them, so it is one
-// widget that draws its icons and texts itself: its height follows from the
-// kind of row and the font alone, and showing a new row only changes texts.
-// Messages, which wrap, are the exception: they show a label.
-// Folders, folder headers and recent items act on a click (like a flat
-// button); files are selected by the list.
+// The widget of one sidebar row on screen. The list keeps a few dozen of
+// these and gives each whichever row scrolls into its place, so it is one
+// widget that draws its icons and texts itself, and its height follows from
+// the row and the font alone (heightOf), without laying out a text.
+// Folders, folder headers and recent items act on a click, as flat buttons
+// do; a click on a file chooses it.
 class SidebarRowWidget : public Glib::ExtraClassInit, public Gtk::Widget {
 public:
     struct Handlers {
@@ -32,22 +27,29 @@ public:
         std::function<void(const SidebarRow&, Gtk::Widget&, double x, double y)> contextMenu;
     };
 
-    SidebarRowWidget(GtkListItem* item, const Handlers& handlers);
+    explicit SidebarRowWidget(const Handlers& handlers);
     ~SidebarRowWidget() override;
 
     // Whether `row` (as the model holds it, without its texts) is shown.
     bool shows(const SidebarRow& row) const { return shown_ && row == lean_; }
     // Shows `row`, given with its texts (`described`).
     void show(const SidebarRow& row, SidebarRow described);
+    void setSelected(bool selected);
+    // Shows nothing until given a row again (the list no longer needs it).
+    void clear();
     // The row shown, with its texts.
     const SidebarRow& row() const { return row_; }
-    // The row's place in the list now (rows before it may have come or gone).
-    unsigned position() const;
+
+    // The heights of rows in a list drawn with `context`'s font: one line,
+    // two lines (a subtitle), and a message, which wraps at the list's `width`.
+    struct Heights {
+        int oneLine = 0;
+        int twoLines = 0;
+    };
+    static Heights heights(const Glib::RefPtr<Pango::Context>& context);
+    static int messageHeight(const SidebarRow& message, int width, const Glib::RefPtr<Pango::Context>& context);
 
 protected:
-    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
-    void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
-                       int& naturalBaseline) const override;
     void size_allocate_vfunc(int width, int height, int baseline) override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
@@ -55,23 +57,18 @@ private:
     static bool actsOnClick(SidebarRow::Kind kind);
     void addControllers();
     bool keyPressed(unsigned key);
-    void showMessage(bool message);
+    void showText();
     // Only what differs from `previous` (nothing: all).
     void showAccessibility(const std::optional<SidebarRow>& previous);
-    // Where the row's icons and texts start.
-    int contentStart() const;
-    int textStart() const;
-    Glib::RefPtr<Gtk::IconPaintable> icon(const char* name);
 
-    GtkListItem* item_;
     const Handlers& handlers_;
     SidebarRow lean_;
     SidebarRow row_;
     bool shown_ = false;
+    bool selected_ = false;
+    bool hovered_ = false;
     Glib::RefPtr<Pango::Layout> title_;
     Glib::RefPtr<Pango::Layout> subtitle_;
-    // Made the first time this widget shows a message.
-    std::unique_ptr<Gtk::Label> message_;
 };
 
 } // namespace tolm::workspace
