@@ -226,6 +226,9 @@ int main()
         std::printf("  %-38s %8s %8s %8s\n", "", "update", "frame", "total");
         report("a frame with nothing changed", idle);
         report("scan result to sidebar, collapsed", collapsed);
+        // The first round also makes the list's row widgets.
+        std::printf("  %-38s %8.2f %8.2f %8.2f ms\n", "  the first time", collapsed.front().update,
+                    collapsed.front().frame, collapsed.front().update + collapsed.front().frame);
         report("expanding every folder (5,500 rows)", expanded);
         for (std::size_t index = 0; index < queries.size(); ++index) {
             std::vector<Timing> times;

@@ -61,11 +61,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().focusMode.set(false);
     EXPECT_TRUE(until([&] { return shows("source-measure"); }));
 
-    // A freed view's address may be handed to the next one: the first page's widget is watched instead.
-    bool firstViewGone = false;
-    g_object_weak_ref(
-        G_OBJECT(screen->readingWebView()->widget()), +[](gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; },
-        &firstViewGone);
+    // Marked on the object, not known by its address: a new view may take the old one's memory.
+    g_object_set_data(G_OBJECT(screen->readingWebView()->webView()), "first-page", GINT_TO_POINTER(1));
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
@@ -77,7 +74,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
     EXPECT_NE(screen->readingWebView(), nullptr);
-    EXPECT_TRUE(firstViewGone) << "back from editing loads a new page";
+    EXPECT_EQ(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
+        << "back from editing loads a new page";
     EXPECT_EQ(viewChanges, 3);
 }
 

@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "../../Session/FolderFixture.hpp"
+#include "Support/ControllerEvents.hpp"
 #include "Support/FrameWait.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/WidgetLookup.hpp"
@@ -63,26 +64,21 @@ protected:
         return findByName<SidebarRowWidget>(*view, name);
     }
 
+    SidebarRowWidget* rowTitled(const std::string& title)
+    {
+        settle();
+        for (auto* widget : test::descendants(*view)) {
+            auto* shown = dynamic_cast<SidebarRowWidget*>(widget);
+            if (shown != nullptr && shown->get_child_visible() && shown->row().title == title) return shown;
+        }
+        return nullptr;
+    }
+
     void clickFolder(const std::string& name)
     {
         auto* folderRow = row(name);
         ASSERT_NE(folderRow, nullptr) << name;
-        test::click(dynamic_cast<Gtk::Button*>(folderRow->get_first_child()));
-    }
-
-    bool pressKey(Gtk::Widget& widget, guint key)
-    {
-        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
-        gboolean handled = FALSE;
-        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-            if (GTK_IS_EVENT_CONTROLLER_KEY(controller)) {
-                g_signal_emit_by_name(controller, "key-pressed", key, 0u, GdkModifierType(0), &handled);
-            }
-            g_object_unref(controller);
-        }
-        g_object_unref(controllers);
-        return handled;
+        test::clickWith(*folderRow, GDK_BUTTON_PRIMARY);
     }
 
     std::filesystem::path notesFolder()
@@ -135,10 +131,10 @@ TEST_F(SidebarViewTest, AKeyboardCollapseRightAfterTheSidebarIsShownIsIgnored)
     session().showSidebar.set(false);
     session().showSidebar.set(true);
     ASSERT_NE(row("sidebar.folder.w.notes"), nullptr);
-    EXPECT_TRUE(pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left));
+    EXPECT_TRUE(test::pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left));
     EXPECT_TRUE(session().expandedPaths.get().contains(notes));
     scheduler.advance(350ms);
-    pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left);
+    test::pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left);
     EXPECT_FALSE(session().expandedPaths.get().contains(notes));
 }
 
@@ -148,13 +144,28 @@ TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
     show();
     auto* top = row("sidebar.file.w.top.md");
     ASSERT_NE(top, nullptr);
-    // What a click on the row does.
-    top->get_parent()->activate_action("listitem.select", Glib::Variant<std::tuple<bool, bool>>::create({false, false}));
+    test::clickWith(*top, GDK_BUTTON_PRIMARY);
     scheduler.runAllBackgroundJobs();
     ASSERT_TRUE(session().document.get());
     EXPECT_EQ(session().document.get()->url, root / "top.md");
     session().selectedFilePath.set((files.path() / "outside.md").string());
-    EXPECT_EQ(view->selection()->get_selected(), GTK_INVALID_LIST_POSITION);
+    EXPECT_EQ(view->list().selected(), std::nullopt);
+}
+
+TEST_F(SidebarViewTest, UpAndDownMoveTheFocusAlongTheRows)
+{
+    notesFolder();
+    show();
+    auto* notes = row("sidebar.folder.w.notes");
+    ASSERT_NE(notes, nullptr);
+    notes->grab_focus();
+    ASSERT_TRUE(notes->has_focus());
+    EXPECT_FALSE(test::pressKey(view->list(), GDK_KEY_Up));
+    EXPECT_TRUE(test::pressKey(view->list(), GDK_KEY_Down));
+    EXPECT_TRUE(spinUntil([&] { return row("sidebar.file.w.top.md")->has_focus(); }));
+    EXPECT_FALSE(test::pressKey(view->list(), GDK_KEY_Down));
+    EXPECT_TRUE(test::pressKey(view->list(), GDK_KEY_Up));
+    EXPECT_TRUE(spinUntil([&] { return row("sidebar.folder.w.notes")->has_focus(); }));
 }
 
 TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
@@ -167,16 +178,18 @@ TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
     EXPECT_EQ(row("sidebar.folder.w.notes"), nullptr);
     auto* result = row("sidebar.file.sub.y.md");
     ASSERT_NE(result, nullptr);
-    EXPECT_NE(test::findLabel(*result, "notes/sub"), nullptr);
+    EXPECT_EQ(result->row().subtitle, "notes/sub");
     session().sidebarQuery.set("zzz");
     EXPECT_NE(row("sidebar-filter-no-results"), nullptr);
+    // The widget that showed the result shows nothing now, by name neither.
+    EXPECT_EQ(row("sidebar.file.sub.y.md"), nullptr);
     EXPECT_EQ(view->filterField().get_text(), "zzz");
 }
 
 TEST_F(SidebarViewTest, TheBodyTellsWhatTheWindowHolds)
 {
     show();
-    EXPECT_NE(test::findLabel(*view, "Open a file or folder to begin."), nullptr);
+    EXPECT_NE(rowTitled("Open a file or folder to begin."), nullptr);
     EXPECT_FALSE(view->filterField().get_visible());
     files.makeFolder("empty");
     openFolderAndScan(files.path() / "empty");
@@ -268,13 +281,7 @@ TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
     recents->setItems({services::RecentItem{"gone.md", gone, false, {}, {}}});
     show();
     auto rightClick = [&](Gtk::Widget& widget) {
-        GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
-        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-            if (GTK_IS_GESTURE_CLICK(controller)) g_signal_emit_by_name(controller, "pressed", 1, 2.0, 2.0);
-            g_object_unref(controller);
-        }
-        g_object_unref(controllers);
+        test::clickWith(widget, GDK_BUTTON_SECONDARY);
         return menuLabels(view->contextMenu().get_menu_model()->gobj());
     };
     using Labels = std::vector<std::string>;
@@ -291,7 +298,7 @@ TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
     session().recentStates.set({{gone, rendering::RecentFileAccess::missing(gone, true)}});
     auto* recent = row("sidebar.recent." + files.path().filename().string() + ".gone.md");
     ASSERT_NE(recent, nullptr);
-    EXPECT_NE(test::findLabel(*recent, "Moved or deleted"), nullptr);
+    EXPECT_EQ(recent->row().subtitle, "Moved or deleted");
     EXPECT_EQ(rightClick(*recent), (Labels{"Locate", "Remove from Recents"}));
     view->activate_action("sidebar.remove-recent", Glib::Variant<Glib::ustring>::create(gone));
     EXPECT_TRUE(recents->items().get().empty());

@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
 #include "../../Session/FolderFixture.hpp"
+#include "Support/ControllerEvents.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/WidgetLookup.hpp"
 
@@ -50,19 +51,7 @@ protected:
         return label != nullptr && label->is_drawable();
     }
     void pressReturn() { g_signal_emit_by_name(panel->queryField().gobj(), "activate"); }
-    void pressEscape()
-    {
-        GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(panel->gobj()));
-        gboolean handled = FALSE;
-        for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-            auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-            if (GTK_IS_EVENT_CONTROLLER_KEY(controller)) {
-                g_signal_emit_by_name(controller, "key-pressed", GDK_KEY_Escape, 0u, GdkModifierType(0), &handled);
-            }
-            g_object_unref(controller);
-        }
-        g_object_unref(controllers);
-    }
+    void pressEscape() { test::pressKey(*panel, GDK_KEY_Escape); }
 
     std::unique_ptr<Gtk::Window> parent;
     std::unique_ptr<WorkspaceSearchPanel> panel;

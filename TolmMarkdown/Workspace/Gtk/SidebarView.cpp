@@ -10,7 +10,6 @@
 #include <glibmm/main.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/gestureclick.h>
-#include <gtkmm/signallistitemfactory.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +39,7 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
                                 double y) { popUp(actions_.menuFor(row), widget, x, y); },
       },
-      header_([this](const std::string& text) { session_.sidebarQuery.set(text); })
+      header_([this](const std::string& text) { session_.sidebarQuery.set(text); }), list_(model_, handlers_)
 {
     set_name("sidebar");
     add_css_class("sidebar");
@@ -55,26 +54,12 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
     header_.titleLine().add_controller(titleMenu);
     append(header_);
 
-    auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-        item->set_child(*Gtk::make_managed<SidebarRowWidget>(item->gobj(), handlers_));
-    });
-    factory->signal_bind().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
-        const auto position = item->get_position();
-        auto* widget = static_cast<SidebarRowWidget*>(item->get_child());
-        const auto* row = model_.at(position);
-        if (row != nullptr && !widget->shows(*row)) widget->show(*row, *model_.describedAt(position));
-    });
-    list_.set_name("sidebar-list");
-    list_.add_css_class("navigation-sidebar");
     list_.set_margin_top(4);
-    list_.set_factory(factory);
-    list_.set_model(model_.selection());
-    model_.selection()->signal_selection_changed().connect([this](guint, guint) { selectionChanged(); });
     scroller_.set_name("sidebar-scroller");
     scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
     scroller_.set_vexpand(true);
     scroller_.set_child(list_);
+    list_.setAdjustment(scroller_.get_vadjustment());
     append(scroller_);
 
     insert_action_group("sidebar", actions_.group());
@@ -121,6 +106,8 @@ void SidebarView::rowClicked(const SidebarRow& row)
         activate_action("sidebar.open-recent", Glib::Variant<Glib::ustring>::create(row.path));
         break;
     case SidebarRow::Kind::file:
+        fileChosen(row);
+        break;
     case SidebarRow::Kind::message:
         break;
     }
@@ -221,9 +208,7 @@ void SidebarView::rebuild()
     rebuildIdle_.disconnect();
     header_.update(session_, hasFilterableFiles());
     holdScrollPosition();
-    syncingSelection_ = true;
-    model_.update(SidebarContent::rows(session_));
-    syncingSelection_ = false;
+    if (model_.update(SidebarContent::rows(session_))) list_.rowsChanged();
     syncSelection();
 }
 
@@ -250,26 +235,18 @@ void SidebarView::holdScrollPosition()
         Glib::PRIORITY_DEFAULT_IDLE);
 }
 
-void SidebarView::selectionChanged()
+void SidebarView::fileChosen(const SidebarRow& row)
 {
-    if (syncingSelection_) return;
-    const auto* row = model_.at(model_.selection()->get_selected());
-    if (row == nullptr || row->kind != SidebarRow::Kind::file) return;
-    if (session_.currentTreeContains(row->path)) {
-        session_.selectedFilePath.set(row->path);
-    } else {
-        syncSelection();
+    if (session_.currentTreeContains(row.path)) {
+        session_.selectedFilePath.set(row.path);
     }
+    syncSelection();
 }
 
 void SidebarView::syncSelection()
 {
-    const bool wasSyncing = syncingSelection_;
-    syncingSelection_ = true;
     const auto& selected = session_.selectedFilePath.get();
-    const auto position = selected ? model_.positionOfFile(*selected) : std::nullopt;
-    model_.selection()->set_selected(position.value_or(GTK_INVALID_LIST_POSITION));
-    syncingSelection_ = wasSyncing;
+    list_.setSelected(selected ? model_.positionOfFile(*selected) : std::nullopt);
 }
 
 void SidebarView::selectionDidChange(const std::optional<std::string>& path)
@@ -287,16 +264,6 @@ void SidebarView::selectionDidChange(const std::optional<std::string>& path)
     }
 }
 
-SidebarRowWidget* SidebarView::rowWidgetAt(unsigned position)
-{
-    // Only rows on screen (and a few beyond) have a widget.
-    for (auto* child = list_.get_first_child(); child != nullptr; child = child->get_next_sibling()) {
-        auto* row = dynamic_cast<SidebarRowWidget*>(child->get_first_child());
-        if (row != nullptr && row->position() == position) return row;
-    }
-    return nullptr;
-}
-
 void SidebarView::reveal(int attemptsLeft)
 {
     const auto& document = session_.document.get();
@@ -304,27 +271,19 @@ void SidebarView::reveal(int attemptsLeft)
     rebuildNow();
     const auto position = model_.positionOfFile(document->url.string());
     if (!position) return;
-    auto* row = rowWidgetAt(*position);
-    graphene_rect_t bounds;
-    const bool placed = row != nullptr && gtk_widget_compute_bounds(GTK_WIDGET(row->gobj()),
-                                                                    GTK_WIDGET(list_.gobj()), &bounds);
-    if (!placed || bounds.size.height <= 0) {
-        // The list lays the row out (it keeps the selected row's widget even
-        // off screen, unplaced) once it has scrolled it into view, at its
-        // next layout; then it can be centred.
-        list_.activate_action("list.scroll-to-item", Glib::Variant<guint32>::create(*position));
+    const auto span = list_.span(*position);
+    if (!span) {
+        // The list has no width yet: its rows have no place.
         if (attemptsLeft > 0) {
             revealIdle_ = Glib::signal_timeout().connect(
                 [this, attemptsLeft] { reveal(attemptsLeft - 1); return false; }, 16);
         }
         return;
     }
-    // The list view places its rows relative to the visible area.
     auto adjustment = scroller_.get_vadjustment();
-    const double centre =
-        adjustment->get_value() + bounds.origin.y + bounds.size.height / 2 - adjustment->get_page_size() / 2;
+    const double centre = list_.get_margin_top() + span->first + span->second / 2.0 - adjustment->get_page_size() / 2;
     adjustment->set_value(std::clamp(centre, adjustment->get_lower(),
-                                     adjustment->get_upper() - adjustment->get_page_size()));
+                                     std::max(adjustment->get_lower(), adjustment->get_upper() - adjustment->get_page_size())));
 }
 
 } // namespace tolm::workspace

@@ -3,12 +3,12 @@
 #include "Workspace/FileTreeToggles.hpp"
 #include "Workspace/Gtk/SidebarActions.hpp"
 #include "Workspace/Gtk/SidebarHeader.hpp"
+#include "Workspace/Gtk/SidebarRowList.hpp"
 #include "Workspace/Gtk/SidebarRowModel.hpp"
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
 #include "Workspace/Gtk/SidebarSearchField.hpp"
 
 #include <gtkmm/box.h>
-#include <gtkmm/listview.h>
 #include <gtkmm/popovermenu.h>
 #include <gtkmm/scrolledwindow.h>
 #include <sigc++/connection.h>
@@ -36,9 +36,9 @@ namespace tolm::workspace {
 // the session's `focusSidebarFilter`, the reveal through its
 // `sidebarRevealToken`.
 //
-// The list is a list view over the flat sequence of visible rows: the
-// children of a collapsed folder are never made into rows, only rows on
-// screen get a widget, and a change redraws only the rows it touches.
+// The list shows the flat sequence of visible rows: the children of a
+// collapsed folder are never made into rows, and only rows on screen get a
+// widget, taken from a pool the list keeps.
 class SidebarView : public Gtk::Box {
 public:
     explicit SidebarView(session::WorkspaceSession& session,
@@ -47,8 +47,7 @@ public:
 
     // Rebuilds now if a rebuild is pending (tests and benchmarks).
     void rebuildNow();
-    Gtk::ListView& list() { return list_; }
-    const Glib::RefPtr<Gtk::SingleSelection>& selection() const { return model_.selection(); }
+    SidebarRowList& list() { return list_; }
     SidebarSearchField& filterField() { return header_.filter(); }
     // The context menu last popped up (its model says what it offers).
     Gtk::PopoverMenu& contextMenu() { return contextMenu_; }
@@ -61,10 +60,9 @@ private:
     void scheduleRebuild();
     void rebuild();
     void holdScrollPosition();
-    void selectionChanged();
+    void fileChosen(const SidebarRow& row);
     void syncSelection();
     void selectionDidChange(const std::optional<std::string>& path);
-    SidebarRowWidget* rowWidgetAt(unsigned position);
     void reveal(int attemptsLeft);
     bool hasFilterableFiles() const;
     std::size_t holdToken() const;
@@ -77,10 +75,9 @@ private:
     SidebarHeader header_;
     SidebarRowModel model_;
     Gtk::ScrolledWindow scroller_;
-    Gtk::ListView list_;
+    SidebarRowList list_;
     Gtk::PopoverMenu contextMenu_;
 
-    bool syncingSelection_ = false;
     std::optional<std::size_t> appliedToken_;
     std::int64_t appliedRevealToken_ = 0;
     std::vector<sigc::connection> connections_;
