@@ -41,6 +41,13 @@ def children(pid):
     return found
 
 
+def executable(pid):
+    try:
+        return os.readlink(f"/proc/{pid}/exe")
+    except OSError:
+        return None
+
+
 def memory_kb(pid):
     """(VmHWM, VmRSS) in kB, or None once the process is gone."""
     try:
@@ -66,15 +73,20 @@ class TreeSampler(threading.Thread):
     def run(self):
         while not self.stopping.is_set():
             resident_sum = 0
-            pending = [self.root]
+            pending = [(self.root, None)]
             while pending:
-                pid = pending.pop()
+                pid, parent_exe = pending.pop()
+                exe = executable(pid)
+                pending += [(child, exe) for child in children(pid)]
+                # A child caught between fork and exec still shares its parent's pages;
+                # counting its high-water mark would count the parent twice.
+                if exe is not None and exe == parent_exe:
+                    continue
                 memory = memory_kb(pid)
                 if memory is None:
                     continue
                 self.high_water[pid] = max(self.high_water.get(pid, 0), memory[0])
                 resident_sum += memory[1]
-                pending += children(pid)
             self.peak_resident_sum = max(self.peak_resident_sum, resident_sum)
             time.sleep(SAMPLE_SECONDS)
 

@@ -68,6 +68,10 @@ TEST_F(WindowLayoutTest, AWindowOnAFolderListsItsFilesInTheFilePanel)
     EXPECT_TRUE(test::spinUntil([&] {
         return sidebar->get_mapped() && test::boundsIn(*sidebar, window.filePanel().column()).size.width == 250;
     }));
+    // The divider draws the panel's edge line; the theme's sidebar border would be a second one beside it.
+    GtkBorder border{};
+    gtk_style_context_get_border(gtk_widget_get_style_context(GTK_WIDGET(sidebar->gobj())), &border);
+    EXPECT_EQ(border.left + border.right, 0);
 }
 
 TEST_F(WindowLayoutTest, TheContentsColumnListsTheHeadingsWhileTheOutlineIsOn)
