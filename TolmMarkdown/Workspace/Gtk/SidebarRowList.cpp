@@ -78,6 +78,11 @@ std::optional<std::pair<int, int>> SidebarRowList::span(unsigned position) const
     return std::pair(offsets[position], offsets[position + 1] - offsets[position]);
 }
 
+int SidebarRowList::height() const
+{
+    return get_width() > 0 ? offsetsAt(get_width()).back() : 0;
+}
+
 Gtk::SizeRequestMode SidebarRowList::get_request_mode_vfunc() const
 {
     return Gtk::SizeRequestMode::HEIGHT_FOR_WIDTH;

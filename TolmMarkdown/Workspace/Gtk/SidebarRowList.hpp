@@ -30,6 +30,8 @@ public:
     std::optional<unsigned> selected() const { return selected_; }
     // Where a row lies in the list (top, height), once the list has a width.
     std::optional<std::pair<int, int>> span(unsigned position) const;
+    // The height of all rows at the list's width.
+    int height() const;
 
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
