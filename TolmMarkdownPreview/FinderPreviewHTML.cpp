@@ -34,19 +34,19 @@ std::string_view loadFailureMessage(const rendering::DocumentLoadError& error)
 
 Result make(const std::filesystem::path& fileURL, std::string_view stylesheet)
 {
-    std::variant<std::string, rendering::DocumentLoadError> loaded;
+    tl::expected<std::string, rendering::DocumentLoadError> loaded;
     try {
         loaded = rendering::loadMarkdownDocument(fileURL);
     } catch (const std::exception& failure) {
-        loaded = rendering::DocumentLoadError::unreadable(failure.what());
+        loaded = tl::unexpected(rendering::DocumentLoadError::unreadable(failure.what()));
     }
-    if (const auto* error = std::get_if<rendering::DocumentLoadError>(&loaded)) {
-        const std::string body = "<p>" + rendering::escapeHTML(loadFailureMessage(*error)) + "</p>";
+    if (!loaded) {
+        const std::string body = "<p>" + rendering::escapeHTML(loadFailureMessage(loaded.error())) + "</p>";
         return {"", page("", body, stylesheet), {}};
     }
     const std::filesystem::path folder = fileURL.parent_path();
     const rendering::RenderedMarkdown rendered =
-        rendering::renderMarkdown(std::get<std::string>(loaded), fileURL, folder, rendering::MarkdownRenderMode::finderPreview);
+        rendering::renderMarkdown(*loaded, fileURL, folder, rendering::MarkdownRenderMode::finderPreview);
     EmbeddedImages embedded = embedImages(rendered.bodyHTML, folder);
     std::string title(rendering::trimmedWhitespace(rendered.title));
     std::string html = page(title, embedded.body, stylesheet);
@@ -98,13 +98,12 @@ std::optional<std::string> attachmentKey(const std::string& path, const std::fil
         return std::nullopt;
     }
     auto read = platform::readRegularFile(*file, kMaximumImageBytes);
-    auto* contents = std::get_if<platform::BoundedRead>(&read);
-    if (!contents || contents->bytes.size() != size) {
+    if (!read || read->bytes.size() != size) {
         return std::nullopt;
     }
     std::string key = "image" + std::to_string(attachments.size() + 1);
     keys.emplace(path, key);
-    attachments.push_back({key, std::move(contents->bytes), std::move(*type)});
+    attachments.push_back({key, std::move(read->bytes), std::move(*type)});
     return key;
 }
 

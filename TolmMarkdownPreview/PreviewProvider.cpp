@@ -20,12 +20,11 @@ std::string webStylesheet()
         return {};
     }
     auto read = platform::readRegularFile(directory / "Web" / "reader.css", kMaximumStylesheetBytes);
-    auto* contents = std::get_if<platform::BoundedRead>(&read);
-    if (!contents || contents->fileSize > static_cast<std::int64_t>(kMaximumStylesheetBytes) ||
-        !platform::isStrictUTF8(contents->bytes)) {
+    if (!read || read->fileSize > static_cast<std::int64_t>(kMaximumStylesheetBytes) ||
+        !platform::isStrictUTF8(read->bytes)) {
         return {};
     }
-    return std::move(contents->bytes);
+    return std::move(read->bytes);
 }
 
 bool isMIMETokenCharacter(char c)

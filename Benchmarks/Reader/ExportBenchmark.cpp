@@ -147,7 +147,7 @@ bool printStraightToFile(const std::filesystem::path& file)
     g_object_unref(operation);
     g_free(uri);
     std::filesystem::remove(file);
-    return std::holds_alternative<platform::BoundedRead>(read);
+    return read.has_value();
 }
 
 std::filesystem::path printedFile()

@@ -37,9 +37,9 @@ TEST(FileReadingTest, AConfinedReadChecksWhereTheOpenedFileReallyIs)
     };
     for (const Case& c : cases) {
         const auto result = readRegularFileInside(c.path, c.folder, 1024);
-        EXPECT_EQ(std::holds_alternative<BoundedRead>(result), c.read) << c.name;
+        EXPECT_EQ(result.has_value(), c.read) << c.name;
     }
-    EXPECT_EQ(std::get<BoundedRead>(readRegularFileInside(notes / "inside.png", notes, 1024)).bytes, "inside");
+    EXPECT_EQ(readRegularFileInside(notes / "inside.png", notes, 1024).value().bytes, "inside");
 }
 
 } // namespace

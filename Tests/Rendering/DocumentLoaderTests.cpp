@@ -13,11 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TemporaryFolder;
-using Result = std::variant<std::string, DocumentLoadError>;
+using Result = tl::expected<std::string, DocumentLoadError>;
 
 Result text(std::string value)
 {
     return value;
+}
+
+Result failed(DocumentLoadError error)
+{
+    return tl::unexpected(std::move(error));
 }
 
 TEST(DocumentLoader, LoadsUnderTheSizeAndEncodingRules)
@@ -31,21 +36,21 @@ TEST(DocumentLoader, LoadsUnderTheSizeAndEncodingRules)
     } cases[] = {
         {"empty.md", "", text("")},
         {"exact.md", limit, text(limit)},
-        {"over.md", limit + "a", DocumentLoadError::tooLarge(kMaximumDocumentBytes + 1)},
+        {"over.md", limit + "a", failed(DocumentLoadError::tooLarge(kMaximumDocumentBytes + 1))},
         // The mark counts towards the limit.
-        {"marked-over.md", "\xEF\xBB\xBF" + limit, DocumentLoadError::tooLarge(kMaximumDocumentBytes + 3)},
+        {"marked-over.md", "\xEF\xBB\xBF" + limit, failed(DocumentLoadError::tooLarge(kMaximumDocumentBytes + 3))},
         {"mark-only.md", "\xEF\xBB\xBF", text("")},
         {"mark.md", "\xEF\xBB\xBF# Title\r\n", text("# Title\r\n")},
         {"mark-twice.md", "\xEF\xBB\xBF\xEF\xBB\xBFx", text("\xEF\xBB\xBFx")},
-        {"utf16.md", "\xFF\xFE#\0 \0", DocumentLoadError::unsupportedEncoding()},
-        {"latin1.md", "caf\xE9", DocumentLoadError::unsupportedEncoding()},
-        {"cut.md", "ab\xE2\x82", DocumentLoadError::unsupportedEncoding()},
+        {"utf16.md", "\xFF\xFE#\0 \0", failed(DocumentLoadError::unsupportedEncoding())},
+        {"latin1.md", "caf\xE9", failed(DocumentLoadError::unsupportedEncoding())},
+        {"cut.md", "ab\xE2\x82", failed(DocumentLoadError::unsupportedEncoding())},
         {"nul.md", std::string("a\0b\n", 4), text(std::string("a\0b\n", 4))},
         {"kept.md", "line  \r\nend", text("line  \r\nend")},
         {"Notes.MARKDOWN", "x", text("x")},
         {"x.mdown", "x", text("x")},
-        {"x.md.bak", "x", DocumentLoadError::unsupportedType()},
-        {"noextension", "x", DocumentLoadError::unsupportedType()},
+        {"x.md.bak", "x", failed(DocumentLoadError::unsupportedType())},
+        {"noextension", "x", failed(DocumentLoadError::unsupportedType())},
     };
     for (const auto& c : cases) {
         const fs::path file = folder.write(c.name, c.contents);
@@ -58,23 +63,23 @@ TEST(DocumentLoader, RefusesWhatIsNotARegularFileWithoutBlocking)
     TemporaryFolder folder;
     const fs::path book = folder.makeFolder("book.md");
     EXPECT_FALSE(isMarkdownFile(book));
-    EXPECT_EQ(loadMarkdownDocument(book), Result(DocumentLoadError::unreadable(g_strerror(EISDIR))));
+    EXPECT_EQ(loadMarkdownDocument(book), failed(DocumentLoadError::unreadable(g_strerror(EISDIR))));
 
     // A FIFO without a writer would block a plain open forever.
     const fs::path fifo = folder.path() / "pipe.md";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(loadMarkdownDocument(fifo), Result(DocumentLoadError::unreadable("Not a regular file")));
+    EXPECT_EQ(loadMarkdownDocument(fifo), failed(DocumentLoadError::unreadable("Not a regular file")));
 
     // An endless device behind a link.
     fs::create_symlink("/dev/zero", folder.path() / "zero.md");
     EXPECT_EQ(loadMarkdownDocument(folder.path() / "zero.md"),
-              Result(DocumentLoadError::unreadable("Not a regular file")));
+              failed(DocumentLoadError::unreadable("Not a regular file")));
 
-    EXPECT_EQ(loadMarkdownDocument(folder.path() / "gone.md"), Result(DocumentLoadError::notFound()));
-    EXPECT_EQ(loadMarkdownDocument(folder.path() / "gone.txt"), Result(DocumentLoadError::unsupportedType()));
-    EXPECT_EQ(loadMarkdownDocument(folder.write("file.md") / "under.md"), Result(DocumentLoadError::notFound()));
+    EXPECT_EQ(loadMarkdownDocument(folder.path() / "gone.md"), failed(DocumentLoadError::notFound()));
+    EXPECT_EQ(loadMarkdownDocument(folder.path() / "gone.txt"), failed(DocumentLoadError::unsupportedType()));
+    EXPECT_EQ(loadMarkdownDocument(folder.write("file.md") / "under.md"), failed(DocumentLoadError::notFound()));
     EXPECT_EQ(loadMarkdownDocument(std::string("/tmp/a\0b.md", 11)),
-              Result(DocumentLoadError::unreadable(g_strerror(EINVAL))));
+              failed(DocumentLoadError::unreadable(g_strerror(EINVAL))));
 }
 
 TEST(DocumentLoader, HugeSparseFileIsRefusedBySize)
@@ -83,7 +88,7 @@ TEST(DocumentLoader, HugeSparseFileIsRefusedBySize)
     const fs::path huge = folder.write("huge.md");
     constexpr std::int64_t size = 8LL * 1024 * 1024 * 1024;
     ASSERT_EQ(::truncate(huge.c_str(), size), 0);
-    EXPECT_EQ(loadMarkdownDocument(huge), Result(DocumentLoadError::tooLarge(size)));
+    EXPECT_EQ(loadMarkdownDocument(huge), failed(DocumentLoadError::tooLarge(size)));
 }
 
 TEST(DocumentLoader, UnreadableFileIsPermissionDenied)
@@ -96,7 +101,7 @@ TEST(DocumentLoader, UnreadableFileIsPermissionDenied)
     if (!nobody.changed()) {
         GTEST_SKIP() << "cannot drop privileges";
     }
-    EXPECT_EQ(loadMarkdownDocument(file), Result(DocumentLoadError::permissionDenied()));
+    EXPECT_EQ(loadMarkdownDocument(file), failed(DocumentLoadError::permissionDenied()));
 }
 
 TEST(DocumentLoader, MarkdownFileAndExtensionRules)

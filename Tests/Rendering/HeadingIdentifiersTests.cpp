@@ -107,6 +107,10 @@ TEST(ReadingType, RoundTripsRawValuesAndRefusesUnknownOnes)
     }
     EXPECT_EQ(readingTypeFromRawValue("Serif"), std::nullopt);
     EXPECT_EQ(displayName(ReadingType::mono), "Mono");
+    // Native views ask fontconfig, whose generic monospace family is not "Mono".
+    EXPECT_EQ(fontFamily(ReadingType::mono), "Monospace");
+    EXPECT_EQ(fontFamily(ReadingType::sans), "Sans");
+    EXPECT_EQ(fontFamily(ReadingType::serif), "Serif");
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <system_error>
-#include <variant>
 
 namespace tolm::platform {
 namespace {
@@ -23,11 +22,10 @@ std::optional<std::string> readResource(std::string_view name, std::string_view 
         return std::nullopt;
     }
     auto read = readRegularFile(*path, kMaximumResourceBytes);
-    auto* contents = std::get_if<BoundedRead>(&read);
-    if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumResourceBytes)) {
+    if (!read || read->fileSize > static_cast<std::int64_t>(kMaximumResourceBytes)) {
         return std::nullopt;
     }
-    return std::move(contents->bytes);
+    return std::move(read->bytes);
 }
 
 } // namespace

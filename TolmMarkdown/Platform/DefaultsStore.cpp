@@ -269,18 +269,16 @@ std::unique_ptr<DefaultsStore> DefaultsStore::makeUITestSuite()
 void DefaultsStore::load()
 {
     const auto read = readRegularFile(filePath_, kMaxFileSize);
-    const auto* file = std::get_if<BoundedRead>(&read);
     std::string problem;
-    if (file == nullptr) {
-        const auto& failure = std::get<ReadFailure>(read);
-        if (failure.errorNumber == ENOENT) {
+    if (!read) {
+        if (read.error().errorNumber == ENOENT) {
             return;
         }
-        problem = failure.message;
-    } else if (file->fileSize > static_cast<std::int64_t>(kMaxFileSize)) {
+        problem = read.error().message;
+    } else if (read->fileSize > static_cast<std::int64_t>(kMaxFileSize)) {
         problem = "larger than a settings file can be";
     } else {
-        const auto parsed = parseBoundedJSON(file->bytes);
+        const auto parsed = parseBoundedJSON(read->bytes);
         if (parsed && parsed->is_object()) {
             for (const auto& [key, member] : parsed->items()) {
                 if (auto converted = fromJSON(member)) {

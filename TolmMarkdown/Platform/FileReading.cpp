@@ -17,9 +17,9 @@
 namespace tolm::platform {
 namespace {
 
-ReadFailure systemFailure(int errorNumber)
+tl::unexpected<ReadFailure> systemFailure(int errorNumber)
 {
-    return {errorNumber, g_strerror(errorNumber)};
+    return tl::unexpected(ReadFailure{errorNumber, g_strerror(errorNumber)});
 }
 
 // The path the kernel holds for an open descriptor, links resolved.
@@ -35,7 +35,7 @@ std::optional<std::string> descriptorPath(int fd)
     return target;
 }
 
-std::variant<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, std::size_t maxBytes)
+tl::expected<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, std::size_t maxBytes)
 {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
@@ -45,7 +45,7 @@ std::variant<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, st
         return systemFailure(EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        return ReadFailure{0, "Not a regular file"};
+        return tl::unexpected(ReadFailure{0, "Not a regular file"});
     }
     BoundedRead result;
     result.fileSize = static_cast<std::int64_t>(info.st_size);
@@ -77,7 +77,7 @@ std::variant<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, st
     return result;
 }
 
-std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& path, const std::string* folder,
+tl::expected<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& path, const std::string* folder,
                                                    std::size_t maxBytes)
 {
     const std::string& text = path.native();
@@ -94,7 +94,7 @@ std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& 
         const bool inside = opened && opened->size() > folder->size() && opened->starts_with(*folder) &&
                             (folder->back() == '/' || (*opened)[folder->size()] == '/');
         if (!inside) {
-            return ReadFailure{0, "The file lies outside its folder"};
+            return tl::unexpected(ReadFailure{0, "The file lies outside its folder"});
         }
     }
     return readOpened(file, maxBytes);
@@ -102,12 +102,12 @@ std::variant<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& 
 
 } // namespace
 
-std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
+tl::expected<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
 {
     return openAndRead(path, nullptr, maxBytes);
 }
 
-std::variant<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
+tl::expected<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
                                                              const std::filesystem::path& folder,
                                                              std::size_t maxBytes)
 {

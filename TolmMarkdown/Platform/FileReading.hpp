@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <variant>
+
+#include <tl/expected.hpp>
 
 namespace tolm::platform {
 
@@ -30,13 +31,13 @@ struct ReadFailure {
 // while mapped would kill the process), never blocks on a FIFO or a device
 // (they are refused, as are folders and paths holding NUL), and never reads
 // more than `maxBytes` + 1 bytes: a file larger than that on disk is not read.
-std::variant<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+tl::expected<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // readRegularFile for a file that must lie inside `folder`: the opened
 // descriptor's resolved path is checked, so a link swapped in after an earlier
 // path check cannot lead the read out of the folder.
-std::variant<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
-                                                             const std::filesystem::path& folder,
-                                                             std::size_t maxBytes);
+tl::expected<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
+                                                            const std::filesystem::path& folder,
+                                                            std::size_t maxBytes);
 
 } // namespace tolm::platform

@@ -113,27 +113,22 @@ SoftwareUpdater::~SoftwareUpdater()
         request_->owner = nullptr;
         g_cancellable_cancel(request_->cancellable);
     }
-    if (timer_ != 0) {
-        g_source_remove(timer_);
-    }
     g_clear_object(&configuration_.tlsDatabase);
 }
 
 void SoftwareUpdater::startAutomaticChecks()
 {
-    if (timer_ == 0) {
-        timer_ = g_timeout_add_seconds(static_cast<guint>(configuration_.firstCheckDelay.count()),
-                                       &SoftwareUpdater::onTimer, this);
+    if (!timer_) {
+        scheduleCheck(configuration_.firstCheckDelay);
     }
 }
 
-int SoftwareUpdater::onTimer(void* data)
+void SoftwareUpdater::scheduleCheck(std::chrono::seconds delay)
 {
-    auto* updater = static_cast<SoftwareUpdater*>(data);
-    updater->timer_ = g_timeout_add_seconds(static_cast<guint>(updater->configuration_.checkInterval.count()),
-                                            &SoftwareUpdater::onTimer, updater);
-    updater->checkInBackground();
-    return G_SOURCE_REMOVE;
+    timer_ = scheduler_.postAfter(delay, [this] {
+        scheduleCheck(configuration_.checkInterval);
+        checkInBackground();
+    });
 }
 
 void SoftwareUpdater::checkForUpdates()

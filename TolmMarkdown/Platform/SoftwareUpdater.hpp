@@ -3,6 +3,7 @@
 #include "Platform/AvailableUpdate.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/Logger.hpp"
+#include "Platform/MainContext.hpp"
 #include "Platform/UpdaterDelegate.hpp"
 #include "Platform/UpdaterUserInterface.hpp"
 
@@ -60,14 +61,15 @@ private:
     void finishFetch(const std::string& body, const std::string& failure);
     void show(const AvailableUpdate& update);
     void finishSession();
-    static int onTimer(void* updater);
+    void scheduleCheck(std::chrono::seconds delay);
 
     UpdaterConfiguration configuration_;
     UpdaterDelegate& delegate_;
     UpdaterUserInterface& ui_;
     Logger logger_{"updates"};
     GObjectPtr<SoupSession> session_;
-    unsigned timer_ = 0;
+    MainContextScheduler scheduler_;
+    ScheduledTask timer_;
 
     Phase phase_ = Phase::idle;
     bool userInitiated_ = false;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace tolm::reader {
 namespace {
@@ -87,11 +86,10 @@ AssetResponse imageFile(std::string_view path, const std::filesystem::path& root
         return notFound();
     }
     auto read = platform::readRegularFileInside(*resolved, rootPath, kMaximumAssetImageBytes);
-    auto* contents = std::get_if<platform::BoundedRead>(&read);
-    if (contents == nullptr || contents->fileSize > static_cast<std::int64_t>(kMaximumAssetImageBytes)) {
+    if (!read || read->fileSize > static_cast<std::int64_t>(kMaximumAssetImageBytes)) {
         return notFound();
     }
-    return success(type->mediaType, std::move(contents->bytes));
+    return success(type->mediaType, std::move(read->bytes));
 }
 
 struct URIDeleter {

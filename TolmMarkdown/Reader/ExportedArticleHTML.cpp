@@ -10,7 +10,6 @@
 #include "Rendering/PercentEncoding.hpp"
 
 #include <utility>
-#include <variant>
 
 namespace tolm::reader::ExportedArticleHTML {
 namespace {
@@ -77,12 +76,11 @@ std::optional<std::string_view> imageMIMEType(const std::filesystem::path& file)
 std::optional<std::string> imageData(const std::filesystem::path& file, const std::filesystem::path& baseFolder)
 {
     auto read = platform::readRegularFileInside(file, baseFolder, kMaximumImageBytes);
-    auto* contents = std::get_if<platform::BoundedRead>(&read);
-    if (!contents || contents->bytes.empty() || contents->bytes.size() > kMaximumImageBytes ||
-        contents->fileSize > static_cast<std::int64_t>(kMaximumImageBytes)) {
+    if (!read || read->bytes.empty() || read->bytes.size() > kMaximumImageBytes ||
+        read->fileSize > static_cast<std::int64_t>(kMaximumImageBytes)) {
         return std::nullopt;
     }
-    return std::move(contents->bytes);
+    return std::move(read->bytes);
 }
 
 } // namespace tolm::reader::ExportedArticleHTML

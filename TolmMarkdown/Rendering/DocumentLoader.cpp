@@ -82,25 +82,24 @@ bool isMarkdownFile(const std::filesystem::path& url)
     return hasMarkdownExtension(url);
 }
 
-std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::filesystem::path& url)
+tl::expected<std::string, DocumentLoadError> loadMarkdownDocument(const std::filesystem::path& url)
 {
     if (!hasMarkdownExtension(url)) {
-        return DocumentLoadError::unsupportedType();
+        return tl::unexpected(DocumentLoadError::unsupportedType());
     }
     auto read = platform::readRegularFile(url, static_cast<std::size_t>(kMaximumDocumentBytes));
-    if (const auto* failure = std::get_if<platform::ReadFailure>(&read)) {
-        return loadErrorFromReadFailure(*failure);
+    if (!read) {
+        return tl::unexpected(loadErrorFromReadFailure(read.error()));
     }
-    auto& contents = std::get<platform::BoundedRead>(read);
-    if (contents.fileSize > kMaximumDocumentBytes) {
-        return DocumentLoadError::tooLarge(contents.fileSize);
+    if (read->fileSize > kMaximumDocumentBytes) {
+        return tl::unexpected(DocumentLoadError::tooLarge(read->fileSize));
     }
-    std::string text = std::move(contents.bytes);
+    std::string text = std::move(read->bytes);
     if (text.starts_with(kByteOrderMark)) {
         text.erase(0, kByteOrderMark.size());
     }
     if (!platform::isStrictUTF8(text)) {
-        return DocumentLoadError::unsupportedEncoding();
+        return tl::unexpected(DocumentLoadError::unsupportedEncoding());
     }
     return text;
 }

@@ -8,7 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include <tl/expected.hpp>
 
 namespace tolm::rendering {
 
@@ -33,7 +34,7 @@ bool isMarkdownFile(const std::filesystem::path& url);
 
 // The document's text (a leading byte-order mark dropped, nothing else
 // changed), or why it cannot be loaded.
-std::variant<std::string, DocumentLoadError> loadMarkdownDocument(const std::filesystem::path& url);
+tl::expected<std::string, DocumentLoadError> loadMarkdownDocument(const std::filesystem::path& url);
 
 // A missing file is `notFound`, refused access `permissionDenied`, anything
 // else `unreadable` with the system's description.

@@ -32,4 +32,10 @@ std::string displayName(ReadingType type)
     return "Serif";
 }
 
+std::string_view fontFamily(ReadingType type)
+{
+    // fontconfig's generic families; "Mono" would name no font.
+    return type == ReadingType::mono ? "Monospace" : type == ReadingType::sans ? "Sans" : "Serif";
+}
+
 } // namespace tolm::rendering

@@ -17,5 +17,7 @@ std::string_view rawValue(ReadingType type);
 // Unknown raw values give nothing.
 std::optional<ReadingType> readingTypeFromRawValue(std::string_view raw);
 std::string displayName(ReadingType type);
+// The fontconfig family that draws the type in native views (the editor, the diff).
+std::string_view fontFamily(ReadingType type);
 
 } // namespace tolm::rendering

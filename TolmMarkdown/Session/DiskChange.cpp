@@ -4,7 +4,6 @@
 #include "Session/TextEquivalence.hpp"
 
 #include <system_error>
-#include <variant>
 
 namespace tolm::session {
 
@@ -15,16 +14,16 @@ DiskChange checkDiskChange(const std::filesystem::path& url, const KnownDocument
         return {DiskChange::Kind::fileMissing, {}};
     }
     auto loaded = rendering::loadMarkdownDocument(url);
-    if (const auto* failure = std::get_if<rendering::DocumentLoadError>(&loaded)) {
-        if (failure->kind == rendering::DocumentLoadError::Case::permissionDenied) {
+    if (!loaded) {
+        if (loaded.error().kind == rendering::DocumentLoadError::Case::permissionDenied) {
             return {DiskChange::Kind::permissionDenied, {}};
         }
-        if (failure->kind == rendering::DocumentLoadError::Case::notFound) {
+        if (loaded.error().kind == rendering::DocumentLoadError::Case::notFound) {
             return {DiskChange::Kind::fileMissing, {}};
         }
         return {DiskChange::Kind::nothingNew, {}};
     }
-    std::string& diskText = std::get<std::string>(loaded);
+    std::string& diskText = *loaded;
     if (canonicallyEquivalent(diskText, known.source) ||
         (known.seenDiskRevision && canonicallyEquivalent(diskText, *known.seenDiskRevision))) {
         return {DiskChange::Kind::nothingNew, {}};

@@ -121,8 +121,8 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     load_ = s.services().scheduler.runInBackground(
         [target, root]() -> Result {
             auto loaded = rendering::loadMarkdownDocument(target);
-            if (auto* error = std::get_if<rendering::DocumentLoadError>(&loaded)) return *error;
-            std::string text = std::get<std::string>(std::move(loaded));
+            if (!loaded) return tl::unexpected(std::move(loaded.error()));
+            std::string text = std::move(*loaded);
             rendering::RenderedMarkdown rendered = rendering::renderMarkdown(text, target, root, rendering::MarkdownRenderMode::reader);
             const std::string& body = rendered.bodyHTML;
             const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
@@ -136,10 +136,10 @@ void DocumentOpener::finishLoad(Result result, const Request& request)
 {
     if (request.generation != session_.loadGeneration.get()) return;
     if (holdBehindDirtyDraft(request, result)) return;
-    if (auto* error = std::get_if<rendering::DocumentLoadError>(&result)) {
-        applyFailure(*error, request);
+    if (result) {
+        applyDocument(std::move(*result), request);
     } else {
-        applyDocument(std::get<Loaded>(std::move(result)), request);
+        applyFailure(result.error(), request);
     }
 }
 
@@ -154,10 +154,10 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request, const Result& 
         s.selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = request.openSource;
         s.pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
-    } else if (const auto* loaded = std::get_if<Loaded>(&result)) {
+    } else if (result) {
         // The same file read again (a reload) while the user typed: what it
         // holds now is offered against the edits.
-        s.documentWatching().reloadArrivedOverEdits(loaded->text);
+        s.documentWatching().reloadArrivedOverEdits(result->text);
     }
     return true;
 }

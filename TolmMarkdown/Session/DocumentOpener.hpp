@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
+
+#include <tl/expected.hpp>
 
 namespace tolm::session {
 
@@ -48,7 +49,7 @@ private:
         rendering::RenderedMarkdown rendered;
         ContentFlags flags;
     };
-    using Result = std::variant<Loaded, rendering::DocumentLoadError>;
+    using Result = tl::expected<Loaded, rendering::DocumentLoadError>;
 
     void finishLoad(Result result, const Request& request);
     bool holdBehindDirtyDraft(const Request& request, const Result& result);

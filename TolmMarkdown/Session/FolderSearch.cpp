@@ -87,8 +87,8 @@ std::vector<WorkspaceHit> FolderSearch::search(const Path& root, const std::vect
                 if (!relative) continue;
                 auto loaded = rendering::loadMarkdownDocument(file.path);
                 if (cancelled()) return std::nullopt;
-                if (auto* text = std::get_if<std::string>(&loaded)) {
-                    return SearchDocument{relative->empty() ? file.name : *relative, file.name, std::move(*text)};
+                if (loaded) {
+                    return SearchDocument{relative->empty() ? file.name : *relative, file.name, std::move(*loaded)};
                 }
             }
             return std::nullopt;

@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <utility>
-#include <variant>
 
 namespace tolm::usage {
 
@@ -27,9 +26,8 @@ constexpr std::size_t kOSReleaseLimit = 64 * 1024;
 std::optional<std::string> readSmallFile(const char* path)
 {
     auto read = platform::readRegularFile(path, kOSReleaseLimit);
-    auto* contents = std::get_if<platform::BoundedRead>(&read);
-    if (contents == nullptr || contents->bytes.size() > kOSReleaseLimit) return std::nullopt;
-    return std::move(contents->bytes);
+    if (!read || read->bytes.size() > kOSReleaseLimit) return std::nullopt;
+    return std::move(read->bytes);
 }
 
 std::string_view unquoted(std::string_view value)

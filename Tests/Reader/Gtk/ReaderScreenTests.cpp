@@ -61,7 +61,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().focusMode.set(false);
     EXPECT_TRUE(until([&] { return shows("source-measure"); }));
 
-    auto* firstView = screen->readingWebView();
+    // Marked on the object, not known by its address: a new view may take the old one's memory.
+    g_object_set_data(G_OBJECT(screen->readingWebView()->webView()), "first-page", GINT_TO_POINTER(1));
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
@@ -73,7 +74,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
     EXPECT_NE(screen->readingWebView(), nullptr);
-    EXPECT_NE(screen->readingWebView(), firstView) << "back from editing loads a new page";
+    EXPECT_EQ(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
+        << "back from editing loads a new page";
     EXPECT_EQ(viewChanges, 3);
 }
 

@@ -56,7 +56,7 @@ protected:
     {
         window = std::make_unique<SettingsWindow>(
             SettingsWindow::Stores{*preferences, *recents, updates, *viewSettings, analytics.get()}, nullptr,
-            &scheduler);
+            scheduler);
         window->present();
         ASSERT_TRUE(spinUntil([&] { return window->get_mapped() && findByName(*window, "settings.tabs")->get_height() > 0; }));
     }
@@ -248,7 +248,7 @@ TEST_F(SettingsWindowTest, CheckNowWithAnUpdaterShowsNoAlert)
     configured.configure(platform::BundleInfo{"1.0", "7", "https://127.0.0.1:9/feed.json", std::string(44, 'k'), "", ""});
     ASSERT_NE(configured.controller(), nullptr);
     window = std::make_unique<SettingsWindow>(
-        SettingsWindow::Stores{*preferences, *recents, configured, *viewSettings, analytics.get()});
+        SettingsWindow::Stores{*preferences, *recents, configured, *viewSettings, analytics.get()}, nullptr, scheduler);
     window->present();
     ASSERT_TRUE(spinUntil([&] { return window->get_mapped(); }));
     showTab("updates");

@@ -206,7 +206,7 @@ void TolmMarkdownApp::openSettings()
                 .viewSettings = viewSettings(),
                 .analytics = &shared.analytics(),
             },
-            Gtk::make_managed<AboutView>());
+            Gtk::make_managed<AboutView>(), scheduler_);
         settings_->set_hide_on_close(true);
         settingsAppearance_ = std::make_unique<services::WindowAppearance>(
             shared.preferences(), shared.appearanceMonitor(), *settings_->get_child());

@@ -1,8 +1,8 @@
 #include "App/Gtk/WindowStyles.hpp"
 
+#include "Services/Gtk/StyleSheets.hpp"
+
 #include <gdkmm/display.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
 
 namespace tolm::app {
 namespace {
@@ -44,15 +44,7 @@ button.breadcrumb-segment, .breadcrumb-segment > button { padding: 2px 4px; min-
 
 void WindowStyles::install()
 {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(kStyleSheet);
-    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    services::installStyleSheet(Gdk::Display::get_default(), kStyleSheet);
 }
 
 } // namespace tolm::app

@@ -1,6 +1,7 @@
 #include "Reader/Gtk/ArticlePDFExporter.hpp"
 
 #include "Platform/FileReading.hpp"
+#include "Platform/MainContext.hpp"
 #include "Platform/UUIDText.hpp"
 #include "Reader/PDFPageRedraw.hpp"
 #include "Reader/PrintPreparation.hpp"
@@ -60,7 +61,9 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     std::string identifier;
     std::optional<Result> outcome;  // the first failure, or the PDF
     unsigned stage = 0;
-    guint timer = 0;
+    platform::MainContextScheduler scheduler;
+    platform::ScheduledTask timer;
+    platform::ScheduledTask redrawing;
     std::function<void()> onTimeout;
     gulong crashHandler = 0;
     bool processEnded = false;
@@ -87,14 +90,11 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     {
         disarm();
         onTimeout = std::move(timedOut);
-        timer = g_timeout_add(static_cast<guint>(limit.count()), [](gpointer data) -> gboolean {
-            auto* job = static_cast<Job*>(data);
-            job->timer = 0;
-            ++job->stage;
-            const std::function<void()> expired = std::move(job->onTimeout);
+        timer = scheduler.postAfter(limit, [this] {
+            ++stage;
+            const std::function<void()> expired = std::move(onTimeout);
             expired();
-            return G_SOURCE_REMOVE;
-        }, this);
+        });
         return ++stage;
     }
 
@@ -109,13 +109,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         return true;
     }
 
-    void disarm()
-    {
-        if (timer != 0) {
-            g_source_remove(timer);
-            timer = 0;
-        }
-    }
+    void disarm() { timer.cancel(); }
 
     void evaluate(const std::string& script, std::function<void(JSCValue*, GError*)> answered,
                   std::function<void()> timedOut)
@@ -211,39 +205,27 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             return;
         }
         // Reading and redrawing tens of megabytes would stall the window: a worker does it.
-        struct Redraw {
-            std::filesystem::path file;
-            bool darkPages = false;
-            std::optional<Result> result;
-            std::weak_ptr<Job> job;
-            unsigned stage = 0;
-        };
-        auto* redraw = new Redraw{folder / "article.pdf", darkPages, std::nullopt, weak_from_this(),
-                                  wait(limits.print, [this] {
-                                      settle(failure(Failure::Kind::printFailed, "the redraw did not finish in time"));
-                                      cleanUp();
-                                  })};
-        GTask* task = g_task_new(nullptr, nullptr, [](GObject*, GAsyncResult* result, gpointer) {
-            auto* answer = static_cast<Redraw*>(g_task_get_task_data(G_TASK(result)));
-            if (const auto job = answer->job.lock(); job && job->accept(answer->stage)) {
-                job->settle(std::move(*answer->result));
-                job->cleanUp();
-            }
-        }, nullptr);
-        g_task_set_task_data(task, redraw, [](gpointer data) { delete static_cast<Redraw*>(data); });
-        g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
-            auto* work = static_cast<Redraw*>(data);
-            auto read = platform::readRegularFile(work->file, kMaximumPrintedBytes);
-            if (const auto* missing = std::get_if<platform::ReadFailure>(&read)) {
-                work->result = failure(Failure::Kind::fileSystem, missing->message);
-            } else if (auto redrawn = redrawPages(std::get<platform::BoundedRead>(read).bytes, work->darkPages)) {
-                work->result = std::move(*redrawn);
-            } else {
-                work->result = failure(Failure::Kind::invalidPDF, "the printed file is no PDF with pages");
-            }
-            g_task_return_boolean(running, TRUE);
+        const unsigned awaited = wait(limits.print, [this] {
+            settle(failure(Failure::Kind::printFailed, "the redraw did not finish in time"));
+            cleanUp();
         });
-        g_object_unref(task);
+        redrawing = scheduler.runInBackground(
+            [file = folder / "article.pdf", dark = darkPages]() -> Result {
+                auto read = platform::readRegularFile(file, kMaximumPrintedBytes);
+                if (!read) {
+                    return failure(Failure::Kind::fileSystem, read.error().message);
+                }
+                if (auto redrawn = redrawPages(read->bytes, dark)) {
+                    return std::move(*redrawn);
+                }
+                return failure(Failure::Kind::invalidPDF, "the printed file is no PDF with pages");
+            },
+            [this, awaited](Result result) {
+                if (accept(awaited)) {
+                    settle(std::move(result));
+                    cleanUp();
+                }
+            });
     }
 
     // The clean-up script runs whatever happened before, unless the page is gone.

@@ -1,6 +1,7 @@
 #include "Reader/Gtk/DiffView.hpp"
 
 #include "Reader/Gtk/ReaderStyles.hpp"
+#include "Rendering/ReadingType.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -12,19 +13,6 @@ namespace tolm::reader {
 namespace {
 
 using rendering::ReadingDiff::Kind;
-
-const char* familyOf(rendering::ReadingType type)
-{
-    switch (type) {
-    case rendering::ReadingType::sans:
-        return "Sans";
-    case rendering::ReadingType::mono:
-        return "Monospace";
-    case rendering::ReadingType::serif:
-        break;
-    }
-    return "Serif";
-}
 
 } // namespace
 
@@ -49,7 +37,7 @@ DiffView::Look DiffView::currentLook() const
 {
     const auto& preferences = session_.services().preferences;
     return {preferences.readingFontSize().get(), preferences.readingWidth().get(),
-            familyOf(preferences.readingType().get())};
+            std::string(rendering::fontFamily(preferences.readingType().get()))};
 }
 
 void DiffView::update()

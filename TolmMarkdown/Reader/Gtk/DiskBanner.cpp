@@ -79,8 +79,6 @@ DiskBanner::DiskBanner(session::WorkspaceSession& session, session::DiskNotice n
     }
 }
 
-DiskBanner::~DiskBanner() { focusOnMap_.disconnect(); }
-
 void DiskBanner::update()
 {
     content_ = DiskBannerContent::of(notice_, session_.showingExternalChanges.get());

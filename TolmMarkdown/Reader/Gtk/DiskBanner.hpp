@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "Reader/DiskBannerContent.hpp"
 #include "Session/DiskNotice.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <sigc++/connection.h>
 
 #include <vector>
 
@@ -21,7 +21,6 @@ namespace tolm::reader {
 class DiskBanner : public Gtk::Box {
 public:
     DiskBanner(session::WorkspaceSession& session, session::DiskNotice notice);
-    ~DiskBanner() override;
 
     const session::DiskNotice& notice() const { return notice_; }
     const DiskBannerContent& content() const { return content_; }
@@ -37,7 +36,7 @@ private:
     session::DiskNotice notice_;
     DiskBannerContent content_;
     std::vector<Gtk::Button*> buttons_;
-    sigc::connection focusOnMap_;
+    platform::ScopedConnection focusOnMap_;
 };
 
 } // namespace tolm::reader

@@ -62,29 +62,22 @@ FindBar::FindBar(session::WorkspaceSession& session)
     auto& s = session_;
     const auto changed = [this](const auto&) { update(); };
     for (auto* signal : {&s.findQuery.signalChanged(), &s.replaceText.signalChanged()}) {
-        connections_.push_back(signal->connect(changed));
+        connections_.emplace_back(signal->connect(changed));
     }
-    connections_.push_back(s.replaceCaption.signalChanged().connect(changed));
-    connections_.push_back(s.findIndex.signalChanged().connect(changed));
-    connections_.push_back(s.findToken.signalChanged().connect(changed));
-    connections_.push_back(s.renderedFindToken.signalChanged().connect(changed));
-    connections_.push_back(s.renderedFindCount.signalChanged().connect(changed));
-    connections_.push_back(s.interaction.signalChanged().connect(changed));
-    connections_.push_back(s.document.signalChanged().connect(changed));
-    connections_.push_back(s.focusFindField.signalChanged().connect([this](bool wanted) {
+    connections_.emplace_back(s.replaceCaption.signalChanged().connect(changed));
+    connections_.emplace_back(s.findIndex.signalChanged().connect(changed));
+    connections_.emplace_back(s.findToken.signalChanged().connect(changed));
+    connections_.emplace_back(s.renderedFindToken.signalChanged().connect(changed));
+    connections_.emplace_back(s.renderedFindCount.signalChanged().connect(changed));
+    connections_.emplace_back(s.interaction.signalChanged().connect(changed));
+    connections_.emplace_back(s.document.signalChanged().connect(changed));
+    connections_.emplace_back(s.focusFindField.signalChanged().connect([this](bool wanted) {
         if (wanted) {
             focusFindField();
         }
     }));
     signal_map().connect([this] { focusFindField(); });
     update();
-}
-
-FindBar::~FindBar()
-{
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
 }
 
 Gtk::Button* FindBar::iconButton(const char* icon, const char* tooltip)

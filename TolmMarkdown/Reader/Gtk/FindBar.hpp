@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "Reader/FindBarState.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <sigc++/connection.h>
 
 #include <vector>
 
@@ -22,7 +22,6 @@ namespace tolm::reader {
 class FindBar : public Gtk::Box {
 public:
     explicit FindBar(session::WorkspaceSession& session);
-    ~FindBar() override;
 
     const FindBarState& state() const { return state_; }
     bool replaceExpanded() const { return replaceExpanded_; }
@@ -49,7 +48,7 @@ private:
     Gtk::Entry replaceField_;
     Gtk::Button replaceOne_{"Replace"};
     Gtk::Button replaceAll_{"Replace All"};
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::reader

@@ -69,7 +69,7 @@ OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
 
     // Rows report where they are as the list scrolls or is laid out again.
     auto adjustment = scroller_.get_vadjustment();
-    connections_.push_back(adjustment->signal_value_changed().connect([this] {
+    connections_.emplace_back(adjustment->signal_value_changed().connect([this] {
         updateVisibility();
         // The rows take their new places only in the next frame's layout.
         if (!afterLayout_.connected() && get_frame_clock()) {
@@ -79,24 +79,20 @@ OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
             });
         }
     }));
-    connections_.push_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
-    connections_.push_back(
+    connections_.emplace_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
+    connections_.emplace_back(
         session_.document.signalChanged().connect([this](const auto&) { rebuild(); }));
-    connections_.push_back(
+    connections_.emplace_back(
         session_.activeHeadingID.signalChanged().connect([this](const auto&) { activeHeadingChanged(); }));
     rebuild();
 }
 
 OutlinePanel::~OutlinePanel()
 {
+    // Unhooked first: the skip moves the list, and nothing here should follow it now.
+    connections_.clear();
     afterLayout_.disconnect();
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-    if (animation_ != nullptr) {
-        adw_animation_skip(animation_);
-        g_object_unref(animation_);
-    }
+    skipAnimation();
 }
 
 void OutlinePanel::rebuild()
@@ -240,11 +236,7 @@ void OutlinePanel::scrollToCentre(const Row& row)
     const double wanted = bounds.origin.y + bounds.size.height / 2 - page / 2;
     const double value = std::clamp(wanted, adjustment->get_lower(), std::max(adjustment->get_lower(),
                                                                                 adjustment->get_upper() - page));
-    if (animation_ != nullptr) {
-        adw_animation_skip(animation_);
-        g_object_unref(animation_);
-        animation_ = nullptr;
-    }
+    skipAnimation();
     if (!animationsEnabled()) {
         adjustment->set_value(value);
         return;
@@ -254,9 +246,18 @@ void OutlinePanel::scrollToCentre(const Row& row)
             gtk_adjustment_set_value(GTK_ADJUSTMENT(adjustmentObject), current);
         },
         adjustment->gobj(), nullptr);
-    animation_ = adw_timed_animation_new(GTK_WIDGET(scroller_.gobj()), adjustment->get_value(), value, 200, target);
-    adw_timed_animation_set_easing(ADW_TIMED_ANIMATION(animation_), ADW_EASE_IN_OUT_CUBIC);
-    adw_animation_play(animation_);
+    animation_.reset(adw_timed_animation_new(GTK_WIDGET(scroller_.gobj()), adjustment->get_value(), value, 200, target));
+    adw_timed_animation_set_easing(ADW_TIMED_ANIMATION(animation_.get()), ADW_EASE_IN_OUT_CUBIC);
+    adw_animation_play(animation_.get());
+}
+
+// Ends a running scroll at its destination.
+void OutlinePanel::skipAnimation()
+{
+    if (animation_) {
+        adw_animation_skip(animation_.get());
+        animation_.reset();
+    }
 }
 
 } // namespace tolm::reader

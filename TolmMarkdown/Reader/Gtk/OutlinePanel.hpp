@@ -6,13 +6,14 @@
 //
 // The session outlives the panel.
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Reader/OutlineModel.hpp"
 #include "Rendering/HeadingItem.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
-#include <sigc++/connection.h>
 
 #include <map>
 #include <string>
@@ -51,6 +52,7 @@ private:
     void updateVisibility();
     void activeHeadingChanged();
     void scrollToCentre(const Row& row);
+    void skipAnimation();
     Gtk::Widget* makeRow(Row& row);
 
     session::WorkspaceSession& session_;
@@ -62,9 +64,9 @@ private:
     Gtk::Box spacer_;
     Gtk::ScrolledWindow scroller_;
     Gtk::Box rowBox_{Gtk::Orientation::VERTICAL};
-    AdwAnimation* animation_ = nullptr;
-    std::vector<sigc::connection> connections_;
-    sigc::connection afterLayout_;
+    platform::GObjectPtr<AdwAnimation> animation_;
+    std::vector<platform::ScopedConnection> connections_;
+    platform::ScopedConnection afterLayout_;
 };
 
 } // namespace tolm::reader

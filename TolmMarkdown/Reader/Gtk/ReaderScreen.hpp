@@ -14,45 +14,20 @@
 // null unless the reading page is shown; signalReadingViewChanged() tells
 // when it was made or dropped.
 
-#include "Reader/MermaidViewerPhase.hpp"
-#include "Reader/ReaderScreenLayout.hpp"
-#include "Reader/ReadingPageRequest.hpp"
-#include "Session/UserFacingError.hpp"
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
+#include "Reader/Gtk/BannerSlot.hpp"
+#include "Reader/Gtk/FindBarSlot.hpp"
+#include "Reader/Gtk/ReaderContentStack.hpp"
 
-#include <gtkmm/box.h>
-#include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
-#include <sigc++/connection.h>
-#include <sigc++/signal.h>
-
-#include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <vector>
-
-namespace tolm::services {
-class AppearanceMonitor;
-}
-namespace tolm::screens {
-class FailedOpenRecovery;
-}
-namespace tolm::session {
-class SessionSourceEditing;
-class WorkspaceSession;
-} // namespace tolm::session
-namespace tolm::editor {
-class SourceEditorView;
-}
 
 namespace tolm::reader {
 
-class DiskBanner;
-class FindBar;
-class ReadingViewEnvironment;
-class ReadingWebView;
-class ViewerShade;
-
+// Follows the session: the find bar, the banner and the content each keep
+// their own widgets; the screen decides when they catch up and dims them
+// together while the page's diagram viewer is open.
 class ReaderScreen : public Gtk::Box {
 public:
     ReaderScreen(session::WorkspaceSession& session, const services::AppearanceMonitor& appearance,
@@ -61,7 +36,7 @@ public:
     ReaderScreen(const ReaderScreen&) = delete;
     ReaderScreen& operator=(const ReaderScreen&) = delete;
 
-    ReadingWebView* readingWebView() const { return readingView_.get(); }
+    ReadingWebView* readingWebView() const { return content_.readingWebView(); }
     sigc::signal<void()>& signalReadingViewChanged() { return readingViewChanged_; }
 
     const ReaderScreenLayout& layout() const { return layout_; }
@@ -77,59 +52,23 @@ private:
     void observe();
     void scheduleRefresh();
     void refresh();
-    void refreshFindBar();
-    void refreshBanner();
-    void refreshContent();
-    void buildContent();
-    void clearContent();
-    void updateContent();
-    void closeMermaidViewerPhase();
     void applyViewerPhase();
-
-    Gtk::Widget* buildReadingPage();
-    Gtk::Widget* buildEmptyDocument();
-    Gtk::Widget* buildEditor(bool withPreview);
-    Gtk::Widget* buildOpening();
-    ReadingPageRequest readingRequest();
-    ReadingPageRequest previewRequest();
-    bool reduceMotion() const;
-    std::string rootPath() const;
 
     session::WorkspaceSession& session_;
     const services::AppearanceMonitor& appearance_;
-    ReadingViewEnvironment& environment_;
-    screens::FailedOpenRecovery& recovery_;
-    std::unique_ptr<session::SessionSourceEditing> sourceEditing_;
-
-    Gtk::Box findSlot_{Gtk::Orientation::VERTICAL};
-    Gtk::Box bannerSlot_{Gtk::Orientation::VERTICAL};
-    Gtk::Overlay contentStack_;
-    Gtk::Box contentSlot_{Gtk::Orientation::VERTICAL};
-    Gtk::Box capsule_{Gtk::Orientation::VERTICAL};
-    std::unique_ptr<ViewerShade> findShade_;
-    std::unique_ptr<ViewerShade> bannerShade_;
-    std::unique_ptr<ViewerShade> footerShade_;
-
-    std::unique_ptr<FindBar> findBar_;
-    std::unique_ptr<DiskBanner> diskBanner_;
-    std::optional<session::UserFacingError> shownBannerError_;
-    Gtk::Widget* content_ = nullptr;
-    std::optional<ReaderScreenLayout::Content> shownContent_;
-    std::optional<session::UserFacingError> shownScreenError_;
-    std::int64_t shownDiffToken_ = -1;
-    std::unique_ptr<ReadingWebView> readingView_;
-    std::unique_ptr<ReadingWebView> previewView_;
-    std::unique_ptr<editor::SourceEditorView> editorView_;
-    Gtk::Label* footer_ = nullptr;
-
     ReaderScreenLayout layout_;
     MermaidViewerPhase mermaidViewerPhase_ = MermaidViewerPhase::closed;
     std::optional<std::filesystem::path> shownURL_;
     std::optional<std::int64_t> shownGeneration_;
-    guint refreshSource_ = 0;
-    gulong animationSettingHandler_ = 0;
-    std::vector<sigc::connection> connections_;
     sigc::signal<void()> readingViewChanged_;
+
+    FindBarSlot findSlot_;
+    BannerSlot bannerSlot_;
+    ReaderContentStack content_;
+
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask refresh_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::reader

@@ -1,7 +1,6 @@
 #include "Reader/Gtk/ReaderStyles.hpp"
 
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
+#include "Services/Gtk/StyleSheets.hpp"
 
 namespace tolm::reader {
 namespace {
@@ -42,15 +41,7 @@ constexpr const char* kStyleSheet = R"css(
 
 void ReaderStyles::install()
 {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(kStyleSheet);
-    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    services::installStyleSheet(Gdk::Display::get_default(), kStyleSheet);
 }
 
 } // namespace tolm::reader

@@ -3,9 +3,11 @@
 #include "Reader/AssetScheme.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 
+#include <gtkmm/settings.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 namespace tolm::reader {
@@ -14,7 +16,7 @@ namespace {
 constexpr char kHandlerName[] = "tolmmarkdown";
 // Steps of the scroller's fade-out, 0.2 s in all.
 constexpr int kFadeSteps = 10;
-constexpr guint kFadeStepMilliseconds = 20;
+constexpr std::chrono::milliseconds kFadeStep{20};
 // How far one wheel step over the scroller moves the page, in the page's lines.
 constexpr double kLinesPerWheelStep = 3;
 constexpr double kPixelsPerLine = 40;
@@ -87,10 +89,9 @@ ReadingWebView::ReadingWebView(ReadingViewEnvironment& environment, ReadingPageR
     : environment_(environment)
 {
     buildWebView();
-    surface_ = gtk_overlay_new();
-    g_object_ref_sink(surface_);
-    gtk_widget_set_name(surface_, "reader-surface");
-    gtk_overlay_set_child(GTK_OVERLAY(surface_), GTK_WIDGET(webView_));
+    surface_.reset(GTK_WIDGET(g_object_ref_sink(gtk_overlay_new())));
+    gtk_widget_set_name(surface_.get(), "reader-surface");
+    gtk_overlay_set_child(GTK_OVERLAY(surface_.get()), GTK_WIDGET(webView_));
     buildScroller();
     ReadingPageHost& host = *this;
     coordinator_ = std::make_unique<ReadingPageCoordinator>(host, scroller_, request);
@@ -103,26 +104,19 @@ ReadingWebView::~ReadingWebView()
     coordinator_->cancelPage();
     scroller_.bindPage({});
     *alive_ = false;
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-    if (fadeSource_ != 0) {
-        g_source_remove(fadeSource_);
-    }
-    g_signal_handler_disconnect(gtk_settings_get_default(), overlaySettingHandler_);
-    g_signal_handlers_disconnect_by_data(contentManager_, this);
+    g_cancellable_cancel(cancellable_.get());
+    g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
     g_signal_handlers_disconnect_by_data(webView_, this);
     g_signal_handlers_disconnect_by_data(adjustment_, this);
     g_signal_handlers_disconnect_by_data(range_, this);
-    webkit_user_content_manager_unregister_script_message_handler(contentManager_, kHandlerName, nullptr);
-    g_object_unref(contentManager_);
-    g_object_unref(surface_);
+    webkit_user_content_manager_unregister_script_message_handler(contentManager_.get(), kHandlerName, nullptr);
 }
 
 void ReadingWebView::buildWebView()
 {
-    contentManager_ = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler(contentManager_, kHandlerName, nullptr);
-    g_signal_connect(contentManager_, "script-message-received::tolmmarkdown",
+    contentManager_.reset(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler(contentManager_.get(), kHandlerName, nullptr);
+    g_signal_connect(contentManager_.get(), "script-message-received::tolmmarkdown",
                      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
                          char* json = jsc_value_to_json(value, 0);
                          if (json != nullptr) {
@@ -140,7 +134,7 @@ void ReadingWebView::buildWebView()
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), "network-session",
-                                            session, "user-content-manager", contentManager_, "settings", settings,
+                                            session, "user-content-manager", contentManager_.get(), "settings", settings,
                                             nullptr));
     g_object_unref(settings);
     g_object_unref(session);
@@ -254,7 +248,7 @@ void ReadingWebView::buildScroller()
     gtk_widget_set_valign(scrollbar_, GTK_ALIGN_FILL);
     gtk_widget_set_focusable(scrollbar_, FALSE);
     gtk_widget_set_visible(scrollbar_, FALSE);
-    gtk_overlay_add_overlay(GTK_OVERLAY(surface_), scrollbar_);
+    gtk_overlay_add_overlay(GTK_OVERLAY(surface_.get()), scrollbar_);
 
     // GTK 4's scroll bar holds a range that reports the user's clicks and drags.
     for (GtkWidget* child = gtk_widget_get_first_child(scrollbar_); child != nullptr;
@@ -324,7 +318,7 @@ void ReadingWebView::buildScroller()
     gtk_event_controller_set_propagation_phase(motion, GTK_PHASE_CAPTURE);
     g_signal_connect(motion, "motion", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double, gpointer data) {
                          auto* self = static_cast<ReadingWebView*>(data);
-                         const double width = gtk_widget_get_width(self->surface_);
+                         const double width = gtk_widget_get_width(self->surface_.get());
                          self->scroller_.pointerAtEdgeChanged(x >= width - EdgeScroller::kEdgeStrip);
                      }),
                      this);
@@ -332,14 +326,11 @@ void ReadingWebView::buildScroller()
                          static_cast<ReadingWebView*>(self)->scroller_.pointerAtEdgeChanged(false);
                      }),
                      this);
-    gtk_widget_add_controller(surface_, motion);
+    gtk_widget_add_controller(surface_.get(), motion);
 
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(gtk_settings_get_default()), "gtk-overlay-scrolling")) {
-        overlaySettingHandler_ = g_signal_connect_swapped(gtk_settings_get_default(), "notify::gtk-overlay-scrolling",
-                                                          G_CALLBACK(+[](gpointer self) {
-                                                              static_cast<ReadingWebView*>(self)->applyOverlayStyle();
-                                                          }),
-                                                          this);
+        overlaySetting_ = Gtk::Settings::get_default()->connect_property_changed("gtk-overlay-scrolling",
+                                                                                 [this] { applyOverlayStyle(); });
     }
     applyOverlayStyle();
 }
@@ -347,7 +338,7 @@ void ReadingWebView::buildScroller()
 void ReadingWebView::applyOverlayStyle()
 {
     gboolean overlay = TRUE;
-    if (overlaySettingHandler_ != 0) {
+    if (overlaySetting_.connected()) {
         g_object_get(gtk_settings_get_default(), "gtk-overlay-scrolling", &overlay, nullptr);
     }
     scroller_.setOverlayStyle(overlay != FALSE);
@@ -366,7 +357,7 @@ void ReadingWebView::evaluate(const std::string& script, std::function<void(cons
     };
     auto* call = new Call{alive_, std::move(done)};
     webkit_web_view_evaluate_javascript(
-        webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_,
+        webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_.get(),
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> finished(static_cast<Call*>(data));
             JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
@@ -431,11 +422,11 @@ void ReadingWebView::startLoad(const std::string& html, const std::string& pageI
 {
     loading_ = true;
     coordinator_->expectOwnLoad();
-    webkit_user_content_manager_remove_all_scripts(contentManager_);
+    webkit_user_content_manager_remove_all_scripts(contentManager_.get());
     WebKitUserScript* script =
         webkit_user_script_new(pageIDScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(contentManager_, script);
+    webkit_user_content_manager_add_script(contentManager_.get(), script);
     webkit_user_script_unref(script);
     webkit_web_view_load_html(webView_, html.c_str(), std::string(kPageBaseURI).c_str());
 }
@@ -471,7 +462,7 @@ std::optional<std::string> ReadingWebView::shownDocumentPath() const
 
 void ReadingWebView::copyPlainText(const std::string& text)
 {
-    gdk_clipboard_set_text(gtk_widget_get_clipboard(surface_), text.c_str());
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(surface_.get()), text.c_str());
 }
 
 void ReadingWebView::openInBrowser(const std::string& uri)
@@ -502,22 +493,12 @@ void ReadingWebView::scrollerChanged()
 void ReadingWebView::scheduleFade(std::chrono::milliseconds delay)
 {
     cancelFade();
-    fadeSource_ = g_timeout_add(static_cast<guint>(delay.count()),
-                                +[](gpointer data) -> gboolean {
-                                    auto* self = static_cast<ReadingWebView*>(data);
-                                    self->fadeSource_ = 0;
-                                    self->scroller_.fadeDue();
-                                    return G_SOURCE_REMOVE;
-                                },
-                                this);
+    fade_ = scheduler_.postAfter(delay, [this] { scroller_.fadeDue(); });
 }
 
 void ReadingWebView::cancelFade()
 {
-    if (fadeSource_ != 0) {
-        g_source_remove(fadeSource_);
-        fadeSource_ = 0;
-    }
+    fade_.cancel();
 }
 
 void ReadingWebView::fadeOut()
@@ -526,19 +507,20 @@ void ReadingWebView::fadeOut()
         scroller_.fadeOutFinished();
         return;
     }
-    fadeSource_ = g_timeout_add(kFadeStepMilliseconds,
-                                +[](gpointer data) -> gboolean {
-                                    auto* self = static_cast<ReadingWebView*>(data);
-                                    const double opacity = gtk_widget_get_opacity(self->scrollbar_) - 1.0 / kFadeSteps;
-                                    if (opacity > 0) {
-                                        gtk_widget_set_opacity(self->scrollbar_, opacity);
-                                        return G_SOURCE_CONTINUE;
-                                    }
-                                    self->fadeSource_ = 0;
-                                    self->scroller_.fadeOutFinished();
-                                    return G_SOURCE_REMOVE;
-                                },
-                                this);
+    fadeStep();
+}
+
+void ReadingWebView::fadeStep()
+{
+    fade_ = scheduler_.postAfter(kFadeStep, [this] {
+        const double opacity = gtk_widget_get_opacity(scrollbar_) - 1.0 / kFadeSteps;
+        if (opacity > 0) {
+            gtk_widget_set_opacity(scrollbar_, opacity);
+            fadeStep();
+            return;
+        }
+        scroller_.fadeOutFinished();
+    });
 }
 
 } // namespace tolm::reader

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Reader/EdgeScroller.hpp"
 #include "Reader/Gtk/PageExporter.hpp"
 #include "Reader/ReadingPageCoordinator.hpp"
@@ -27,7 +30,7 @@ public:
     void update(ReadingPageRequest request);
 
     // The surface to put into a layout (named "reader-surface").
-    GtkWidget* widget() const { return surface_; }
+    GtkWidget* widget() const { return surface_.get(); }
     WebKitWebView* webView() const { return webView_; }
     GtkWidget* edgeScroller() const { return scrollbar_; }
     // The part of the edge scroller that reports clicks and drags.
@@ -65,18 +68,20 @@ private:
     void buildWebView();
     void buildScroller();
     void applyOverlayStyle();
+    void fadeStep();
 
     ReadingViewEnvironment& environment_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    GCancellable* cancellable_ = g_cancellable_new();
-    GtkWidget* surface_ = nullptr;
+    platform::GObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
+    platform::GObjectPtr<GtkWidget> surface_;
     WebKitWebView* webView_ = nullptr;
-    WebKitUserContentManager* contentManager_ = nullptr;
+    platform::GObjectPtr<WebKitUserContentManager> contentManager_;
     GtkWidget* scrollbar_ = nullptr;
     GtkWidget* range_ = nullptr;
     GtkAdjustment* adjustment_ = nullptr;
-    guint fadeSource_ = 0;
-    gulong overlaySettingHandler_ = 0;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask fade_;
+    platform::ScopedConnection overlaySetting_;
     bool loading_ = false;
     bool loadStarted_ = false;
     std::optional<QueuedLoad> queuedLoad_;

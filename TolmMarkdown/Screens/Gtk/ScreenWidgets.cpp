@@ -1,8 +1,8 @@
 #include "Screens/Gtk/ScreenWidgets.hpp"
 
-#include <gtkmm/cssprovider.h>
+#include "Services/Gtk/StyleSheets.hpp"
+
 #include <gtkmm/icontheme.h>
-#include <gtkmm/stylecontext.h>
 
 namespace tolm::screens {
 namespace {
@@ -32,15 +32,7 @@ constexpr const char* kStyleSheet = R"css(
 
 void ScreenWidgets::installStyleSheet()
 {
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(kStyleSheet);
-    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    services::installStyleSheet(Gdk::Display::get_default(), kStyleSheet);
 }
 
 Gtk::Label* ScreenWidgets::label(std::string_view text, std::string_view classes)

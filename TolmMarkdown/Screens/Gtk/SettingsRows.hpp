@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Observable.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 
 #include <adwaita.h>
@@ -20,20 +21,10 @@ namespace tolm::screens {
 // The connections a pane makes to long-lived stores, cut when the pane goes.
 class StoreConnections {
 public:
-    StoreConnections() = default;
-    StoreConnections(const StoreConnections&) = delete;
-    StoreConnections& operator=(const StoreConnections&) = delete;
-    ~StoreConnections()
-    {
-        for (auto& connection : connections_) {
-            connection.disconnect();
-        }
-    }
-
-    void add(sigc::connection connection) { connections_.push_back(connection); }
+    void add(sigc::connection connection) { connections_.emplace_back(std::move(connection)); }
 
 private:
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 // One section of a settings form: a header, its rows in a rounded group, and

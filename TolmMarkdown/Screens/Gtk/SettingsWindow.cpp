@@ -24,7 +24,7 @@ constexpr TabLook kTabs[] = {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Scheduler* scheduler)
+SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Scheduler& scheduler)
     : viewSettings_(stores.viewSettings), tabs_(ADW_VIEW_STACK(adw_view_stack_new())),
       general_(Gtk::make_managed<SettingsGeneralPane>(stores.preferences, stores.recents, stores.analytics)),
       appearance_(Gtk::make_managed<SettingsAppearancePane>(stores.preferences)),
@@ -69,11 +69,7 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
     });
 
     frameWindow_ = std::make_unique<SettingsFrameGtkWindow>(*this, header_, *tabs);
-    if (scheduler == nullptr) {
-        ownScheduler_ = std::make_unique<platform::MainContextScheduler>();
-        scheduler = ownScheduler_.get();
-    }
-    coordinator_ = std::make_unique<SettingsWindowFrameCoordinator>(*frameWindow_, contentHeight_, *scheduler);
+    coordinator_ = std::make_unique<SettingsWindowFrameCoordinator>(*frameWindow_, contentHeight_, scheduler);
     signal_map().connect([this] {
         const double height = settingsContentHeight(frameWindow_->visibleScreenHeight());
         if (std::abs(contentHeight_.get() - height) > SettingsWindowFrameCoordinator::kTolerance) {

@@ -37,8 +37,7 @@ public:
     };
 
     // `about` fills the About tab when given; the window takes it over.
-    // Without a `scheduler` the window schedules on the default main context.
-    explicit SettingsWindow(Stores stores, Gtk::Widget* about = nullptr, platform::Scheduler* scheduler = nullptr);
+    SettingsWindow(Stores stores, Gtk::Widget* about, platform::Scheduler& scheduler);
     ~SettingsWindow() override;
 
     const platform::Observable<double>& contentHeight() const { return contentHeight_; }
@@ -59,7 +58,6 @@ private:
     SettingsGeneralPane* general_;
     SettingsAppearancePane* appearance_;
     SettingsUpdatesPane* updates_;
-    std::unique_ptr<platform::MainContextScheduler> ownScheduler_;
     std::unique_ptr<SettingsFrameGtkWindow> frameWindow_;
     std::unique_ptr<SettingsWindowFrameCoordinator> coordinator_;
     platform::ScopedConnection selectedTabChanged_;

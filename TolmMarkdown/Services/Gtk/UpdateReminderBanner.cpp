@@ -1,9 +1,9 @@
 #include "Services/Gtk/UpdateReminderBanner.hpp"
 
+#include "Services/Gtk/StyleSheets.hpp"
+
 #include <gdkmm/display.h>
 #include <gtk/gtk.h>
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
 
 #include <algorithm>
 
@@ -27,19 +27,6 @@ constexpr char kStyleSheet[] = R"(
 .update-reminder .update-reminder-view { padding: 2px 8px; min-height: 0; font-size: smaller; }
 .update-reminder .update-reminder-dismiss { padding: 0; min-width: 20px; min-height: 20px; }
 )";
-
-void installStyleSheetOnce()
-{
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(kStyleSheet);
-    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
-                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
 
 } // namespace
 
@@ -84,7 +71,7 @@ UpdateReminderBanner::UpdateReminderBanner(std::string title, std::function<void
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), title_(std::move(title)), onViewUpdate_(std::move(onViewUpdate)),
       onDismiss_(std::move(onDismiss)), column_(std::make_unique<TextColumn>())
 {
-    installStyleSheetOnce();
+    installStyleSheet(Gdk::Display::get_default(), kStyleSheet);
     set_name("updates.reminder");
     add_css_class("update-reminder");
     set_valign(Gtk::Align::CENTER);

@@ -1,5 +1,6 @@
 #include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "SourceEditor/Gtk/SourceTextEditing.hpp"
 #include "SourceEditor/SourceLines.hpp"
 #include "SourceEditor/UTF16Text.hpp"
@@ -9,20 +10,11 @@
 namespace tolm::editor {
 namespace {
 
-// A strong reference for the length of one call.
-struct ViewReference {
-    explicit ViewReference(GWeakRef* ref) : view(static_cast<GtkTextView*>(g_weak_ref_get(ref))) {}
-    ~ViewReference()
-    {
-        if (view != nullptr) {
-            g_object_unref(view);
-        }
-    }
-    ViewReference(const ViewReference&) = delete;
-    ViewReference& operator=(const ViewReference&) = delete;
-
-    GtkTextView* view;
-};
+// A strong reference for the length of one call, or none once the view is gone.
+platform::GObjectPtr<GtkTextView> strongView(const GWeakRef& view)
+{
+    return platform::GObjectPtr<GtkTextView>(static_cast<GtkTextView*>(g_weak_ref_get(const_cast<GWeakRef*>(&view))));
+}
 
 } // namespace
 
@@ -43,14 +35,14 @@ void GtkSourceEditorBridge::setTextView(GtkTextView* view)
 
 GtkTextView* GtkSourceEditorBridge::textView() const
 {
-    const ViewReference reference(const_cast<GWeakRef*>(&view_));
-    return reference.view;
+    const auto reference = strongView(view_);
+    return reference.get();
 }
 
 bool GtkSourceEditorBridge::refreshTextView()
 {
-    const ViewReference reference(&view_);
-    if (reference.view != nullptr && gtk_widget_get_root(GTK_WIDGET(reference.view)) != nullptr) {
+    const auto reference = strongView(view_);
+    if (reference.get() != nullptr && gtk_widget_get_root(GTK_WIDGET(reference.get())) != nullptr) {
         return true;
     }
     g_weak_ref_set(&view_, nullptr);
@@ -59,31 +51,31 @@ bool GtkSourceEditorBridge::refreshTextView()
 
 std::optional<std::string> GtkSourceEditorBridge::text() const
 {
-    const ViewReference reference(const_cast<GWeakRef*>(&view_));
-    if (reference.view == nullptr) {
+    const auto reference = strongView(view_);
+    if (reference.get() == nullptr) {
         return std::nullopt;
     }
-    return textOf(reference.view);
+    return textOf(reference.get());
 }
 
 std::optional<UTF16Range> GtkSourceEditorBridge::selection() const
 {
-    const ViewReference reference(const_cast<GWeakRef*>(&view_));
-    if (reference.view == nullptr) {
+    const auto reference = strongView(view_);
+    if (reference.get() == nullptr) {
         return std::nullopt;
     }
     GtkTextIter start;
     GtkTextIter end;
-    gtk_text_buffer_get_selection_bounds(gtk_text_view_get_buffer(reference.view), &start, &end);
-    const std::int64_t location = utf16OffsetOf(reference.view, start);
-    return UTF16Range{location, utf16OffsetOf(reference.view, end) - location};
+    gtk_text_buffer_get_selection_bounds(gtk_text_view_get_buffer(reference.get()), &start, &end);
+    const std::int64_t location = utf16OffsetOf(reference.get(), start);
+    return UTF16Range{location, utf16OffsetOf(reference.get(), end) - location};
 }
 
 void GtkSourceEditorBridge::focus()
 {
     if (refreshTextView()) {
-        const ViewReference reference(&view_);
-        gtk_widget_grab_focus(GTK_WIDGET(reference.view));
+        const auto reference = strongView(view_);
+        gtk_widget_grab_focus(GTK_WIDGET(reference.get()));
     }
 }
 
@@ -92,13 +84,13 @@ void GtkSourceEditorBridge::revealLine(int line)
     if (!refreshTextView()) {
         return;
     }
-    const ViewReference reference(&view_);
-    const auto range = sourceLineRange(line, textOf(reference.view));
+    const auto reference = strongView(view_);
+    const auto range = sourceLineRange(line, textOf(reference.get()));
     if (!range) {
         return;
     }
-    gtk_widget_grab_focus(GTK_WIDGET(reference.view));
-    selectAndScroll(reference.view, {range->location, 0});
+    gtk_widget_grab_focus(GTK_WIDGET(reference.get()));
+    selectAndScroll(reference.get(), {range->location, 0});
 }
 
 void GtkSourceEditorBridge::select(UTF16Range range)
@@ -106,12 +98,12 @@ void GtkSourceEditorBridge::select(UTF16Range range)
     if (!refreshTextView()) {
         return;
     }
-    const ViewReference reference(&view_);
-    const auto length = static_cast<std::int64_t>(toUTF16(textOf(reference.view)).size());
+    const auto reference = strongView(view_);
+    const auto length = static_cast<std::int64_t>(toUTF16(textOf(reference.get())).size());
     const std::int64_t location = std::clamp<std::int64_t>(range.location, 0, length);
     const std::int64_t clamped = std::clamp<std::int64_t>(range.length, 0, length - location);
-    gtk_widget_grab_focus(GTK_WIDGET(reference.view));
-    selectAndScroll(reference.view, {location, clamped});
+    gtk_widget_grab_focus(GTK_WIDGET(reference.get()));
+    selectAndScroll(reference.get(), {location, clamped});
 }
 
 bool GtkSourceEditorBridge::isRangeFullyVisible(UTF16Range range)
@@ -119,8 +111,8 @@ bool GtkSourceEditorBridge::isRangeFullyVisible(UTF16Range range)
     if (!refreshTextView()) {
         return false;
     }
-    const ViewReference reference(&view_);
-    return editor::isRangeFullyVisible(range, reference.view);
+    const auto reference = strongView(view_);
+    return editor::isRangeFullyVisible(range, reference.get());
 }
 
 void GtkSourceEditorBridge::scrollRangeToVisible(UTF16Range range)
@@ -128,21 +120,21 @@ void GtkSourceEditorBridge::scrollRangeToVisible(UTF16Range range)
     if (!refreshTextView()) {
         return;
     }
-    const ViewReference reference(&view_);
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(reference.view);
+    const auto reference = strongView(view_);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(reference.get());
     GtkTextIter at;
-    gtk_text_buffer_get_iter_at_offset(buffer, &at, codePointOffset(reference.view, range.location));
+    gtk_text_buffer_get_iter_at_offset(buffer, &at, codePointOffset(reference.get(), range.location));
     GtkTextMark* mark = gtk_text_buffer_create_mark(buffer, nullptr, &at, TRUE);
-    gtk_text_view_scroll_to_mark(reference.view, mark, 0.0, FALSE, 0.0, 0.0);
+    gtk_text_view_scroll_to_mark(reference.get(), mark, 0.0, FALSE, 0.0, 0.0);
     gtk_text_buffer_delete_mark(buffer, mark);
 }
 
 bool GtkSourceEditorBridge::apply(const SourceEdit& edit)
 {
     if (refreshTextView()) {
-        const ViewReference reference(&view_);
-        applyEditToTextView(reference.view, edit);
-        if (textOf(reference.view) == edit.updated) {
+        const auto reference = strongView(view_);
+        applyEditToTextView(reference.get(), edit);
+        if (textOf(reference.get()) == edit.updated) {
             if (submit) {
                 submit(edit.updated);
             }

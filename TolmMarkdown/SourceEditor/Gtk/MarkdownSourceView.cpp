@@ -6,6 +6,7 @@
 #include "SourceEditor/UTF16Text.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -23,7 +24,7 @@ constexpr std::int64_t kMaxBlockRestyleCharacters = 8 * 1024;
 // The whole-text pass starts once typing pauses this long. Parses take turns
 // (the parser shares its extension tables across threads), so a pass that
 // ran during typing would hold up the block restyling of the next key.
-constexpr guint kWholeTextDelayMilliseconds = 250;
+constexpr std::chrono::milliseconds kWholeTextDelay{250};
 
 GdkRGBA rgbaOf(const std::string& colour, double alpha)
 {
@@ -106,8 +107,6 @@ struct MarkdownSourceView::Job {
     std::int64_t newlinePieces = 1;
     std::vector<std::pair<std::int64_t, std::int64_t>> blocks;
     std::vector<std::pair<std::int64_t, std::int64_t>> misspellings;
-    std::weak_ptr<bool> alive;
-    MarkdownSourceView* owner = nullptr;
 
     void run()
     {
@@ -135,13 +134,11 @@ struct MarkdownSourceView::Job {
 };
 
 MarkdownSourceView::MarkdownSourceView()
-    : column_(gtk_scrolled_window_new()),
+    : column_(GTK_WIDGET(g_object_ref_sink(gtk_scrolled_window_new()))),
       view_(GTK_SOURCE_VIEW(gtk_source_view_new())),
       css_(gtk_css_provider_new()),
-      alive_(std::make_shared<bool>(true)),
       spelling_(SpellChecker::forUserLanguage())
 {
-    g_object_ref_sink(column_);
     GtkTextBuffer* text = buffer();
     GtkSourceBuffer* source = GTK_SOURCE_BUFFER(text);
     // Our spans colour the text: no language, no scheme of GtkSourceView's.
@@ -158,13 +155,13 @@ MarkdownSourceView::MarkdownSourceView()
     gtk_text_view_set_bottom_margin(textView, 36);
     gtk_widget_set_name(GTK_WIDGET(view_), "source-editor");
     gtk_widget_add_css_class(GTK_WIDGET(view_), "tolm-source");
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(view_)), GTK_STYLE_PROVIDER(css_),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(view_)), GTK_STYLE_PROVIDER(css_.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(column_), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
-    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(column_), GTK_WIDGET(view_));
-    gtk_widget_set_hexpand(column_, TRUE);
-    gtk_widget_set_vexpand(column_, TRUE);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(column_.get()), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(column_.get()), GTK_WIDGET(view_));
+    gtk_widget_set_hexpand(column_.get(), TRUE);
+    gtk_widget_set_vexpand(column_.get(), TRUE);
 
     findOther_ = gtk_text_buffer_create_tag(text, "find-match", nullptr);
     findCurrent_ = gtk_text_buffer_create_tag(text, "find-current", "underline", PANGO_UNDERLINE_SINGLE, nullptr);
@@ -197,14 +194,8 @@ MarkdownSourceView::MarkdownSourceView()
 
 MarkdownSourceView::~MarkdownSourceView()
 {
-    *alive_ = false;
-    if (wholeTextTimer_ != 0) {
-        g_source_remove(wholeTextTimer_);
-    }
     g_signal_handlers_disconnect_by_data(buffer(), this);
     g_signal_handlers_disconnect_by_data(view_, this);
-    g_object_unref(css_);
-    g_object_unref(column_);
 }
 
 GtkTextBuffer* MarkdownSourceView::buffer() const
@@ -267,7 +258,7 @@ void MarkdownSourceView::applyAppearance(const SourceViewInputs& inputs)
         << palette.secondary << "; border-right: 1px solid " << palette.border << "; }\n"
         << "textview.tolm-source gutter * { font-family: monospace; font-size: "
         << std::max(palette.fontSize - 2, 11.0) << "pt; }\n";
-    gtk_css_provider_load_from_data(css_, css.str().c_str(), -1);
+    gtk_css_provider_load_from_data(css_.get(), css.str().c_str(), -1);
     // Line height as a multiple of the font's: the extra goes below each line.
     const int extra = static_cast<int>(std::lround((palette.lineSpacing - 1) * palette.fontSize * 1.2 * kPixelsPerPoint));
     gtk_text_view_set_pixels_below_lines(GTK_TEXT_VIEW(view_), std::max(extra, 0));
@@ -368,20 +359,12 @@ void MarkdownSourceView::startWholeTextPass(bool now)
     if (jobRunning_) {
         return;
     }
-    if (wholeTextTimer_ != 0) {
-        g_source_remove(wholeTextTimer_);
-        wholeTextTimer_ = 0;
-    }
+    wholeTextTimer_.cancel();
     if (now) {
         startJob(text());
         return;
     }
-    wholeTextTimer_ = g_timeout_add(kWholeTextDelayMilliseconds, [](gpointer self) {
-        auto* view = static_cast<MarkdownSourceView*>(self);
-        view->wholeTextTimer_ = 0;
-        view->startJob(view->text());
-        return G_SOURCE_REMOVE;
-    }, this);
+    wholeTextTimer_ = scheduler_.postAfter(kWholeTextDelay, [this] { startJob(text()); });
 }
 
 void MarkdownSourceView::startJob(std::string text)
@@ -390,23 +373,13 @@ void MarkdownSourceView::startJob(std::string text)
     job->generation = generation_;
     job->text = std::move(text);
     job->spelling = spelling_;
-    job->alive = alive_;
-    job->owner = this;
     jobRunning_ = true;
-    GTask* task = g_task_new(
-        nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer) {
-            auto* done = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
-            const auto alive = done->alive.lock();
-            if (alive && *alive) {
-                auto owned = std::make_unique<Job>(std::move(*done));
-                owned->owner->finishJob(std::move(owned));
-            }
+    job_ = scheduler_.runInBackground(
+        [job = std::move(job)]() mutable {
+            job->run();
+            return std::move(job);
         },
-        nullptr);
-    g_task_set_task_data(task, job.release(), [](gpointer data) { delete static_cast<Job*>(data); });
-    g_task_run_in_thread(task, [](GTask*, gpointer, gpointer data, GCancellable*) { static_cast<Job*>(data)->run(); });
-    g_object_unref(task);
+        [this](std::unique_ptr<Job> done) { finishJob(std::move(done)); });
 }
 
 void MarkdownSourceView::finishJob(std::unique_ptr<Job> job)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
 #include "SourceEditor/SourceFindState.hpp"
 #include "SourceEditor/SourcePalette.hpp"
 #include "SourceEditor/SourceStyleRuns.hpp"
@@ -48,7 +50,7 @@ public:
     MarkdownSourceView& operator=(const MarkdownSourceView&) = delete;
 
     // The scrolled column holding the text view.
-    GtkWidget* widget() const { return column_; }
+    GtkWidget* widget() const { return column_.get(); }
     GtkSourceView* textView() const { return view_; }
     GtkTextBuffer* buffer() const;
 
@@ -107,9 +109,9 @@ private:
     static void onPaste(GtkTextView* view, gpointer self);
     static void onMap(GtkWidget* widget, gpointer self);
 
-    GtkWidget* column_;
+    platform::GObjectPtr<GtkWidget> column_;
     GtkSourceView* view_;
-    GtkCssProvider* css_;
+    platform::GObjectPtr<GtkCssProvider> css_;
     GtkTextTag* findOther_ = nullptr;
     GtkTextTag* findCurrent_ = nullptr;
     GtkTextTag* misspelled_ = nullptr;
@@ -136,9 +138,10 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t styledGeneration_ = 0;
     bool jobRunning_ = false;
-    guint wholeTextTimer_ = 0;
-    std::shared_ptr<bool> alive_;
     std::shared_ptr<SpellChecker> spelling_;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask wholeTextTimer_;
+    platform::ScheduledTask job_;
 
     FindMatcher findMatcher_;
     sigc::signal<void(const std::string&)> textChanged_;

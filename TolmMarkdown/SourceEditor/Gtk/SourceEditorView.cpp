@@ -1,30 +1,20 @@
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
 
+#include "Rendering/ReadingType.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/AppearancePreference.hpp"
 #include "Services/PreferenceStore.hpp"
 
 #include <adwaita.h>
 
+#include <chrono>
+
 namespace tolm::editor {
 namespace {
 
 // The count line follows typing after this pause, so counting a large
 // document never runs on every key.
-constexpr guint kMeasureDelayMilliseconds = 120;
-
-std::string familyOf(rendering::ReadingType type)
-{
-    switch (type) {
-    case rendering::ReadingType::sans:
-        return "Sans";
-    case rendering::ReadingType::mono:
-        return "Monospace";
-    case rendering::ReadingType::serif:
-        break;
-    }
-    return "Serif";
-}
+constexpr std::chrono::milliseconds kMeasureDelay{120};
 
 } // namespace
 
@@ -34,10 +24,9 @@ SourceEditorView::SourceEditorView(SourceEditingSession& session, const services
       preferences_(preferences),
       appearance_(appearance),
       bridge_(std::make_shared<GtkSourceEditorBridge>()),
-      clamp_(adw_clamp_new()),
+      clamp_(GTK_WIDGET(g_object_ref_sink(adw_clamp_new()))),
       measure_(gtk_label_new(""))
 {
-    g_object_ref_sink(clamp_);
     GtkWidget* stack = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_append(GTK_BOX(stack), source_.widget());
     gtk_widget_set_name(measure_, "source-measure");
@@ -46,9 +35,9 @@ SourceEditorView::SourceEditorView(SourceEditingSession& session, const services
     gtk_widget_set_margin_top(measure_, 10);
     gtk_widget_set_margin_bottom(measure_, 10);
     gtk_box_append(GTK_BOX(stack), measure_);
-    adw_clamp_set_child(ADW_CLAMP(clamp_), stack);
-    gtk_widget_set_name(clamp_, "source-editor-pane");
-    gtk_accessible_update_property(GTK_ACCESSIBLE(clamp_), GTK_ACCESSIBLE_PROPERTY_LABEL, "Markdown source", -1);
+    adw_clamp_set_child(ADW_CLAMP(clamp_.get()), stack);
+    gtk_widget_set_name(clamp_.get(), "source-editor-pane");
+    gtk_accessible_update_property(GTK_ACCESSIBLE(clamp_.get()), GTK_ACCESSIBLE_PROPERTY_LABEL, "Markdown source", -1);
 
     bridge_->setTextView(GTK_TEXT_VIEW(source_.textView()));
     bridge_->setUndoStack(&session_.windowUndo());
@@ -62,13 +51,13 @@ SourceEditorView::SourceEditorView(SourceEditingSession& session, const services
         }
         textEdited(text);
     };
-    connections_.push_back(source_.signalTextChanged().connect([this](const std::string& text) { textEdited(text); }));
-    connections_.push_back(source_.signalFindCommand().connect([this](int tag) {
+    connections_.emplace_back(source_.signalTextChanged().connect([this](const std::string& text) { textEdited(text); }));
+    connections_.emplace_back(source_.signalFindCommand().connect([this](int tag) {
         if (bridge_->onFindPanel) {
             bridge_->onFindPanel(tag);
         }
     }));
-    connections_.push_back(session_.signalChanged().connect([this] {
+    connections_.emplace_back(session_.signalChanged().connect([this] {
         if (session_.documentIdentity() != loadedIdentity_) {
             loadDocumentText();
         } else {
@@ -77,28 +66,22 @@ SourceEditorView::SourceEditorView(SourceEditingSession& session, const services
         updateInputs();
     }));
     const auto refresh = [this](const auto&) { updateInputs(); };
-    connections_.push_back(preferences_.readingFontSize().signalChanged().connect(refresh));
-    connections_.push_back(preferences_.readingType().signalChanged().connect(refresh));
-    connections_.push_back(preferences_.lineSpacing().signalChanged().connect(refresh));
-    connections_.push_back(preferences_.showLineNumbers().signalChanged().connect(refresh));
-    connections_.push_back(preferences_.appearance().signalChanged().connect(refresh));
-    connections_.push_back(preferences_.readingWidth().signalChanged().connect(refresh));
-    connections_.push_back(appearance_.epoch().signalChanged().connect(refresh));
-    g_signal_connect_swapped(clamp_, "map", G_CALLBACK(+[](SourceEditorView* self) { self->attachToSession(); }), this);
+    connections_.emplace_back(preferences_.readingFontSize().signalChanged().connect(refresh));
+    connections_.emplace_back(preferences_.readingType().signalChanged().connect(refresh));
+    connections_.emplace_back(preferences_.lineSpacing().signalChanged().connect(refresh));
+    connections_.emplace_back(preferences_.showLineNumbers().signalChanged().connect(refresh));
+    connections_.emplace_back(preferences_.appearance().signalChanged().connect(refresh));
+    connections_.emplace_back(preferences_.readingWidth().signalChanged().connect(refresh));
+    connections_.emplace_back(appearance_.epoch().signalChanged().connect(refresh));
+    g_signal_connect_swapped(clamp_.get(), "map", G_CALLBACK(+[](SourceEditorView* self) { self->attachToSession(); }), this);
     loadDocumentText();
     updateInputs();
 }
 
 SourceEditorView::~SourceEditorView()
 {
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-    if (measureUpdate_ != 0) {
-        g_source_remove(measureUpdate_);
-    }
-    g_signal_handlers_disconnect_by_data(clamp_, this);
-    g_object_unref(clamp_);
+    // A parent may keep the pane after this view is gone.
+    g_signal_handlers_disconnect_by_data(clamp_.get(), this);
 }
 
 void SourceEditorView::attachToSession()
@@ -157,29 +140,23 @@ void SourceEditorView::textEdited(const std::string& text)
 void SourceEditorView::updateInputs()
 {
     SourceViewInputs inputs;
-    inputs.fontFamily = familyOf(preferences_.readingType().get());
+    inputs.fontFamily = std::string(rendering::fontFamily(preferences_.readingType().get()));
     inputs.fontSize = preferences_.readingFontSize().get();
     inputs.dark = services::isDark(preferences_.appearance().get(), appearance_);
     inputs.lineSpacing = preferences_.lineSpacing().get();
     inputs.showsLineNumbers = preferences_.showLineNumbers().get();
     inputs.find = session_.findState();
     source_.update(inputs);
-    adw_clamp_set_maximum_size(ADW_CLAMP(clamp_), static_cast<int>(preferences_.readingWidth().get()));
+    adw_clamp_set_maximum_size(ADW_CLAMP(clamp_.get()), static_cast<int>(preferences_.readingWidth().get()));
     gtk_widget_set_visible(measure_, !session_.focusMode());
 }
 
 void SourceEditorView::updateMeasure()
 {
-    if (measureUpdate_ != 0) {
-        g_source_remove(measureUpdate_);
-    }
-    measureUpdate_ = g_timeout_add(kMeasureDelayMilliseconds, [](gpointer data) {
-        auto* self = static_cast<SourceEditorView*>(data);
-        self->measureUpdate_ = 0;
-        const std::string measure = self->session_.wordAndCharacterCountText(self->text_);
-        gtk_label_set_text(GTK_LABEL(self->measure_), measure.c_str());
-        return G_SOURCE_REMOVE;
-    }, this);
+    measureUpdate_ = scheduler_.postAfter(kMeasureDelay, [this] {
+        const std::string measure = session_.wordAndCharacterCountText(text_);
+        gtk_label_set_text(GTK_LABEL(measure_), measure.c_str());
+    });
 }
 
 } // namespace tolm::editor

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
 #include "SourceEditor/Gtk/MarkdownSourceView.hpp"
 #include "SourceEditor/SourceEditingSession.hpp"
 
 #include <gtk/gtk.h>
-#include <sigc++/connection.h>
 
 #include <memory>
 #include <string>
@@ -29,7 +31,7 @@ public:
     SourceEditorView(const SourceEditorView&) = delete;
     SourceEditorView& operator=(const SourceEditorView&) = delete;
 
-    GtkWidget* widget() const { return clamp_; }
+    GtkWidget* widget() const { return clamp_.get(); }
     MarkdownSourceView& sourceView() { return source_; }
     const std::shared_ptr<GtkSourceEditorBridge>& bridge() const { return bridge_; }
     const std::string& text() const { return text_; }
@@ -48,12 +50,13 @@ private:
     const services::AppearanceMonitor& appearance_;
     MarkdownSourceView source_;
     std::shared_ptr<GtkSourceEditorBridge> bridge_;
-    GtkWidget* clamp_;
+    platform::GObjectPtr<GtkWidget> clamp_;
     GtkWidget* measure_;
     std::string text_;
     std::string loadedIdentity_;
-    guint measureUpdate_ = 0;
-    std::vector<sigc::connection> connections_;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask measureUpdate_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::editor

@@ -1,0 +1,318 @@
+#include "Reader/Gtk/ReaderContentStack.hpp"
+
+#include "Platform/BundleResources.hpp"
+#include "Reader/Gtk/DiffView.hpp"
+#include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/Gtk/ViewerShade.hpp"
+#include "Reader/PageShell.hpp"
+#include "Screens/FailedOpenRecovery.hpp"
+#include "Screens/Gtk/EmptyLibraryView.hpp"
+#include "Screens/Gtk/ErrorStateView.hpp"
+#include "Screens/Gtk/ScreenWidgets.hpp"
+#include "Services/AppearanceMonitor.hpp"
+#include "Services/PreferenceStore.hpp"
+#include "Session/DocumentCounts.hpp"
+#include "Session/SessionSourceEditing.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "SourceEditor/Gtk/SourceEditorView.hpp"
+
+#include <gtkmm/image.h>
+#include <gtkmm/paned.h>
+#include <gtkmm/spinner.h>
+
+namespace tolm::reader {
+namespace {
+
+using Content = ReaderScreenLayout::Content;
+using screens::ScreenWidgets;
+
+screens::FailedOpen failedOpen(const session::UserFacingError& error)
+{
+    return {error.title,     error.message,        error.retryURL.has_value(),
+            error.canLocate, error.canReauthorize, error.canGoBack};
+}
+
+// The empty document's and the first load's column, in the middle of the area.
+Gtk::Box* centredColumn(const char* name)
+{
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    box->set_name(name);
+    box->set_halign(Gtk::Align::CENTER);
+    box->set_valign(Gtk::Align::CENTER);
+    return box;
+}
+
+bool reduceMotion()
+{
+    gboolean enabled = TRUE;
+    g_object_get(gtk_settings_get_default(), "gtk-enable-animations", &enabled, nullptr);
+    return !enabled;
+}
+
+} // namespace
+
+ReaderContentStack::ReaderContentStack(session::WorkspaceSession& session,
+                                       const services::AppearanceMonitor& appearance,
+                                       ReadingViewEnvironment& environment, screens::FailedOpenRecovery& recovery,
+                                       std::function<void(MermaidViewerPhase)> onMermaidViewerPhase)
+    : session_(session)
+    , appearance_(appearance)
+    , environment_(environment)
+    , recovery_(recovery)
+    , onMermaidViewerPhase_(std::move(onMermaidViewerPhase))
+    , sourceEditing_(std::make_unique<session::SessionSourceEditing>(session))
+{
+    slot_.set_hexpand(true);
+    slot_.set_vexpand(true);
+    set_child(slot_);
+    set_vexpand(true);
+    // A reload in progress: a small spinner at the top centre over the old page.
+    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+    spinner->set_spinning(true);
+    spinner->add_css_class("reader-capsule");
+    capsule_.append(*spinner);
+    capsule_.set_name("reader-loading");
+    capsule_.set_halign(Gtk::Align::CENTER);
+    capsule_.set_valign(Gtk::Align::START);
+    capsule_.set_margin_top(12);
+    capsule_.set_can_target(false);
+    capsule_.set_visible(false);
+    add_overlay(capsule_);
+}
+
+ReaderContentStack::~ReaderContentStack()
+{
+    clear();
+}
+
+void ReaderContentStack::show(const ReaderScreenLayout& layout)
+{
+    layout_ = layout;
+    const bool sameError = layout_.content != Content::errorScreen || session_.phase.get().error == shownScreenError_;
+    const bool sameDiff = layout_.content != Content::diff || session_.externalChangeToken.get() == shownDiffToken_;
+    if (shownContent_ == layout_.content && sameError && sameDiff) {
+        update();
+    } else {
+        clear();
+        build();
+    }
+    capsule_.set_visible(layout_.loadingCapsule);
+}
+
+void ReaderContentStack::setPhase(MermaidViewerPhase phase)
+{
+    if (footerShade_) {
+        footerShade_->setPhase(phase);
+    }
+    const bool open = phase != MermaidViewerPhase::closed;
+    capsule_.set_opacity(open ? 0 : 1);
+    gtk_accessible_update_state(GTK_ACCESSIBLE(capsule_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, open, -1);
+}
+
+void ReaderContentStack::clear()
+{
+    if (content_ != nullptr) {
+        slot_.remove(*content_);
+        content_ = nullptr;
+    }
+    footer_ = nullptr;
+    footerShade_.reset();
+    const bool hadReadingView = readingView_ != nullptr;
+    readingView_.reset();
+    previewView_.reset();
+    editorView_.reset();
+    shownContent_.reset();
+    shownScreenError_.reset();
+    shownDiffToken_ = -1;
+    if (hadReadingView) {
+        readingViewChanged_.emit();
+    }
+}
+
+void ReaderContentStack::build()
+{
+    switch (layout_.content) {
+    case Content::diff:
+        content_ = Gtk::make_managed<DiffView>(session_);
+        shownDiffToken_ = session_.externalChangeToken.get();
+        break;
+    case Content::editor:
+        content_ = buildEditor(false);
+        break;
+    case Content::editorWithPreview:
+        content_ = buildEditor(true);
+        break;
+    case Content::readingPage:
+        content_ = buildReadingPage();
+        break;
+    case Content::emptyDocument:
+        content_ = buildEmptyDocument();
+        break;
+    case Content::errorScreen:
+        shownScreenError_ = session_.phase.get().error;
+        content_ = Gtk::make_managed<screens::ErrorStateView>(failedOpen(*shownScreenError_), recovery_);
+        break;
+    case Content::opening:
+        content_ = buildOpening();
+        break;
+    case Content::startScreen:
+        content_ = Gtk::make_managed<screens::EmptyLibraryView>(recovery_);
+        break;
+    }
+    content_->set_hexpand(true);
+    content_->set_vexpand(true);
+    slot_.append(*content_);
+    shownContent_ = layout_.content;
+    if (readingView_) {
+        readingViewChanged_.emit();
+    }
+}
+
+void ReaderContentStack::update()
+{
+    switch (layout_.content) {
+    case Content::readingPage:
+        readingView_->update(readingRequest());
+        footer_->set_text(session::wordAndCharacterCountText(session_.document.get()->source));
+        footerShade_->set_visible(layout_.countFooter);
+        break;
+    case Content::editorWithPreview:
+        previewView_->update(previewRequest());
+        break;
+    case Content::diff:
+        static_cast<DiffView*>(content_)->update();
+        break;
+    case Content::emptyDocument:
+        clear();
+        build();
+        break;
+    default:
+        break;
+    }
+}
+
+Gtk::Widget* ReaderContentStack::buildReadingPage()
+{
+    auto* page = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    page->set_name("reader");
+    readingView_ = std::make_unique<ReadingWebView>(environment_, readingRequest());
+    GtkWidget* surface = readingView_->widget();
+    gtk_widget_set_vexpand(surface, true);
+    gtk_widget_set_hexpand(surface, true);
+    gtk_box_append(page->gobj(), surface);
+    footer_ = ScreenWidgets::label(session::wordAndCharacterCountText(session_.document.get()->source),
+                                   "caption reader-secondary");
+    footer_->set_name("source-measure");
+    footer_->set_margin_top(10);
+    footer_->set_margin_bottom(10);
+    footer_->set_hexpand(true);
+    footerShade_ = std::make_unique<ViewerShade>(*footer_);
+    footerShade_->set_visible(layout_.countFooter);
+    page->append(*footerShade_);
+    return page;
+}
+
+Gtk::Widget* ReaderContentStack::buildEmptyDocument()
+{
+    auto* box = centredColumn("reader");
+    auto* icon = Gtk::make_managed<Gtk::Image>();
+    icon->set_from_icon_name("text-x-generic-symbolic");
+    icon->set_pixel_size(28);
+    icon->add_css_class("reader-secondary");
+    box->append(*icon);
+    auto* name = ScreenWidgets::label(session_.document.get()->displayName, "title-3 reader-primary");
+    name->set_name("reader-empty-name");
+    box->append(*name);
+    box->append(*ScreenWidgets::label("This document is empty.", "reader-secondary"));
+    return box;
+}
+
+Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
+{
+    editorView_ =
+        std::make_unique<editor::SourceEditorView>(*sourceEditing_, session_.services().preferences, appearance_);
+    editorView_->bridge()->onFindPanel = [this](int command) {
+        if (command == 1) {
+            session_.showFindBar();
+        } else if (command == 2 || command == 3) {
+            session_.stepFindMatch(command == 2 ? 1 : -1);
+        }
+    };
+    GtkWidget* editor = editorView_->widget();
+    if (!withPreview) {
+        return Glib::wrap(editor);
+    }
+    auto* split = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
+    split->set_name("editing-split");
+    split->set_start_child(*Glib::wrap(editor));
+    previewView_ = std::make_unique<ReadingWebView>(environment_, previewRequest());
+    auto* preview = Glib::wrap(previewView_->widget());
+    preview->set_name("editing-preview");
+    split->set_end_child(*preview);
+    split->set_resize_start_child(true);
+    split->set_resize_end_child(true);
+    split->set_shrink_start_child(false);
+    split->set_shrink_end_child(false);
+    return split;
+}
+
+Gtk::Widget* ReaderContentStack::buildOpening()
+{
+    auto* box = centredColumn("reader-opening");
+    auto* spinner = Gtk::make_managed<Gtk::Spinner>();
+    spinner->set_spinning(true);
+    box->append(*spinner);
+    box->append(*ScreenWidgets::label("Opening", "reader-secondary"));
+    return box;
+}
+
+std::string ReaderContentStack::rootPath() const
+{
+    return session_.renderRoot(session_.document.get()->url).string();
+}
+
+ReadingPageRequest ReaderContentStack::readingRequest()
+{
+    const auto& document = *session_.document.get();
+    auto& s = session_;
+    ReadingPageRequest request;
+    request.snapshot =
+        readingSnapshot(s.services().preferences, appearance_, reduceMotion(), document.generation, rootPath());
+    request.html = pageHTML(document.rendered.bodyHTML, request.snapshot, pageLanguage(), platform::readerStylesheet());
+    request.pendingHeading = s.pendingHeading.get();
+    request.pendingFraction = s.pendingFraction.get();
+    request.scrollToken = s.scrollToken.get();
+    request.findQuery = s.findBarVisible.get() ? s.findQuery.get() : std::string();
+    request.findIndex = s.findIndex.get();
+    request.findToken = s.findToken.get();
+    request.copyPageToken = s.copyPageToken.get();
+    request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
+    request.onScroll = [&s](double fraction) { s.recordScrollFraction(fraction); };
+    request.onHeading = [&s](const std::string& id) { s.activeHeadingID.set(id); };
+    request.onMermaidError = [] {};
+    request.onMermaidViewerPhase = [this](MermaidViewerPhase phase) { onMermaidViewerPhase_(phase); };
+    request.onFindCount = [&s](std::int64_t count, std::int64_t token, const std::string& query) {
+        s.applyRenderedFindResult(count, token, query);
+    };
+    return request;
+}
+
+ReadingPageRequest ReaderContentStack::previewRequest()
+{
+    auto& s = session_;
+    ReadingPageRequest request;
+    request.snapshot = readingSnapshot(s.services().preferences, appearance_, reduceMotion(),
+                                       s.previewSnapshotGeneration.get(), rootPath());
+    request.html = pageHTML(s.previewBodyHTML.get(), request.snapshot, pageLanguage(), platform::readerStylesheet());
+    request.pendingHeading = s.previewHeading.get();
+    request.scrollToken = s.previewScrollToken.get();
+    request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
+    request.onScroll = [](double) {};
+    request.onHeading = [&s](const std::string& id) { s.syncSourceToPreviewHeading(id); };
+    request.onMermaidError = [] {};
+    request.onMermaidViewerPhase = [](MermaidViewerPhase) {};
+    request.onFindCount = [](std::int64_t, std::int64_t, const std::string&) {};
+    return request;
+}
+
+} // namespace tolm::reader

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Reader/MermaidViewerPhase.hpp"
+#include "Reader/ReaderScreenLayout.hpp"
+#include "Reader/ReadingPageRequest.hpp"
+#include "Session/UserFacingError.hpp"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+#include <sigc++/signal.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolm::services {
+class AppearanceMonitor;
+}
+namespace tolm::screens {
+class FailedOpenRecovery;
+}
+namespace tolm::session {
+class SessionSourceEditing;
+class WorkspaceSession;
+} // namespace tolm::session
+namespace tolm::editor {
+class SourceEditorView;
+}
+
+namespace tolm::reader {
+
+class ReadingViewEnvironment;
+class ReadingWebView;
+class ViewerShade;
+
+// The reading area's main content, switched to what the layout names: the
+// reading page, the editor with or without its preview, the diff, or one of
+// the empty, error, opening and start screens. The same content is updated
+// in place; another one replaces it. A reload in progress shows a small
+// capsule over it.
+class ReaderContentStack : public Gtk::Overlay {
+public:
+    // `onMermaidViewerPhase` hears the reading page's diagram viewer.
+    ReaderContentStack(session::WorkspaceSession& session, const services::AppearanceMonitor& appearance,
+                       ReadingViewEnvironment& environment, screens::FailedOpenRecovery& recovery,
+                       std::function<void(MermaidViewerPhase)> onMermaidViewerPhase);
+    ~ReaderContentStack() override;
+    ReaderContentStack(const ReaderContentStack&) = delete;
+    ReaderContentStack& operator=(const ReaderContentStack&) = delete;
+
+    ReadingWebView* readingWebView() const { return readingView_.get(); }
+    // Emitted after the reading page's web view was made or dropped.
+    sigc::signal<void()>& signalReadingViewChanged() { return readingViewChanged_; }
+
+    void show(const ReaderScreenLayout& layout);
+    void setPhase(MermaidViewerPhase phase);
+    // Drops the content, the reading page's web view with it.
+    void clear();
+
+private:
+    void build();
+    void update();
+
+    Gtk::Widget* buildReadingPage();
+    Gtk::Widget* buildEmptyDocument();
+    Gtk::Widget* buildEditor(bool withPreview);
+    Gtk::Widget* buildOpening();
+    ReadingPageRequest readingRequest();
+    ReadingPageRequest previewRequest();
+    std::string rootPath() const;
+
+    session::WorkspaceSession& session_;
+    const services::AppearanceMonitor& appearance_;
+    ReadingViewEnvironment& environment_;
+    screens::FailedOpenRecovery& recovery_;
+    std::function<void(MermaidViewerPhase)> onMermaidViewerPhase_;
+    std::unique_ptr<session::SessionSourceEditing> sourceEditing_;
+
+    Gtk::Box slot_{Gtk::Orientation::VERTICAL};
+    Gtk::Box capsule_{Gtk::Orientation::VERTICAL};
+    ReaderScreenLayout layout_;
+    Gtk::Widget* content_ = nullptr;
+    std::optional<ReaderScreenLayout::Content> shownContent_;
+    std::optional<session::UserFacingError> shownScreenError_;
+    std::int64_t shownDiffToken_ = -1;
+    std::unique_ptr<ReadingWebView> readingView_;
+    std::unique_ptr<ReadingWebView> previewView_;
+    std::unique_ptr<editor::SourceEditorView> editorView_;
+    Gtk::Label* footer_ = nullptr;
+    std::unique_ptr<ViewerShade> footerShade_;
+    sigc::signal<void()> readingViewChanged_;
+};
+
+} // namespace tolm::reader
