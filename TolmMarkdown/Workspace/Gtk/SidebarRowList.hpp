@@ -2,6 +2,7 @@
 
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
 
+#include <glibmm/extraclassinit.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/widget.h>
 
@@ -18,7 +19,7 @@ class SidebarRowModel;
 // of rows, however many, makes no widgets and only shows the rows on screen
 // again. Place it in a scrolled window and give it that window's vertical
 // adjustment.
-class SidebarRowList : public Gtk::Widget {
+class SidebarRowList : public Glib::ExtraClassInit, public Gtk::Widget {
 public:
     SidebarRowList(SidebarRowModel& model, const SidebarRowWidget::Handlers& handlers);
     ~SidebarRowList() override;
@@ -40,6 +41,9 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
+    // GTK's focus handler of this widget class (gtkmm 4.8 wraps none).
+    static gboolean focusHandler(GtkWidget* widget, GtkDirectionType direction);
+    bool focus(Gtk::DirectionType direction);
     // The top of each row at `width`, and the list's height after the last.
     const std::vector<int>& offsetsAt(int width) const;
     SidebarRowWidget& widgetFor(unsigned position);
