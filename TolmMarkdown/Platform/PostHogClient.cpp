@@ -37,8 +37,8 @@ bool isLoopbackHost(const char* host)
 // the completion then finds `client` cleared and only frees what it holds.
 struct PostHogClient::PendingRequest {
     PostHogClient* client;
-    SoupMessage* message;
-    GCancellable* cancellable;
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GCancellable> cancellable;
 };
 
 bool PostHogClient::isUsableHost(std::string_view host)
@@ -108,7 +108,7 @@ PostHogClient::~PostHogClient()
 {
     if (pending_ != nullptr) {
         pending_->client = nullptr;
-        g_cancellable_cancel(pending_->cancellable);
+        g_cancellable_cancel(pending_->cancellable.get());
     }
 }
 
@@ -174,27 +174,25 @@ void PostHogClient::flush()
     soup_message_set_request_body_from_bytes(message, "application/json", bytes);
     g_bytes_unref(bytes);
 
-    pending_ = new PendingRequest{this, message, g_cancellable_new()};
-    soup_session_send_and_read_async(session_.get(), message, G_PRIORITY_DEFAULT, pending_->cancellable,
+    pending_ =
+        new PendingRequest{this, GObjectPtr<SoupMessage>(message), GObjectPtr<GCancellable>(g_cancellable_new())};
+    soup_session_send_and_read_async(session_.get(), message, G_PRIORITY_DEFAULT, pending_->cancellable.get(),
                                      &PostHogClient::onSent, pending_);
 }
 
 void PostHogClient::onSent(GObject* source, GAsyncResult* result, void* data)
 {
-    auto* pending = static_cast<PendingRequest*>(data);
+    const std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
     GError* error = nullptr;
     if (GBytes* reply = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error)) {
         g_bytes_unref(reply);
     }
     if (pending->client != nullptr) {
         pending->client->pending_ = nullptr;
-        pending->client->finishBatch(error != nullptr ? 0 : soup_message_get_status(pending->message),
+        pending->client->finishBatch(error != nullptr ? 0 : soup_message_get_status(pending->message.get()),
                                      error != nullptr ? error->message : nullptr);
     }
     g_clear_error(&error);
-    g_object_unref(pending->message);
-    g_object_unref(pending->cancellable);
-    delete pending;
 }
 
 void PostHogClient::finishBatch(unsigned status, const char* errorMessage)

@@ -16,20 +16,12 @@ constexpr gsize kReadChunk = 16 * 1024;
 // destroyed first; the request then only cleans up after itself.
 struct SoftwareUpdater::Request {
     SoftwareUpdater* owner = nullptr;
-    GCancellable* cancellable = g_cancellable_new();
-    SoupMessage* message = nullptr;
-    GInputStream* stream = nullptr;
+    GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+    GObjectPtr<SoupMessage> message;
+    GObjectPtr<GInputStream> stream;
     std::string body;
 
     explicit Request(SoftwareUpdater* updater) : owner(updater) {}
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
-    ~Request()
-    {
-        g_clear_object(&stream);
-        g_clear_object(&message);
-        g_object_unref(cancellable);
-    }
 
     // Hands the outcome to the updater, if it is still there, and ends the request.
     static void finish(Request* request, const std::string& failure)
@@ -45,22 +37,22 @@ struct SoftwareUpdater::Request {
 
     static void readMore(Request* request)
     {
-        g_input_stream_read_bytes_async(request->stream, kReadChunk, G_PRIORITY_DEFAULT, request->cancellable,
-                                        &Request::onRead, request);
+        g_input_stream_read_bytes_async(request->stream.get(), kReadChunk, G_PRIORITY_DEFAULT,
+                                        request->cancellable.get(), &Request::onRead, request);
     }
 
     static void onSent(GObject* source, GAsyncResult* result, gpointer data)
     {
         auto* request = static_cast<Request*>(data);
         GError* error = nullptr;
-        request->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-        if (request->stream == nullptr) {
+        request->stream.reset(soup_session_send_finish(SOUP_SESSION(source), result, &error));
+        if (!request->stream) {
             const std::string message = error->message;
             g_error_free(error);
             finish(request, message);
             return;
         }
-        const guint status = soup_message_get_status(request->message);
+        const guint status = soup_message_get_status(request->message.get());
         if (status != SOUP_STATUS_OK) {
             finish(request, "The update feed answered with status " + std::to_string(status) + ".");
             return;
@@ -87,7 +79,7 @@ struct SoftwareUpdater::Request {
             finish(request, "");
         } else if (request->body.size() > UpdateFeed::kMaximumBytes) {
             // A feed is small; an endless answer is not read to its end.
-            g_cancellable_cancel(request->cancellable);
+            g_cancellable_cancel(request->cancellable.get());
             finish(request, "The update feed is too large.");
         } else {
             readMore(request);
@@ -111,7 +103,7 @@ SoftwareUpdater::~SoftwareUpdater()
 {
     if (request_ != nullptr) {
         request_->owner = nullptr;
-        g_cancellable_cancel(request_->cancellable);
+        g_cancellable_cancel(request_->cancellable.get());
     }
     g_clear_object(&configuration_.tlsDatabase);
 }
@@ -172,9 +164,9 @@ void SoftwareUpdater::fetch(bool userInitiated)
     // A redirect could lead anywhere, also away from HTTPS.
     soup_message_set_flags(message, SOUP_MESSAGE_NO_REDIRECT);
     request_ = new Request(this);
-    request_->message = message;
-    soup_session_send_async(session_.get(), message, G_PRIORITY_DEFAULT, request_->cancellable, &Request::onSent,
-                            request_);
+    request_->message.reset(message);
+    soup_session_send_async(session_.get(), message, G_PRIORITY_DEFAULT, request_->cancellable.get(),
+                            &Request::onSent, request_);
 }
 
 void SoftwareUpdater::finishFetch(const std::string& body, const std::string& failure)

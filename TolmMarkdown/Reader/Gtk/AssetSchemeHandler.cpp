@@ -1,5 +1,6 @@
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "Reader/AssetScheme.hpp"
 
 #include <libsoup/soup.h>
@@ -23,21 +24,19 @@ void finish(WebKitURISchemeRequest* request, AssetResponse answer)
     auto* body = new std::string(std::move(answer.body));
     GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
                                                [](gpointer data) { delete static_cast<std::string*>(data); }, body);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+    const platform::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    const platform::GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : answer.headers) {
         soup_message_headers_append(headers, name.c_str(), value.c_str());
         if (name == "Content-Type") {
-            webkit_uri_scheme_response_set_content_type(response, value.c_str());
+            webkit_uri_scheme_response_set_content_type(response.get(), value.c_str());
         }
     }
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
     g_bytes_unref(bytes);
 }
 

@@ -1,5 +1,7 @@
 #include "Reader/Gtk/ExportSavePanel.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gtk/gtk.h>
 
 namespace tolm::reader {
@@ -20,13 +22,11 @@ void ExportSavePanel::presentSavePanel(const session::SavePanelRequest& request,
     GtkFileChooserNative* panel =
         gtk_file_chooser_native_new(request.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(panel);
-    GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_add_mime_type(filter, request.fileType.c_str());
-    gtk_file_chooser_add_filter(chooser, filter);
-    g_object_unref(filter);
-    GFile* folder = g_file_new_for_path(request.startFolder.c_str());
-    gtk_file_chooser_set_current_folder(chooser, folder, nullptr);
-    g_object_unref(folder);
+    const platform::GObjectPtr<GtkFileFilter> filter(gtk_file_filter_new());
+    gtk_file_filter_add_mime_type(filter.get(), request.fileType.c_str());
+    gtk_file_chooser_add_filter(chooser, filter.get());
+    const platform::GObjectPtr<GFile> folder(g_file_new_for_path(request.startFolder.c_str()));
+    gtk_file_chooser_set_current_folder(chooser, folder.get(), nullptr);
     gtk_file_chooser_set_current_name(chooser, request.proposedName.c_str());
     if (request.offersDarkPages) {
         // A boolean choice is a check box, off at first; GTK's choices carry no tooltip.
