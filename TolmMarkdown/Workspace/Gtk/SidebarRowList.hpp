@@ -15,9 +15,9 @@ class SidebarRowModel;
 
 // The sidebar's list: as tall as all its rows, but with a widget only for
 // the rows in and near the scroller's visible part. It keeps a pool of row
-// widgets and gives each the row that scrolls into its place, so a change
-// of rows, however many, makes no widgets and only shows the rows on screen
-// again. Place it in a scrolled window and give it that window's vertical
+// widgets and gives each the row that scrolls into its place, so once the
+// pool holds enough for a page, a change of rows, however many, makes no
+// widgets and only shows the rows on screen again. Place it in a scrolled window and give it that window's vertical
 // adjustment.
 class SidebarRowList : public Glib::ExtraClassInit, public Gtk::Widget {
 public:
