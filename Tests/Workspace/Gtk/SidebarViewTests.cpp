@@ -168,6 +168,21 @@ TEST_F(SidebarViewTest, UpAndDownMoveTheFocusAlongTheRows)
     EXPECT_TRUE(spinUntil([&] { return row("sidebar.folder.w.notes")->has_focus(); }));
 }
 
+TEST_F(SidebarViewTest, TabEntersTheListAtItsSelectedRowAndLeavesItAtTheNext)
+{
+    notesFolder();
+    show();
+    window->unset_focus();
+    view->list().child_focus(Gtk::DirectionType::TAB_FORWARD);
+    EXPECT_TRUE(row("sidebar.folder.w.notes")->has_focus());
+    EXPECT_FALSE(view->list().child_focus(Gtk::DirectionType::TAB_FORWARD));
+
+    session().selectedFilePath.set((files.path() / "w" / "top.md").string());
+    window->unset_focus();
+    view->list().child_focus(Gtk::DirectionType::TAB_FORWARD);
+    EXPECT_TRUE(row("sidebar.file.w.top.md")->has_focus());
+}
+
 TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
 {
     notesFolder();

@@ -1,6 +1,7 @@
 #include "Reader/Gtk/ArticlePDFExporter.hpp"
 
 #include "Platform/FileReading.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/UUIDText.hpp"
 #include "Reader/PDFPageRedraw.hpp"
@@ -171,14 +172,12 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             return;
         }
         gchar* uri = g_filename_to_uri((folder / "article.pdf").c_str(), nullptr, nullptr);
-        GtkPrintSettings* settings = newPDFPrintSettings(uri);
+        const platform::GObjectPtr<GtkPrintSettings> settings(newPDFPrintSettings(uri));
         g_free(uri);
-        GtkPageSetup* setup = newPDFPageSetup();
+        const platform::GObjectPtr<GtkPageSetup> setup(newPDFPageSetup());
         operation = webkit_print_operation_new(view);
-        webkit_print_operation_set_print_settings(operation, settings);
-        webkit_print_operation_set_page_setup(operation, setup);
-        g_object_unref(settings);
-        g_object_unref(setup);
+        webkit_print_operation_set_print_settings(operation, settings.get());
+        webkit_print_operation_set_page_setup(operation, setup.get());
         const unsigned awaited = wait(limits.print, [this] {
             settle(failure(Failure::Kind::printFailed, "the print operation did not finish in time"));
             cleanUp();

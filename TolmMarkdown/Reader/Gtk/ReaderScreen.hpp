@@ -12,7 +12,7 @@
 // the screen. The screen sets and clears the session's focusRenderedPage.
 // Exporters reach the page's web view through readingWebView(), which is
 // null unless the reading page is shown; signalReadingViewChanged() tells
-// when it was made or dropped.
+// when it was made or dropped (not while the screen itself goes).
 
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
@@ -45,7 +45,7 @@ public:
     void setMermaidViewerPhase(MermaidViewerPhase phase);
 
     // Brings the screen up to date with the session now rather than at the
-    // next idle turn.
+    // next turn of the main loop.
     void refreshNow();
 
 private:

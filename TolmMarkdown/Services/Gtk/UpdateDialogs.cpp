@@ -1,5 +1,6 @@
 #include "Services/Gtk/UpdateDialogs.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/Logger.hpp"
 
 #include <adwaita.h>
@@ -40,10 +41,8 @@ bool UpdateDialogs::applicationIsActive() const
     GListModel* windows = gtk_window_get_toplevels();
     const guint count = g_list_model_get_n_items(windows);
     for (guint index = 0; index < count; ++index) {
-        auto* window = static_cast<GtkWindow*>(g_list_model_get_item(windows, index));
-        const bool active = gtk_window_is_active(window);
-        g_object_unref(window);
-        if (active) {
+        const platform::GObjectPtr<GtkWindow> window(static_cast<GtkWindow*>(g_list_model_get_item(windows, index)));
+        if (gtk_window_is_active(window.get())) {
             return true;
         }
     }

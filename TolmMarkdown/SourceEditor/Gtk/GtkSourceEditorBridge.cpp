@@ -1,6 +1,5 @@
 #include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
 
-#include "Platform/GObjectPtr.hpp"
 #include "SourceEditor/Gtk/SourceTextEditing.hpp"
 #include "SourceEditor/SourceLines.hpp"
 #include "SourceEditor/UTF16Text.hpp"
@@ -8,15 +7,6 @@
 #include <algorithm>
 
 namespace tolm::editor {
-namespace {
-
-// A strong reference for the length of one call, or none once the view is gone.
-platform::GObjectPtr<GtkTextView> strongView(const GWeakRef& view)
-{
-    return platform::GObjectPtr<GtkTextView>(static_cast<GtkTextView*>(g_weak_ref_get(const_cast<GWeakRef*>(&view))));
-}
-
-} // namespace
 
 GtkSourceEditorBridge::GtkSourceEditorBridge()
 {

@@ -335,14 +335,13 @@ void MarkdownSourceView::updateGutter()
         ++digits;
     }
     const std::string sample(static_cast<std::size_t>(std::max(2, digits)), '8');
-    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(view_), sample.c_str());
+    const platform::GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(GTK_WIDGET(view_), sample.c_str()));
     PangoFontDescription* font = pango_font_description_from_string("Monospace");
     pango_font_description_set_size(font, static_cast<int>(std::max(palette_.fontSize - 2, 11.0) * PANGO_SCALE));
-    pango_layout_set_font_description(layout, font);
+    pango_layout_set_font_description(layout.get(), font);
     int width = 0;
-    pango_layout_get_pixel_size(layout, &width, nullptr);
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     pango_font_description_free(font);
-    g_object_unref(layout);
     gutterWidth_ = inputs_.showsLineNumbers ? width + 22 : 0;
     GtkSourceGutter* gutter = gtk_source_view_get_gutter(view_, GTK_TEXT_WINDOW_LEFT);
     gtk_widget_set_size_request(GTK_WIDGET(gutter), gutterWidth_ > 0 ? gutterWidth_ : -1, -1);

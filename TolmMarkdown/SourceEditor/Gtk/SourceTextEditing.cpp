@@ -29,6 +29,12 @@ bool selectIfStillShown(GtkTextView* view, const UTF16Range& range, const std::s
 
 } // namespace
 
+platform::GObjectPtr<GtkTextView> strongView(const GWeakRef& view)
+{
+    // g_weak_ref_get only reads the reference (under GLib's lock); its parameter is not const.
+    return platform::GObjectPtr<GtkTextView>(static_cast<GtkTextView*>(g_weak_ref_get(const_cast<GWeakRef*>(&view))));
+}
+
 std::string textOf(GtkTextView* view)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
@@ -107,9 +113,8 @@ void restoreSelectionAfterEdit(const std::optional<UTF16Range>& selection, const
         G_PRIORITY_DEFAULT,
         [](gpointer data) {
             auto* pending = static_cast<Later*>(data);
-            if (auto* target = static_cast<GtkTextView*>(g_weak_ref_get(&pending->view))) {
-                selectIfStillShown(target, pending->range, pending->expected);
-                g_object_unref(target);
+            if (const auto target = strongView(pending->view)) {
+                selectIfStillShown(target.get(), pending->range, pending->expected);
             }
             return G_SOURCE_REMOVE;
         },

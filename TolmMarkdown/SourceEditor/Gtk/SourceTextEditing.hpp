@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
 #include "SourceEditor/SourceEdit.hpp"
 #include "SourceEditor/UTF16Range.hpp"
 
@@ -10,6 +11,9 @@
 
 // The text view side of session edits; positions are UTF-16 units.
 namespace tolm::editor {
+
+// A strong reference to the view a weak reference names, or none once it is gone.
+platform::GObjectPtr<GtkTextView> strongView(const GWeakRef& view);
 
 std::string textOf(GtkTextView* view);
 // UTF-16 offsets and GTK's code-point offsets of the view's text.

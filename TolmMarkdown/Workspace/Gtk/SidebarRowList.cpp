@@ -10,7 +10,9 @@
 namespace tolm::workspace {
 
 SidebarRowList::SidebarRowList(SidebarRowModel& model, const SidebarRowWidget::Handlers& handlers)
-    : model_(model), handlers_(handlers)
+    : Glib::ObjectBase("TolmSidebarRowList"),
+      Glib::ExtraClassInit([](void* klass, void*) { GTK_WIDGET_CLASS(klass)->focus = &SidebarRowList::focusHandler; }),
+      model_(model), handlers_(handlers)
 {
     set_name("sidebar-list");
     auto keys = Gtk::EventControllerKey::create();
@@ -76,6 +78,11 @@ std::optional<std::pair<int, int>> SidebarRowList::span(unsigned position) const
     if (width <= 0 || position >= model_.rows().size()) return std::nullopt;
     const auto& offsets = offsetsAt(width);
     return std::pair(offsets[position], offsets[position + 1] - offsets[position]);
+}
+
+int SidebarRowList::height() const
+{
+    return get_width() > 0 ? offsetsAt(get_width()).back() : 0;
 }
 
 Gtk::SizeRequestMode SidebarRowList::get_request_mode_vfunc() const
@@ -161,6 +168,40 @@ void SidebarRowList::size_allocate_vfunc(int width, int height, int)
         pool_[*pendingFocus_ % pool_.size()]->grab_focus();
     }
     pendingFocus_.reset();
+}
+
+gboolean SidebarRowList::focusHandler(GtkWidget* widget, GtkDirectionType direction)
+{
+    auto* list = dynamic_cast<SidebarRowList*>(Glib::ObjectBase::_get_current_wrapper(G_OBJECT(widget)));
+    if (list != nullptr && list->focus(static_cast<Gtk::DirectionType>(direction))) return TRUE;
+    const bool tab = direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
+    if (list == nullptr || tab) return FALSE;
+    // Other directions: GTK's own handling, among the rows on screen.
+    auto* parentClass = GTK_WIDGET_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(widget)));
+    return parentClass->focus(widget, direction);
+}
+
+bool SidebarRowList::focus(Gtk::DirectionType direction)
+{
+    // Tab enters the list once and leaves it at the next Tab; Up and Down
+    // go along the rows.
+    if (get_focus_child() != nullptr) return false;
+    if (direction != Gtk::DirectionType::TAB_FORWARD && direction != Gtk::DirectionType::TAB_BACKWARD) return false;
+    // Entering: the selected row when it is on screen, else the first row on
+    // screen.
+    const double top = adjustment_ ? adjustment_->get_value() : 0;
+    const double bottom = top + (adjustment_ ? adjustment_->get_page_size() : get_height());
+    std::optional<std::size_t> first;
+    std::optional<std::size_t> chosen;
+    for (std::size_t index = 0; index < pool_.size(); ++index) {
+        if (!pool_[index]->get_child_visible() || !pool_[index]->get_focusable()) continue;
+        const auto where = span(positions_[index]);
+        if (!where || where->first + where->second <= top || where->first >= bottom) continue;
+        if (selected_ == positions_[index]) chosen = index;
+        if (!first || positions_[index] < positions_[*first]) first = index;
+    }
+    const auto pick = chosen ? chosen : first;
+    return pick && pool_[*pick]->grab_focus();
 }
 
 bool SidebarRowList::moveFocus(int step)

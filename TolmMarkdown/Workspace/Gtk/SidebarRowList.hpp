@@ -2,6 +2,7 @@
 
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
 
+#include <glibmm/extraclassinit.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/widget.h>
 
@@ -14,11 +15,11 @@ class SidebarRowModel;
 
 // The sidebar's list: as tall as all its rows, but with a widget only for
 // the rows in and near the scroller's visible part. It keeps a pool of row
-// widgets and gives each the row that scrolls into its place, so a change
-// of rows, however many, makes no widgets and only shows the rows on screen
-// again. Place it in a scrolled window and give it that window's vertical
+// widgets and gives each the row that scrolls into its place, so once the
+// pool holds enough for a page, a change of rows, however many, makes no
+// widgets and only shows the rows on screen again. Place it in a scrolled window and give it that window's vertical
 // adjustment.
-class SidebarRowList : public Gtk::Widget {
+class SidebarRowList : public Glib::ExtraClassInit, public Gtk::Widget {
 public:
     SidebarRowList(SidebarRowModel& model, const SidebarRowWidget::Handlers& handlers);
     ~SidebarRowList() override;
@@ -30,6 +31,8 @@ public:
     std::optional<unsigned> selected() const { return selected_; }
     // Where a row lies in the list (top, height), once the list has a width.
     std::optional<std::pair<int, int>> span(unsigned position) const;
+    // The height of all rows at the list's width.
+    int height() const;
 
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;
@@ -38,6 +41,9 @@ protected:
     void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
+    // GTK's focus handler of this widget class (gtkmm 4.8 wraps none).
+    static gboolean focusHandler(GtkWidget* widget, GtkDirectionType direction);
+    bool focus(Gtk::DirectionType direction);
     // The top of each row at `width`, and the list's height after the last.
     const std::vector<int>& offsetsAt(int width) const;
     SidebarRowWidget& widgetFor(unsigned position);

@@ -204,11 +204,6 @@ bool SidebarRowWidget::keyPressed(unsigned key)
     return true;
 }
 
-bool SidebarRowWidget::actsOnClick(Kind kind)
-{
-    return kind == Kind::folder || kind == Kind::folderHeader || kind == Kind::recent;
-}
-
 void SidebarRowWidget::show(const SidebarRow& lean, SidebarRow described)
 {
     const SidebarRow previous = std::exchange(row_, std::move(described));
@@ -239,6 +234,8 @@ void SidebarRowWidget::clear()
     if (!shown_) return;
     shown_ = false;
     lean_ = {};
+    // A widget set aside hears no pointer leaving it.
+    hovered_ = false;
     set_name("sidebar-row");
 }
 

@@ -54,10 +54,8 @@ protected:
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
 private:
-    static bool actsOnClick(SidebarRow::Kind kind);
     void addControllers();
     bool keyPressed(unsigned key);
-    void showText();
     // Only what differs from `previous` (nothing: all).
     void showAccessibility(const std::optional<SidebarRow>& previous);
 

@@ -272,18 +272,20 @@ void SidebarView::reveal(int attemptsLeft)
     const auto position = model_.positionOfFile(document->url.string());
     if (!position) return;
     const auto span = list_.span(*position);
-    if (!span) {
-        // The list has no width yet: its rows have no place.
+    auto adjustment = scroller_.get_vadjustment();
+    const double centre =
+        span ? list_.get_margin_top() + span->first + span->second / 2.0 - adjustment->get_page_size() / 2 : 0;
+    const double end = adjustment->get_upper() - adjustment->get_page_size();
+    // Until the list has a width its rows have no place, and until it has
+    // been laid out again the scroller may not reach the row yet.
+    if (!span || adjustment->get_upper() + 0.5 < list_.get_margin_top() + list_.height()) {
         if (attemptsLeft > 0) {
             revealIdle_ = Glib::signal_timeout().connect(
                 [this, attemptsLeft] { reveal(attemptsLeft - 1); return false; }, 16);
         }
-        return;
+        if (!span) return;
     }
-    auto adjustment = scroller_.get_vadjustment();
-    const double centre = list_.get_margin_top() + span->first + span->second / 2.0 - adjustment->get_page_size() / 2;
-    adjustment->set_value(std::clamp(centre, adjustment->get_lower(),
-                                     std::max(adjustment->get_lower(), adjustment->get_upper() - adjustment->get_page_size())));
+    adjustment->set_value(std::clamp(centre, adjustment->get_lower(), std::max(adjustment->get_lower(), end)));
 }
 
 } // namespace tolm::workspace
