@@ -9,7 +9,9 @@
 namespace tolm::app {
 namespace {
 
+// The whole content, padding included, is 300 wide.
 constexpr int kWidth = 300;
+constexpr int kPadding = 16;
 constexpr int kLabelWidth = 92;
 constexpr int kReadoutWidth = 58;
 
@@ -19,8 +21,8 @@ ReadingAppearancePopover::ReadingAppearancePopover(services::PreferenceStore& pr
     : Gtk::Box(Gtk::Orientation::VERTICAL, 10)
 {
     set_name("reading-appearance-popover");
-    set_size_request(kWidth, -1);
-    set_margin(16);
+    set_size_request(kWidth - 2 * kPadding, -1);
+    set_margin(kPadding);
 
     services::PreferenceStore* store = &preferences;
     auto* typeface = screens::SettingsRows::picker(

@@ -37,6 +37,8 @@ button.breadcrumb-segment, .breadcrumb-segment > button { padding: 2px 4px; min-
 .breadcrumb-folder, .breadcrumb-chevron { color: @SecondaryText; }
 .breadcrumb-folder { font-weight: normal; }
 .breadcrumb-chevron { -gtk-icon-size: 10px; }
+/* The typeface choices fit the popover's 300 px beside their 92 px label. */
+#reading-appearance-popover .linked > button { padding-left: 6px; padding-right: 6px; min-width: 0; }
 .breadcrumb-file { color: @PrimaryText; font-weight: 500; font-size: 13px; }
 )css";
 
