@@ -27,24 +27,5 @@ TEST(UsageText, TrimsUnicodeWhiteSpaceAndLineBreaks)
     }
 }
 
-TEST(UsageText, CountsUserPerceivedCharacters)
-{
-    const struct {
-        std::string text;
-        std::int64_t expected;
-    } cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"e\xCC\x81", 1},                                  // e + combining acute
-        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 1},           // thumbs up + skin tone
-        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 1},           // flag: two regional indicators
-        {"\r\n", 1},
-        {"\xE6\x97\xA5\xE6\x9C\xAC", 2},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(usageCharacterCount(c.text), c.expected) << c.text;
-    }
-}
-
 } // namespace
 } // namespace tolm::usage

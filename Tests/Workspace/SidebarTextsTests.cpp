@@ -92,6 +92,8 @@ TEST(WorkspaceSearchStatusTest, PicksTheCaseAndStatusLine)
         {"", 0, false, {Case::emptyQuery, "Search within the open folder"}},
         {" \n ", 0, false, {Case::emptyQuery, "Search within the open folder"}},
         {"é", 0, false, {Case::keepTyping, "Search within the open folder"}},
+        // One character made of two code points: the search would not run, so no "No matches found".
+        {"e\xCC\x81", 0, false, {Case::keepTyping, "Search within the open folder"}},
         {"ab", 0, false, {Case::noMatches, "No results"}},
         {"ab", 1, false, {Case::results, "1 results"}},
         {"ab", 80, false, {Case::results, "80 results"}},

@@ -1,6 +1,6 @@
 #include "Services/UpdateService.hpp"
 
-#include "Usage/UsageText.hpp"
+#include "Platform/Graphemes.hpp"
 
 #include <unicode/unistr.h>
 
@@ -55,7 +55,7 @@ void UpdateService::configure(const platform::BundleInfo& bundle)
     const std::string& feed = bundle.updateFeedURL;
     const bool feedUsable = feed.rfind("https://", 0) == 0 && !mentionsPlaceholder(feed);
     // The key is looked at only for a usable feed.
-    const bool configured = feedUsable && usage::usageCharacterCount(bundle.updatePublicKey) >= kMinimumKeyCharacters &&
+    const bool configured = feedUsable && platform::graphemeCount(bundle.updatePublicKey) >= kMinimumKeyCharacters &&
                             !mentionsPlaceholder(bundle.updatePublicKey);
     if (configured && makeUpdater_ && !controller_) {
         platform::UpdaterConfiguration configuration;

@@ -1,6 +1,6 @@
 #include "Session/DocumentCounts.hpp"
 
-#include "Session/Graphemes.hpp"
+#include "Platform/Graphemes.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -37,7 +37,7 @@ std::string counted(std::int64_t count, const char* singular, const char* plural
 std::string wordAndCharacterCountText(std::string_view text)
 {
     return counted(wordCount(text), "word", "words") + " \u00B7 " +
-           counted(graphemeCount(text), "character", "characters");
+           counted(platform::graphemeCount(text), "character", "characters");
 }
 
 } // namespace tolm::session

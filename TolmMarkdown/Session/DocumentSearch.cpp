@@ -1,7 +1,7 @@
 #include "Session/DocumentSearch.hpp"
 
 #include "Rendering/TextTrimming.hpp"
-#include "Session/Graphemes.hpp"
+#include "Platform/Graphemes.hpp"
 #include "Session/TextExcerpt.hpp"
 
 namespace tolm::session {
@@ -15,7 +15,7 @@ std::vector<WorkspaceHit> searchDocuments(const NextSearchDocument& next, std::s
 {
     std::vector<WorkspaceHit> hits;
     const std::string_view trimmed = rendering::trimmedWhitespace(query);
-    if (limit < 1 || graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery) return hits;
+    if (limit < 1 || platform::graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery) return hits;
     while (std::optional<SearchDocument> document = next()) {
         for (TextExcerpt& excerpt : matchingLineExcerpts(trimmed, document->text, kExcerptsPerDocument)) {
             hits.push_back({document->relativePath, document->name, excerpt.line, std::move(excerpt.excerpt)});

@@ -5,7 +5,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Session/DocumentSearch.hpp"
 #include "Session/FolderServices.hpp"
-#include "Session/Graphemes.hpp"
+#include "Platform/Graphemes.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -39,7 +39,7 @@ void FolderSearch::searchWorkspace(const std::string& query)
     s.workspaceQuery.set(query);
     const std::string trimmed(rendering::trimmedWhitespace(query));
     const auto& document = s.document.get();
-    if (graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery || !document) return clear();
+    if (platform::graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery || !document) return clear();
     const std::optional<workspace::FileNode> tree = s.folderServices().currentFileTree();
     if (!tree) return clear();
     const Path root = searchRoot(document->url);

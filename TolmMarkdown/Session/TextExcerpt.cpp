@@ -2,7 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Session/FoldedText.hpp"
-#include "Session/Graphemes.hpp"
+#include "Platform/Graphemes.hpp"
 #include "Session/TextMatching.hpp"
 
 #include <unicode/uchar.h>
@@ -44,8 +44,8 @@ std::string_view trimmedSpaces(std::string_view text)
 
 std::string shortened(std::string_view line)
 {
-    if (graphemePrefix(line, kLongestExcerpt + 1).count <= kLongestExcerpt) return std::string(line);
-    std::string result(line.substr(0, graphemePrefix(line, kShortenedExcerpt).bytes));
+    if (platform::graphemePrefix(line, kLongestExcerpt + 1).count <= kLongestExcerpt) return std::string(line);
+    std::string result(line.substr(0, platform::graphemePrefix(line, kShortenedExcerpt).bytes));
     result += "\u2026";
     return result;
 }

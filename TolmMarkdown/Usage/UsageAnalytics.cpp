@@ -1,5 +1,6 @@
 #include "Usage/UsageAnalytics.hpp"
 
+#include "Platform/Graphemes.hpp"
 #include "Platform/UUIDText.hpp"
 #include "Usage/UsageText.hpp"
 
@@ -183,7 +184,7 @@ void UsageAnalytics::searchUsed(std::string_view scope, std::string_view mode, s
     }
     track("searchUsed", {{"scope", UsageValue::text(std::string(scope))},
                          {"mode", UsageValue::text(std::string(mode))},
-                         {"query_length_bucket", UsageValue::text(queryLengthBucket(usageCharacterCount(trimmed)))},
+                         {"query_length_bucket", UsageValue::text(queryLengthBucket(platform::graphemeCount(trimmed)))},
                          {"result_count_bucket", UsageValue::text(countBucket(resultCount))}});
 }
 

@@ -1,9 +1,7 @@
 #include "Usage/UsageText.hpp"
 
 #include <glib.h>
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
-#include <unicode/utext.h>
 
 namespace tolm::usage {
 
@@ -33,23 +31,6 @@ std::string_view trimmedUsageText(std::string_view text)
         stop = previous;
     }
     return {start, static_cast<std::size_t>(stop - start)};
-}
-
-std::int64_t usageCharacterCount(std::string_view text)
-{
-    if (text.empty()) return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    UBreakIterator* breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
-    ubrk_setUText(breaks, utext, &status);
-    std::int64_t count = 0;
-    if (U_SUCCESS(status)) {
-        ubrk_first(breaks);
-        while (ubrk_next(breaks) != UBRK_DONE) ++count;
-    }
-    ubrk_close(breaks);
-    utext_close(utext);
-    return count;
 }
 
 } // namespace tolm::usage

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace tolm::usage {
@@ -8,8 +7,5 @@ namespace tolm::usage {
 // The text without Unicode white space and line breaks at either end.
 // Invalid UTF-8 counts as content.
 std::string_view trimmedUsageText(std::string_view text);
-
-// User-perceived characters (extended grapheme clusters) of UTF-8 text.
-std::int64_t usageCharacterCount(std::string_view text);
 
 } // namespace tolm::usage

@@ -1,24 +1,14 @@
 #include "Workspace/WorkspaceSearchStatus.hpp"
 
+#include "Platform/Graphemes.hpp"
 #include "Rendering/TextTrimming.hpp"
-
-#include <algorithm>
 
 namespace tolm::workspace {
 
-namespace {
-
-std::size_t characterCount(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
-}
-
-} // namespace
-
 WorkspaceSearchStatus WorkspaceSearchStatus::of(const std::string& query, std::size_t hitCount, bool searching)
 {
-    const std::size_t length = characterCount(rendering::trimmedWhitespace(query));
+    // Counted as the search counts it, so the panel never promises a search that does not run.
+    const std::int64_t length = platform::graphemePrefix(rendering::trimmedWhitespace(query), 2).count;
     if (searching) {
         return {Case::searching, "Searching…"};
     }

@@ -1,4 +1,4 @@
-#include "Session/Graphemes.hpp"
+#include "Platform/Graphemes.hpp"
 
 #include <unicode/ubrk.h>
 #include <unicode/utext.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace tolm::session {
+namespace tolm::platform {
 
 namespace {
 
@@ -48,4 +48,4 @@ GraphemePrefix graphemePrefix(std::string_view text, std::int64_t limit)
     return prefix;
 }
 
-} // namespace tolm::session
+} // namespace tolm::platform

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-namespace tolm::session {
+namespace tolm::platform {
 
 // The first `limit` user-perceived characters (extended grapheme clusters) of
 // a UTF-8 text: how many there are (at most `limit`) and how many bytes they
@@ -19,4 +19,4 @@ GraphemePrefix graphemePrefix(std::string_view text,
 
 inline std::int64_t graphemeCount(std::string_view text) { return graphemePrefix(text).count; }
 
-} // namespace tolm::session
+} // namespace tolm::platform
