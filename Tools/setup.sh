@@ -38,9 +38,15 @@ install_page_scripts() {
 # TOLM_CONFIGURE_ARGS (an array set by the caller) adds options.
 build() {
   local args=(-S "$ROOT" -B "$BUILD_DIR")
-  [ -f "$BUILD_DIR/CMakeCache.txt" ] || args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    # Several work trees rebuild the same sources; ccache, where present, shares them.
+    if command -v ccache >/dev/null 2>&1; then
+      args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+  fi
   cmake "${args[@]}" ${TOLM_CONFIGURE_ARGS[@]+"${TOLM_CONFIGURE_ARGS[@]}"}
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+  cmake --build "$BUILD_DIR" -j "${TOLM_BUILD_JOBS:-$(nproc)}"
 }
 
 install_debian_packages
