@@ -4,10 +4,10 @@
 #include "App/Gtk/FilePanelView.hpp"
 #include "App/Gtk/OnboardingSheet.hpp"
 #include "App/Gtk/UpdateBannerSlot.hpp"
+#include "App/Gtk/WindowCommandActions.hpp"
 #include "App/Gtk/WindowVisibility.hpp"
 #include "App/Gtk/WindowAlerts.hpp"
 #include "App/Gtk/WindowToolbar.hpp"
-#include "App/MenuCommandState.hpp"
 #include "App/OutlineInspector.hpp"
 #include "Reader/ExportedHTMLPage.hpp"
 #include "Reader/Gtk/OutlinePanel.hpp"
@@ -87,8 +87,18 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
                                                      [this](bool visible) {
                                                          host_->usageMonitor().setSurfaceVisible(visible);
                                                      });
-    addWindowActions();
-    followSessionForCommands();
+    commandActions_ = std::make_unique<WindowCommandActions>(
+        *this, session,
+        WindowCommandActions::Hooks{
+            .focused = [this] { return focusedWindow(); },
+            .closeWindow = [this] { close(); },
+            .titlesChanged =
+                [this] {
+                    if (is_active()) {
+                        hooks_.commandsChanged();
+                    }
+                },
+        });
     followFilePanel();
     followOutline();
     followReadingView();
@@ -109,9 +119,7 @@ MainWindow::~MainWindow()
         connection.disconnect();
     }
     visibility_.reset();
-    if (pendingRefresh_ != 0) {
-        g_source_remove(pendingRefresh_);
-    }
+    commandActions_.reset();
     // The session's parts outlive the window's widgets only as long as this.
     onboarding_.reset();
     workspaceSearch_.reset();
@@ -178,7 +186,9 @@ void MainWindow::followReadingView()
     const auto follow = [this] {
         auto* view = readerScreen_->readingWebView();
         host_->session().renderedPageExporter = view != nullptr ? view->pageExporter() : nullptr;
-        refreshCommandsLater();
+        if (commandActions_) {
+            commandActions_->refresh();
+        }
     };
     connections_.push_back(readerScreen_->signalReadingViewChanged().connect(follow));
     follow();
@@ -196,71 +206,6 @@ void MainWindow::appeared()
         host_->services().enqueueAdditionalURL(url);
         hooks_.openWindow();
     });
-}
-
-void MainWindow::addWindowActions()
-{
-    for (const auto& info : menuCommands()) {
-        if (info.scope != CommandScope::window) {
-            continue;
-        }
-        const MenuCommand command = info.command;
-        auto action = Gio::SimpleAction::create(std::string(info.action));
-        action->signal_activate().connect([this, command](const Glib::VariantBase&) {
-            if (command == MenuCommand::closeWindow) {
-                close();
-            } else {
-                performMenuCommand(command, focusedWindow());
-            }
-        });
-        add_action(action);
-        actions_[command] = action;
-    }
-    refreshCommands();
-}
-
-void MainWindow::followSessionForCommands()
-{
-    const auto later = [this](const auto&) { refreshCommandsLater(); };
-    auto& s = host_->session();
-    connections_.push_back(s.document.signalChanged().connect(later));
-    connections_.push_back(s.interaction.signalChanged().connect(later));
-    connections_.push_back(s.focusMode.signalChanged().connect(later));
-    connections_.push_back(s.findBarVisible.signalChanged().connect(later));
-    connections_.push_back(s.showEditingPreview.signalChanged().connect(later));
-    connections_.push_back(s.history.signalChanged().connect(later));
-    connections_.push_back(s.showSidebar.signalChanged().connect(later));
-    connections_.push_back(s.isSingleFile.signalChanged().connect(later));
-    connections_.push_back(s.folders.signalChanged().connect(later));
-    connections_.push_back(s.activeHeadingID.signalChanged().connect(later));
-    connections_.push_back(s.phase.signalChanged().connect(later));
-    connections_.push_back(host_->services().recents().items().signalChanged().connect(later));
-}
-
-void MainWindow::refreshCommandsLater()
-{
-    // The session changes several properties in one step; the menus are looked at once per turn.
-    if (pendingRefresh_ == 0) {
-        pendingRefresh_ = g_idle_add(
-            [](gpointer self) -> gboolean {
-                auto* window = static_cast<MainWindow*>(self);
-                window->pendingRefresh_ = 0;
-                window->refreshCommands();
-                return G_SOURCE_REMOVE;
-            },
-            this);
-    }
-}
-
-void MainWindow::refreshCommands()
-{
-    const auto focused = focusedWindow();
-    for (auto& [command, action] : actions_) {
-        action->set_enabled(isMenuCommandEnabled(command, focused));
-    }
-    if (is_active()) {
-        hooks_.commandsChanged();
-    }
 }
 
 } // namespace tolm::app

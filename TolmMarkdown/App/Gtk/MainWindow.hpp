@@ -2,7 +2,6 @@
 
 #include "App/FilePanelLayout.hpp"
 #include "App/FocusedWindow.hpp"
-#include "App/MenuCommand.hpp"
 #include "App/Gtk/FileChooserDisplay.hpp"
 #include "App/OnboardingActions.hpp"
 #include "App/ScreenActions.hpp"
@@ -11,14 +10,12 @@
 #include "Reader/Gtk/ExportSavePanel.hpp"
 #include "Session/ExportCommands.hpp"
 
-#include <giomm/simpleaction.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
 #include <sigc++/connection.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,6 +40,7 @@ class FileDropOverlay;
 class FilePanelView;
 class OnboardingSheet;
 class UpdateBannerSlot;
+class WindowCommandActions;
 class WindowVisibility;
 class WindowAlerts;
 class WindowToolbar;
@@ -97,10 +95,6 @@ public:
 
 private:
     void appeared();
-    void addWindowActions();
-    void followSessionForCommands();
-    void refreshCommandsLater();
-    void refreshCommands();
     void followFilePanel();
     void followOutline();
     void followReadingView();
@@ -130,9 +124,8 @@ private:
     std::unique_ptr<workspace::WorkspaceSearchPanel> workspaceSearch_;
     std::unique_ptr<services::WindowAppearance> appearance_;
     std::unique_ptr<WindowVisibility> visibility_;
-    std::map<MenuCommand, Glib::RefPtr<Gio::SimpleAction>> actions_;
+    std::unique_ptr<WindowCommandActions> commandActions_;
     bool appeared_ = false;
-    guint pendingRefresh_ = 0;
     std::vector<sigc::connection> connections_;
 };
 

@@ -3,6 +3,7 @@
 #include "Screens/Gtk/OnboardingView.hpp"
 #include "Session/WorkspaceSession.hpp"
 
+#include <gdkmm/surface.h>
 #include <glibmm/main.h>
 
 namespace tolm::app {
@@ -23,6 +24,7 @@ OnboardingSheet::~OnboardingSheet()
 {
     shown_.disconnect();
     gone_.disconnect();
+    parentShown_.disconnect();
     if (sheet_) {
         sheet_->hide();
     }
@@ -41,8 +43,9 @@ void OnboardingSheet::follow(bool show)
         // Only the sheet's own choices end it.
         sheet_->signal_close_request().connect([] { return true; }, false);
         sheet_->set_child(*Gtk::make_managed<screens::OnboardingView>(flow_));
-        sheet_->present();
+        presentAboveParent();
     } else if (!show && sheet_) {
+        parentShown_.disconnect();
         sheet_->hide();
         // Not inside the sheet's own button handler, which is still running.
         gone_ = Glib::signal_idle().connect([this] {
@@ -50,7 +53,25 @@ void OnboardingSheet::follow(bool show)
             return false;
         });
     } else if (show) {
+        presentAboveParent();
+    }
+}
+
+// The window manager stacks a transient window above its parent only once
+// it has put the parent up itself; until the parent's surface is mapped on
+// the screen (not merely asked to be), the sheet waits.
+void OnboardingSheet::presentAboveParent()
+{
+    parentShown_.disconnect();
+    const auto surface = parent_.get_surface();
+    if (surface && surface->get_mapped()) {
         sheet_->present();
+        return;
+    }
+    if (surface) {
+        parentShown_ = surface->property_mapped().signal_changed().connect([this] { presentAboveParent(); });
+    } else {
+        parentShown_ = parent_.signal_realize().connect([this] { presentAboveParent(); });
     }
 }
 

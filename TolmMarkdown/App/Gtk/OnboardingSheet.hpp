@@ -34,6 +34,7 @@ public:
 
 private:
     void follow(bool show);
+    void presentAboveParent();
     void sheetGone();
 
     Gtk::Window& parent_;
@@ -44,6 +45,8 @@ private:
     std::unique_ptr<Gtk::Window> sheet_;
     sigc::connection shown_;
     sigc::connection gone_;
+    // Until the parent is on screen: a sheet mapped first can end up under it.
+    sigc::connection parentShown_;
 };
 
 } // namespace tolm::app

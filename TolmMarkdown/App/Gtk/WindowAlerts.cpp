@@ -9,6 +9,7 @@ namespace tolm::app {
 WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent) : session_(session), parent_(parent)
 {
     connections_.push_back(session_.alert.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(session_.recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     connections_.push_back(session_.pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     scheduleNext();
 }
@@ -54,8 +55,10 @@ void WindowAlerts::scheduleNext()
 
 void WindowAlerts::showNext()
 {
-    if (shown_ == Shown::prompt && !session_.pendingAction.get()) {
-        // The session let go of the held action by itself; nothing is left to answer.
+    const bool answeredElsewhere = (shown_ == Shown::prompt && !session_.pendingAction.get()) ||
+                                   (shown_ == Shown::recovery && !session_.recentRecovery.get());
+    if (answeredElsewhere) {
+        // The session let go of the question by itself; nothing is left to answer.
         g_signal_handlers_disconnect_by_data(dialog_, this);
         gtk_window_destroy(GTK_WINDOW(dialog_));
         dialog_ = nullptr;
@@ -66,6 +69,8 @@ void WindowAlerts::showNext()
     }
     if (session_.alert.get()) {
         showAlert();
+    } else if (session_.recentRecovery.get()) {
+        showRecovery();
     } else if (session_.pendingAction.get()) {
         showPrompt();
     }
@@ -80,6 +85,20 @@ void WindowAlerts::showAlert()
     adw_message_dialog_set_default_response(ADW_MESSAGE_DIALOG(dialog), kOKResponse);
     adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), kOKResponse);
     present(dialog, Shown::alert);
+}
+
+void WindowAlerts::showRecovery()
+{
+    const auto& recovery = *session_.recentRecovery.get();
+    GtkWidget* dialog = adw_message_dialog_new(parent_, recovery.title().c_str(), recovery.message().c_str());
+    auto* message = ADW_MESSAGE_DIALOG(dialog);
+    adw_message_dialog_add_response(message, kRecoverResponse, recovery.recoverButton().c_str());
+    adw_message_dialog_add_response(message, kCancelResponse, "Cancel");
+    adw_message_dialog_add_response(message, kRemoveResponse, "Remove from Recents");
+    // Return locates; Escape cancels.
+    adw_message_dialog_set_default_response(message, kRecoverResponse);
+    adw_message_dialog_set_close_response(message, kCancelResponse);
+    present(dialog, Shown::recovery);
 }
 
 void WindowAlerts::showPrompt()
@@ -114,7 +133,9 @@ void WindowAlerts::present(GtkWidget* dialog, Shown kind)
 {
     dialog_ = dialog;
     shown_ = kind;
-    gtk_widget_set_name(dialog, kind == Shown::prompt ? "unsaved-changes" : "session-alert");
+    gtk_widget_set_name(dialog, kind == Shown::prompt     ? "unsaved-changes"
+                                : kind == Shown::recovery ? "recent-recovery"
+                                                          : "session-alert");
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), this);
     gtk_window_present(GTK_WINDOW(dialog));
 }
@@ -135,8 +156,13 @@ void WindowAlerts::answered(const std::string& response)
 {
     const Shown answeredKind = shown_;
     shown_ = Shown::none;
+    using Answer = session::RecentRecovery::Answer;
     if (answeredKind == Shown::alert) {
         session_.alert.set(std::nullopt);
+    } else if (answeredKind == Shown::recovery) {
+        session_.answerRecentRecovery(response == kRecoverResponse  ? Answer::recover
+                                      : response == kRemoveResponse ? Answer::remove
+                                                                    : Answer::cancel);
     } else if (response == kSaveResponse) {
         session_.resolvePendingAction(true);
     } else if (response == kDiscardResponse) {

@@ -12,17 +12,20 @@ class WorkspaceSession;
 
 namespace tolm::app {
 
-// A window's alerts: a failed command's alert with "OK", and the
-// unsaved-changes prompt (save, don't save, cancel) while the session holds a
-// pending action. One at a time, the failure first: a save that fails from
-// the prompt shows why, then asks again. Only the user's answer clears the
-// pending action.
+// A window's alerts: a failed command's alert with "OK", the recovery of a
+// recent item that cannot be opened (locate it, cancel, remove it from the
+// list), and the unsaved-changes prompt (save, don't save, cancel) while the
+// session holds a pending action. One at a time, the failure first: a save
+// that fails from the prompt shows why, then asks again. Only the user's
+// answer clears the pending action.
 class WindowAlerts {
 public:
     static constexpr const char* kSaveResponse = "save";
     static constexpr const char* kDiscardResponse = "discard";
     static constexpr const char* kCancelResponse = "cancel";
     static constexpr const char* kOKResponse = "ok";
+    static constexpr const char* kRecoverResponse = "recover";
+    static constexpr const char* kRemoveResponse = "remove";
 
     WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent);
     ~WindowAlerts();
@@ -38,11 +41,12 @@ public:
     static std::string unsavedChangesTitle(const session::WorkspaceSession& session);
 
 private:
-    enum class Shown { none, alert, prompt };
+    enum class Shown { none, alert, recovery, prompt };
 
     void scheduleNext();
     void showNext();
     void showAlert();
+    void showRecovery();
     void showPrompt();
     void present(GtkWidget* dialog, Shown kind);
     void answered(const std::string& response);

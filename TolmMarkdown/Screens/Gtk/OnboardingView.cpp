@@ -4,8 +4,9 @@
 #include "Services/Gtk/EntryActionButtonStyle.hpp"
 
 #include <giomm/simpleactiongroup.h>
-#include <glibmm/markup.h>
 #include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <pangomm/attrlist.h>
 #include <gtkmm/shortcutcontroller.h>
 
 namespace tolm::screens {
@@ -21,6 +22,18 @@ Gtk::Button* entryButton(const char* label, const char* name, services::EntryAct
     button->set_hexpand(false);
     button->set_size_request(width, 40);
     return button;
+}
+
+// Sizes are pixels here, as everywhere in the program; Pango markup's "pt"
+// would scale them by the screen's resolution.
+void setTextStyle(Gtk::Label& label, int pixels, Pango::Weight weight)
+{
+    Pango::AttrList attributes;
+    auto size = Pango::Attribute::create_attr_size_absolute(pixels * PANGO_SCALE);
+    auto boldness = Pango::Attribute::create_attr_weight(weight);
+    attributes.insert(size);
+    attributes.insert(boldness);
+    label.set_attributes(attributes);
 }
 
 Gtk::Widget* spacer()
@@ -47,9 +60,11 @@ OnboardingView::OnboardingView(OnboardingFlow& flow) : Gtk::Box(Gtk::Orientation
     icon->set_margin_bottom(14);
     header->append(*icon);
     title_ = ScreenWidgets::label("", "screen-primary");
+    setTextStyle(*title_, 26, Pango::Weight::SEMIBOLD);
     title_->set_margin_bottom(6);
     header->append(*title_);
     subtitle_ = ScreenWidgets::label("", "screen-secondary");
+    setTextStyle(*subtitle_, 17, Pango::Weight::MEDIUM);
     subtitle_->set_margin_bottom(18);
     header->append(*subtitle_);
 
@@ -117,9 +132,9 @@ void OnboardingView::showPage(int page)
     pages_.set_visible_child(welcome ? "welcome" : "start");
     actionBars_.set_visible_child(welcome ? "welcome" : "start");
     const char* title = welcome ? "Welcome to Tolm Markdown" : "Start reading";
-    title_->set_markup("<span size=\"26pt\" weight=\"600\">" + Glib::Markup::escape_text(title) + "</span>");
+    title_->set_text(title);
     const char* subtitle = welcome ? "One file, or a folder of documents." : "The rest can wait.";
-    subtitle_->set_markup("<span size=\"17pt\" weight=\"500\">" + Glib::Markup::escape_text(subtitle) + "</span>");
+    subtitle_->set_text(subtitle);
 }
 
 Gtk::Widget* OnboardingView::welcomePage()

@@ -1,0 +1,161 @@
+#include "Scenarios/ScenarioHarness.hpp"
+
+#include "Session/WorkspaceSession.hpp"
+#include "Support/FileContents.hpp"
+#include "Support/WidgetLookup.hpp"
+
+#include <fstream>
+
+namespace tolm::scenario {
+namespace {
+
+using EditingJourney = Scenario;
+
+void rewrite(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string draftOf(const session::WorkspaceSession& session)
+{
+    const auto& document = session.document.get();
+    return document && document->draft ? *document->draft : std::string();
+}
+
+TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTime)
+{
+    const auto file = files.write("Doc.md", "# Doc\n\nText.\n");
+    openDocument(file);
+    startEditing();
+    placeCaret(0);
+    std::string expected = "# Doc\n\nText.\n";
+    for (const std::string typed : {"A", "B", "C"}) {
+        // The keys come one after the other, with no main-loop turn between them.
+        type(typed);
+        ASSERT_TRUE(press("<Control>s")) << "Ctrl+S after typing " << typed << " was dropped";
+        expected.insert(static_cast<std::size_t>(caretOffset() - 1), typed);
+        ASSERT_TRUE(waitFor([&] { return test::fileContents(file) == expected; })) << test::fileContents(file);
+        ASSERT_TRUE(waitFor([&] { return !session().document.get()->isDirty; }));
+    }
+}
+
+// A document long enough to scroll.
+std::string longDocument()
+{
+    std::string text = "# Long\n\n";
+    for (int line = 1; line <= 300; ++line) {
+        text += "Line " + std::to_string(line) + " of the long document.\n\n";
+    }
+    return text;
+}
+
+TEST_F(EditingJourney, OutsideChangeWhileCleanReloadsThePage)
+{
+    const auto file = files.write("Doc.md", "# Before\n\nText.\n");
+    openDocument(file);
+    rewrite(file, "# After\n\nText.\n");
+    ASSERT_TRUE(waitFor([&] { return pageReady() && pageText("document.querySelector('h1').textContent") == "After"; },
+                        60s));
+    EXPECT_NE(test::findLabel(window(), "Reloaded Doc.md from disk."), nullptr);
+}
+
+// The conflict's answers, each from the same edited document changed on disk.
+struct ConflictAnswer {
+    const char* name;
+    const char* button;
+    bool keepsDraft;
+    bool showChangesFirst;
+    bool withPreview;
+};
+
+class ConflictJourney : public Scenario, public ::testing::WithParamInterface<ConflictAnswer> {};
+
+TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
+{
+    const auto& answer = GetParam();
+    const auto file = files.write("Long.md", longDocument());
+    openDocument(file);
+    startEditing();
+    if (answer.withPreview) {
+        ASSERT_TRUE(chooseMenuItem("win.toggle-preview"));
+        ASSERT_TRUE(waitFor([&] { return test::findByName(window(), "editing-preview") != nullptr; }));
+    }
+    GtkTextView* view = sourceView();
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter far;
+    gtk_text_buffer_get_iter_at_line(buffer, &far, 400);
+    gtk_text_buffer_place_cursor(buffer, &far);
+    gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
+    GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    ASSERT_TRUE(waitFor([&] { return gtk_adjustment_get_value(adjustment) > 1000; }));
+    type("Edited. ");
+    const int caret = caretOffset();
+    const std::string draft = draftOf(session());
+    ASSERT_TRUE(waitFor([&] { return gtk_adjustment_get_value(adjustment) > 1000; }));
+    const double scroll = gtk_adjustment_get_value(adjustment);
+
+    rewrite(file, "# Changed elsewhere\n\nNew.\n");
+    if (answer.showChangesFirst) {
+        ASSERT_TRUE(waitFor([&] { return clickButton("Show Changes"); }));
+        ASSERT_TRUE(waitFor([&] { return test::findByName(window(), "external-diff") != nullptr; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return clickButton(answer.button); }));
+
+    if (!answer.keepsDraft) {
+        ASSERT_TRUE(waitFor([&] { return session().document.get()->source == "# Changed elsewhere\n\nNew.\n"; }));
+        return;
+    }
+    // The edits, the caret and the scroll stay where they were.
+    ASSERT_TRUE(waitFor([&] {
+        return session().interaction.get() == session::DocumentInteraction::editing && sourceView() != nullptr &&
+               gtk_widget_get_mapped(GTK_WIDGET(sourceView()));
+    }));
+    view = sourceView();
+    adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    EXPECT_EQ(draftOf(session()), draft);
+    EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; }, 5s)) << caretOffset() << " against " << caret;
+    EXPECT_TRUE(waitFor([&] { return std::abs(gtk_adjustment_get_value(adjustment) - scroll) < 2; }, 5s))
+        << gtk_adjustment_get_value(adjustment) << " against " << scroll;
+    // Saving now writes the edits over the other change.
+    ASSERT_TRUE(press("<Control>s"));
+    EXPECT_TRUE(waitFor([&] { return test::fileContents(file) == draft; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConflictJourney,
+                         ::testing::Values(ConflictAnswer{"ReloadFromDisk", "Reload from Disk", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Closing a window with unsaved edits, answered each way.
+struct CloseAnswer {
+    const char* response;
+    bool closes;
+    bool writes;
+};
+
+class CloseJourney : public Scenario, public ::testing::WithParamInterface<CloseAnswer> {};
+
+TEST_P(CloseJourney, ClosingWithUnsavedEditsAsksFirst)
+{
+    const auto& answer = GetParam();
+    const auto file = files.write("Doc.md", "# Doc\n");
+    openDocument(file);
+    startEditing();
+    placeCaret(0);
+    type("Draft ");
+    ASSERT_TRUE(press("<Control>w"));
+    ASSERT_TRUE(answerAlert("unsaved-changes", answer.response));
+    EXPECT_TRUE(waitFor([&] { return windowClosed() == answer.closes; }));
+    const std::string expected = answer.writes ? "Draft # Doc\n" : "# Doc\n";
+    EXPECT_TRUE(waitFor([&] { return test::fileContents(file) == expected; })) << test::fileContents(file);
+    if (!answer.closes) {
+        EXPECT_EQ(draftOf(session()), "Draft # Doc\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseJourney,
+                         ::testing::Values(CloseAnswer{"save", true, true}, CloseAnswer{"discard", true, false},
+                                           CloseAnswer{"cancel", false, false}),
+                         [](const auto& info) { return std::string(info.param.response); });
+
+} // namespace
+} // namespace tolm::scenario

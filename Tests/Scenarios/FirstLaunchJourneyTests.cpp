@@ -1,0 +1,96 @@
+#include "Scenarios/ScenarioHarness.hpp"
+
+#include "App/Gtk/OnboardingSheet.hpp"
+#include "Support/WidgetLookup.hpp"
+
+#include <gdkmm/surface.h>
+#include <gtkmm/label.h>
+
+#include <optional>
+#include <string>
+
+namespace tolm::scenario {
+namespace {
+
+// The pixel size of the font `label` is drawn with.
+double drawnPixelSize(Gtk::Label& label)
+{
+    PangoLayoutIter* runs = pango_layout_get_iter(label.get_layout()->gobj());
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(runs);
+    double pixels = 0;
+    if (run != nullptr) {
+        PangoFontDescription* font = pango_font_describe_with_absolute_size(run->item->analysis.font);
+        pixels = static_cast<double>(pango_font_description_get_size(font)) / PANGO_SCALE;
+        pango_font_description_free(font);
+    }
+    pango_layout_iter_free(runs);
+    return pixels;
+}
+
+class FirstLaunchJourney : public Scenario {
+protected:
+    // A first launch: the onboarding sheet is not skipped. Each new window's
+    // mapping is watched from its creation on.
+    void SetUp() override
+    {
+        toplevels_ = gtk_window_get_toplevels();
+        g_signal_connect(toplevels_, "items-changed", G_CALLBACK(+[](GListModel* list, guint position, guint,
+                                                                      guint added, FirstLaunchJourney* self) {
+                             for (guint i = position; i < position + added; ++i) {
+                                 auto* made = static_cast<GtkWidget*>(g_list_model_get_item(list, i));
+                                 g_signal_connect(made, "map", G_CALLBACK(sheetMapped), self);
+                                 g_object_unref(made);
+                             }
+                         }),
+                         this);
+        launch({"-TolmMarkdownUITest"});
+    }
+
+    void TearDown() override
+    {
+        g_signal_handlers_disconnect_by_data(toplevels_, this);
+        Scenario::TearDown();
+    }
+
+    // Whether the sheet's window was on the screen when the sheet was put up.
+    static void sheetMapped(GtkWidget* widget, FirstLaunchJourney* self)
+    {
+        GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(widget));
+        if (std::string(gtk_widget_get_name(widget)) != "onboarding-sheet" || parent == nullptr) {
+            return;
+        }
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(parent));
+        self->parentOnScreenFirst_ = surface != nullptr && gdk_surface_get_mapped(surface);
+    }
+
+    std::optional<bool> parentOnScreenFirst_;
+
+private:
+    GListModel* toplevels_ = nullptr;
+};
+
+TEST_F(FirstLaunchJourney, TheWelcomeSheetComesUpAboveItsWindowFocusedWithItsTitleAt26Pixels)
+{
+    Gtk::Window* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = window().onboarding().window();
+        return sheet != nullptr && sheet->get_surface() && sheet->get_surface()->get_mapped();
+    }));
+    EXPECT_EQ(sheet->get_transient_for(), &window());
+    EXPECT_TRUE(sheet->get_modal());
+    // Mapped over a window the window manager has not put up yet, it would end up under it.
+    ASSERT_TRUE(parentOnScreenFirst_.has_value());
+    EXPECT_TRUE(*parentOnScreenFirst_);
+    EXPECT_TRUE(waitFor([&] { return sheet->is_active(); })) << "the sheet never took the focus";
+    EXPECT_FALSE(window().is_active());
+
+    auto* title = test::findLabel(*sheet, "Welcome to Tolm Markdown");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(drawnPixelSize(*title), 26, 0.5);
+    auto* subtitle = test::findLabel(*sheet, "One file, or a folder of documents.");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_NEAR(drawnPixelSize(*subtitle), 17, 0.5);
+}
+
+} // namespace
+} // namespace tolm::scenario

@@ -1,0 +1,72 @@
+#include "Scenarios/ScenarioHarness.hpp"
+
+#include "Services/AppServices.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <glibmm/variant.h>
+
+#include <algorithm>
+
+namespace tolm::scenario {
+namespace {
+
+// What each answer to the alert of a recent file that is gone leaves.
+struct RecoveryAnswer {
+    const char* response;
+    bool keepsItem;
+    bool opensLocated;
+};
+
+class RecentRecoveryJourney : public Scenario, public ::testing::WithParamInterface<RecoveryAnswer> {
+protected:
+    bool recentHolds(const std::filesystem::path& file)
+    {
+        const auto& items = application().services().recents().items().get();
+        return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.path == file.string(); });
+    }
+};
+
+TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
+{
+    const auto& answer = GetParam();
+    const auto gone = files.write("Gone.md", "# Gone\n");
+    const auto elsewhere = files.write("Moved/Found.md", "# Found\n");
+    openDocument(gone);
+    ASSERT_TRUE(recentHolds(gone));
+    std::filesystem::remove(gone);
+
+    // File ▸ Open Recent ▸ the first item.
+    application().application().activate_action("open-recent", Glib::Variant<gint32>::create(0));
+    AdwMessageDialog* alert = shownAlert("recent-recovery");
+    ASSERT_NE(alert, nullptr) << "no recovery alert";
+    const auto& recovery = session().recentRecovery.get();
+    ASSERT_TRUE(recovery.has_value());
+    EXPECT_EQ(adw_message_dialog_get_heading(alert), recovery->title());
+    EXPECT_EQ(adw_message_dialog_get_body(alert), recovery->message());
+    EXPECT_STREQ(adw_message_dialog_get_response_label(alert, "recover"), "Locate");
+    EXPECT_STREQ(adw_message_dialog_get_response_label(alert, "cancel"), "Cancel");
+    EXPECT_STREQ(adw_message_dialog_get_response_label(alert, "remove"), "Remove from Recents");
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(alert)), GTK_WINDOW(window().gobj()));
+    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(alert)));
+
+    adw_message_dialog_response(alert, answer.response);
+    if (answer.opensLocated) {
+        ASSERT_TRUE(choose(elsewhere));
+        ASSERT_TRUE(waitFor([&] {
+            const auto& document = session().document.get();
+            return document && document->url == elsewhere;
+        }));
+        EXPECT_TRUE(recentHolds(elsewhere));
+    }
+    EXPECT_TRUE(waitFor([&] { return recentHolds(gone) == answer.keepsItem; }));
+    EXPECT_TRUE(waitFor([&] { return !session().recentRecovery.get().has_value(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecentRecoveryJourney,
+                         ::testing::Values(RecoveryAnswer{"cancel", true, false},
+                                           RecoveryAnswer{"remove", false, false},
+                                           RecoveryAnswer{"recover", false, true}),
+                         [](const auto& info) { return std::string(info.param.response); });
+
+} // namespace
+} // namespace tolm::scenario

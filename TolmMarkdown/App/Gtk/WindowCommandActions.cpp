@@ -1,0 +1,79 @@
+#include "App/Gtk/WindowCommandActions.hpp"
+
+#include "App/MenuCommandState.hpp"
+#include "Session/WorkspaceSession.hpp"
+#include "Workspace/ListedFolder.hpp"
+
+namespace tolm::app {
+
+WindowCommandActions::WindowCommandActions(Gtk::ApplicationWindow& window, session::WorkspaceSession& session,
+                                           Hooks hooks)
+    : session_(session), hooks_(std::move(hooks))
+{
+    for (const auto& info : menuCommands()) {
+        if (info.scope != CommandScope::window) {
+            continue;
+        }
+        const MenuCommand command = info.command;
+        auto action = Gio::SimpleAction::create(std::string(info.action));
+        action->signal_activate().connect([this, command](const Glib::VariantBase&) {
+            if (command == MenuCommand::closeWindow) {
+                hooks_.closeWindow();
+            } else {
+                performMenuCommand(command, hooks_.focused());
+            }
+        });
+        window.add_action(action);
+        actions_[command] = action;
+    }
+    followSession();
+    followListedFolders();
+    refresh();
+}
+
+void WindowCommandActions::followSession()
+{
+    const auto now = [this](const auto&) { refresh(); };
+    auto& s = session_;
+    connections_.emplace_back(s.document.signalChanged().connect(now));
+    connections_.emplace_back(s.interaction.signalChanged().connect(now));
+    connections_.emplace_back(s.phase.signalChanged().connect(now));
+    connections_.emplace_back(s.focusMode.signalChanged().connect(now));
+    connections_.emplace_back(s.findBarVisible.signalChanged().connect(now));
+    connections_.emplace_back(s.showEditingPreview.signalChanged().connect(now));
+    connections_.emplace_back(s.history.signalChanged().connect(now));
+    connections_.emplace_back(s.showSidebar.signalChanged().connect(now));
+    connections_.emplace_back(s.isSingleFile.signalChanged().connect(now));
+    connections_.emplace_back(s.singleFileTree.signalChanged().connect(now));
+    connections_.emplace_back(s.selectedFolderPath.signalChanged().connect(now));
+    connections_.emplace_back(s.activeHeadingID.signalChanged().connect(now));
+    connections_.emplace_back(s.folders.signalChanged().connect([this](const auto&) {
+        followListedFolders();
+        refresh();
+    }));
+}
+
+void WindowCommandActions::followListedFolders()
+{
+    folderConnections_.clear();
+    const auto now = [this](const auto&) { refresh(); };
+    for (const auto& folder : session_.folders.get()) {
+        folderConnections_.emplace_back(folder->tree.signalChanged().connect(now));
+    }
+}
+
+void WindowCommandActions::refresh()
+{
+    const auto focused = hooks_.focused();
+    std::vector<std::string> titles;
+    for (auto& [command, action] : actions_) {
+        action->set_enabled(isMenuCommandEnabled(command, focused));
+        titles.push_back(menuCommandTitle(command, focused));
+    }
+    if (titles != titles_) {
+        titles_ = std::move(titles);
+        hooks_.titlesChanged();
+    }
+}
+
+} // namespace tolm::app
