@@ -8,7 +8,17 @@
 namespace tolm::scenario {
 namespace {
 
-using ReadingJourney = Scenario;
+class ReadingJourney : public Scenario {
+protected:
+    // `file` is the window's document and its page is on screen (each
+    // document's heading is its name).
+    bool shows(const std::filesystem::path& file)
+    {
+        const auto& document = session().document.get();
+        return document && document->url == file && pageReady() &&
+               pageText("document.querySelector('h1').textContent") == file.stem().string();
+    }
+};
 
 // A folder of three documents; the guide links to the notes.
 std::filesystem::path writeProject(const test::TemporaryFolder& files)
@@ -32,32 +42,18 @@ TEST_F(ReadingJourney, OpenAFolderFilterOpenFollowALinkComeBackAndFind)
     filter->set_text("note");
     ASSERT_TRUE(waitFor([&] { return sidebarRow("Notes.md") != nullptr && sidebarRow("Zeta.md") == nullptr; }));
     ASSERT_TRUE(clickSidebarRow("Notes.md"));
-    ASSERT_TRUE(waitFor([&] {
-        const auto& document = session().document.get();
-        return document && document->url == project / "Notes.md" && pageReady();
-    }, 60s));
+    ASSERT_TRUE(waitFor([&] { return shows(project / "Notes.md"); }, 60s));
 
     filter->set_text("");
     ASSERT_TRUE(waitFor([&] { return sidebarRow("Guide.md") != nullptr; }));
     ASSERT_TRUE(clickSidebarRow("Guide.md"));
-    ASSERT_TRUE(waitFor([&] {
-        const auto& document = session().document.get();
-        return document && document->url == project / "Guide.md" && pageReady();
-    }, 60s));
-    ASSERT_TRUE(waitFor([&] { return pageText("document.querySelector('h1').textContent") == "Guide"; }, 60s));
+    ASSERT_TRUE(waitFor([&] { return shows(project / "Guide.md"); }, 60s));
 
     // A click on the link in the page, then Back.
     pageText("document.querySelector('a[href=\"Notes.md\"]').click(); ''");
-    ASSERT_TRUE(waitFor([&] {
-        const auto& document = session().document.get();
-        return document && document->url == project / "Notes.md" && pageReady();
-    }, 60s));
+    ASSERT_TRUE(waitFor([&] { return shows(project / "Notes.md"); }, 60s));
     ASSERT_TRUE(press("<Control>bracketleft"));
-    ASSERT_TRUE(waitFor([&] {
-        const auto& document = session().document.get();
-        return document && document->url == project / "Guide.md" && pageReady();
-    }, 60s));
-    ASSERT_TRUE(waitFor([&] { return pageText("document.querySelector('h1').textContent") == "Guide"; }, 60s));
+    ASSERT_TRUE(waitFor([&] { return shows(project / "Guide.md"); }, 60s));
 
     // Find counts the matches on the page.
     ASSERT_TRUE(press("<Control>f"));
