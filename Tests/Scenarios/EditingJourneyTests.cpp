@@ -54,8 +54,8 @@ TEST_F(EditingJourney, OutsideChangeWhileCleanReloadsThePage)
     const auto file = files.write("Doc.md", "# Before\n\nText.\n");
     openDocument(file);
     rewrite(file, "# After\n\nText.\n");
-    ASSERT_TRUE(waitFor([&] { return pageReady() && pageText("document.querySelector('h1').textContent") == "After"; },
-                        60s));
+    ASSERT_TRUE(
+        waitFor([&] { return pageReady() && pageText("document.querySelector('h1').textContent") == "After"; }, 60s));
     EXPECT_NE(test::findLabel(window(), "Reloaded Doc.md from disk."), nullptr);
 }
 
@@ -123,7 +123,7 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConflictJourney,
                          ::testing::Values(ConflictAnswer{"ReloadFromDisk", "Reload from Disk", false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Closing a window with unsaved edits, answered each way.
 struct CloseAnswer {
@@ -155,7 +155,7 @@ TEST_P(CloseJourney, ClosingWithUnsavedEditsAsksFirst)
 INSTANTIATE_TEST_SUITE_P(Answers, CloseJourney,
                          ::testing::Values(CloseAnswer{"save", true, true}, CloseAnswer{"discard", true, false},
                                            CloseAnswer{"cancel", false, false}),
-                         [](const auto& info) { return std::string(info.param.response); });
+                         [](const auto& row) { return std::string(row.param.response); });
 
 } // namespace
 } // namespace tolm::scenario

@@ -7,6 +7,7 @@ namespace {
 
 // Each export from the File menu, into a file the user names.
 struct Export {
+    const char* format;
     const char* action;
     const char* name;
     const char* begins;
@@ -28,9 +29,10 @@ TEST_P(ExportJourney, ExportsTheShownDocumentToTheChosenFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExportJourney,
-                         ::testing::Values(Export{"win.export-html", "Report.html", "<!DOCTYPE html>", "Quarterly Report"},
-                                           Export{"win.export-pdf", "Report.pdf", "%PDF-", "%%EOF"}),
-                         [](const auto& info) { return std::string(info.param.name).substr(std::string(info.param.name).find('.') + 1); });
+                         ::testing::Values(Export{"HTML", "win.export-html", "Report.html", "<!DOCTYPE html>",
+                                                  "Quarterly Report"},
+                                           Export{"PDF", "win.export-pdf", "Report.pdf", "%PDF-", "%%EOF"}),
+                         [](const auto& row) { return std::string(row.param.format); });
 
 } // namespace
 } // namespace tolm::scenario

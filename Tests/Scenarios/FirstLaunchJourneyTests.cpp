@@ -34,15 +34,16 @@ protected:
     void SetUp() override
     {
         toplevels_ = gtk_window_get_toplevels();
-        g_signal_connect(toplevels_, "items-changed", G_CALLBACK(+[](GListModel* list, guint position, guint,
-                                                                      guint added, FirstLaunchJourney* self) {
-                             for (guint i = position; i < position + added; ++i) {
-                                 auto* made = static_cast<GtkWidget*>(g_list_model_get_item(list, i));
-                                 g_signal_connect(made, "map", G_CALLBACK(sheetMapped), self);
-                                 g_object_unref(made);
-                             }
-                         }),
-                         this);
+        g_signal_connect(
+            toplevels_, "items-changed",
+            G_CALLBACK(+[](GListModel* list, guint position, guint, guint added, FirstLaunchJourney* self) {
+                for (guint i = position; i < position + added; ++i) {
+                    auto* made = static_cast<GtkWidget*>(g_list_model_get_item(list, i));
+                    g_signal_connect(made, "map", G_CALLBACK(sheetMapped), self);
+                    g_object_unref(made);
+                }
+            }),
+            this);
         launch({"-TolmMarkdownUITest"});
     }
 

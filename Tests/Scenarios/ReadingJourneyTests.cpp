@@ -58,7 +58,8 @@ TEST_F(ReadingJourney, OpenAFolderFilterOpenFollowALinkComeBackAndFind)
     // Find counts the matches on the page.
     ASSERT_TRUE(press("<Control>f"));
     auto* field = test::findByName<Gtk::Editable>(window(), "document-find");
-    ASSERT_TRUE(waitFor([&] { return field != nullptr || (field = test::findByName<Gtk::Editable>(window(), "document-find")); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return field != nullptr || (field = test::findByName<Gtk::Editable>(window(), "document-find")); }));
     field->set_text("guide");
     EXPECT_TRUE(waitFor([&] { return session().renderedFindCount.get() == 2; }));
     ASSERT_TRUE(press("<Control>g"));

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RecentRecoveryJourney,
                          ::testing::Values(RecoveryAnswer{"cancel", true, false},
                                            RecoveryAnswer{"remove", false, false},
                                            RecoveryAnswer{"recover", false, true}),
-                         [](const auto& info) { return std::string(info.param.response); });
+                         [](const auto& row) { return std::string(row.param.response); });
 
 } // namespace
 } // namespace tolm::scenario

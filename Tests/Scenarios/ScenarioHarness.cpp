@@ -112,8 +112,8 @@ bool Scenario::chooseMenuItem(const std::string& detailedAction)
 {
     const auto dot = detailedAction.find('.');
     const std::string action = detailedAction.substr(dot + 1);
-    Glib::RefPtr<Gio::Action> found = detailedAction.starts_with("win.") ? window_->lookup_action(action)
-                                                                          : app_->application().lookup_action(action);
+    Glib::RefPtr<Gio::Action> found =
+        detailedAction.starts_with("win.") ? window_->lookup_action(action) : app_->application().lookup_action(action);
     if (!found || !found->get_enabled()) {
         return false;
     }
@@ -262,10 +262,12 @@ void Scenario::openFolder(const std::filesystem::path& folder)
 void Scenario::openDocument(const std::filesystem::path& file)
 {
     session().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
-    ASSERT_TRUE(waitFor([&] {
-        const auto& document = session().document.get();
-        return document && document->url == file && pageReady();
-    }, 60s));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto& document = session().document.get();
+            return document && document->url == file && pageReady();
+        },
+        60s));
 }
 
 bool Scenario::pageReady()

@@ -8,7 +8,8 @@ namespace tolm::app {
 
 WindowCommandActions::WindowCommandActions(Gtk::ApplicationWindow& window, session::WorkspaceSession& session,
                                            Hooks hooks)
-    : session_(session), hooks_(std::move(hooks))
+    : session_(session)
+    , hooks_(std::move(hooks))
 {
     for (const auto& info : menuCommands()) {
         if (info.scope != CommandScope::window) {
