@@ -50,7 +50,7 @@ TEST_F(ReadingJourney, OpenAFolderFilterOpenFollowALinkComeBackAndFind)
     ASSERT_TRUE(waitFor([&] { return shows(project / "Guide.md"); }, 60s));
 
     // A click on the link in the page, then Back.
-    pageText("document.querySelector('a[href=\"Notes.md\"]').click(); ''");
+    pageText("document.querySelector('a').click(); ''");
     ASSERT_TRUE(waitFor([&] { return shows(project / "Notes.md"); }, 60s));
     ASSERT_TRUE(press("<Control>bracketleft"));
     ASSERT_TRUE(waitFor([&] { return shows(project / "Guide.md"); }, 60s));
