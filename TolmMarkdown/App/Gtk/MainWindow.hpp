@@ -10,6 +10,7 @@
 #include "Reader/Gtk/ExportSavePanel.hpp"
 #include "Session/ExportCommands.hpp"
 
+#include <giomm/menumodel.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
@@ -65,6 +66,8 @@ public:
         std::function<void()> openSettings;
         // The window's commands changed their state or titles.
         std::function<void()> commandsChanged;
+        // The application's menus, shown by the title bar's primary menu button.
+        Glib::RefPtr<Gio::MenuModel> menu;
     };
 
     MainWindow(services::AppServices& services, WindowSharedParts parts, services::AppDelegate& delegate,
@@ -98,6 +101,7 @@ private:
     void followFilePanel();
     void followOutline();
     void followReadingView();
+    void followDocumentForTitle();
 
     services::AppDelegate& delegate_;
     ApplicationHooks hooks_;
@@ -115,7 +119,7 @@ private:
     ScreenActions screenActions_{host_->commands()};
     std::unique_ptr<reader::ReaderScreen> readerScreen_;
     Gtk::Box outlineColumn_;
-    reader::ExportSavePanel exportPanels_;
+    reader::ExportSavePanel exportPanels_{GTK_WINDOW(gobj())};
     session::ExportCommands exports_;
     UpdateBannerSlot* updateBanner_ = nullptr;
     FileDropOverlay* dropOverlay_ = nullptr;
