@@ -74,6 +74,9 @@ WebKitWebContext* readingWebContext()
 {
     static WebKitWebContext* const context = [] {
         WebKitWebContext* created = webkit_web_context_new();
+        // One page at a time and no history: the browser models keep every
+        // page left behind, and the web process grew with each document.
+        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         webkit_web_context_register_uri_scheme(created, std::string(kAssetScheme).c_str(), startRequest, nullptr,
                                                nullptr);
         return created;
