@@ -8,7 +8,7 @@ namespace {
 
 // Evaluated in the page's own world, where the diagram library lives; a
 // frame is the engine's, so "still" means drawn as well as laid out.
-constexpr char kWaitUntilStill[] = R"(
+constexpr char kWaitUntilStill[] = R"js(
 await document.fonts.ready;
 let changed = false;
 const observer = new MutationObserver(() => { changed = true; });
@@ -27,7 +27,7 @@ while (quiet < 3) {
 }
 observer.disconnect();
 return true;
-)";
+)js";
 
 void print(const char* event)
 {
