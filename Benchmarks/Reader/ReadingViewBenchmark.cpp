@@ -192,7 +192,7 @@ void documentSwitches(const std::string& name, const Page& first, const Page& se
     getloadavg(&load, 1);
     std::cout << "Document switch, " << name << " (medians of 21 interleaved rounds, load " << load
               << "): reading view " << median(reading) << " ms, bare view " << median(bare) << " ms, ratio "
-              << median(reading) / median(bare) << "\n";
+              << median(reading) / median(bare) << std::endl;
 }
 
 // The resident memory of this process and every process under it, in MB.
@@ -214,11 +214,12 @@ double treeMegabytes(pid_t pid)
 
 // A hundred different 30 KB documents, each shown until drawn; the tree's
 // memory after the first and after the last, once WebKit has had a moment
-// to collect what the earlier pages left.
+// to release what the earlier pages left.
 void memoryAfterDocuments(const std::string& document)
 {
     const auto settle = [] {
-        const auto until = Clock::now() + std::chrono::seconds(3);
+        // Longer than two of the engine's memory checks (every 5 s).
+        const auto until = Clock::now() + std::chrono::seconds(12);
         while (Clock::now() < until) {
             g_main_context_iteration(nullptr, FALSE);
             g_usleep(10000);
@@ -243,7 +244,7 @@ void memoryAfterDocuments(const std::string& document)
     const double hundredth = treeMegabytes(getpid());
     std::cout << "Memory of the process tree (resident): after 1 document " << static_cast<int>(first)
               << " MB, after 100 documents " << static_cast<int>(hundredth) << " MB, ratio " << hundredth / first
-              << "\n";
+              << std::endl;
 }
 
 // Evaluates `script` in the reading page and waits for its answer; true when it was the boolean true.
