@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 
 #include <algorithm>
 #include <chrono>
@@ -255,6 +256,8 @@ int main(int argc, char** argv)
         std::cerr << "no display\n";
         return 1;
     }
+    // The reading view uses gtkmm's wrappers of GTK objects.
+    Gtk::init_gtkmm_internals();
     setup = new Setup;
     setup->root = argv[1];
     const std::string document = bench::readInputFile(setup->root / "document.md");
