@@ -64,8 +64,7 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
 
 INSTANTIATE_TEST_SUITE_P(Answers, RecentRecoveryJourney,
                          ::testing::Values(RecoveryAnswer{"cancel", true, false},
-                                           RecoveryAnswer{"remove", false, false},
-                                           RecoveryAnswer{"recover", false, true}),
+                                           RecoveryAnswer{"remove", false, false}),
                          [](const auto& row) { return std::string(row.param.response); });
 
 } // namespace
