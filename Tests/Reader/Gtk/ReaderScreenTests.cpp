@@ -2,7 +2,7 @@
 
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
-#include "Session/DocumentCounts.hpp"
+#include "SourceEditor/DocumentCounts.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/PageScriptEvaluation.hpp"
 
@@ -54,7 +54,7 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_EQ(viewChanges, 1);
     EXPECT_TRUE(until([&] { return shows("reader-surface") && shows("source-measure"); }));
     EXPECT_EQ(find<Gtk::Label>("source-measure")->get_text().raw(),
-              session::wordAndCharacterCountText("# Title\n\nOne two three.\n"));
+              editor::DocumentCounts::text("# Title\n\nOne two three.\n"));
 
     session().focusMode.set(true);
     EXPECT_TRUE(until([&] { return !shows("source-measure"); }));
