@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -236,6 +237,9 @@ int main(int argc, char** argv)
         std::cerr << "no display\n";
         return 1;
     }
+    // The reading view follows a GTK setting through gtkmm, whose wrappers
+    // must be registered first.
+    Gtk::init_gtkmm_internals();
     views = new Views;
     views->root = argv[1];
     const std::string document = bench::readInputFile(views->root / "document.md");
