@@ -55,9 +55,10 @@ protected:
     }
 
     // Shows `markdown` as a new generation and waits until the page is ready.
-    ReadingPageRequest show(const std::string& markdown)
+    ReadingPageRequest show(const std::string& markdown) { return show(requestFor(markdown)); }
+
+    ReadingPageRequest show(ReadingPageRequest request)
     {
-        ReadingPageRequest request = requestFor(markdown);
         if (!shared->view) {
             // Made with its first page, as a window makes it.
             shared->view = std::make_unique<ReadingWebView>(shared->environment, request);
@@ -209,9 +210,7 @@ TEST_F(ReadingWebViewTest, LibrariesThatArriveAfterThePagesOwnScriptTypesetWhenT
             request.html.erase(at, tag.size());
         }
     }
-    shared->view->update(request);
-    ASSERT_TRUE(runMainLoopUntil(
-        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
+    show(request);
     EXPECT_EQ(evaluate("document.querySelectorAll('.hljs, .math math, .mermaid svg').length"), ScriptResult{0.0});
 
     std::string load;
@@ -232,11 +231,13 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
     for (int diagram = 0; diagram < kDiagrams; ++diagram) {
         const std::string n = std::to_string(diagram);
         markdown += "```mermaid\ngraph TD; A" + n + "-->B" + n + "; B" + n + "-->C" + n + ";\n```\n\n";
-        for (int paragraph = 0; paragraph < 6; ++paragraph) {
+        // Enough blocks that the page lays out only those near the view.
+        for (int paragraph = 0; paragraph < 40; ++paragraph) {
             markdown += "A paragraph between diagrams, long enough to need its own lines on the page.\n\n";
         }
     }
     show(markdown);
+    EXPECT_EQ(evaluate("document.documentElement.classList.contains('long-page')"), ScriptResult{true});
     evaluate("window.scrollTo(0, document.documentElement.scrollHeight); 0");
     ASSERT_TRUE(pageHolds("Array.from(document.querySelectorAll('.mermaid')).pop().classList.contains('rendered')"));
     const ScriptResult drawn = evaluate("document.querySelectorAll('.mermaid.rendered').length");
