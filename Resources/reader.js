@@ -35,21 +35,6 @@
     return block;
   }
 
-  // On a long page what lies inside a block far from the view has no place
-  // until that block is laid out: laid out on purpose while the page goes there.
-  let laidOutBlock = null;
-
-  function layOutBlockOf(element) {
-    if (laidOutBlock) {
-      laidOutBlock.style.contentVisibility = "";
-      laidOutBlock = null;
-    }
-    if (root.classList.contains("long-page") && article && article.contains(element)) {
-      laidOutBlock = blockOf(element);
-      laidOutBlock.style.contentVisibility = "visible";
-    }
-  }
-
   // Style
 
   window.tolmmarkdownSetStyle = function (size, width, lineHeight, motionReduced, typeface) {
@@ -103,7 +88,6 @@
     }
     // Right after a load the page jumps: there is nothing to animate from.
     const smooth = !afterLoad && !reduceMotion();
-    layOutBlockOf(target);
     target.scrollIntoView({ behavior: smooth ? "smooth" : "auto", block: "start" });
     if (!target.matches("h1, h2, h3, h4, h5, h6")) {
       chosen = null;
@@ -300,7 +284,6 @@
     const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
     if (current) {
       current.classList.add("current");
-      layOutBlockOf(current);
       current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
     }
     return marks.length;
@@ -312,16 +295,7 @@
     if (which === "selection") {
       return String(window.getSelection() || "");
     }
-    if (!article) {
-      return "";
-    }
-    // The text of blocks that are not laid out is not shown text: all of them
-    // are laid out for this once.
-    const contained = root.classList.contains("long-page");
-    root.classList.remove("long-page");
-    const text = article.innerText;
-    root.classList.toggle("long-page", contained);
-    return text;
+    return article ? article.innerText : "";
   };
 
   function addCopyButtons() {
@@ -338,65 +312,6 @@
       code.parentNode.insertBefore(button, code);
     }
   }
-
-  // Long pages: the blocks far from the view are not laid out (each stands in
-  // at an estimated height until it comes near), so that a change of type or a
-  // drawn diagram lays out a few screens, not the whole page. The estimates are
-  // in em of the page's type, so they follow its size.
-
-  const LONG_PAGE = 1500;    // top-level blocks
-
-  function estimatedHeight(block, charactersPerLine, lineHeight) {
-    const text = block.textContent;
-    const lines = (count) => Math.max(count, 1);
-    switch (block.tagName) {
-      case "H1":
-        return 2 * 1.25 * lines(Math.ceil(text.length / (charactersPerLine / 2)));
-      case "H2":
-      case "H3":
-        return 1.5 * 1.25 * lines(Math.ceil(text.length / (charactersPerLine / 1.5))) + 0.3;
-      case "PRE":
-        return lines(text.split("\n").length - 1) * 1.5 * 0.88 + 2;
-      case "TABLE":
-        return block.querySelectorAll("tr").length * 2.4;
-      case "IMG":
-      case "FIGURE":
-        return 12;
-      default:
-        break;
-    }
-    if (block.classList.contains("mermaid")) {
-      return 16;
-    }
-    if (block.classList.contains("table-scroll")) {
-      return block.querySelectorAll("tr").length * 2.4;
-    }
-    if (block.classList.contains("code-block")) {
-      return lines(text.split("\n").length - 1) * 1.5 * 0.88 + 2;
-    }
-    const items = block.tagName === "UL" || block.tagName === "OL" ? block.querySelectorAll("li").length : 0;
-    return (lines(Math.ceil(text.length / charactersPerLine)) + items) * lineHeight;
-  }
-
-  function containLongPage() {
-    if (!article || article.childElementCount < LONG_PAGE) {
-      return;
-    }
-    // From the page's settings, not from its layout: asking for the layout
-    // here would lay out the whole page, which is what this avoids.
-    const setting = (name, fallback) => parseFloat(root.style.getPropertyValue(name)) || fallback;
-    const size = setting("--reading-size", 17);
-    const column = Math.min(setting("--reading-width", 760), window.innerWidth) - 64;
-    const charactersPerLine = Math.max(column / (0.5 * size), 20);
-    const lineHeight = setting("--line-height", 1.6);
-    for (const block of article.children) {
-      const height = estimatedHeight(block, charactersPerLine, lineHeight);
-      block.style.containIntrinsicSize = "auto " + height.toFixed(1) + "em";
-    }
-    root.classList.add("long-page");
-  }
-
-  containLongPage();
 
   // Typesetting: code colouring, math and diagrams.
   //
@@ -497,8 +412,8 @@
     pump(Infinity);
   }
 
-  // Watched by the article's blocks that hold them: a long page leaves its
-  // blocks far from the view unlaid, and what is inside those has no place yet.
+  // Watched by the article's blocks that hold them: one observed box for
+  // each block, however many formulas it holds.
   const nearView = window.IntersectionObserver ? new IntersectionObserver(function (entries) {
     let found = false;
     for (const entry of entries) {

@@ -231,13 +231,11 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
     for (int diagram = 0; diagram < kDiagrams; ++diagram) {
         const std::string n = std::to_string(diagram);
         markdown += "```mermaid\ngraph TD; A" + n + "-->B" + n + "; B" + n + "-->C" + n + ";\n```\n\n";
-        // Enough blocks that the page lays out only those near the view.
-        for (int paragraph = 0; paragraph < 40; ++paragraph) {
+        for (int paragraph = 0; paragraph < 6; ++paragraph) {
             markdown += "A paragraph between diagrams, long enough to need its own lines on the page.\n\n";
         }
     }
     show(markdown);
-    EXPECT_EQ(evaluate("document.documentElement.classList.contains('long-page')"), ScriptResult{true});
     evaluate("window.scrollTo(0, document.documentElement.scrollHeight); 0");
     ASSERT_TRUE(pageHolds("Array.from(document.querySelectorAll('.mermaid')).pop().classList.contains('rendered')"));
     const ScriptResult drawn = evaluate("document.querySelectorAll('.mermaid.rendered').length");
@@ -245,35 +243,6 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
     EXPECT_LT(std::get<double>(drawn), kDiagrams / 2) << "the view's diagrams came first";
     // The rest follow.
     EXPECT_TRUE(pageHolds("document.querySelectorAll('.mermaid.rendered').length === " + std::to_string(kDiagrams)));
-}
-
-TEST_F(ReadingWebViewTest, ALongPageFindsCopiesAndGoesToHeadingsFarFromTheView)
-{
-    // Long enough that blocks far from the view are left unlaid.
-    std::string markdown = "# Long\n\n";
-    for (int part = 0; part < 40; ++part) {
-        markdown += "## Part " + std::to_string(part) + "\n\n";
-        for (int paragraph = 0; paragraph < 50; ++paragraph) {
-            markdown += "Paragraph " + std::to_string(paragraph) + " of part " + std::to_string(part) + ".\n\n";
-        }
-    }
-    markdown += "The zebra at the end.\n";
-    show(markdown);
-    ASSERT_EQ(evaluate("document.documentElement.classList.contains('long-page')"), ScriptResult{true});
-
-    EXPECT_EQ(evaluate("window.tolmmarkdownFind('zebra', 0)"), ScriptResult{1.0});
-    EXPECT_TRUE(pageHolds("(() => { const box = document.querySelector('mark.tolm-find.current').getBoundingClientRect();"
-                          " return box.top >= 0 && box.bottom <= window.innerHeight; })()"));
-    evaluate("window.tolmmarkdownFind('', 0)");
-
-    const ScriptResult text = evaluate("window.tolmmarkdownPlainText('page')");
-    ASSERT_TRUE(std::holds_alternative<std::string>(text));
-    for (const char* far : {"Paragraph 7 of part 20.", "The zebra at the end."}) {
-        EXPECT_NE(std::get<std::string>(text).find(far), std::string::npos) << far;
-    }
-
-    evaluate("window.scrollTo(0, 0); window.tolmmarkdownScrollTo('part-20', true); 0");
-    EXPECT_TRUE(pageHolds("Math.abs(document.getElementById('part-20').getBoundingClientRect().top - 24) < 2"));
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
