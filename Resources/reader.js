@@ -356,6 +356,8 @@
   let next = 0;
   const nearJobs = new Set();
   let pumpTimer = 0;
+  // Every job whose library is here is done: diagrams far from the view may go.
+  let caughtUp = false;
 
   function runJob(job) {
     job.done = true;
@@ -372,6 +374,12 @@
         runJob(job);
       }
     }
+    // A diagram being drawn measures its text many times over: work between
+    // those measurements would make each of them lay out the page again.
+    if (drawing && budget !== Infinity) {
+      return;
+    }
+    caughtUp = false;
     let waiting = false;
     for (let k = next; k < jobs.length; k += 1) {
       const job = jobs[k];
@@ -398,6 +406,8 @@
       jobs.length = 0;
       next = 0;
     }
+    caughtUp = true;
+    drawDiagrams();
   }
 
   function schedulePump() {
@@ -562,7 +572,7 @@
       });
       mermaidReady = true;
     }
-    for (let job = nextDiagram(); job; job = nextDiagram()) {
+    for (let job = nextDiagram(); job && (job.near || caughtUp); job = nextDiagram()) {
       // One diagram per task: the native side's calls and the reader's
       // scrolling are served between them.
       await new Promise((resolve) => window.setTimeout(resolve, 0));
@@ -590,6 +600,10 @@
     }
     insertDrawn();
     drawing = false;
+    // Stopped at a diagram far from the view while other typesetting waits.
+    if (!caughtUp) {
+      schedulePump();
+    }
   }
 
   for (const diagram of document.querySelectorAll("#content .mermaid")) {

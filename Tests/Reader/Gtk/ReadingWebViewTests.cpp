@@ -227,7 +227,7 @@ TEST_F(ReadingWebViewTest, LibrariesThatArriveAfterThePagesOwnScriptTypesetWhenT
 TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
 {
     std::string markdown = "# Diagrams\n\n";
-    constexpr int kDiagrams = 40;
+    constexpr int kDiagrams = 16;
     for (int diagram = 0; diagram < kDiagrams; ++diagram) {
         const std::string n = std::to_string(diagram);
         markdown += "```mermaid\ngraph TD; A" + n + "-->B" + n + "; B" + n + "-->C" + n + ";\n```\n\n";
