@@ -81,7 +81,7 @@ TEST(StyleRunIndex, EditsMoveTheRunsAndMergeEqualNeighbours)
         std::string before;
         Edit edit;
         std::int64_t from;
-        std::int64_t to;  // the length inserted, for an insertion
+        std::int64_t to; // the length inserted, for an insertion
         std::string replacement;
         std::string after;
     } const cases[] = {

@@ -9,7 +9,8 @@ namespace {
 std::size_t runAfter(const std::vector<StyleRun>& runs, std::int64_t offset)
 {
     return static_cast<std::size_t>(
-        std::upper_bound(runs.begin(), runs.end(), offset, [](std::int64_t at, const StyleRun& run) { return at < run.end; }) -
+        std::upper_bound(runs.begin(), runs.end(), offset,
+                         [](std::int64_t at, const StyleRun& run) { return at < run.end; }) -
         runs.begin());
 }
 
