@@ -198,9 +198,12 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
         {0ms, 0ms});
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
-    test::runMainLoopFor(500ms);
-    EXPECT_EQ(answers, 1);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
+    // The page's late replies come before those of a later export, which
+    // waits for the same page.
+    const auto next = exportNow(false);
+    ASSERT_TRUE(next && *next);
+    EXPECT_EQ(answers, 1);
 }
 
 TEST_F(ArticlePDFExporterTest, ThePrintDialogIsShownForThePagesWindowWithoutANestedLoop)
