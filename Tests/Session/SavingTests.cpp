@@ -96,7 +96,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     }
     ASSERT_TRUE(session().alert.get());
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
-    EXPECT_EQ(session().alert.get()->message, "The document is still open. Permission denied");
+    EXPECT_EQ(session().alert.get()->message, "The document is still open. Permission denied.");
     EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
     EXPECT_EQ(test::fileContents(file), "# Notes\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
