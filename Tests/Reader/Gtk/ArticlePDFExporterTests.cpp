@@ -199,10 +199,10 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
-    // The page's late replies come before those of a later export, which
-    // waits for the same page.
-    const auto next = exportNow(false);
-    ASSERT_TRUE(next && *next);
+    // The page answers scripts in order: the export's late replies come
+    // before the answer to one evaluated now.
+    const auto marker = test::evaluateInPage(view->webView(), "'after'", 30s);
+    ASSERT_TRUE(std::holds_alternative<std::string>(marker));
     EXPECT_EQ(answers, 1);
 }
 
