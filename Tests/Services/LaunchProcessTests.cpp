@@ -177,7 +177,7 @@ TEST_F(LaunchProcessTests, ASecondLaunchHandsItsItemsToTheRunningInstance)
 TEST(DesktopFile, RegistersMarkdownFilesAndTheLinkScheme)
 {
     GKeyFile* file = g_key_file_new();
-    ASSERT_TRUE(g_key_file_load_from_file(file, TOLM_TEST_RESOURCE_DIR "/tolm-markdown.desktop", G_KEY_FILE_NONE,
+    ASSERT_TRUE(g_key_file_load_from_file(file, TOLM_TEST_RESOURCE_DIR "/app.tolmmarkdown.desktop", G_KEY_FILE_NONE,
                                           nullptr));
     gsize count = 0;
     char** types = g_key_file_get_string_list(file, "Desktop Entry", "MimeType", &count, nullptr);

@@ -239,7 +239,7 @@ TEST_F(DocumentOpening, ErrorTexts)
               (UserFacingError{"File is too large", "big.md is 2.5 MB. Tolm Markdown previews documents up to 2 MB.",
                                std::nullopt, false, false, false}));
     EXPECT_EQ(error(rendering::DocumentLoadError::unreadable("Input/output error")),
-              (UserFacingError{"Can't read file", "Input/output error", url, true, false, false}));
+              (UserFacingError{"Can't read file", "Input/output error.", url, true, false, false}));
     EXPECT_EQ(error(rendering::DocumentLoadError::permissionDenied()),
               (UserFacingError{"Permission denied",
                                "Tolm Markdown cannot read big.md. Open the enclosing folder to grant access.", url,

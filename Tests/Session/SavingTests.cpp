@@ -96,7 +96,7 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     EXPECT_FALSE(result);
     ASSERT_TRUE(session().alert.get());
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
-    EXPECT_EQ(session().alert.get()->message, "The document is still open. File too large");
+    EXPECT_EQ(session().alert.get()->message, "The document is still open. File too large.");
     EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
     EXPECT_EQ(test::fileContents(file), "# Notes\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(files.path()), fs::directory_iterator()), 1);

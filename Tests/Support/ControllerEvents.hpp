@@ -31,6 +31,32 @@ inline bool pressKey(Gtk::Widget& widget, guint key)
     return handled;
 }
 
+// What pressing `key` with `modifiers` in `widget` does through its shortcut
+// controllers (its own and its class's, in GTK's order): the first shortcut
+// with that key runs. True when one ran.
+inline bool pressShortcut(Gtk::Widget& widget, guint key, GdkModifierType modifiers = GdkModifierType(0))
+{
+    GtkShortcutTrigger* pressed = gtk_keyval_trigger_new(key, modifiers);
+    bool ran = false;
+    forEachController(widget, [&](GObject* controller) {
+        if (ran || !GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+            return;
+        }
+        auto* shortcuts = G_LIST_MODEL(controller);
+        for (guint i = 0; i < g_list_model_get_n_items(shortcuts) && !ran; ++i) {
+            auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, i));
+            GtkShortcutTrigger* trigger = gtk_shortcut_get_trigger(shortcut);
+            if (trigger != nullptr && gtk_shortcut_trigger_equal(trigger, pressed)) {
+                ran = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut), GTK_SHORTCUT_ACTION_EXCLUSIVE,
+                                                   widget.gobj(), gtk_shortcut_get_arguments(shortcut));
+            }
+            g_object_unref(shortcut);
+        }
+    });
+    g_object_unref(pressed);
+    return ran;
+}
+
 // A click of mouse `button` on `widget`: its click gestures for that button
 // see a press and a release.
 inline void clickWith(Gtk::Widget& widget, guint button)

@@ -22,7 +22,7 @@ const std::vector<MenuCommandInfo>& menuCommands()
         {addFolder, "add-folder", win, "Add Folder…", {}},
         {removeFolder, "remove-folder", win, "Remove Folder", {}},
         {save, "save", win, "Save", {"<Control>s"}},
-        {revealInFinder, "reveal-in-file-manager", win, "Reveal in Finder", {}},
+        {revealInFinder, "reveal-in-file-manager", win, "Show in Files", {}},
         {copyFilePath, "copy-file-path", win, "Copy File Path", {}},
         {print, "print", win, "Print", {"<Control>p"}},
         {exportPDF, "export-pdf", win, "Export as PDF", {}},

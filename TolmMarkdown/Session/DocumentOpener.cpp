@@ -1,5 +1,6 @@
 #include "Session/DocumentOpener.hpp"
 
+#include "Platform/ErrorSentence.hpp"
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/PathHelpers.hpp"
@@ -303,7 +304,7 @@ UserFacingError DocumentOpener::userFacingError(const rendering::DocumentLoadErr
                 name + " is " + formattedByteCount(error.bytes) + ". Tolm Markdown previews documents up to 2 MB.",
                 std::nullopt, false, false, canGoBack};
     case Case::unreadable:
-        return {"Can't read file", error.message, url, true, false, canGoBack};
+        return {"Can't read file", platform::errorSentence(error.message), url, true, false, canGoBack};
     case Case::notFound:
         return {"File not found", name + " is no longer there.", std::nullopt, true, false, canGoBack};
     case Case::permissionDenied:
@@ -318,7 +319,7 @@ UserFacingError DocumentOpener::userFacingError(const rendering::DocumentLoadErr
         return {"Unsupported file", "Tolm Markdown opens .md, .markdown, and .mdown files.", std::nullopt, true,
                 false, false};
     }
-    return {"Can't open file", error.message, url, false, false, canGoBack};
+    return {"Can't open file", platform::errorSentence(error.message), url, false, false, canGoBack};
 }
 
 void DocumentOpener::copyFilePath(const Path& url)

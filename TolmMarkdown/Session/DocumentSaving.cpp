@@ -1,6 +1,7 @@
 #include "Session/DocumentSaving.hpp"
 
 #include "Platform/Date.hpp"
+#include "Platform/ErrorSentence.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/AtomicTextWrite.hpp"
@@ -25,7 +26,7 @@ bool DocumentSaving::save()
     {
         const auto ownWrite = s.documentWatching().pauseForOwnWrite();
         if (const auto saved = writeTextAtomically(written, document.url); !saved) {
-            s.alert.set(SessionAlert::make("Couldn't save", "The document is still open. " + saved.error().message()));
+            s.alert.set(SessionAlert::make("Couldn't save", "The document is still open. " + platform::errorSentence(saved.error().message())));
             s.services().usage.operationFailed("save", "failed", true);
             return false;
         }

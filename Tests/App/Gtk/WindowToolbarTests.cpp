@@ -1,14 +1,19 @@
 #include "App/Gtk/AppFixture.hpp"
 
 #include "App/Gtk/BreadcrumbBar.hpp"
+#include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/WindowFolders.hpp"
+#include "Support/ControllerEvents.hpp"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
 #include <gtkmm/scale.h>
 #include <gtkmm/togglebutton.h>
+
+#include <algorithm>
 
 namespace tolm::app {
 namespace {
@@ -214,11 +219,75 @@ TEST_F(WindowToolbarTest, TheAppearancePopoverWritesOnlyWhatTheUserMoves)
     EXPECT_DOUBLE_EQ(preferences().lineSpacing().get(), 1.6);
     EXPECT_EQ(preferences().readingType().get(), rendering::ReadingType::serif);
 
+    // Its tooltip is not drawn over its own open popover.
+    EXPECT_FALSE(button.get_has_tooltip());
+
     // Nothing is kept between showings.
     popover->popdown();
     EXPECT_TRUE(test::spinUntil([&] { return popover->get_child() == nullptr; }));
+    EXPECT_TRUE(button.get_has_tooltip());
+    EXPECT_EQ(button.get_tooltip_text(), "Reading Appearance");
     counted.disconnect();
     countedWidth.disconnect();
+}
+
+// The labels a popover menu shows, on every page of it.
+std::vector<std::string> shownLabels(Gtk::Widget& popover)
+{
+    std::vector<std::string> labels;
+    for (auto* widget : test::descendants(popover)) {
+        if (auto* label = dynamic_cast<Gtk::Label*>(widget)) {
+            labels.push_back(label->get_text());
+        }
+    }
+    return labels;
+}
+
+TEST_F(WindowToolbarTest, ThePrimaryMenuAtTheEndHoldsEveryMenuAndF10OpensIt)
+{
+    auto& window = openWindow();
+    // No menu bar under the title bar.
+    EXPECT_FALSE(window.get_show_menubar());
+    EXPECT_FALSE(app->application().get_menubar());
+
+    auto& button = dynamic_cast<Gtk::MenuButton&>(item(window, "primary-menu"));
+    EXPECT_EQ(button.get_menu_model(), app->commands().menu());
+    EXPECT_TRUE(button.get_primary());
+    EXPECT_EQ(button.get_icon_name(), "open-menu-symbolic");
+    // The last item at the trailing edge of the title bar.
+    auto& header = window.toolbar().headerBar();
+    const auto headerBounds = test::boundsIn(header, header);
+    ASSERT_TRUE(test::spinUntil([&] { return button.get_width() > 0; }));
+    for (const char* name : {"find", "reading-mode", "reading-appearance", "contents"}) {
+        EXPECT_LT(test::boundsIn(item(window, name), header).origin.x, test::boundsIn(button, header).origin.x) << name;
+    }
+    EXPECT_GT(test::boundsIn(button, header).origin.x, headerBounds.size.width / 2);
+
+    EXPECT_TRUE(test::pressShortcut(window, GDK_KEY_F10));
+    auto* popover = button.get_popover();
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return popover->get_mapped(); }));
+    const auto labels = shownLabels(*popover);
+    for (const char* menu : {"Tolm Markdown", "File", "Edit", "View", "Format", "Go", "Help"}) {
+        EXPECT_NE(std::find(labels.begin(), labels.end(), menu), labels.end()) << menu;
+    }
+    // A command of a menu, with its shortcut, on that menu's page.
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Show in Files"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Keyboard Shortcuts"), labels.end());
+    popover->popdown();
+}
+
+TEST_F(WindowToolbarTest, TheWindowTitleNamesTheDocumentAndMarksUnsavedEdits)
+{
+    auto& window = openWindow();
+    EXPECT_EQ(window.get_title(), "Tolm Markdown");
+    show(window, "README.md");
+    EXPECT_EQ(window.get_title(), "README.md \u2014 Tolm Markdown");
+    window.session().toggleEditing();
+    window.session().updateDraft("# Doc\n\nChanged.\n");
+    EXPECT_EQ(window.get_title(), "\u2022 README.md \u2014 Tolm Markdown");
+    window.session().save();
+    EXPECT_TRUE(test::spinUntil([&] { return window.get_title() == "README.md \u2014 Tolm Markdown"; }));
 }
 
 } // namespace

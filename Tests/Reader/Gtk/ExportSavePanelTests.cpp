@@ -6,6 +6,7 @@
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
+#include <gtkmm/window.h>
 
 #include <chrono>
 #include <optional>
@@ -25,13 +26,17 @@ struct Chosen {
 TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPages)
 {
     test::TemporaryFolder folder;
-    ExportSavePanel panels;
+    Gtk::Window parent;
+    ExportSavePanel panels(parent.gobj());
     std::optional<Chosen> chosen;
     panels.presentSavePanel({"Export as PDF", "application/pdf", "notes.pdf", folder.path(), true},
                             [&](const std::filesystem::path& path, bool dark) { chosen = Chosen{path, dark}; });
     GtkWidget* chooser = nullptr;
     ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Export as PDF");
+    // A sheet of the window it exports from.
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), parent.gobj());
+    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(chooser)));
     EXPECT_STREQ(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser)), "notes.pdf");
     EXPECT_STREQ(gtk_file_chooser_get_choice(GTK_FILE_CHOOSER(chooser), "dark-pages"), "false");
     gtk_file_chooser_set_choice(GTK_FILE_CHOOSER(chooser), "dark-pages", "true");
@@ -55,7 +60,8 @@ TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPag
 TEST(ExportSavePanelTest, ACancelledPanelChoosesNothing)
 {
     test::TemporaryFolder folder;
-    ExportSavePanel panels;
+    Gtk::Window parent;
+    ExportSavePanel panels(parent.gobj());
     bool called = false;
     panels.presentSavePanel({"Export as HTML", "text/html", "notes.html", folder.path(), false},
                             [&](const std::filesystem::path&, bool) { called = true; });

@@ -330,10 +330,10 @@ TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
         return menuLabels(view->contextMenu().get_menu_model()->gobj());
     };
     using Labels = std::vector<std::string>;
-    EXPECT_EQ(rightClick(*row("sidebar.file.w.top.md")), (Labels{"Open", "Reveal in Finder", "Copy Path"}));
-    EXPECT_EQ(rightClick(*row("sidebar.folder.w.notes")), (Labels{"Reveal in Finder", "Copy Path"}));
+    EXPECT_EQ(rightClick(*row("sidebar.file.w.top.md")), (Labels{"Open", "Show in Files", "Copy Path"}));
+    EXPECT_EQ(rightClick(*row("sidebar.folder.w.notes")), (Labels{"Show in Files", "Copy Path"}));
     EXPECT_EQ(rightClick(*findByName(*view, "sidebar-title")->get_parent()),
-              (Labels{"Reveal in Finder", "Copy Path", "Remove from Sidebar"}));
+              (Labels{"Show in Files", "Copy Path", "Remove from Sidebar"}));
     view->activate_action("sidebar.copy-path", Glib::Variant<Glib::ustring>::create((root / "top.md").string()));
     EXPECT_EQ(clipboard.text, (root / "top.md").string());
 

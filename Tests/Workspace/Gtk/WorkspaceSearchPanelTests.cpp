@@ -134,5 +134,24 @@ TEST_F(WorkspaceSearchPanelTest, EscapeClosesAndReopeningKeepsTheQuery)
     EXPECT_EQ(status(), "1 results");
 }
 
+TEST_F(WorkspaceSearchPanelTest, OneCloseControlInItsTitleBarBesidesEscape)
+{
+    // The window's own title bar is the panel's header, so no second close
+    // control of the window manager's; and no "Close" button below.
+    auto* titleBar = panel->get_titlebar();
+    ASSERT_NE(titleBar, nullptr);
+    auto* close = test::findByName<Gtk::Button>(*titleBar, "workspace-search-close");
+    ASSERT_NE(close, nullptr);
+    int closeButtons = 0;
+    for (auto* widget : test::descendants(*panel)) {
+        auto* button = dynamic_cast<Gtk::Button*>(widget);
+        closeButtons += button != nullptr && (button == close || button->get_label() == "Close");
+    }
+    EXPECT_EQ(closeButtons, 1);
+    g_signal_emit_by_name(close->gobj(), "clicked");
+    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    EXPECT_FALSE(panel->get_visible());
+}
+
 } // namespace
 } // namespace tolm::workspace

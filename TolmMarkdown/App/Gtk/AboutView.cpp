@@ -38,13 +38,11 @@ AboutView::AboutView(const platform::BundleInfo& bundle) : Gtk::Box(Gtk::Orienta
     auto* version = line(aboutVersionLine(bundle), "dim-label");
     version->set_name("about.version");
     text->append(*version);
-    text->append(*line("Your Markdown, beautifully connected.", "dim-label"));
+    text->append(*line(kTagline, "dim-label"));
     card->append(*text);
     append(*card);
 
-    auto* privacy = line("Tolm Markdown reads Markdown on your Mac. It has no account and does not send your documents, "
-                         "file names, or searches.",
-                         "about-privacy");
+    auto* privacy = line(kPrivacy, "about-privacy");
     privacy->set_wrap(true);
     privacy->set_max_width_chars(1);
     privacy->set_hexpand(true);

@@ -13,6 +13,10 @@ public:
     // The whole width, its 24 px padding included.
     static constexpr int kWidth = 420;
     static constexpr int kPadding = 24;
+    // Also the About window's texts.
+    static constexpr const char* kTagline = "Your Markdown, beautifully connected.";
+    static constexpr const char* kPrivacy = "Tolm Markdown reads Markdown on your computer. It has no account and does "
+                                            "not send your documents, file names, or searches.";
 
     explicit AboutView(const platform::BundleInfo& bundle = platform::BundleInfo::main());
 };

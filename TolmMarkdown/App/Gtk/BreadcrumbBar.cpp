@@ -190,7 +190,7 @@ Gtk::Widget* BreadcrumbBar::fileMenu(const Segment& segment)
     menu->append_section(heading);
     auto commands = Gio::Menu::create();
     commands->append("Show Current File in Sidebar", "breadcrumb.show-current-file");
-    commands->append("Reveal in Finder", "breadcrumb.reveal-in-file-manager");
+    commands->append("Show in Files", "breadcrumb.reveal-in-file-manager");
     commands->append("Copy File Path", "breadcrumb.copy-file-path");
     menu->append_section(commands);
 

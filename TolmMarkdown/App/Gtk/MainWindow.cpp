@@ -9,6 +9,7 @@
 #include "App/Gtk/WindowToolbar.hpp"
 #include "App/MenuCommandState.hpp"
 #include "App/OutlineInspector.hpp"
+#include "App/WindowTitle.hpp"
 #include "Reader/ExportedHTMLPage.hpp"
 #include "Reader/Gtk/OutlinePanel.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
@@ -41,10 +42,10 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 {
     set_name("browser");
     set_default_size(kDefaultWidth, kDefaultHeight);
-    set_show_menubar(true);
 
     auto& session = host_->session();
-    toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences());
+    toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences(),
+                                               hooks_.menu);
     set_titlebar(toolbar_->headerBar());
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
@@ -92,6 +93,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     followFilePanel();
     followOutline();
     followReadingView();
+    followDocumentForTitle();
     connections_.push_back(signal_map().connect([this] { appeared(); }));
     connections_.push_back(signal_hide().connect([this] { host_->disappear(); }));
     connections_.push_back(property_is_active().signal_changed().connect([this] {
@@ -182,6 +184,15 @@ void MainWindow::followReadingView()
     };
     connections_.push_back(readerScreen_->signalReadingViewChanged().connect(follow));
     follow();
+}
+
+void MainWindow::followDocumentForTitle()
+{
+    const auto follow = [this](const std::optional<session::OpenDocument>& document) {
+        set_title(windowTitle(document));
+    };
+    connections_.push_back(host_->session().document.signalChanged().connect(follow));
+    follow(host_->session().document.get());
 }
 
 void MainWindow::appeared()

@@ -11,6 +11,7 @@
 #include "Reader/Gtk/ExportSavePanel.hpp"
 #include "Session/ExportCommands.hpp"
 
+#include <giomm/menumodel.h>
 #include <giomm/simpleaction.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
@@ -67,6 +68,8 @@ public:
         std::function<void()> openSettings;
         // The window's commands changed their state or titles.
         std::function<void()> commandsChanged;
+        // The application's menus, shown by the title bar's primary menu button.
+        Glib::RefPtr<Gio::MenuModel> menu;
     };
 
     MainWindow(services::AppServices& services, WindowSharedParts parts, services::AppDelegate& delegate,
@@ -104,6 +107,7 @@ private:
     void followFilePanel();
     void followOutline();
     void followReadingView();
+    void followDocumentForTitle();
 
     services::AppDelegate& delegate_;
     ApplicationHooks hooks_;
@@ -121,7 +125,7 @@ private:
     ScreenActions screenActions_{host_->commands()};
     std::unique_ptr<reader::ReaderScreen> readerScreen_;
     Gtk::Box outlineColumn_;
-    reader::ExportSavePanel exportPanels_;
+    reader::ExportSavePanel exportPanels_{GTK_WINDOW(gobj())};
     session::ExportCommands exports_;
     UpdateBannerSlot* updateBanner_ = nullptr;
     FileDropOverlay* dropOverlay_ = nullptr;

@@ -3,6 +3,8 @@
 #include "App/Gtk/AboutView.hpp"
 #include "App/Gtk/AboutWindow.hpp"
 #include "App/Gtk/MainWindow.hpp"
+#include "App/Gtk/KeyboardShortcutsWindow.hpp"
+#include "App/Gtk/SecondaryWindowKeys.hpp"
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/Gtk/WindowStyles.hpp"
 #include "Platform/BundleInfo.hpp"
@@ -62,6 +64,9 @@ TolmMarkdownApp::~TolmMarkdownApp()
     settingsAppearance_.reset();
     settings_.reset();
     about_.reset();
+    if (shortcuts_) {
+        gtk_window_destroy(shortcuts_.get());
+    }
     commands_.reset();
 }
 
@@ -97,8 +102,8 @@ void TolmMarkdownApp::startup()
             .settings = [this] { openSettings(); },
             .newWindow = [this] { openBrowserWindow().present(); },
             .quit = [this] { quit(); },
+            .keyboardShortcuts = [this] { openKeyboardShortcuts(); },
         });
-    application_->set_menubar(commands_->menuBar());
     application_->property_active_window().signal_changed().connect([this] { commands_->refresh(); });
 }
 
@@ -153,6 +158,7 @@ MainWindow& TolmMarkdownApp::openBrowserWindow()
                         commands_->refresh();
                     }
                 },
+            .menu = commands_ ? commands_->menu() : Glib::RefPtr<Gio::Menu>(),
         });
     MainWindow& made = *window;
     windows_.push_back(std::move(window));
@@ -183,15 +189,26 @@ FocusedWindow TolmMarkdownApp::focusedWindow()
     return focused;
 }
 
+MainWindow* TolmMarkdownApp::windowAskingForSecondary() const
+{
+    // The main window in front, else the one last in front: the windows of
+    // the application are listed as they were last focused.
+    for (auto* window : application_->get_windows()) {
+        if (auto* main = dynamic_cast<MainWindow*>(window); main != nullptr && main->get_visible()) {
+            return main;
+        }
+    }
+    return nullptr;
+}
+
 void TolmMarkdownApp::openAboutWindow()
 {
     if (!about_) {
         auto& shared = services();
         about_ = std::make_unique<AboutWindow>(shared.preferences(), shared.appearanceMonitor());
-        about_->set_hide_on_close(true);
-        application_->add_window(*about_);
+        application_->add_window(about_->window());
     }
-    about_->present();
+    about_->present(windowAskingForSecondary());
 }
 
 void TolmMarkdownApp::openSettings()
@@ -208,11 +225,30 @@ void TolmMarkdownApp::openSettings()
             },
             Gtk::make_managed<AboutView>(), scheduler_);
         settings_->set_hide_on_close(true);
+        addSecondaryWindowKeys(settings_->gobj());
         settingsAppearance_ = std::make_unique<services::WindowAppearance>(
             shared.preferences(), shared.appearanceMonitor(), *settings_->get_child());
         application_->add_window(*settings_);
     }
+    // A window of its own over the main window it came from; never modal.
+    auto* parent = windowAskingForSecondary();
+    gtk_window_set_transient_for(settings_->gobj(), parent != nullptr ? GTK_WINDOW(parent->gobj()) : nullptr);
     settings_->present();
+}
+
+void TolmMarkdownApp::openKeyboardShortcuts()
+{
+    if (shortcuts_) {
+        // Made again each time: its titles follow the focused window, as the menu's do.
+        gtk_window_destroy(shortcuts_.get());
+    }
+    shortcuts_ = platform::GObjectPtr<GtkWindow>::retained(
+        makeKeyboardShortcutsWindow(application_->gobj(), G_MENU_MODEL(commands_->menu()->gobj())));
+    auto* parent = windowAskingForSecondary();
+    gtk_window_set_transient_for(shortcuts_.get(), parent != nullptr ? GTK_WINDOW(parent->gobj()) : nullptr);
+    gtk_window_set_modal(shortcuts_.get(), TRUE);
+    gtk_window_set_application(shortcuts_.get(), application_->gobj());
+    gtk_window_present(shortcuts_.get());
 }
 
 void TolmMarkdownApp::quit()
@@ -224,10 +260,11 @@ void TolmMarkdownApp::quit()
                                              [](const auto& window) { return window->get_visible(); });
     // A window that asks about unsaved edits keeps the program running.
     if (!mainWindowsLeft) {
-        for (Gtk::Window* window : {static_cast<Gtk::Window*>(about_.get()), static_cast<Gtk::Window*>(settings_.get())}) {
-            if (window != nullptr) {
-                window->hide();
-            }
+        if (about_) {
+            about_->window().hide();
+        }
+        if (settings_) {
+            settings_->hide();
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/Gtk/DesktopClipboard.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/SleepWatcher.hpp"
 #include "Services/AppDelegate.hpp"
@@ -61,18 +62,22 @@ public:
     std::vector<MainWindow*> browserWindows() const;
     void openAboutWindow();
     void openSettings();
+    void openKeyboardShortcuts();
     // Closes every window; those with unsaved edits ask first.
     void quit();
 
     TolmMarkdownCommands& commands() { return *commands_; }
-    // The main window that has the focus, as the menu bar sees it.
+    // The main window that has the focus, as the menu sees it.
     FocusedWindow focusedWindow();
     AboutWindow* aboutWindow() const { return about_.get(); }
     screens::SettingsWindow* settingsWindow() const { return settings_.get(); }
+    GtkWindow* keyboardShortcutsWindow() const { return shortcuts_.get(); }
 
 private:
     void startup();
     void windowClosed(MainWindow* window);
+    // The main window that Settings and About open over, if any is shown.
+    MainWindow* windowAskingForSecondary() const;
     screens::SettingsViewSettings& viewSettings();
 
     services::LaunchArguments arguments_;
@@ -94,6 +99,7 @@ private:
     std::unique_ptr<screens::SettingsWindow> settings_;
     std::unique_ptr<services::WindowAppearance> settingsAppearance_;
     std::unique_ptr<AboutWindow> about_;
+    platform::GObjectPtr<GtkWindow> shortcuts_;
     sigc::connection recentsChanged_;
     std::vector<std::unique_ptr<MainWindow>> windows_;
 };

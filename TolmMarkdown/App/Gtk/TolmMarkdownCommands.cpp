@@ -47,6 +47,7 @@ TolmMarkdownCommands::TolmMarkdownCommands(Gtk::Application& application, std::f
         application_.set_accels_for_action(detailedActionName(info.command), accelerators);
     }
     application_.set_accels_for_action("app.settings", {"<Control>comma"});
+    application_.set_accels_for_action("app.keyboard-shortcuts", {"<Control>question"});
 
     auto applicationMenu = Gio::Menu::create();
     auto about = section({MenuCommand::about});
@@ -56,7 +57,7 @@ TolmMarkdownCommands::TolmMarkdownCommands(Gtk::Application& application, std::f
     applicationMenu->append_section(about);
     applicationMenu->append_section(settings);
     applicationMenu->append_section(section({quit}));
-    menuBar_->append_submenu("Tolm Markdown", applicationMenu);
+    menu_->append_submenu("Tolm Markdown", applicationMenu);
 
     auto file = Gio::Menu::create();
     auto opening = section({newWindow, openFile, openFolder, addFolder, removeFolder});
@@ -65,28 +66,33 @@ TolmMarkdownCommands::TolmMarkdownCommands(Gtk::Application& application, std::f
     file->append_section(section({save, revealInFinder, copyFilePath}));
     file->append_section(section({print, exportPDF, exportHTML}));
     file->append_section(section({closeWindow}));
-    menuBar_->append_submenu("File", file);
+    menu_->append_submenu("File", file);
 
     auto edit = Gio::Menu::create();
     edit->append_section(section({copyPageText, copyHeadingLink}));
     edit->append_section(section({find, findNext, findPrevious, findInFolder}));
-    menuBar_->append_submenu("Edit", edit);
+    menu_->append_submenu("Edit", edit);
 
     auto view = Gio::Menu::create();
     view->append_section(viewToggles_);
     view->append_section(section({zoomIn, zoomOut, actualSize}));
     view->append_section(viewModes_);
-    menuBar_->append_submenu("View", view);
+    menu_->append_submenu("View", view);
 
-    menuBar_->append_submenu("Format", section({bold, italic, link, list}));
+    menu_->append_submenu("Format", section({bold, italic, link, list}));
 
     auto go = Gio::Menu::create();
     go->append_section(section({back, forward}));
     go->append_section(section({nextDocument, previousDocument}));
     go->append_section(section({goToFile, quickOpenFile, showCurrentFileInSidebar}));
-    menuBar_->append_submenu("Go", go);
+    menu_->append_submenu("Go", go);
 
-    menuBar_->append_submenu("Help", section({help, welcome}));
+    auto helpMenu = Gio::Menu::create();
+    helpMenu->append_section(section({help, welcome}));
+    auto keys = Gio::Menu::create();
+    keys->append("Keyboard Shortcuts", "app.keyboard-shortcuts");
+    helpMenu->append_section(keys);
+    menu_->append_submenu("Help", helpMenu);
 
     refresh();
 }
@@ -98,7 +104,8 @@ TolmMarkdownCommands::~TolmMarkdownCommands()
             application_.remove_action(std::string(info.action));
         }
     }
-    for (const char* name : {"settings", "appearance", "open-recent", "clear-recent", "no-recent-items"}) {
+    for (const char* name :
+         {"settings", "keyboard-shortcuts", "appearance", "open-recent", "clear-recent", "no-recent-items"}) {
         application_.remove_action(name);
     }
 }
@@ -128,6 +135,7 @@ void TolmMarkdownCommands::addApplicationActions()
         });
     }
     application_.add_action("settings", [this] { handlers_.settings(); });
+    application_.add_action("keyboard-shortcuts", [this] { handlers_.keyboardShortcuts(); });
     application_.add_action_with_parameter("appearance", Glib::Variant<Glib::ustring>::variant_type(),
                                            [this](const Glib::VariantBase& parameter) {
                                                const auto focused = focused_();

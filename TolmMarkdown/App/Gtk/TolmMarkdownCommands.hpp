@@ -11,8 +11,8 @@
 
 namespace tolm::app {
 
-// The menu bar: its menus, the application's own actions and every
-// accelerator. It keeps no window state: titles, the recent items and the
+// The menus (shown by each main window's primary menu button), the
+// application's own actions and every accelerator. It keeps no window state: titles, the recent items and the
 // commands act on whatever focused window `focused` reports when asked.
 // The window commands are each main window's own "win." actions.
 class TolmMarkdownCommands {
@@ -23,6 +23,7 @@ public:
         std::function<void()> settings;
         std::function<void()> newWindow;
         std::function<void()> quit;
+        std::function<void()> keyboardShortcuts;
     };
 
     TolmMarkdownCommands(Gtk::Application& application, std::function<FocusedWindow()> focused,
@@ -35,7 +36,8 @@ public:
     // Rebuilds the titles that follow the focused window and the recent items.
     void refresh();
 
-    const Glib::RefPtr<Gio::Menu>& menuBar() const { return menuBar_; }
+    // One submenu per menu: "Tolm Markdown", "File", "Edit", "View", "Format", "Go", "Help".
+    const Glib::RefPtr<Gio::Menu>& menu() const { return menu_; }
     const Glib::RefPtr<Gio::Menu>& recentMenu() const { return recent_; }
 
 private:
@@ -49,7 +51,7 @@ private:
     Gtk::Application& application_;
     std::function<FocusedWindow()> focused_;
     ApplicationHandlers handlers_;
-    Glib::RefPtr<Gio::Menu> menuBar_ = Gio::Menu::create();
+    Glib::RefPtr<Gio::Menu> menu_ = Gio::Menu::create();
     Glib::RefPtr<Gio::Menu> recent_ = Gio::Menu::create();
     Glib::RefPtr<Gio::Menu> viewToggles_ = Gio::Menu::create();
     Glib::RefPtr<Gio::Menu> viewModes_ = Gio::Menu::create();

@@ -115,6 +115,8 @@ void WindowAlerts::present(GtkWidget* dialog, Shown kind)
     dialog_ = dialog;
     shown_ = kind;
     gtk_widget_set_name(dialog, kind == Shown::prompt ? "unsaved-changes" : "session-alert");
+    // A sheet of its window: it holds that window, not the others.
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect(dialog, "response", G_CALLBACK(onResponse), this);
     gtk_window_present(GTK_WINDOW(dialog));
 }

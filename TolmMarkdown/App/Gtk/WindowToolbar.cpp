@@ -34,10 +34,11 @@ void setHelp(Gtk::Widget& widget, const std::string& text, std::string_view valu
 } // namespace
 
 WindowToolbar::WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
-                             session::WindowDisplay& display, services::PreferenceStore& preferences)
+                             session::WindowDisplay& display, services::PreferenceStore& preferences,
+                             const Glib::RefPtr<Gio::MenuModel>& menu)
     : session_(session), commands_(commands), fileActions_(session, commands, display)
 {
-    build(preferences);
+    build(preferences, menu);
     followSession();
     refresh();
 }
@@ -60,7 +61,7 @@ Gtk::Button* WindowToolbar::stateButton(const char* name, const char* icon, std:
     return button;
 }
 
-void WindowToolbar::build(services::PreferenceStore& preferences)
+void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::RefPtr<Gio::MenuModel>& menu)
 {
     auto* header = ADW_HEADER_BAR(adw_header_bar_new());
     headerBar_ = Gtk::manage(Glib::wrap(GTK_WIDGET(header)));
@@ -96,14 +97,28 @@ void WindowToolbar::build(services::PreferenceStore& preferences)
     auto* popover = Gtk::make_managed<Gtk::Popover>();
     popover->set_position(Gtk::PositionType::BOTTOM);
     // Made afresh for each showing; nothing is kept between them.
-    popover->signal_show().connect([popover, &preferences] {
+    // No tooltip while the popover is open: it would be drawn over it.
+    popover->signal_show().connect([this, popover, &preferences] {
+        appearance_->set_has_tooltip(false);
         popover->set_child(*Gtk::make_managed<ReadingAppearancePopover>(preferences));
     });
-    popover->signal_closed().connect([popover] { popover->unset_child(); });
+    popover->signal_closed().connect([this, popover] {
+        popover->unset_child();
+        appearance_->set_has_tooltip(true);
+    });
     appearance_->set_popover(*popover);
     contents_ = stateButton("contents", "view-list-bullet-symbolic", [this] { session_.toggleOutline(); });
     setHelp(*contents_, "Contents");
-    // From the trailing edge: Contents, reading appearance, Read/Edit, Find.
+    primaryMenu_ = Gtk::make_managed<Gtk::MenuButton>();
+    primaryMenu_->set_name("primary-menu");
+    primaryMenu_->set_icon_name("open-menu-symbolic");
+    primaryMenu_->set_valign(Gtk::Align::CENTER);
+    primaryMenu_->set_menu_model(menu);
+    // F10 opens it, from anywhere in the window.
+    primaryMenu_->set_primary(true);
+    setHelp(*primaryMenu_, "Main Menu");
+    // From the trailing edge: the menu, Contents, reading appearance, Read/Edit, Find.
+    adw_header_bar_pack_end(header, GTK_WIDGET(primaryMenu_->gobj()));
     adw_header_bar_pack_end(header, GTK_WIDGET(contents_->gobj()));
     adw_header_bar_pack_end(header, GTK_WIDGET(appearance_->gobj()));
     adw_header_bar_pack_end(header, GTK_WIDGET(readEdit_->gobj()));

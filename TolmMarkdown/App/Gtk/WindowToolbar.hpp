@@ -21,14 +21,16 @@ class BreadcrumbBar;
 class ReadEditControl;
 
 // A main window's title bar: sidebar toggle, Back and Forward; the path
-// bar; Find, Read/Edit, reading appearance and Contents. Every item follows
+// bar; Find, Read/Edit, reading appearance, Contents and the primary menu
+// (the application's menus, F10). Every item follows
 // the window's session and calls one of its operations. The widgets belong
 // to the window; this object holds the ties to the session and must go
 // before the session does.
 class WindowToolbar {
 public:
     WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
-                  session::WindowDisplay& display, services::PreferenceStore& preferences);
+                  session::WindowDisplay& display, services::PreferenceStore& preferences,
+                  const Glib::RefPtr<Gio::MenuModel>& menu);
     ~WindowToolbar();
 
     WindowToolbar(const WindowToolbar&) = delete;
@@ -39,7 +41,7 @@ public:
     BreadcrumbBar& breadcrumb() { return *breadcrumb_; }
 
 private:
-    void build(services::PreferenceStore& preferences);
+    void build(services::PreferenceStore& preferences, const Glib::RefPtr<Gio::MenuModel>& menu);
     Gtk::Button* stateButton(const char* name, const char* icon, std::function<void()> action);
     void followSession();
     void refresh();
@@ -56,6 +58,7 @@ private:
     ReadEditControl* readEdit_ = nullptr;
     Gtk::MenuButton* appearance_ = nullptr;
     Gtk::Button* contents_ = nullptr;
+    Gtk::MenuButton* primaryMenu_ = nullptr;
     std::vector<sigc::connection> connections_;
 };
 

@@ -20,7 +20,8 @@ void ExportSavePanel::presentSavePanel(const session::SavePanelRequest& request,
                                        std::function<void(const std::filesystem::path&, bool)> chosen)
 {
     GtkFileChooserNative* panel =
-        gtk_file_chooser_native_new(request.title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+        gtk_file_chooser_native_new(request.title.c_str(), parent_, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(panel), TRUE);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(panel);
     const platform::GObjectPtr<GtkFileFilter> filter(gtk_file_filter_new());
     gtk_file_filter_add_mime_type(filter.get(), request.fileType.c_str());

@@ -13,6 +13,7 @@ namespace {
 GtkWidget* messageDialog(GtkWindow* parent, const std::string& heading, const std::string& body)
 {
     GtkWidget* dialog = adw_message_dialog_new(parent, heading.c_str(), body.c_str());
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_widget_set_name(dialog, "updates.dialog");
     return dialog;
 }
@@ -31,9 +32,13 @@ UpdateDialogs::UpdateDialogs(std::string runningVersion) : runningVersion_(std::
 GtkWindow* UpdateDialogs::activeWindow()
 {
     GApplication* application = g_application_get_default();
-    return application != nullptr && GTK_IS_APPLICATION(application)
-               ? gtk_application_get_active_window(GTK_APPLICATION(application))
-               : nullptr;
+    if (application == nullptr || !GTK_IS_APPLICATION(application)) {
+        return nullptr;
+    }
+    // The window last used, even while the program is in the background: a
+    // daily check's notice still belongs to one of our windows.
+    GList* windows = gtk_application_get_windows(GTK_APPLICATION(application));
+    return windows != nullptr ? GTK_WINDOW(windows->data) : nullptr;
 }
 
 bool UpdateDialogs::applicationIsActive() const

@@ -8,8 +8,8 @@ typedef struct _GtkWindow GtkWindow;
 
 namespace tolm::services {
 
-// The updater's own notices as message dialogs over the application's
-// active window, and its release page opened in the user's browser.
+// The updater's own notices as message dialogs, modal to the application's
+// window last used, and its release page opened in the user's browser.
 class UpdateDialogs final : public platform::UpdaterUserInterface {
 public:
     static constexpr const char* kViewResponse = "view";

@@ -96,7 +96,7 @@ Glib::RefPtr<Gio::Menu> SidebarActions::folderMenu(const std::filesystem::path& 
 {
     auto menu = Gio::Menu::create();
     auto places = Gio::Menu::create();
-    places->append_item(menuItem("Reveal in Finder", "reveal", url.string()));
+    places->append_item(menuItem("Show in Files", "reveal", url.string()));
     places->append_item(menuItem("Copy Path", "copy-path", url.string()));
     menu->append_section(places);
     auto removal = Gio::Menu::create();
@@ -109,7 +109,7 @@ Glib::RefPtr<Gio::Menu> SidebarActions::fileMenu(const std::string& path, bool w
 {
     auto menu = Gio::Menu::create();
     if (withOpen) menu->append_item(menuItem("Open", "open", path));
-    menu->append_item(menuItem("Reveal in Finder", "reveal", path));
+    menu->append_item(menuItem("Show in Files", "reveal", path));
     menu->append_item(menuItem("Copy Path", "copy-path", path));
     return menu;
 }

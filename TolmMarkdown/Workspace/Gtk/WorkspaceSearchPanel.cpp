@@ -5,6 +5,7 @@
 
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/separator.h>
+#include <gtkmm/windowhandle.h>
 #include <gdk/gdkkeysyms.h>
 
 namespace tolm::workspace {
@@ -59,7 +60,11 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     closeButton->signal_clicked().connect([this] { session_.closeWorkspaceSearch(); });
     header->append(*titles);
     header->append(*closeButton);
-    content->append(*header);
+    // The header is the window's title bar: its close button is the panel's
+    // one close control (with Escape), and the window moves by it.
+    auto* handle = Gtk::make_managed<Gtk::WindowHandle>();
+    handle->set_child(*header);
+    set_titlebar(*handle);
 
     auto* queryRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
     queryRow->add_css_class("card");
@@ -142,11 +147,7 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     status_.add_css_class("dim-label");
     status_.set_hexpand(true);
     status_.set_xalign(0);
-    auto* closeText = Gtk::make_managed<Gtk::Button>("Close");
-    closeText->set_name("workspace-search-close-button");
-    closeText->signal_clicked().connect([this] { session_.closeWorkspaceSearch(); });
     statusBar->append(status_);
-    statusBar->append(*closeText);
     content->append(*statusBar);
     set_child(*content);
 
