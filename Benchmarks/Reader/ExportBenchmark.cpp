@@ -1,7 +1,8 @@
 // Exports the 2,000,000-byte document from a reading view as a PDF on light
 // and on dark pages and builds its HTML export page, beside printing the same
 // page straight to a PDF file (no preparation, no redraw), in one run. A
-// 5 ms main-loop tick measures the longest stall during each. Every print
+// 5 ms main-loop tick measures the longest stall during each, and the longest
+// outside WebKit's print operation: the export's own. Every print
 // starts on a page at rest (its diagrams drawn), and the plain print runs
 // between the two exports after an untimed one, so no case pays for the
 // page's first typesetting or WebKit's first print.
@@ -16,7 +17,9 @@
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,7 +42,35 @@ public:
     void recordCodeCopied() override {}
 };
 
-// The longest gap between two turns of a 5 ms main-loop tick while it runs.
+// WebKit's own share of an export: from the call that starts its print
+// operation to the operation's end. The benchmark stands in for that call
+// (the program's own definition comes before the library's) to see when.
+struct PrintSpan {
+    Clock::time_point start;
+    Clock::time_point end;
+};
+PrintSpan printSpan;
+
+} // namespace
+
+extern "C" void webkit_print_operation_print(WebKitPrintOperation* operation)
+{
+    using Print = void (*)(WebKitPrintOperation*);
+    static const auto print = reinterpret_cast<Print>(dlsym(RTLD_NEXT, "webkit_print_operation_print"));
+    const auto ended = +[](WebKitPrintOperation*) { printSpan.end = Clock::now(); };
+    g_signal_connect(operation, "finished", G_CALLBACK(ended), nullptr);
+    g_signal_connect(operation, "failed", G_CALLBACK(ended), nullptr);
+    printSpan = {Clock::now(), Clock::time_point::max()};
+    print(operation);
+}
+
+namespace {
+
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// The gaps between turns of a 5 ms main-loop tick while it runs: the longest
+// of all, and the longest that does not overlap WebKit's print operation
+// (our own steps, and whatever else the loop ran then).
 class StallWatch {
 public:
     StallWatch()
@@ -47,18 +79,34 @@ public:
         source_ = g_timeout_add(5, [](gpointer data) -> gboolean {
             auto* watch = static_cast<StallWatch*>(data);
             const auto now = Clock::now();
-            watch->longest_ = std::max(watch->longest_, now - watch->last_);
+            watch->gaps_.emplace_back(watch->last_, now);
             watch->last_ = now;
             return G_SOURCE_CONTINUE;
         }, this);
     }
     ~StallWatch() { g_source_remove(source_); }
-    double longestMilliseconds() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    double longestMilliseconds() const { return longest(false); }
+    double longestOutsidePrintMilliseconds() const { return longest(true); }
 
 private:
+    double longest(bool outsidePrint) const
+    {
+        Clock::duration longest{};
+        for (const auto& [from, to] : gaps_) {
+            if (outsidePrint && to > printSpan.start && from < printSpan.end) {
+                continue;
+            }
+            longest = std::max(longest, to - from);
+        }
+        return milliseconds(longest);
+    }
+
     guint source_ = 0;
     Clock::time_point last_;
-    Clock::duration longest_{};
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> gaps_;
 };
 
 void spinUntil(const std::function<bool()>& done)
@@ -106,6 +154,8 @@ Setup* setup = nullptr;
 void exportPDF(benchmark::State& state, bool darkPages)
 {
     double stall = 0;
+    double ours = 0;
+    double printing = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         waitForPageAtRest(setup->view->webView());
@@ -122,9 +172,13 @@ void exportPDF(benchmark::State& state, bool darkPages)
         }
         bytes = (*result)->size();
         stall = std::max(stall, watch.longestMilliseconds());
+        ours = std::max(ours, watch.longestOutsidePrintMilliseconds());
+        printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
     state.counters["pdfBytes"] = static_cast<double>(bytes);
     state.counters["maxStallMs"] = stall;
+    state.counters["oursStallMs"] = ours;
+    state.counters["printMs"] = printing;
 }
 
 // The page printed to `file` with the export's paper, and the file read back; false when nothing came out.
@@ -158,6 +212,8 @@ std::filesystem::path printedFile()
 void printOnly(benchmark::State& state)
 {
     double stall = 0;
+    double ours = 0;
+    double printing = 0;
     for (auto _ : state) {
         waitForPageAtRest(setup->view->webView());
         StallWatch watch;
@@ -169,8 +225,12 @@ void printOnly(benchmark::State& state)
             return;
         }
         stall = std::max(stall, watch.longestMilliseconds());
+        ours = std::max(ours, watch.longestOutsidePrintMilliseconds());
+        printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
     state.counters["maxStallMs"] = stall;
+    state.counters["oursStallMs"] = ours;
+    state.counters["printMs"] = printing;
 }
 
 void htmlPage(benchmark::State& state)
@@ -196,6 +256,8 @@ int main(int argc, char** argv)
         std::cerr << "no display\n";
         return 1;
     }
+    // The reading view uses gtkmm's wrappers of GTK objects.
+    Gtk::init_gtkmm_internals();
     setup = new Setup;
     setup->root = argv[1];
     const std::string document = bench::readInputFile(setup->root / "document.md");

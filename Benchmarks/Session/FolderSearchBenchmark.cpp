@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         std::printf("  ratio (in process / grep) %8.2f  (goal: at most 1)\n", median(inProcess) / median(grep));
         if (hasRipgrep) {
             std::printf("  rg -il                    %8.1f ms\n", median(ripgrep) * 1000);
-            std::printf("  ratio (in process / rg)   %8.2f  (moonshot: at most 2)\n", median(inProcess) / median(ripgrep));
+            std::printf("  ratio (in process / rg)   %8.2f  (moonshot: at most 1.5)\n", median(inProcess) / median(ripgrep));
         }
     }
     if (!generated.empty()) fs::remove_all(generated);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolm::platform {
@@ -143,6 +145,59 @@ TEST(MarkdownDocument, CodeSpanSourceRangeCoversItsBackticks)
     }
     EXPECT_EQ(ranges, (std::vector<SourceRange>{{1, 3, 1, 8}, {1, 12, 1, 20}, {1, 24, 2, 8}}));
     EXPECT_EQ(document.sourceRange(document.root()), (SourceRange{1, 1, 2, 8}));
+}
+
+TEST(MarkdownDocument, CodeSpanSourceRangeAfterEveryKindOfLineBreak)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        SourceRange range;
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\n\nc `x` d", {4, 3, 4, 5}},
+        {"CR LF", "a\r\nb\r\n\r\nc `x` d", {4, 3, 4, 5}},
+        {"CR", "a\rb\r\rc `x` d", {4, 3, 4, 5}},
+        {"mixed, running on", "a\r\n\rb\n\r\nc ``x\r\ny`` d", {5, 3, 6, 3}},
+        {"backticks on earlier lines", "`a`\n\n``b``\n\nc `x`", {5, 3, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = MarkdownDocument::parse(c.text);
+        const MarkdownNode code = [&] {
+            MarkdownNode last;
+            for (const MarkdownNode node : nodesOf(document)) {
+                if (node.kind() == MarkdownNodeKind::inlineCode) last = node;
+            }
+            return last;
+        }();
+        ASSERT_TRUE(code);
+        EXPECT_EQ(document.sourceRange(code), c.range);
+    }
+}
+
+TEST(MarkdownDocument, ParseIfIdleGivesWayToARunningParse)
+{
+    ASSERT_TRUE(MarkdownDocument::parseIfIdle("*a*").has_value());
+    std::string large;
+    while (large.size() < 2'000'000) {
+        large += "Some *words*, `code`, [a link](b) and ~~struck~~ text.\n\n";
+    }
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        MarkdownDocument::parse(large);
+        done = true;
+    });
+    bool gaveWay = false;
+    while (!done && !gaveWay) {
+        gaveWay = !MarkdownDocument::parseIfIdle("x").has_value();
+        std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_TRUE(gaveWay);
+    const auto after = MarkdownDocument::parseIfIdle("~~a~~");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->root().firstChild().firstChild().kind(), MarkdownNodeKind::strikethrough);
 }
 
 TEST(MarkdownDocument, NestingStopsAtTheBoundAndBracketRunsStayText)

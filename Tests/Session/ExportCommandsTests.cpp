@@ -107,6 +107,10 @@ TEST_F(ExportCommandsTests, APDFIsWrittenWithTheDarkPagesChoiceAndReplacesAnOldF
     ASSERT_EQ(exporter->exports.size(), 1u);
     EXPECT_TRUE(exporter->exports[0].darkPages);
     exporter->exports[0].done(std::string("%PDF-1.4 new"));
+    // Written off the main thread.
+    ASSERT_EQ(scheduler.backgroundJobCount(), 1u);
+    EXPECT_EQ(test::fileContents(target), "old");
+    scheduler.runAllBackgroundJobs();
     EXPECT_EQ(test::fileContents(target), "%PDF-1.4 new");
     EXPECT_EQ(session().alert.get(), std::nullopt);
     EXPECT_EQ(usage.events, std::vector<std::string>{"track exportUsed format=pdf source=menu"});
@@ -144,6 +148,7 @@ TEST_F(ExportCommandsTests, PDFFailuresShowTheirAlertAndWriteNothing)
         c.meanwhile();
         usage.events.clear();
         exporter->exports[0].done(c.result);
+        scheduler.runAllBackgroundJobs();
         ASSERT_TRUE(session().alert.get());
         EXPECT_EQ(session().alert.get()->title, "Could not save the PDF");
         EXPECT_EQ(session().alert.get()->message, c.message);
@@ -159,6 +164,7 @@ TEST_F(ExportCommandsTests, AnAnswerAfterTheWindowClosedIsIgnored)
     ASSERT_EQ(exporter->exports.size(), 1u);
     commands.reset();
     exporter->exports[0].done(std::string("%PDF-"));
+    scheduler.runAllBackgroundJobs();
     EXPECT_FALSE(std::filesystem::exists(files.path() / "late.pdf"));
 }
 

@@ -32,15 +32,19 @@ struct ParserDeleter {
     void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
 };
 
+// This version of the parser switches the inline characters of its
+// extensions on and off in one table shared by the whole process, at the
+// start and end of every parse: two parses at once lose strikethrough (seen
+// in tests), so parses take turns. The trees they make are independent.
+std::mutex& parsingTurn()
+{
+    static std::mutex turn;
+    return turn;
+}
+
+// The caller holds the parsing turn.
 cmark_node* parseWithExtensions(std::string_view text)
 {
-    // This version of the parser switches the inline characters of its
-    // extensions on and off in one table shared by the whole process, at the
-    // start and end of every parse: two parses at once lose strikethrough
-    // (seen in tests), so parses take turns. The trees they make are
-    // independent.
-    static std::mutex parsing;
-    const std::lock_guard lock(parsing);
     static std::once_flag registered;
     std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -95,6 +99,18 @@ std::vector<std::size_t> escapesOutside(const std::vector<markdown_source::LineE
         }
     }
     return offsets;
+}
+
+// Byte offsets where lines start; CR, LF and a CR LF pair each end a line.
+std::vector<std::size_t> lineStartsOf(std::string_view text)
+{
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+         at = text.find_first_of("\r\n", at)) {
+        at += (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? 2 : 1;
+        starts.push_back(at);
+    }
+    return starts;
 }
 
 void sortUnique(std::vector<std::size_t>& offsets)
@@ -380,6 +396,21 @@ MarkdownDocument::~MarkdownDocument() = default;
 
 MarkdownDocument MarkdownDocument::parse(std::string_view text)
 {
+    const std::lock_guard turn(parsingTurn());
+    return parseInTurn(text);
+}
+
+std::optional<MarkdownDocument> MarkdownDocument::parseIfIdle(std::string_view text)
+{
+    const std::unique_lock turn(parsingTurn(), std::try_to_lock);
+    if (!turn.owns_lock()) {
+        return std::nullopt;
+    }
+    return parseInTurn(text);
+}
+
+MarkdownDocument MarkdownDocument::parseInTurn(std::string_view text)
+{
     const markdown_source::Preparation preparation = markdown_source::prepare(text);
     std::vector<std::size_t> backslashes = preparation.backslashes;
 
@@ -429,24 +460,25 @@ std::optional<SourceRange> MarkdownDocument::sourceRange(MarkdownNode node) cons
     }
     // The parser reports a code span's content only, and its end on the
     // start line even when the content runs on: measure the span itself.
-    std::size_t offset = 0;
-    for (int line = 1; line < range.startLine && offset < parsedText_.size(); ++line) {
-        offset = parsedText_.find_first_of("\r\n", offset);
-        if (offset == std::string::npos) {
-            return range;
-        }
-        offset += (parsedText_[offset] == '\r' && offset + 1 < parsedText_.size() && parsedText_[offset + 1] == '\n')
-                      ? 2
-                      : 1;
+    // Lines are found in a table made once, so a text full of code spans
+    // costs one pass, not one pass per span.
+    if (lineStarts_.empty()) {
+        lineStarts_ = lineStartsOf(parsedText_);
     }
-    const std::size_t lineStart = offset;
-    std::size_t contentStart = lineStart + static_cast<std::size_t>(range.startColumn - 1);
+    if (static_cast<std::size_t>(range.startLine) > lineStarts_.size()) {
+        return range;
+    }
+    const std::size_t lineStart = lineStarts_[static_cast<std::size_t>(range.startLine - 1)];
+    const std::size_t contentStart = lineStart + static_cast<std::size_t>(std::max(range.startColumn, 1) - 1);
+    if (contentStart > parsedText_.size()) {
+        return range;
+    }
     std::size_t open = contentStart;
     while (open > lineStart && parsedText_[open - 1] == '`') {
         --open;
     }
     const std::size_t ticks = contentStart - open;
-    if (ticks == 0 || contentStart > parsedText_.size()) {
+    if (ticks == 0) {
         return range;
     }
     // The span closes at the next run of exactly as many backticks.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct cmark_node;
 struct cmark_iter;
@@ -127,7 +128,11 @@ private:
 // and task-list extensions, owning its tree.
 class MarkdownDocument {
 public:
+    // Parses take turns (see the .cpp): this waits for any parse running.
     static MarkdownDocument parse(std::string_view text);
+    // Nothing, at once, while another parse runs: for the main thread, which
+    // must not wait for a long parse on a worker.
+    static std::optional<MarkdownDocument> parseIfIdle(std::string_view text);
 
     MarkdownDocument(MarkdownDocument&&) noexcept;
     MarkdownDocument& operator=(MarkdownDocument&&) noexcept;
@@ -145,11 +150,15 @@ private:
     };
 
     MarkdownDocument(std::unique_ptr<cmark_node, NodeDeleter> root, std::string parsedText);
+    static MarkdownDocument parseInTurn(std::string_view text);
 
     std::unique_ptr<cmark_node, NodeDeleter> root_;
     // The text handed to the parser: the caller's text with a few backslashes
     // inserted (see MarkdownSourcePreparation.hpp).
     std::string parsedText_;
+    // Where the parsed text's lines start, made by the first code span's
+    // source range (a document is read by one thread at a time).
+    mutable std::vector<std::size_t> lineStarts_;
 };
 
 } // namespace tolm::platform

@@ -28,6 +28,9 @@ namespace fs = std::filesystem;
 using ReadingConstructs::AlertKind;
 using ReadingConstructs::Piece;
 
+// Output bytes a heading adds beyond its source line, about: its tags, the
+// identifier's attribute and a numbered identifier's suffix.
+constexpr std::size_t kHeadingMarkupBytes = 24;
 constexpr std::string_view kBrokenLinkOpen = R"(<span class="broken-link" title="This link cannot be opened">)";
 
 void appendNumber(std::string& out, long long number)
@@ -181,6 +184,11 @@ public:
             topLevelHeadings += child.kind() == platform::MarkdownNodeKind::heading ? 1 : 0;
         }
         headings_.reserve(headings_.size() + topLevelHeadings);
+        slugCounts_.reserve(headings_.size() + topLevelHeadings);
+        // A heading's markup and identifier can be several times its source
+        // line ("# a" becomes <h1 id="a-1000">a</h1>): room for them too
+        // spares copying the page as it grows.
+        out.reserve(out.capacity() + topLevelHeadings * kHeadingMarkupBytes);
         platform::MarkdownWalker walker(document);
         while (const auto step = walker.next()) {
             if (step->entering) {
@@ -252,7 +260,7 @@ private:
         if (slug.empty()) {
             slug = "section";
         }
-        return uniqueHeadingID(slug, slugCounts_);
+        return uniqueHeadingID(std::move(slug), slugCounts_);
     }
 
     void enter(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)

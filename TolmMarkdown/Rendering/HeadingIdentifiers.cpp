@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 namespace tolm::rendering {
 namespace {
@@ -91,26 +92,31 @@ std::optional<std::string> lastUsableComponent(const std::string& path)
     return std::nullopt;
 }
 
-// The same slug for text that is all ASCII, without a case-mapping call per character.
-std::string asciiHeadingSlug(std::string_view text)
+// The same slug for text that is all ASCII, without a case-mapping call per
+// character, written in place; nothing when the text is not all ASCII.
+std::optional<std::string> asciiHeadingSlug(std::string_view text)
 {
-    std::string slug;
-    slug.reserve(text.size());
+    std::string slug(text.size(), '\0');
+    char* out = slug.data();
     bool pendingSeparator = false;
-    for (char c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + ('a' - 'A'));
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c >= 0x80) {
+            return std::nullopt;
         }
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+        const auto lower = static_cast<unsigned char>(c | 0x20);
+        const bool letter = lower >= 'a' && lower <= 'z';
+        if (!letter && !(c >= '0' && c <= '9')) {
             pendingSeparator = true;
             continue;
         }
-        if (pendingSeparator && !slug.empty()) {
-            slug.push_back('-');
+        if (pendingSeparator && out != slug.data()) {
+            *out++ = '-';
         }
         pendingSeparator = false;
-        slug.push_back(c);
+        *out++ = static_cast<char>(letter ? lower : c);
     }
+    slug.resize(static_cast<std::size_t>(out - slug.data()));
     return slug;
 }
 
@@ -118,8 +124,8 @@ std::string asciiHeadingSlug(std::string_view text)
 
 std::string headingSlug(std::string_view text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        return asciiHeadingSlug(text);
+    if (std::optional<std::string> ascii = asciiHeadingSlug(text)) {
+        return std::move(*ascii);
     }
     std::string lowered;
     lowered.reserve(text.size());
@@ -153,10 +159,20 @@ std::string headingSlug(std::string_view text)
     return slug;
 }
 
-std::string uniqueHeadingID(const std::string& slug, HeadingSlugCounts& counts)
+int HeadingSlugCounts::use(std::string_view slug)
 {
-    int& uses = counts[slug];
-    const int previous = uses++;
+    if (const auto found = counts_.find(slug); found != counts_.end()) {
+        return found->second++;
+    }
+    auto* kept = static_cast<char*>(arena_.allocate(std::max<std::size_t>(slug.size(), 1), 1));
+    std::copy(slug.begin(), slug.end(), kept);
+    counts_.emplace(std::string_view(kept, slug.size()), 1);
+    return 0;
+}
+
+std::string uniqueHeadingID(std::string slug, HeadingSlugCounts& counts)
+{
+    const int previous = counts.use(slug);
     if (previous == 0) {
         return slug;
     }

@@ -132,12 +132,24 @@ void ExportCommands::writePDFExport(const Path& destination, bool darkPages)
             commands.fail(title, "The document changed before the PDF was saved.");
             return;
         }
-        if (!writeExportData(*result, destination)) {
-            commands.fail(title, "Tolm Markdown could not write the PDF you chose.");
-            return;
-        }
-        commands.session_.services().usage.track("exportUsed", exportUsed("pdf"));
+        commands.write(std::move(*result), destination, "pdf", title, "Tolm Markdown could not write the PDF you chose.");
     });
+}
+
+void ExportCommands::write(std::string bytes, const Path& destination, std::string format, std::string_view title,
+                           std::string_view failure)
+{
+    // Tens of megabytes synced to disk would stall the window: a worker writes them.
+    std::erase_if(tasks_, [](const platform::ScheduledTask& task) { return !task; });
+    tasks_.push_back(session_.services().scheduler.runInBackground(
+        [bytes = std::move(bytes), destination] { return writeExportData(bytes, destination).has_value(); },
+        [this, format = std::move(format), title = std::string(title), failure = std::string(failure)](bool written) {
+            if (!written) {
+                fail(title, failure);
+                return;
+            }
+            session_.services().usage.track("exportUsed", exportUsed(format));
+        }));
 }
 
 void ExportCommands::writeHTMLExport(const Path& destination, const Shell& shell)
@@ -158,11 +170,7 @@ void ExportCommands::writeHTMLExport(const Path& destination, const Shell& shell
                 fail(title, "The document changed before the HTML was saved.");
                 return;
             }
-            if (!writeExportData(page, destination)) {
-                fail(title, "Tolm Markdown could not write the HTML you chose.");
-                return;
-            }
-            session_.services().usage.track("exportUsed", exportUsed("html"));
+            write(std::move(page), destination, "html", title, "Tolm Markdown could not write the HTML you chose.");
         }));
 }
 

@@ -23,7 +23,7 @@ class WorkspaceSession;
 // change while an export was made, the write and the alerts and usage events
 // of the outcome. The page itself prints and makes the PDF (the session's
 // renderedPageExporter); the HTML page is built off the main thread by
-// `buildPage`. Main thread only.
+// `buildPage`, and both files are written off it. Main thread only.
 class ExportCommands {
 public:
     using Path = std::filesystem::path;
@@ -52,6 +52,9 @@ private:
     bool stillCurrent(const Snapshot& snapshot) const;
     void fail(std::string_view title, std::string_view message);
     void present(SavePanelRequest request, std::function<void(const Path&, bool)> write);
+    // Writes on a worker, then shows the alert or records the export.
+    void write(std::string bytes, const Path& destination, std::string format, std::string_view title,
+               std::string_view failure);
 
     WorkspaceSession& session_;
     ExportPanels& panels_;

@@ -5,11 +5,13 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Session/DocumentSearch.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SearchDocumentReader.hpp"
 #include "Platform/Graphemes.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <chrono>
+#include <memory>
 
 namespace tolm::session {
 
@@ -75,23 +77,29 @@ void FolderSearch::run(const Path& root, std::vector<workspace::FileNode> files,
 std::vector<WorkspaceHit> FolderSearch::search(const Path& root, const std::vector<workspace::FileNode>& files,
                                                const std::string& query, const std::function<bool()>& cancelled)
 {
-    rendering::FolderContainment containment(root);
-    std::size_t next = 0;
+    const auto makeLoader = [&]() -> SearchDocumentReader::Loader {
+        // Each reading thread resolves paths with its own lookups.
+        auto containment = std::make_shared<rendering::FolderContainment>(root);
+        return [&files, &cancelled, containment](std::size_t index) -> std::optional<SearchDocument> {
+            if (cancelled()) return std::nullopt;
+            const workspace::FileNode& file = files[index];
+            // A link inside the tree that leads out of the folder is not followed.
+            const std::optional<std::string> relative = containment->relativePath(file.path);
+            if (!relative) return std::nullopt;
+            auto loaded = rendering::loadMarkdownDocument(file.path);
+            if (!loaded) return std::nullopt;
+            return SearchDocument{relative->empty() ? file.name : *relative, file.name, std::move(*loaded)};
+        };
+    };
+    // Started by the first document asked for: a query too short to search reads nothing.
+    std::optional<SearchDocumentReader> reader;
     std::vector<WorkspaceHit> hits = searchDocuments(
         [&]() -> std::optional<SearchDocument> {
-            while (next < files.size()) {
-                if (cancelled()) return std::nullopt;
-                const workspace::FileNode& file = files[next++];
-                // A link inside the tree that leads out of the folder is not followed.
-                const std::optional<std::string>& relative = containment.relativePath(file.path);
-                if (!relative) continue;
-                auto loaded = rendering::loadMarkdownDocument(file.path);
-                if (cancelled()) return std::nullopt;
-                if (loaded) {
-                    return SearchDocument{relative->empty() ? file.name : *relative, file.name, std::move(*loaded)};
-                }
-            }
-            return std::nullopt;
+            if (cancelled()) return std::nullopt;
+            if (!reader) reader.emplace(files.size(), makeLoader);
+            std::optional<SearchDocument> document = reader->next();
+            if (cancelled()) return std::nullopt;
+            return document;
         },
         query, kMostHits);
     if (cancelled()) return {};

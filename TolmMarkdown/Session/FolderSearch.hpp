@@ -15,8 +15,9 @@ namespace tolm::session {
 class WorkspaceSession;
 
 // Find in Folder: waits for typing to pause, then reads and searches the
-// files of the tree holding the open document on a worker, one file at a
-// time, and publishes the hits only while no newer query has started.
+// files of the tree holding the open document off the main thread (a few
+// files read at once, matched in order), and publishes the hits only while no
+// newer query has started.
 class FolderSearch {
 public:
     using Path = std::filesystem::path;
@@ -28,7 +29,7 @@ public:
 
     // Hits of `query` (trimmed, 2 or more characters) in the files that lie
     // inside `root`, at most 80; `cancelled` is asked before and after each
-    // file. Any thread.
+    // file, also on the threads that read them. Any thread.
     static std::vector<WorkspaceHit> search(const Path& root, const std::vector<workspace::FileNode>& files,
                                             const std::string& query, const std::function<bool()>& cancelled);
 

@@ -576,4 +576,14 @@ std::vector<Span> spans(std::string_view text, const std::u16string& utf16,
     return Collector(document, utf16, starts).run(blocks);
 }
 
+std::optional<std::vector<Span>> spansIfParserIdle(std::string_view text, const std::u16string& utf16)
+{
+    const std::optional<platform::MarkdownDocument> document = platform::MarkdownDocument::parseIfIdle(text);
+    if (!document) {
+        return std::nullopt;
+    }
+    const std::vector<std::int64_t> starts = lineStarts(utf16);
+    return Collector(*document, utf16, starts).run(nullptr);
+}
+
 } // namespace tolm::editor::MarkdownSourceSpans

@@ -41,6 +41,9 @@ std::vector<Span> spans(std::string_view text);
 // line's break, when `blocks` is given.
 std::vector<Span> spans(std::string_view text, const std::u16string& utf16,
                         std::vector<std::pair<std::int64_t, std::int64_t>>* blocks = nullptr);
+// As `spans`, or nothing at once while another parse runs (parses take
+// turns): the main thread must not wait for a long parse on a worker.
+std::optional<std::vector<Span>> spansIfParserIdle(std::string_view text, const std::u16string& utf16);
 
 // Offsets where lines start; CR, LF and a CR LF pair each end a line. The
 // first is 0; a text that ends with a line break has a last start equal to

@@ -2,6 +2,7 @@
 #include "SourceEditor/Gtk/SourceTextEditing.hpp"
 #include "SourceEditor/SourceUndoRelay.hpp"
 
+#include "Platform/MarkdownDocument.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Support/DefaultsFixture.hpp"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace tolm::editor {
 namespace {
@@ -120,6 +123,33 @@ TEST_F(SourceEditorViewTest, AChangeIsRestyledWithinItsBlockAtOnce)
     // Before the whole-text pass has answered.
     EXPECT_FALSE(view.isStyled());
     EXPECT_EQ(view.styleAt(16).face, Face::bold);
+    EXPECT_EQ(view.styleAt(3).sizeStep, 9);
+}
+
+TEST_F(SourceEditorViewTest, AKeyWhileAnotherParseRunsDoesNotWaitForIt)
+{
+    auto& view = editor->sourceView();
+    std::string large;
+    while (large.size() < 2'000'000) {
+        large += "Some *words*, `code`, [a link](b) and ~~struck~~ text.\n\n";
+    }
+    std::atomic<bool> parsed{false};
+    std::thread other([&] {
+        platform::MarkdownDocument::parse(large);
+        parsed = true;
+    });
+    // Until the other parse holds the parser.
+    while (!parsed && platform::MarkdownDocument::parseIfIdle("x")) {
+        std::this_thread::yield();
+    }
+    type("*", 20);
+    type("*", 14);
+    // Keys that had waited for the parse would find the parser free.
+    EXPECT_FALSE(platform::MarkdownDocument::parseIfIdle("x"));
+    EXPECT_NE(view.styleAt(16).face, Face::bold);
+    // The block is restyled once the parser is free.
+    EXPECT_TRUE(spinUntil([&] { return view.styleAt(16).face == Face::bold; }));
+    other.join();
     EXPECT_EQ(view.styleAt(3).sizeStep, 9);
 }
 

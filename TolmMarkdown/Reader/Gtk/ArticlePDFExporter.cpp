@@ -211,6 +211,9 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         redrawing = scheduler.runInBackground(
             [file = folder / "article.pdf", dark = darkPages]() -> Result {
                 auto read = platform::readRegularFile(file, kMaximumPrintedBytes);
+                // Freeing the file's blocks takes a while too: not on the main thread's clean-up.
+                std::error_code ignored;
+                std::filesystem::remove(file, ignored);
                 if (!read) {
                     return failure(Failure::Kind::fileSystem, read.error().message);
                 }

@@ -25,6 +25,8 @@ constexpr std::int64_t kMaxBlockRestyleCharacters = 8 * 1024;
 // (the parser shares its extension tables across threads), so a pass that
 // ran during typing would hold up the block restyling of the next key.
 constexpr std::chrono::milliseconds kWholeTextDelay{250};
+// A block restyle that found the parser busy tries again after about a frame.
+constexpr std::chrono::milliseconds kBlockRetryDelay{16};
 
 GdkRGBA rgbaOf(const std::string& colour, double alpha)
 {
@@ -544,7 +546,15 @@ void MarkdownSourceView::restyleChangedBlocks()
         return;
     }
     const std::u16string utf16 = toUTF16(text);
-    std::vector<StyleRun> runs = styleRuns(utf16, MarkdownSourceSpans::spans(text, utf16));
+    const auto spans = MarkdownSourceSpans::spansIfParserIdle(text, utf16);
+    if (!spans) {
+        // Another parse (a whole text, perhaps) holds the parser: try again
+        // soon rather than hold up this key.
+        edited_ = {editedFrom, editedTo};
+        blockRetry_ = scheduler_.postAfter(kBlockRetryDelay, [this] { restyleChangedBlocks(); });
+        return;
+    }
+    std::vector<StyleRun> runs = styleRuns(utf16, *spans);
     convertToCodePoints(utf16, runs);
     for (StyleRun& run : runs) {
         run.start += from;

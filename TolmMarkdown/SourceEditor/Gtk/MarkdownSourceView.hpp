@@ -141,6 +141,7 @@ private:
     std::shared_ptr<SpellChecker> spelling_;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask wholeTextTimer_;
+    platform::ScheduledTask blockRetry_;
     platform::ScheduledTask job_;
 
     FindMatcher findMatcher_;
