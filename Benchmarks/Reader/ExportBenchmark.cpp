@@ -88,21 +88,26 @@ public:
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
 
-    double longestMilliseconds() const { return longest(false); }
-    double longestOutsidePrintMilliseconds() const { return longest(true); }
+    enum class Part { all, beforePrint, afterPrint };
 
-private:
-    double longest(bool outsidePrint) const
+    double longestMilliseconds(Part part = Part::all) const
     {
         Clock::duration longest{};
         for (const auto& [from, to] : gaps_) {
-            if (outsidePrint && to > printSpan.start && from < printSpan.end) {
-                continue;
+            const bool counted = part == Part::all || (part == Part::beforePrint && to <= printSpan.start) ||
+                                 (part == Part::afterPrint && from >= printSpan.end);
+            if (counted) {
+                longest = std::max(longest, to - from);
             }
-            longest = std::max(longest, to - from);
         }
         return milliseconds(longest);
     }
+    double longestOutsidePrintMilliseconds() const
+    {
+        return std::max(longestMilliseconds(Part::beforePrint), longestMilliseconds(Part::afterPrint));
+    }
+
+private:
 
     guint source_ = 0;
     Clock::time_point last_;
@@ -155,6 +160,7 @@ void exportPDF(benchmark::State& state, bool darkPages)
 {
     double stall = 0;
     double ours = 0;
+    double before = 0;
     double printing = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -173,8 +179,10 @@ void exportPDF(benchmark::State& state, bool darkPages)
         bytes = (*result)->size();
         stall = std::max(stall, watch.longestMilliseconds());
         ours = std::max(ours, watch.longestOutsidePrintMilliseconds());
+        before = std::max(before, watch.longestMilliseconds(StallWatch::Part::beforePrint));
         printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
+    state.counters["oursBeforePrintMs"] = before;
     state.counters["pdfBytes"] = static_cast<double>(bytes);
     state.counters["maxStallMs"] = stall;
     state.counters["oursStallMs"] = ours;

@@ -1,6 +1,9 @@
 // Loads rendered documents into the reading view until its page is ready,
 // and the same page into a bare WebKit view until it has loaded, in one run;
-// then times a font-size change applied by script, up to the next layout.
+// switches between two documents until the new page is drawn, beside a bare
+// view loading the same pages; times a font-size change applied by script, up
+// to the next layout; and first measures the process tree's memory after one
+// document and after a hundred shown one after another.
 
 #include "BenchmarkInput.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
@@ -11,10 +14,16 @@
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +49,26 @@ void spinUntil(const std::function<bool()>& done)
         }
         g_main_context_iteration(nullptr, TRUE);
     }
+}
+
+// The text less its fenced blocks (code and diagrams) and its math signs.
+std::string withoutCodeMathAndDiagrams(const std::string& markdown)
+{
+    std::string kept;
+    bool fenced = false;
+    std::size_t start = 0;
+    while (start < markdown.size()) {
+        const std::size_t end = std::min(markdown.find('\n', start), markdown.size() - 1) + 1;
+        std::string line = markdown.substr(start, end - start);
+        start = end;
+        if (line.starts_with("```")) {
+            fenced = !fenced;
+        } else if (!fenced) {
+            std::erase(line, '$');
+            kept += line;
+        }
+    }
+    return kept;
 }
 
 struct Page {
@@ -89,6 +118,133 @@ void bareView(benchmark::State& state, const Page& page)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["bytes"] = static_cast<double>(page.body.size());
+}
+
+// Waits until `view` has drawn two frames since now: the page on screen.
+void waitForFrames(WebKitWebView* view)
+{
+    bool drawn = false;
+    webkit_web_view_call_async_javascript_function(
+        view, "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;", -1,
+        nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer flag) {
+            if (JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                g_object_unref(value);
+            }
+            *static_cast<bool*>(flag) = true;
+        },
+        &drawn);
+    spinUntil([&] { return drawn; });
+}
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Shows `page` in the reading view until it is ready and drawn.
+double readingSwitch(const Page& page)
+{
+    ReadingPageRequest request = requestFor(page, 17);
+    const auto start = Clock::now();
+    views->reading->update(std::move(request));
+    spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+    waitForFrames(views->reading->webView());
+    return millisecondsSince(start);
+}
+
+// Loads the same page into the bare view until it has loaded and is drawn.
+double bareSwitch(const Page& page)
+{
+    const std::string html = requestFor(page, 17).html;
+    views->bareFinished = false;
+    const auto start = Clock::now();
+    webkit_web_view_load_html(views->bare, html.c_str(), "tolmmarkdown-asset://document/");
+    spinUntil([] { return views->bareFinished; });
+    waitForFrames(views->bare);
+    return millisecondsSince(start);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Two documents shown in turn, as a reader choosing one after the other, in
+// the reading view and in the bare view, rounds interleaved.
+void documentSwitches(const std::string& name, const Page& first, const Page& second)
+{
+    std::vector<double> reading;
+    std::vector<double> bare;
+    for (int round = 0; round < 21; ++round) {
+        const Page& page = round % 2 == 0 ? first : second;
+        if (round % 4 < 2) {
+            reading.push_back(readingSwitch(page));
+            bare.push_back(bareSwitch(page));
+        } else {
+            bare.push_back(bareSwitch(page));
+            reading.push_back(readingSwitch(page));
+        }
+    }
+    double load = 0;
+    getloadavg(&load, 1);
+    std::cout << "Document switch, " << name << " (medians of 21 interleaved rounds, load " << load
+              << "): reading view " << median(reading) << " ms, bare view " << median(bare) << " ms, ratio "
+              << median(reading) / median(bare) << std::endl;
+}
+
+// The resident memory of this process and every process under it, in MB.
+double treeMegabytes(pid_t pid)
+{
+    double kilobytes = 0;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            kilobytes = std::stod(line.substr(6));
+        }
+    }
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child = 0; children >> child;) {
+        kilobytes += treeMegabytes(child) * 1024;
+    }
+    return kilobytes / 1024;
+}
+
+// A hundred different 30 KB documents, each shown until drawn; the tree's
+// memory after the first and after the last, once WebKit has had a moment
+// to release what the earlier pages left.
+void memoryAfterDocuments(const std::string& document)
+{
+    const auto settle = [] {
+        // Longer than two of the engine's memory checks (every 5 s).
+        const auto until = Clock::now() + std::chrono::seconds(12);
+        while (Clock::now() < until) {
+            g_main_context_iteration(nullptr, FALSE);
+            g_usleep(10000);
+        }
+    };
+    const auto show = [&](int number) {
+        const std::size_t from = document.find("\n\n", (document.size() - 40 * 1024) * number / 100) + 2;
+        const std::string source = document.substr(from, document.rfind("\n\n", from + 30 * 1024) + 1 - from);
+        const Page page{"", renderMarkdown(source, views->root / "document.md", views->root,
+                                           MarkdownRenderMode::reader).bodyHTML};
+        views->reading->update(requestFor(page, 17));
+        spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+        waitForFrames(views->reading->webView());
+    };
+    show(0);
+    settle();
+    const double first = treeMegabytes(getpid());
+    for (int number = 1; number < 100; ++number) {
+        show(number);
+    }
+    settle();
+    const double hundredth = treeMegabytes(getpid());
+    std::cout << "Memory of the process tree (resident): after 1 document " << static_cast<int>(first)
+              << " MB, after 100 documents " << static_cast<int>(hundredth) << " MB, ratio " << hundredth / first
+              << std::endl;
 }
 
 // Evaluates `script` in the reading page and waits for its answer; true when it was the boolean true.
@@ -160,6 +316,9 @@ int main(int argc, char** argv)
         std::cerr << "no display\n";
         return 1;
     }
+    // The reading view follows a GTK setting through gtkmm, whose wrappers
+    // must be registered first.
+    Gtk::init_gtkmm_internals();
     views = new Views;
     views->root = argv[1];
     const std::string document = bench::readInputFile(views->root / "document.md");
@@ -169,8 +328,21 @@ int main(int argc, char** argv)
         return renderMarkdown(source, views->root / "document.md", views->root, MarkdownRenderMode::reader).bodyHTML;
     };
     const Page pages[] = {{"30KB", render(small)}, {"2MB", render(document)}};
+    // The next 30 KB, for a switch between two documents of the same kind.
+    const std::size_t next = small.size() + 1;
+    const std::string nextSource = document.substr(next, document.rfind("\n\n", next + 30 * 1024) + 1 - next);
+    const Page nextPage{"30KB", render(nextSource)};
+    const Page plainPages[] = {{"30KB plain", render(withoutCodeMathAndDiagrams(small))},
+                               {"30KB plain", render(withoutCodeMathAndDiagrams(nextSource))}};
 
     views->reading = std::make_unique<ReadingWebView>(views->environment, ReadingPageRequest{});
+    GtkWidget* readingWindow = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(readingWindow), 1000, 800);
+    gtk_window_set_child(GTK_WINDOW(readingWindow), views->reading->widget());
+    gtk_window_present(GTK_WINDOW(readingWindow));
+    // Before the bare view exists, so the tree holds the reading view's processes only.
+    memoryAfterDocuments(document);
+
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
     g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
                          if (event == WEBKIT_LOAD_FINISHED) {
@@ -178,18 +350,19 @@ int main(int argc, char** argv)
                          }
                      }),
                      nullptr);
-    for (GtkWidget* child : {views->reading->widget(), GTK_WIDGET(views->bare)}) {
-        GtkWidget* window = gtk_window_new();
-        gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);
-        gtk_window_set_child(GTK_WINDOW(window), child);
-        gtk_window_present(GTK_WINDOW(window));
-    }
+    GtkWidget* bareWindow = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(bareWindow), 1000, 800);
+    gtk_window_set_child(GTK_WINDOW(bareWindow), GTK_WIDGET(views->bare));
+    gtk_window_present(GTK_WINDOW(bareWindow));
 
     // Both web processes started and the page scripts read once before timing.
     views->reading->update(requestFor(pages[0], 17));
     spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
     webkit_web_view_load_html(views->bare, requestFor(pages[0], 17).html.c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
+
+    documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
+    documentSwitches("30 KB plain", plainPages[0], plainPages[1]);
 
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("ReadingView/" + page.name).c_str(), readingView, page)

@@ -17,9 +17,9 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const Headers kNotFoundHeaders = {{"Content-Type", "text/plain"}, {"Content-Length", "0"}, {"Cache-Control", "no-store"}};
 
-Headers okHeaders(const std::string& type, std::size_t length)
+Headers okHeaders(const std::string& type, std::size_t length, std::string_view caching = "no-store")
 {
-    return {{"Content-Type", type}, {"Content-Length", std::to_string(length)}, {"Cache-Control", "no-store"}};
+    return {{"Content-Type", type}, {"Content-Length", std::to_string(length)}, {"Cache-Control", std::string(caching)}};
 }
 
 class AssetSchemeTest : public ::testing::Test {
@@ -50,10 +50,10 @@ TEST_F(AssetSchemeTest, ServesBundleFilesByTheirLastPathComponent)
     ASSERT_TRUE(script && stylesheet) << "the bundle is not laid out";
 
     const AssetResponse scriptAnswer = answerAssetRequest("tolmmarkdown-asset://bundle/highlight.min.js", {});
-    EXPECT_EQ(scriptAnswer, (AssetResponse{200, okHeaders("text/javascript", script->size()), *script}));
+    EXPECT_EQ(scriptAnswer, (AssetResponse{200, okHeaders("text/javascript", script->size(), kBundleCaching), *script}));
 
     const AssetResponse nested = answerAssetRequest("tolmmarkdown-asset://bundle/styles/deep/reader.css", {});
-    EXPECT_EQ(nested, (AssetResponse{200, okHeaders("text/css", stylesheet->size()), *stylesheet}));
+    EXPECT_EQ(nested, (AssetResponse{200, okHeaders("text/css", stylesheet->size(), kBundleCaching), *stylesheet}));
 }
 
 TEST_F(AssetSchemeTest, ServesImagesInsideTheRoot)

@@ -21,7 +21,7 @@ WebSnapshot lightSerif()
     return look;
 }
 
-TEST(PageShellTest, WrapsTheBodyInTheTwentyLineShell)
+TEST(PageShellTest, WrapsTheBodyInTheSeventeenLineShell)
 {
     const std::string expected =
         "<!DOCTYPE html>\n"
@@ -41,9 +41,6 @@ TEST(PageShellTest, WrapsTheBodyInTheTwentyLineShell)
         "<article id=\"content\">\n"
         "<p>Body</p>\n"
         "</article>\n"
-        "<script src=\"tolmmarkdown-asset://bundle/highlight.min.js\"></script>\n"
-        "<script src=\"tolmmarkdown-asset://bundle/mermaid.min.js\"></script>\n"
-        "<script src=\"tolmmarkdown-asset://bundle/katex.min.js\"></script>\n"
         "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
         "</body>\n"
         "</html>";
@@ -57,11 +54,43 @@ TEST(PageShellTest, EmptyStylesheetAndBodyLeaveTheirLinesEmpty)
     look.typeface = "mono";
     look.reduceMotion = true;
     const std::string page = pageHTML("", look, "en", "");
-    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 19);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 16);
     EXPECT_NE(page.find("<style>\n\n</style>"), std::string::npos);
     EXPECT_NE(page.find("<article id=\"content\">\n\n</article>"), std::string::npos);
     EXPECT_NE(page.find("class=\"dark\" data-theme=\"dark\" data-reading-type=\"mono\" data-reduce-motion=\"1\""),
               std::string::npos);
+}
+
+TEST(PageShellTest, LoadsEachLibraryOnlyForWhatTheRendererMarked)
+{
+    const auto scripts = [](const std::string& body) {
+        const std::string page = pageHTML(body, lightSerif(), "en", "");
+        std::string names;
+        for (std::size_t at = page.find("bundle/"); at != std::string::npos; at = page.find("bundle/", at + 1)) {
+            names += page.substr(at + 7, page.find('"', at) - at - 7) + " ";
+        }
+        return names;
+    };
+    struct Case {
+        const char* body;
+        const char* scripts;
+    };
+    for (const Case& c : {
+             Case{"<p>Plain</p>", "reader.js "},
+             Case{"<pre><code>no language</code></pre>", "reader.js "},
+             Case{R"(<div class="code-block"><pre><code class="language-c">x</code></pre></div>)",
+                  "highlight.min.js reader.js "},
+             Case{R"(<div class="mermaid" id="mermaid-1">graph TD</div>)", "mermaid.min.js reader.js "},
+             Case{R"(<p><span class="math inline">x</span></p>)", "katex.min.js reader.js "},
+             // A document's own words about the marks are escaped text.
+             Case{"<p>&lt;div class=&quot;mermaid&quot;&gt; and &lt;span class=&quot;math x&quot;&gt;</p>",
+                  "reader.js "},
+             Case{R"(<span class="math display">y</span><div class="mermaid" id="mermaid-1"></div>)"
+                  R"(<pre><code class="language-js"></code></pre>)",
+                  "highlight.min.js mermaid.min.js katex.min.js reader.js "},
+         }) {
+        EXPECT_EQ(scripts(c.body), c.scripts) << c.body;
+    }
 }
 
 TEST(PageShellTest, NumbersAreShortestRoundTripWithAWholeNumberMark)

@@ -65,6 +65,25 @@ TEST_F(DiskChangesTest, ABurstOfWritesWithAutoReloadReloadsOnce)
     EXPECT_EQ(usage.events.front(), "featureUsed reload automatic_applied unknown");
 }
 
+TEST_F(DiskChangesTest, AFileFoundEmptyIsBelievedOnlyWhenStillEmptyASettleLater)
+{
+    changeOnDisk("");  // caught between a truncation and the write after it
+    EXPECT_EQ(scheduler.backgroundJobCount(), 0U) << "no reload yet";
+    ASSERT_TRUE(diskChanges->diskChangeCheckPending());
+    write("notes.md", "# Written\n");
+    scheduler.advance(DiskChangeMonitor::kSettleDelay);
+    EXPECT_EQ(scheduler.backgroundJobCount(), 1U);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->source, "# Written\n");
+
+    // Emptied for good: shown so one settle later.
+    changeOnDisk("\n");
+    EXPECT_EQ(scheduler.backgroundJobCount(), 0U);
+    scheduler.advance(DiskChangeMonitor::kSettleDelay);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->source, "\n");
+}
+
 TEST_F(DiskChangesTest, TheProgramsOwnSaveIsNotTakenForAnotherProgramsChange)
 {
     session().toggleEditing();

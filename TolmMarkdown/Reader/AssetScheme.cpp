@@ -8,8 +8,10 @@
 #include <glib.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace tolm::reader {
 namespace {
@@ -19,13 +21,31 @@ AssetResponse notFound()
     return {404, {{"Content-Type", "text/plain"}, {"Content-Length", "0"}, {"Cache-Control", "no-store"}}, {}};
 }
 
-AssetResponse success(std::string_view contentType, std::string bytes)
+AssetResponse success(std::string_view contentType, std::string bytes, std::string_view caching)
 {
     return {200,
             {{"Content-Type", std::string(contentType)},
              {"Content-Length", std::to_string(bytes.size())},
-             {"Cache-Control", "no-store"}},
+             {"Cache-Control", std::string(caching)}},
             std::move(bytes)};
+}
+
+// The bundle changes only with the program, so its files are read once per
+// process and the engine may keep what it parsed of them across pages.
+std::optional<std::string> cachedBundleData(std::string_view name)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const std::string>> files;
+    const std::lock_guard lock(mutex);
+    auto found = files.find(std::string(name));
+    if (found == files.end()) {
+        auto bytes = platform::bundleResourceData(name);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        found = files.emplace(std::string(name), std::make_shared<const std::string>(std::move(*bytes))).first;
+    }
+    return *found->second;
 }
 
 int hexValue(char c)
@@ -66,11 +86,11 @@ AssetResponse bundleFile(std::string_view path)
         path.remove_suffix(1);
     }
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    auto bytes = platform::bundleResourceData(name);
+    auto bytes = cachedBundleData(name);
     if (!bytes) {
         return notFound();
     }
-    return success(name.ends_with(".css") ? "text/css" : "text/javascript", std::move(*bytes));
+    return success(name.ends_with(".css") ? "text/css" : "text/javascript", std::move(*bytes), kBundleCaching);
 }
 
 AssetResponse imageFile(std::string_view path, const std::filesystem::path& rootPath)
@@ -89,7 +109,8 @@ AssetResponse imageFile(std::string_view path, const std::filesystem::path& root
     if (!read || read->fileSize > static_cast<std::int64_t>(kMaximumAssetImageBytes)) {
         return notFound();
     }
-    return success(type->mediaType, std::move(read->bytes));
+    // An image may change under the page; reading it again costs little.
+    return success(type->mediaType, std::move(read->bytes), "no-store");
 }
 
 struct URIDeleter {

@@ -16,6 +16,19 @@ namespace {
 // The languages the program's texts are written in.
 constexpr std::array<std::string_view, 1> kTranslations = {"en"};
 
+// A bundled library and the mark the renderer leaves where the page needs
+// it. The body's text is escaped, so a document cannot write a mark.
+struct PageLibrary {
+    std::string_view marker;
+    std::string_view tag;
+};
+
+constexpr std::array<PageLibrary, 3> kLibraries = {{
+    {"<code class=\"language-", "<script src=\"tolmmarkdown-asset://bundle/highlight.min.js\"></script>\n"},
+    {"<div class=\"mermaid\"", "<script src=\"tolmmarkdown-asset://bundle/mermaid.min.js\"></script>\n"},
+    {"<span class=\"math ", "<script src=\"tolmmarkdown-asset://bundle/katex.min.js\"></script>\n"},
+}};
+
 } // namespace
 
 std::string pageLanguage()
@@ -61,11 +74,15 @@ std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string
     page += stylesheet;
     page += "\n</style>\n</head>\n<body>\n<article id=\"content\">\n";
     page += body;
-    page += "\n</article>\n"
-            "<script src=\"tolmmarkdown-asset://bundle/highlight.min.js\"></script>\n"
-            "<script src=\"tolmmarkdown-asset://bundle/mermaid.min.js\"></script>\n"
-            "<script src=\"tolmmarkdown-asset://bundle/katex.min.js\"></script>\n"
-            "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
+    page += "\n</article>\n";
+    // Each library only for a page that holds what it draws: Mermaid alone
+    // is 5.8 MB of script that every page would read and compile.
+    for (const PageLibrary& library : kLibraries) {
+        if (body.find(library.marker) != std::string_view::npos) {
+            page += library.tag;
+        }
+    }
+    page += "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
             "</body>\n</html>";
     return page;
 }

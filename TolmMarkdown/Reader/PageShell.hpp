@@ -17,7 +17,8 @@ namespace tolm::reader {
 
 // The complete reading page around a rendered body: language, theme,
 // typography and motion on the html element, the content security policy,
-// the stylesheet inline and the four bundle scripts. Nothing inserted is
+// the stylesheet inline, the bundled libraries the body needs (code
+// colouring, diagrams, math, in that order) and the reader script. Nothing inserted is
 // escaped: each value is a fixed word, a number, one of our own language
 // identifiers, our stylesheet or the renderer's already escaped HTML.
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,

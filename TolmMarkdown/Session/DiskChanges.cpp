@@ -2,12 +2,15 @@
 
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/ReadingAnchor.hpp"
+#include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DiskChange.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/TextEquivalence.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
+
+#include <utility>
 
 namespace tolm::session {
 
@@ -36,6 +39,7 @@ void DiskChanges::handleDiskChange()
         return;
     }
     const OpenDocument document = *s.document.get();
+    const bool emptyReadDeferred = std::exchange(emptyReadDeferred_, false);
     const DiskChange change = checkDiskChange(
         document.url, {document.source, document.isDirty, s.seenDiskRevision, s.services().preferences.autoReload().get()});
     switch (change.kind) {
@@ -62,6 +66,15 @@ void DiskChanges::handleDiskChange()
         raiseConflict(change.diskText);
         return;
     case DiskChange::Kind::reload:
+        // A writer that truncates before it writes can be caught in between:
+        // the page stays on the last text until the file is still empty a
+        // settle later.
+        if (!emptyReadDeferred && rendering::trimmedWhitespace(change.diskText).empty() &&
+            !rendering::trimmedWhitespace(document.source).empty()) {
+            emptyReadDeferred_ = true;
+            monitor_.scheduleCheck();
+            return;
+        }
         s.seenDiskRevision = change.diskText;
         s.noteReloadFromDisk = true;
         s.services().usage.featureUsed("reload", "automatic_applied", "unknown");

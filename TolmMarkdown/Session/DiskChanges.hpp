@@ -43,6 +43,8 @@ private:
 
     WorkspaceSession& session_;
     DiskChangeMonitor monitor_;
+    // The last check found the file emptied and waits for a second look.
+    bool emptyReadDeferred_ = false;
 };
 
 } // namespace tolm::session

@@ -74,8 +74,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     session().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
     EXPECT_NE(screen->readingWebView(), nullptr);
-    EXPECT_EQ(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
-        << "back from editing loads a new page";
+    EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
+        << "back from editing, the same view shows its page at once";
     EXPECT_EQ(viewChanges, 3);
 }
 
@@ -105,6 +105,31 @@ TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)
     EXPECT_EQ(test::evaluateInPage(screen->readingWebView()->webView(), "document.querySelector('h1').textContent",
                                    kDeadline),
               ScriptResult{std::string("Now Before")});
+}
+
+TEST_F(ReaderScreenTest, AFileRewrittenInABurstKeepsItsWebViewAndEndsOnTheLastText)
+{
+    open("# One\n\nText.\n");
+    const auto ready = [&] {
+        auto* view = screen->readingWebView();
+        return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
+    };
+    ASSERT_TRUE(until(ready));
+    g_object_set_data(G_OBJECT(screen->readingWebView()->webView()), "first-page", GINT_TO_POINTER(1));
+
+    // A writer that truncates before it writes can be read in between: an
+    // empty file shows the empty note for a moment.
+    for (const char* text : {"", "# Two\n", "", "# Three\n\nText.\n"}) {
+        const auto path = write("notes.md", text);
+        openAndFinish(path, false, std::nullopt, true, std::nullopt);
+        screen->refreshNow();
+    }
+    ASSERT_TRUE(until(ready));
+    EXPECT_EQ(test::evaluateInPage(screen->readingWebView()->webView(), "document.querySelector('h1').textContent",
+                                   kDeadline),
+              ScriptResult{std::string("Three")});
+    EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
+        << "the same view, so the same web process, shows every reload";
 }
 
 TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)

@@ -12,6 +12,7 @@ namespace tolm::reader {
 namespace {
 
 constexpr char kRootKey[] = "tolm-image-root";
+constexpr guint kWebProcessMemoryLimitMB = 1536;
 
 struct PendingAnswer {
     std::string uri;
@@ -73,7 +74,23 @@ void startRequest(WebKitURISchemeRequest* request, gpointer)
 WebKitWebContext* readingWebContext()
 {
     static WebKitWebContext* const context = [] {
-        WebKitWebContext* created = webkit_web_context_new();
+        // The engine releases caches and collects script garbage only under
+        // memory pressure, which it reckons against the whole machine: a web
+        // process reading one document after another grew from 320 MB to
+        // 950 MB. This limit makes it tidy up past a third of 1.5 GB (half:
+        // urgently) and never ends the process.
+        WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+        webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMB);
+        webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.33);
+        webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.5);
+        webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+        webkit_memory_pressure_settings_set_poll_interval(pressure, 5);
+        auto* created =
+            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+        webkit_memory_pressure_settings_free(pressure);
+        // One page at a time and no history: the browser models keep every
+        // page left behind, and the web process grew with each document.
+        webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         webkit_web_context_register_uri_scheme(created, std::string(kAssetScheme).c_str(), startRequest, nullptr,
                                                nullptr);
         return created;

@@ -93,7 +93,11 @@ void ReaderContentStack::show(const ReaderScreenLayout& layout)
     if (shownContent_ == layout_.content && sameError && sameDiff) {
         update();
     } else {
-        clear();
+        hideContent();
+        // Nothing is open and nothing is opening: no page to come back to.
+        if (layout_.content == Content::startScreen) {
+            dropReadingPage();
+        }
         build();
     }
     capsule_.set_visible(layout_.loadingCapsule);
@@ -111,14 +115,19 @@ void ReaderContentStack::setPhase(MermaidViewerPhase phase)
 
 void ReaderContentStack::clear()
 {
-    if (content_ != nullptr) {
+    hideContent();
+    dropReadingPage();
+}
+
+void ReaderContentStack::hideContent()
+{
+    if (content_ == readingPage_ && content_ != nullptr) {
+        content_->set_visible(false);
+    } else if (content_ != nullptr) {
         slot_.remove(*content_);
-        content_ = nullptr;
     }
-    footer_ = nullptr;
-    footerShade_.reset();
-    const bool hadReadingView = readingView_ != nullptr;
-    readingView_.reset();
+    content_ = nullptr;
+    const bool hadReadingView = readingWebView() != nullptr;
     previewView_.reset();
     editorView_.reset();
     shownContent_.reset();
@@ -127,6 +136,18 @@ void ReaderContentStack::clear()
     if (hadReadingView) {
         readingViewChanged_.emit();
     }
+}
+
+void ReaderContentStack::dropReadingPage()
+{
+    if (readingPage_ == nullptr) {
+        return;
+    }
+    slot_.remove(*readingPage_);
+    readingPage_ = nullptr;
+    footer_ = nullptr;
+    footerShade_.reset();
+    readingView_.reset();
 }
 
 void ReaderContentStack::build()
@@ -161,9 +182,11 @@ void ReaderContentStack::build()
     }
     content_->set_hexpand(true);
     content_->set_vexpand(true);
-    slot_.append(*content_);
+    if (content_->get_parent() == nullptr) {
+        slot_.append(*content_);
+    }
     shownContent_ = layout_.content;
-    if (readingView_) {
+    if (readingWebView() != nullptr) {
         readingViewChanged_.emit();
     }
 }
@@ -172,9 +195,7 @@ void ReaderContentStack::update()
 {
     switch (layout_.content) {
     case Content::readingPage:
-        readingView_->update(readingRequest());
-        footer_->set_text(session::wordAndCharacterCountText(session_.document.get()->source));
-        footerShade_->set_visible(layout_.countFooter);
+        updateReadingPage();
         break;
     case Content::editorWithPreview:
         previewView_->update(previewRequest());
@@ -183,7 +204,7 @@ void ReaderContentStack::update()
         static_cast<DiffView*>(content_)->update();
         break;
     case Content::emptyDocument:
-        clear();
+        hideContent();
         build();
         break;
     default:
@@ -193,7 +214,13 @@ void ReaderContentStack::update()
 
 Gtk::Widget* ReaderContentStack::buildReadingPage()
 {
+    if (readingPage_ != nullptr) {
+        readingPage_->set_visible(true);
+        updateReadingPage();
+        return readingPage_;
+    }
     auto* page = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+    readingPage_ = page;
     page->set_name("reader");
     readingView_ = std::make_unique<ReadingWebView>(environment_, readingRequest());
     GtkWidget* surface = readingView_->widget();
@@ -210,6 +237,13 @@ Gtk::Widget* ReaderContentStack::buildReadingPage()
     footerShade_->set_visible(layout_.countFooter);
     page->append(*footerShade_);
     return page;
+}
+
+void ReaderContentStack::updateReadingPage()
+{
+    readingView_->update(readingRequest());
+    footer_->set_text(session::wordAndCharacterCountText(session_.document.get()->source));
+    footerShade_->set_visible(layout_.countFooter);
 }
 
 Gtk::Widget* ReaderContentStack::buildEmptyDocument()

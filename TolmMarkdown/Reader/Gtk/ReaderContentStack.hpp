@@ -39,8 +39,10 @@ class ViewerShade;
 // The reading area's main content, switched to what the layout names: the
 // reading page, the editor with or without its preview, the diff, or one of
 // the empty, error, opening and start screens. The same content is updated
-// in place; another one replaces it. A reload in progress shows a small
-// capsule over it.
+// in place; another one replaces it, except the reading page, which waits
+// hidden behind the others until the start screen: back from the editor, an
+// empty or failed reload, it still holds its last page and its web process.
+// A reload in progress shows a small capsule over it.
 class ReaderContentStack : public Gtk::Overlay {
 public:
     // `onMermaidViewerPhase` hears the reading page's diagram viewer.
@@ -51,7 +53,11 @@ public:
     ReaderContentStack(const ReaderContentStack&) = delete;
     ReaderContentStack& operator=(const ReaderContentStack&) = delete;
 
-    ReadingWebView* readingWebView() const { return readingView_.get(); }
+    // The reading page's view while it is the content shown, else null.
+    ReadingWebView* readingWebView() const
+    {
+        return shownContent_ == ReaderScreenLayout::Content::readingPage ? readingView_.get() : nullptr;
+    }
     // Emitted after the reading page's web view was made or dropped.
     sigc::signal<void()>& signalReadingViewChanged() { return readingViewChanged_; }
 
@@ -61,10 +67,13 @@ public:
     void clear();
 
 private:
+    void hideContent();
+    void dropReadingPage();
     void build();
     void update();
 
     Gtk::Widget* buildReadingPage();
+    void updateReadingPage();
     Gtk::Widget* buildEmptyDocument();
     Gtk::Widget* buildEditor(bool withPreview);
     Gtk::Widget* buildOpening();
@@ -83,6 +92,8 @@ private:
     Gtk::Box capsule_{Gtk::Orientation::VERTICAL};
     ReaderScreenLayout layout_;
     Gtk::Widget* content_ = nullptr;
+    // In the slot while it lives; hidden when another content is shown.
+    Gtk::Widget* readingPage_ = nullptr;
     std::optional<ReaderScreenLayout::Content> shownContent_;
     std::optional<session::UserFacingError> shownScreenError_;
     std::int64_t shownDiffToken_ = -1;

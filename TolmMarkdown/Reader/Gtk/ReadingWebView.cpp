@@ -2,13 +2,13 @@
 
 #include "Reader/AssetScheme.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
+#include "Reader/Gtk/StartupProbe.hpp"
 
 #include <gtkmm/settings.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 
 namespace tolm::reader {
 namespace {
@@ -65,22 +65,20 @@ NavigationKind navigationKind(WebKitPolicyDecisionType type, WebKitNavigationAct
     }
 }
 
-// The start-up benchmark runs the program with TOLM_MARKDOWN_STARTUP_PROBE
-// set: the first page's load-finished prints the monotonic clock (in
-// microseconds) and quits the program.
-void reportFirstPageForStartupProbe()
+// Under the start-up benchmark the first page's load and its settling are
+// reported, then the program quits.
+void reportFirstPageForStartupProbe(WebKitWebView* view)
 {
-    static const bool probing = g_getenv("TOLM_MARKDOWN_STARTUP_PROBE") != nullptr;
     static bool reported = false;
-    if (!probing || reported) {
+    if (!startupProbe::requested() || reported) {
         return;
     }
     reported = true;
-    std::printf("first-page-loaded %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
-    std::fflush(stdout);
-    if (GApplication* application = g_application_get_default()) {
-        g_application_quit(application);
-    }
+    startupProbe::reportLoadedAndStill(view, [] {
+        if (GApplication* application = g_application_get_default()) {
+            g_application_quit(application);
+        }
+    });
 }
 
 } // namespace
@@ -401,7 +399,7 @@ void ReadingWebView::loadStarted()
 
 void ReadingWebView::loadEnded()
 {
-    reportFirstPageForStartupProbe();
+    reportFirstPageForStartupProbe(webView_);
     loading_ = false;
     loadStarted_ = false;
     coordinator_->loadFinished();

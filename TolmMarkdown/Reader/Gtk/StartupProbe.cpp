@@ -1,0 +1,63 @@
+#include "Reader/Gtk/StartupProbe.hpp"
+
+#include <cstdio>
+#include <memory>
+
+namespace tolm::reader::startupProbe {
+namespace {
+
+// Evaluated in the page's own world, where the diagram library lives; a
+// frame is the engine's, so "still" means drawn as well as laid out.
+constexpr char kWaitUntilStill[] = R"js(
+await document.fonts.ready;
+let changed = false;
+const observer = new MutationObserver(() => { changed = true; });
+observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+const drawing = () => window.mermaid !== undefined &&
+    [...document.querySelectorAll("#content .mermaid:not(.rendered):not(.failed)")].some((diagram) => {
+        const box = diagram.getBoundingClientRect();
+        return box.bottom > 0 && box.top < window.innerHeight;
+    });
+let quiet = 0;
+while (quiet < 3) {
+    await frame();
+    quiet = changed || drawing() ? 0 : quiet + 1;
+    changed = false;
+}
+observer.disconnect();
+return true;
+)js";
+
+void print(const char* event)
+{
+    std::printf("%s %" G_GINT64_FORMAT "\n", event, g_get_monotonic_time());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+bool requested()
+{
+    static const bool probing = g_getenv("TOLM_MARKDOWN_STARTUP_PROBE") != nullptr;
+    return probing;
+}
+
+void reportLoadedAndStill(WebKitWebView* view, std::function<void()> done)
+{
+    print("first-page-loaded");
+    webkit_web_view_call_async_javascript_function(
+        view, kWaitUntilStill, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(data));
+            if (JSCValue* value =
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                g_object_unref(value);
+                print("first-page-still");
+            }
+            (*then)();
+        },
+        new std::function<void()>(std::move(done)));
+}
+
+} // namespace tolm::reader::startupProbe
