@@ -2,6 +2,7 @@
 
 #include "App/MenuCommand.hpp"
 #include "Screens/Gtk/SettingsWindow.hpp"
+#include "Services/Gtk/UpdateDialogs.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Support/ControllerEvents.hpp"
@@ -163,6 +164,28 @@ TEST_F(SecondaryWindowTest, AlertsAndExportChoosersAreSheetsOfTheirWindow)
         gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
         EXPECT_TRUE(test::spinUntil([] { return test::shownFileChooser() == nullptr; }));
     }
+}
+
+TEST_F(SecondaryWindowTest, TheUpdatersNoticesBelongToTheWindowLastUsed)
+{
+    auto& main = openWindow();
+    services::UpdateDialogs dialogs("2.3", app->application().gobj());
+    dialogs.showUpToDate();
+    GtkWindow* notice = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        GListModel* toplevels = gtk_window_get_toplevels();
+        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+            auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+            g_object_unref(window);
+            if (std::string(gtk_widget_get_name(window)) == "updates.dialog" && gtk_widget_get_visible(window)) {
+                notice = GTK_WINDOW(window);
+            }
+        }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(gtk_window_get_transient_for(notice), GTK_WINDOW(main.gobj()));
+    EXPECT_TRUE(gtk_window_get_modal(notice));
+    gtk_window_destroy(notice);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ protected:
         test::drainMainContext();
     }
 
-    UpdateDialogs dialogs{"2.3"};
+    UpdateDialogs dialogs{"2.3", nullptr};
     const platform::AvailableUpdate update{"240", "2.4", "https://example.org/2.4"};
 };
 

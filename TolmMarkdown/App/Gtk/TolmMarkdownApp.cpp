@@ -40,7 +40,7 @@ Gio::Application::Flags applicationFlags(bool uiTest)
 TolmMarkdownApp::TolmMarkdownApp(services::LaunchArguments arguments, std::string applicationID)
     : arguments_(std::move(arguments)),
       application_(Gtk::Application::create(applicationID, applicationFlags(arguments_.uiTest))),
-      intake_(*application_, delegate_), updateDialogs_(platform::BundleInfo::main().version)
+      intake_(*application_, delegate_), updateDialogs_(platform::BundleInfo::main().version, application_->gobj())
 {
     application_->signal_startup().connect([this] { startup(); });
     application_->signal_activate().connect([this] {

@@ -27,17 +27,19 @@ void showNotice(GtkWindow* parent, const std::string& heading, const std::string
 
 } // namespace
 
-UpdateDialogs::UpdateDialogs(std::string runningVersion) : runningVersion_(std::move(runningVersion)) {}
-
-GtkWindow* UpdateDialogs::activeWindow()
+UpdateDialogs::UpdateDialogs(std::string runningVersion, GtkApplication* application)
+    : runningVersion_(std::move(runningVersion)), application_(application)
 {
-    GApplication* application = g_application_get_default();
-    if (application == nullptr || !GTK_IS_APPLICATION(application)) {
+}
+
+GtkWindow* UpdateDialogs::activeWindow() const
+{
+    if (application_ == nullptr) {
         return nullptr;
     }
     // The window last used, even while the program is in the background: a
     // daily check's notice still belongs to one of our windows.
-    GList* windows = gtk_application_get_windows(GTK_APPLICATION(application));
+    GList* windows = gtk_application_get_windows(application_);
     return windows != nullptr ? GTK_WINDOW(windows->data) : nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
 
 namespace tolm::services {
@@ -16,8 +17,9 @@ public:
     static constexpr const char* kSkipResponse = "skip";
     static constexpr const char* kLaterResponse = "later";
 
-    // `runningVersion` is named in the up-to-date notice.
-    explicit UpdateDialogs(std::string runningVersion);
+    // `runningVersion` is named in the up-to-date notice; the notices belong
+    // to `application`'s windows (none: free-standing, as in tests without windows).
+    UpdateDialogs(std::string runningVersion, GtkApplication* application);
 
     bool applicationIsActive() const override;
     void showUpdate(const platform::AvailableUpdate& update,
@@ -27,9 +29,10 @@ public:
     void openReleasePage(const std::string& address) override;
 
 private:
-    static GtkWindow* activeWindow();
+    GtkWindow* activeWindow() const;
 
     std::string runningVersion_;
+    GtkApplication* application_;
 };
 
 } // namespace tolm::services
