@@ -26,6 +26,15 @@
     return Math.max(root.scrollHeight - window.innerHeight, 0);
   }
 
+  // The article's block that holds `element`.
+  function blockOf(element) {
+    let block = element;
+    while (block.parentElement && block.parentElement !== article) {
+      block = block.parentElement;
+    }
+    return block;
+  }
+
   // Style
 
   window.tolmmarkdownSetStyle = function (size, width, lineHeight, motionReduced, typeface) {
@@ -38,6 +47,40 @@
 
   // Scrolling and what the reader is at
 
+  let reportedHeading = null;
+
+  // A heading the reader went to stays the current one while the page rests
+  // where that took it, even when the page cannot bring the heading to its
+  // top (the last ones). It lets go once the reader scrolls away.
+  const CHOICE_TRAVEL = 1500;
+  let chosen = null;
+
+  function scrollDestination(target) {
+    const margin = parseFloat(window.getComputedStyle(target).scrollMarginTop) || 0;
+    const top = target.getBoundingClientRect().top + window.scrollY - margin;
+    return Math.min(Math.max(top, 0), scrollRange());
+  }
+
+  // The chosen heading's id while the choice holds, else null.
+  function chosenHeadingID() {
+    if (!chosen) {
+      return null;
+    }
+    if (chosen.restingAt === null) {
+      if (Math.abs(window.scrollY - scrollDestination(chosen.target)) <= 1) {
+        chosen.restingAt = window.scrollY;
+      } else if (performance.now() > chosen.travelEnd) {
+        // The scroll was cut short (the reader took over).
+        chosen = null;
+        return null;
+      }
+    } else if (Math.abs(window.scrollY - chosen.restingAt) > 1) {
+      chosen = null;
+      return null;
+    }
+    return chosen.target.id;
+  }
+
   window.tolmmarkdownScrollTo = function (id, afterLoad) {
     const target = document.getElementById(id);
     if (!target) {
@@ -46,6 +89,14 @@
     // Right after a load the page jumps: there is nothing to animate from.
     const smooth = !afterLoad && !reduceMotion();
     target.scrollIntoView({ behavior: smooth ? "smooth" : "auto", block: "start" });
+    if (!target.matches("h1, h2, h3, h4, h5, h6")) {
+      chosen = null;
+      return;
+    }
+    chosen = { target, restingAt: null, travelEnd: performance.now() + CHOICE_TRAVEL };
+    chosenHeadingID();
+    // The native side made this heading current: no need to tell it again.
+    reportedHeading = id;
   };
 
   window.tolmmarkdownRestoreScroll = function (fraction) {
@@ -72,13 +123,12 @@
   // Scroll reports feed a store: a few per second, never one per frame.
   const REPORT_DELAY = 150;
   let reportTimer = 0;
-  let reportedHeading = null;
 
   function reportPosition() {
     reportTimer = 0;
     const range = scrollRange();
     post({ type: "scroll", fraction: range > 0 ? Math.min(window.scrollY / range, 1) : 0 });
-    const heading = activeHeadingID();
+    const heading = chosenHeadingID() || activeHeadingID();
     if (heading !== null && heading !== reportedHeading) {
       reportedHeading = heading;
       post({ type: "heading", id: heading });
@@ -202,6 +252,7 @@
 
   window.tolmmarkdownFind = function (query, index) {
     clearMarks();
+    finishTypesetting();
     const needle = fold(String(query).trim()).folded;
     if (!needle || !article) {
       return 0;
@@ -262,39 +313,152 @@
     }
   }
 
-  // Code colouring
+  // Typesetting: code colouring, math and diagrams.
+  //
+  // A big page holds thousands of blocks: the ones near the view go first,
+  // the rest follow in short slices so that the page answers between them.
+  // A library that is not loaded yet leaves its blocks waiting; when its
+  // script arrives later, they are typeset then (window.tolmmarkdownTypeset).
 
-  function highlightCode() {
-    if (!window.hljs) {
-      return;
-    }
-    for (const code of document.querySelectorAll("#content pre > code[class^='language-']")) {
-      const language = code.className.slice("language-".length);
-      if (window.hljs.getLanguage(language)) {
-        window.hljs.highlightElement(code);
-      }
+  const SLICE = 12;          // ms of synchronous work per task
+  const FIRST_SLICE = 40;    // before the first paint: all of a small page
+  const NEAR = "100% 0px";   // a screen above and below the view
+
+  function highlightBlock(code) {
+    const language = code.className.slice("language-".length);
+    if (window.hljs.getLanguage(language)) {
+      window.hljs.highlightElement(code);
     }
   }
 
   // Math, as MathML: the page may load no fonts.
-
-  function typesetMath() {
-    if (!window.katex) {
-      return;
+  function typesetFormula(element) {
+    const source = element.textContent;
+    try {
+      window.katex.render(source, element, {
+        displayMode: element.classList.contains("display"),
+        output: "mathml",
+        throwOnError: false,
+        trust: false,
+      });
+    } catch (error) {
+      element.textContent = source;
     }
-    for (const element of document.querySelectorAll("#content .math")) {
-      const source = element.textContent;
-      try {
-        window.katex.render(source, element, {
-          displayMode: element.classList.contains("display"),
-          output: "mathml",
-          throwOnError: false,
-          trust: false,
-        });
-      } catch (error) {
-        element.textContent = source;
+  }
+
+  const kinds = {
+    code: { library: () => window.hljs, run: highlightBlock },
+    math: { library: () => window.katex, run: typesetFormula },
+  };
+
+  // Jobs in page order; `next` is the first one not known to be done.
+  const jobs = [];
+  let next = 0;
+  const nearJobs = new Set();
+  let pumpTimer = 0;
+  // Every job whose library is here is done: diagrams far from the view may go.
+  let caughtUp = false;
+
+  function runJob(job) {
+    job.done = true;
+    nearJobs.delete(job);
+    kinds[job.kind].run(job.element);
+  }
+
+  // Runs jobs whose library is here, those near the view first, until `budget` ms are spent.
+  function pump(budget) {
+    pumpTimer = 0;
+    const end = performance.now() + budget;
+    for (const job of Array.from(nearJobs)) {
+      if (!job.done && kinds[job.kind].library()) {
+        runJob(job);
       }
     }
+    // A diagram being drawn measures its text many times over: work between
+    // those measurements would make each of them lay out the page again.
+    if (drawing && budget !== Infinity) {
+      return;
+    }
+    caughtUp = false;
+    let waiting = false;
+    for (let k = next; k < jobs.length; k += 1) {
+      const job = jobs[k];
+      if (job.done) {
+        if (k === next) {
+          next += 1;
+        }
+        continue;
+      }
+      if (!kinds[job.kind].library()) {
+        waiting = true;
+        continue;
+      }
+      if (performance.now() > end) {
+        schedulePump();
+        return;
+      }
+      runJob(job);
+      if (k === next) {
+        next += 1;
+      }
+    }
+    if (!waiting) {
+      jobs.length = 0;
+      next = 0;
+    }
+    caughtUp = true;
+    drawDiagrams();
+  }
+
+  function schedulePump() {
+    if (!pumpTimer) {
+      pumpTimer = window.setTimeout(() => pump(SLICE), 0);
+    }
+  }
+
+  // Before the page is searched: found text is wrapped in marks, which a
+  // later colouring would undo.
+  function finishTypesetting() {
+    pump(Infinity);
+  }
+
+  // Watched by the article's blocks that hold them: one observed box for
+  // each block, however many formulas it holds.
+  const nearView = window.IntersectionObserver ? new IntersectionObserver(function (entries) {
+    let found = false;
+    for (const entry of entries) {
+      for (const job of entry.target.tolmmarkdownJobs || []) {
+        job.near = entry.isIntersecting;
+        if (!job.near || job.done) {
+          nearJobs.delete(job);
+        } else if (job.kind === "diagram") {
+          drawDiagrams();
+        } else {
+          nearJobs.add(job);
+          found = true;
+        }
+      }
+    }
+    if (found) {
+      pump(0);
+    }
+  }, { rootMargin: NEAR }) : null;
+
+  function addJob(element, kind, list) {
+    const job = { element, kind, done: false, near: false };
+    list.push(job);
+    const block = blockOf(element);
+    if (!block.tolmmarkdownJobs) {
+      block.tolmmarkdownJobs = [];
+      if (nearView) {
+        nearView.observe(block);
+      }
+    }
+    block.tolmmarkdownJobs.push(job);
+  }
+
+  for (const element of document.querySelectorAll("#content pre > code[class^='language-'], #content .math")) {
+    addJob(element, element.classList.contains("math") ? "math" : "code", jobs);
   }
 
   // Diagrams and their viewer
@@ -348,37 +512,116 @@
     closeViewer(true);
   };
 
+  // Diagrams: drawn one at a time, those near the view first. Mermaid
+  // measures its text in a container it is given: a contained box outside the
+  // article, so that a measurement lays out that box, not the whole page. The
+  // drawn pictures go into the page in batches, each in its own contained box.
+
+  const BATCH_DELAY = 200;   // ms a drawn picture may wait for others
+  const diagramJobs = [];
+  let drawing = false;
+  let mermaidReady = false;
+  let sandbox = null;
+  const drawn = [];
+  let batchTimer = 0;
+
+  function diagramSandbox() {
+    if (!sandbox) {
+      sandbox = document.createElement("div");
+      sandbox.className = "tolm-diagram-sandbox";
+      sandbox.setAttribute("aria-hidden", "true");
+      document.body.appendChild(sandbox);
+    }
+    return sandbox;
+  }
+
+  function insertDrawn() {
+    window.clearTimeout(batchTimer);
+    batchTimer = 0;
+    for (const { diagram, svg } of drawn.splice(0)) {
+      diagram.innerHTML = svg;
+      diagram.classList.add("rendered");
+      diagram.addEventListener("click", () => openViewer(diagram));
+    }
+    scheduleNativeMetrics();
+  }
+
+  function nextDiagram() {
+    let first = null;
+    for (const job of diagramJobs) {
+      if (!job.done) {
+        if (job.near) {
+          return job;
+        }
+        first = first || job;
+      }
+    }
+    return first;
+  }
+
   async function drawDiagrams() {
-    const diagrams = document.querySelectorAll("#content .mermaid");
-    if (!diagrams.length || !window.mermaid) {
+    if (drawing || !window.mermaid) {
       return;
     }
-    window.mermaid.initialize({
-      startOnLoad: false,
-      securityLevel: "strict",
-      theme: root.getAttribute("data-theme") === "dark" ? "dark" : "default",
-    });
-    for (const diagram of diagrams) {
+    drawing = true;
+    if (!mermaidReady) {
+      window.mermaid.initialize({
+        startOnLoad: false,
+        securityLevel: "strict",
+        theme: root.getAttribute("data-theme") === "dark" ? "dark" : "default",
+      });
+      mermaidReady = true;
+    }
+    for (let job = nextDiagram(); job && (job.near || caughtUp); job = nextDiagram()) {
       // One diagram per task: the native side's calls and the reader's
       // scrolling are served between them.
       await new Promise((resolve) => window.setTimeout(resolve, 0));
+      job.done = true;
+      const diagram = job.element;
       const source = diagram.textContent;
+      const box = diagramSandbox();
       try {
-        const { svg } = await window.mermaid.render(diagram.id + "-svg", source);
-        diagram.innerHTML = svg;
-        diagram.classList.add("rendered");
-        diagram.addEventListener("click", () => openViewer(diagram));
+        const { svg } = await window.mermaid.render(diagram.id + "-svg", source, box);
+        drawn.push({ diagram, svg });
       } catch (error) {
         diagram.textContent = source;
         diagram.classList.add("failed");
         post({ type: "mermaid-error" });
       }
+      box.replaceChildren();
+      // The view's pictures go in together once the last of them is drawn;
+      // the others wait a little for company.
+      const more = nextDiagram();
+      if (!more || (job.near && !more.near)) {
+        insertDrawn();
+      } else if (!batchTimer && drawn.length) {
+        batchTimer = window.setTimeout(insertDrawn, BATCH_DELAY);
+      }
     }
-    scheduleNativeMetrics();
+    insertDrawn();
+    drawing = false;
+    // Stopped at a diagram far from the view while other typesetting waits.
+    if (!caughtUp) {
+      schedulePump();
+    }
   }
 
+  for (const diagram of document.querySelectorAll("#content .mermaid")) {
+    addJob(diagram, "diagram", diagramJobs);
+  }
+
+  // A library script that arrives after this one.
+  window.tolmmarkdownTypeset = function () {
+    pump(FIRST_SLICE);
+    drawDiagrams();
+  };
+  document.addEventListener("load", function (event) {
+    if (event.target instanceof HTMLScriptElement) {
+      window.tolmmarkdownTypeset();
+    }
+  }, true);
+
   addCopyButtons();
-  highlightCode();
-  typesetMath();
+  pump(FIRST_SLICE);
   drawDiagrams();
 })();

@@ -2,8 +2,10 @@
 // and the same page into a bare WebKit view until it has loaded, in one run;
 // switches between two documents until the new page is drawn, beside a bare
 // view loading the same pages; times a font-size change applied by script, up
-// to the next layout; and first measures the process tree's memory after one
-// document and after a hundred shown one after another.
+// to the next layout, and each change of the page's look up to the page drawn
+// again; the diagrams in view drawn on a page just loaded; and first measures
+// the process tree's memory after one document and after a hundred shown one
+// after another.
 
 #include "BenchmarkInput.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
@@ -269,15 +271,21 @@ bool evaluateInPage(const char* script)
     return answer.yes;
 }
 
-// `probe` is evaluated right after the style call, so its answer comes after the style is applied:
-// "0" times the style call alone, "document.body.offsetHeight" also the layout it causes.
-void styleChange(benchmark::State& state, const Page& page, const char* probe)
+// Shows `page` until it is at rest (every diagram drawn); the request that shows it.
+ReadingPageRequest showAtRest(const Page& page)
 {
     ReadingPageRequest request = requestFor(page, 17);
     views->reading->update(request);
     spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
-    // Timed on a page at rest: every diagram drawn.
     spinUntil([] { return evaluateInPage("!document.querySelector('.mermaid:not(.rendered):not(.failed)')"); });
+    return request;
+}
+
+// `probe` is evaluated right after the style call, so its answer comes after the style is applied:
+// "0" times the style call alone, "document.body.offsetHeight" also the layout it causes.
+void styleChange(benchmark::State& state, const Page& page, const char* probe)
+{
+    ReadingPageRequest request = showAtRest(page);
     const std::string pageID = views->reading->coordinator().pageID();
     double size = 17;
     for (auto _ : state) {
@@ -300,6 +308,56 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
     }
     if (views->reading->coordinator().pageID() != pageID) {
         state.SkipWithError("the style change reloaded the page");
+    }
+}
+
+// One setting of the page's look, switched between two values.
+struct LookChange {
+    const char* name;
+    void (*toggle)(WebSnapshot& look);
+};
+
+constexpr LookChange kLookChanges[] = {
+    {"FontSize", [](WebSnapshot& look) { look.fontSize = look.fontSize == 17 ? 19 : 17; }},
+    {"LineHeight", [](WebSnapshot& look) { look.lineHeight = look.lineHeight == 1.6 ? 1.8 : 1.6; }},
+    {"Width", [](WebSnapshot& look) { look.width = look.width == 800 ? 680 : 800; }},
+    {"Typeface", [](WebSnapshot& look) { look.typeface = look.typeface == "serif" ? "sans" : "serif"; }},
+};
+
+// From the change handed to the view until the page is drawn with it, on a page
+// at rest scrolled to its middle.
+void lookRedrawn(benchmark::State& state, const Page& page, LookChange change)
+{
+    ReadingPageRequest request = showAtRest(page);
+    evaluateInPage("window.scrollTo(0, document.documentElement.scrollHeight / 2); true");
+    waitForFrames(views->reading->webView());
+    for (auto _ : state) {
+        change.toggle(request.snapshot);
+        const auto start = Clock::now();
+        views->reading->update(request);
+        waitForFrames(views->reading->webView());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+// A page loaded and at once taken to a diagram in its middle, as a reader
+// coming back to where they were: from the page ready until the diagrams in
+// view are drawn.
+void diagramsInView(benchmark::State& state, const Page& page)
+{
+    for (auto _ : state) {
+        views->reading->update(requestFor(page, 17));
+        spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+        const auto start = Clock::now();
+        evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
+                       " all[Math.floor(all.length / 2)].scrollIntoView(); return true; })()");
+        spinUntil([] {
+            return evaluateInPage("Array.from(document.querySelectorAll('.mermaid')).filter((d) => {"
+                                  " const box = d.getBoundingClientRect();"
+                                  " return box.bottom > 0 && box.top < window.innerHeight;"
+                                  "}).every((d) => d.matches('.rendered, .failed'))");
+        });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
 
@@ -377,6 +435,15 @@ int main(int argc, char** argv)
                                      "document.body.offsetHeight")
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
     }
+    for (const Page& page : pages) {
+        for (const LookChange& change : kLookChanges) {
+            benchmark::RegisterBenchmark(("LookRedrawn/" + std::string(change.name) + "/" + page.name).c_str(),
+                                         lookRedrawn, page, change)
+                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+        }
+    }
+    benchmark::RegisterBenchmark("DiagramsInView/2MB", diagramsInView, pages[1])
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,14 +1,16 @@
 // Opens a 2,000,000-byte document through a window's session (read and
 // render on a worker, applied on the main context) and, in the same run,
 // times renderMarkdown alone on the same text; while the session opens, a
-// 1 ms timer on the main context measures the longest stall between its ticks.
+// 1 ms timer on the main context measures the longest stall between its ticks,
+// in wall time and in the main thread's own processor time (on a loaded
+// machine the wall time also holds the time the thread waited for a core).
 //
 // Usage: tolm_session_open_benchmark INPUT_DIR [SETTINGS_BASE]
 // INPUT_DIR holds document.md from Benchmarks/Rendering/generate_document.py;
 // the settings go to a throw-away folder under SETTINGS_BASE (default: the
-// temporary folder). The recent list and the last document are written and
-// synced on the main context during every open, so the disk under them shows
-// in the stall: /dev/shm leaves the session's own work.
+// temporary folder). Every open records the recent list and the last
+// document; the store writes and syncs them on its own thread, so the disk
+// under them should not show in the stall (/dev/shm for comparison).
 
 #include "BenchmarkInput.hpp"
 #include "Platform/MainContext.hpp"
@@ -24,6 +26,7 @@
 #include "Support/FakeUsageRecorder.hpp"
 
 #include <glib.h>
+#include <time.h>
 #include <sigc++/connection.h>
 
 #include <algorithm>
@@ -54,9 +57,17 @@ struct Stores {
     tolm::services::RecentStore recents;
 };
 
+double threadCPUMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct OpenTiming {
     double totalMs = 0;
     double longestStallMs = 0;
+    double longestStallCPUMs = 0;
     double applyMs = 0;
 };
 
@@ -98,11 +109,16 @@ OpenTiming openThroughSession(const fs::path& file, Stores& stores)
 
     Clock::time_point lastTick = Clock::now();
     Clock::duration longest{};
+    double lastTickCPU = threadCPUMilliseconds();
+    double longestCPU = 0;
     tolm::platform::ScheduledTask ticker;
     std::function<void()> tick = [&] {
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, now - lastTick);
         lastTick = now;
+        const double cpu = threadCPUMilliseconds();
+        longestCPU = std::max(longestCPU, cpu - lastTickCPU);
+        lastTickCPU = cpu;
         ticker = scheduler.postAfter(std::chrono::milliseconds(1), tick);
     };
     ticker = scheduler.postAfter(std::chrono::milliseconds(1), tick);
@@ -112,13 +128,16 @@ OpenTiming openThroughSession(const fs::path& file, Stores& stores)
         session.document.signalChanged().connect([&shown](const auto&) { shown = Clock::now(); });
     const Clock::time_point start = Clock::now();
     lastTick = start;
+    lastTickCPU = threadCPUMilliseconds();
     session.openDocument(file, true, std::nullopt, false, std::string("sidebar"));
     while (!session.document.get()) g_main_context_iteration(scheduler.context(), TRUE);
     const Clock::time_point end = Clock::now();
     watch.disconnect();
     // The application of the result is the last thing that ran: count it.
     longest = std::max(longest, end - lastTick);
-    return {Milliseconds(end - start).count(), Milliseconds(longest).count(), Milliseconds(applied - shown).count()};
+    longestCPU = std::max(longestCPU, threadCPUMilliseconds() - lastTickCPU);
+    return {Milliseconds(end - start).count(), Milliseconds(longest).count(), longestCPU,
+            Milliseconds(applied - shown).count()};
 }
 
 int runWithSettingsUnder(const char* base, const fs::path& file, const std::string& text)
@@ -137,6 +156,7 @@ int runWithSettingsUnder(const char* base, const fs::path& file, const std::stri
         std::vector<double> renders;
         std::vector<double> opens;
         std::vector<double> stalls;
+        std::vector<double> cpuStalls;
         std::vector<double> applies;
         for (int i = 0; i < kRepetitions; ++i) {
             const Clock::time_point start = Clock::now();
@@ -147,6 +167,7 @@ int runWithSettingsUnder(const char* base, const fs::path& file, const std::stri
             const OpenTiming timing = openThroughSession(file, stores);
             opens.push_back(timing.totalMs);
             stalls.push_back(timing.longestStallMs);
+            cpuStalls.push_back(timing.longestStallCPUMs);
             applies.push_back(timing.applyMs);
         }
         const double render = median(renders);
@@ -156,6 +177,8 @@ int runWithSettingsUnder(const char* base, const fs::path& file, const std::stri
         std::printf("  open through the session    %8.2f ms  (%.2fx)\n", open, open / render);
         std::printf("  longest main-context stall  %8.2f ms  (worst run %.2f ms)\n", median(stalls),
                     *std::max_element(stalls.begin(), stalls.end()));
+        std::printf("    in main-thread processor time %5.2f ms  (worst run %.2f ms)\n", median(cpuStalls),
+                    *std::max_element(cpuStalls.begin(), cpuStalls.end()));
         std::printf("  applying the loaded document %7.2f ms  (worst run %.2f ms)\n", median(applies),
                     *std::max_element(applies.begin(), applies.end()));
     }

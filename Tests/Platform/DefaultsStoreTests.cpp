@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolm::platform {
@@ -155,10 +158,13 @@ TEST_F(DefaultsStoreTest, ReadsValuesAsOneKindLikeThePlatformDefaults)
     }
 }
 
-TEST_F(DefaultsStoreTest, WritesEverySetAtOnceIntoAPrivateFile)
+TEST_F(DefaultsStoreTest, ANewInstanceReadsEveryChangeFromAPrivateFile)
 {
     DefaultsStore store("app.tolmmarkdown.writes");
     store.set("a", 1);
+    // Answered from memory before any write, and by a new instance, which
+    // waits for the write.
+    EXPECT_EQ(store.number("a"), 1.0);
     EXPECT_EQ(DefaultsStore("app.tolmmarkdown.writes").number("a"), 1.0);
 
     struct stat info {};
@@ -169,6 +175,62 @@ TEST_F(DefaultsStoreTest, WritesEverySetAtOnceIntoAPrivateFile)
     EXPECT_FALSE(DefaultsStore("app.tolmmarkdown.writes").contains("a"));
     // No temporary files are left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(DefaultsStore::directory()), fs::directory_iterator()), 1);
+}
+
+TEST_F(DefaultsStoreTest, ABurstOfChangesIsWrittenOnce)
+{
+    DefaultsStore store("app.tolmmarkdown.burst");
+    store.set("seed", 0);
+    store.flush();
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, DefaultsStore::directory().c_str(), IN_MOVED_TO), 0);
+
+    for (int i = 0; i < 500; ++i) {
+        store.set("position", i);
+    }
+    store.flush();
+
+    int replacements = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            replacements += event->len > 0 && store.filePath().filename() == event->name;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    // One, or two when a write had already begun as the burst started.
+    EXPECT_GE(replacements, 1);
+    EXPECT_LE(replacements, 2);
+    EXPECT_EQ(DefaultsStore("app.tolmmarkdown.burst").number("position"), 499.0);
+}
+
+TEST_F(DefaultsStoreTest, TheFileIsAlwaysAWholeVersionWhileWritesGoOn)
+{
+    DefaultsStore store("app.tolmmarkdown.whole");
+    store.set("filler", std::string(64 * 1024, 'x'));
+    store.flush();
+    std::atomic<bool> done = false;
+    std::atomic<int> reads = 0;
+    std::atomic<int> broken = 0;
+    std::thread reader([&] {
+        while (!done) {
+            const std::string contents = readFile(store.filePath());
+            ++reads;
+            broken += !(contents.starts_with("{\n") && contents.ends_with("\n}\n"));
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        store.set("round", round);
+        store.set("filler", std::string(64 * 1024 + round * 512, 'y'));
+        store.flush();
+    }
+    done = true;
+    reader.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(broken, 0);
 }
 
 TEST_F(DefaultsStoreTest, WritesThroughASymbolicLinkToItsTarget)
@@ -218,6 +280,7 @@ TEST_F(DefaultsStoreTest, WritesOneReadableMemberPerLine)
     store.set("lastDocumentPath", std::string("/d/\xFF"));
     store.set("bookmarks", DefaultsArray{DefaultsValue(DefaultsData{1, 2})});
     store.set("nan", std::nan(""));
+    store.flush();
     EXPECT_EQ(readFile(store.filePath()), "{\n"
                                           R"("appearance": {"text":"dark"},)" "\n"
                                           R"("bookmarks": {"array":[{"data":"AQI="}]},)" "\n"
@@ -260,6 +323,7 @@ TEST_F(DefaultsStoreTest, IgnoresHandWrittenValuesOfNoKnownKind)
     store.set("written", 1);
     store.set("untagged", 6);
     store.remove("unknown kind");
+    store.flush();
     const std::string rewritten = readFile(store.filePath());
     EXPECT_NE(rewritten.find(R"("huge integer": {"integer":18446744073709551615})"), std::string::npos);
     EXPECT_NE(rewritten.find(R"("two kinds": {"flag":true,"text":"a"})"), std::string::npos);

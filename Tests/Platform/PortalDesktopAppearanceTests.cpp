@@ -1,9 +1,13 @@
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/PortalDesktopAppearance.hpp"
+#include "Support/LogCapture.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tolm::platform {
 namespace {
@@ -22,6 +26,15 @@ constexpr const char* kSettingsXML = R"(<node>
     </signal>
   </interface>
 </node>)";
+
+std::vector<std::string> appearanceMessages(const test::LogCapture& logs)
+{
+    std::vector<std::string> messages;
+    for (const auto& entry : logs.messages()) {
+        if (entry.category == "appearance") messages.push_back(entry.message);
+    }
+    return messages;
+}
 
 // A desktop portal of our own on a private session bus, publishing a colour scheme.
 class FakePortalTest : public ::testing::Test {
@@ -58,6 +71,7 @@ protected:
             [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                GDBusMethodInvocation* invocation, gpointer self) {
                 // Like older portals, the value comes wrapped in one more variant.
+                ++static_cast<FakePortalTest*>(self)->reads;
                 const guint32 value = static_cast<FakePortalTest*>(self)->colorScheme;
                 g_dbus_method_invocation_return_value(
                     invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(value))));
@@ -84,11 +98,12 @@ protected:
         g_dbus_connection_flush_sync(portal, nullptr, nullptr);
     }
 
-    // Runs the main loop until the condition holds or a second has passed.
+    // Runs the main loop until the condition holds; the deadline only guards
+    // against a hang.
     template <typename Condition>
     bool waitFor(Condition condition)
     {
-        const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
+        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
         while (!condition() && g_get_monotonic_time() < deadline) {
             g_main_context_iteration(nullptr, FALSE);
             g_usleep(1000);
@@ -100,6 +115,7 @@ protected:
     GDBusConnection* portal = nullptr;
     guint registration = 0;
     guint32 colorScheme = 0;
+    int reads = 0;
 };
 
 TEST_F(FakePortalTest, ReadsTheSchemeAndFollowsItsChanges)
@@ -124,10 +140,13 @@ TEST_F(FakePortalTest, ReadsTheSchemeAndFollowsItsChanges)
 
 TEST_F(FakePortalTest, WithoutAPortalTheDesktopIsLight)
 {
+    test::LogCapture logs;
     PortalDesktopAppearance desktop;
     int changes = 0;
     desktop.signalChanged().connect([&] { ++changes; });
-    waitFor([] { return false; });
+    // The failed reading is the last step of connecting.
+    ASSERT_TRUE(waitFor([&] { return !appearanceMessages(logs).empty(); }));
+    EXPECT_NE(appearanceMessages(logs)[0].find("gave no colour scheme"), std::string::npos);
     EXPECT_FALSE(desktop.prefersDark());
     EXPECT_EQ(changes, 0);
 }
@@ -135,11 +154,25 @@ TEST_F(FakePortalTest, WithoutAPortalTheDesktopIsLight)
 TEST_F(FakePortalTest, GoingAwayWhileConnectingIsSafe)
 {
     publish(1);
+    test::LogCapture logs;
     auto desktop = std::make_unique<PortalDesktopAppearance>();
     g_main_context_iteration(nullptr, FALSE);
     desktop.reset();
-    waitFor([] { return false; });
-    SUCCEED();
+
+    // A later request for the bus is answered after the cancelled one: by
+    // then the gone object has heard back, and it neither read the portal
+    // nor reported a failure.
+    bool answered = false;
+    g_bus_get(
+        G_BUS_TYPE_SESSION, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer flag) {
+            const GObjectPtr<GDBusConnection> connection(g_bus_get_finish(result, nullptr));
+            *static_cast<bool*>(flag) = true;
+        },
+        &answered);
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(appearanceMessages(logs).empty()) << "a cancelled step is no failure";
 }
 
 } // namespace

@@ -16,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::LoopbackBatchServer;
-using test::runMainLoopFor;
 
 constexpr char kToken[] = "phc_TestProjectToken";
 constexpr char kInstallation[] = "6B29FC40-CA47-1067-B31D-00DD010662DA";
@@ -33,9 +32,9 @@ PostHogConfiguration configurationFor(const LoopbackBatchServer& server)
     return configuration;
 }
 
-std::unique_ptr<PostHogClient> makeClient(PostHogConfiguration configuration)
+std::unique_ptr<PostHogClient> makeClient(PostHogConfiguration configuration, Scheduler* scheduler = nullptr)
 {
-    auto client = PostHogClient::create(std::move(configuration));
+    auto client = PostHogClient::create(std::move(configuration), scheduler);
     EXPECT_NE(client, nullptr);
     return client;
 }
@@ -78,14 +77,13 @@ TEST(PostHogClient, SendsOneBatchWhenTheThresholdIsReached)
     LoopbackBatchServer server;
     auto configuration = configurationFor(server);
     configuration.flushAt = 3;
-    auto client = makeClient(configuration);
+    test::ManualScheduler scheduler;
+    auto client = makeClient(configuration, &scheduler);
     EXPECT_EQ(client->anonymousId(), kInstallation);
 
+    // The first request holding all three shows that none left before.
     captureNamed(*client, "first");
     captureNamed(*client, "second");
-    runMainLoopFor(200ms);
-    EXPECT_TRUE(server.requests().empty());
-
     client->capture("third", std::nullopt, {{"heading_level", 2}, {"recoverable", true}},
                     SystemTime{} + 1000h + 250ms);
     ASSERT_TRUE(server.waitForRequests(1));
@@ -112,9 +110,12 @@ TEST(PostHogClient, SendsOneBatchWhenTheThresholdIsReached)
     };
     EXPECT_EQ(body.at("batch")[2], expectedThird);
 
-    // Delivered events are not sent again.
-    runMainLoopFor(200ms);
-    EXPECT_EQ(server.requests().size(), 1u);
+    // Delivered events are not sent again: neither by a timed send nor with
+    // the next batch.
+    scheduler.advance(2h);
+    captureSeries(*client, "next", 3);
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_EQ(eventNames(server.requests()[1]), (std::vector<std::string>{"next0", "next1", "next2"}));
 }
 
 TEST(PostHogClient, TimedSendDeliversWhatIsQueued)
@@ -123,12 +124,14 @@ TEST(PostHogClient, TimedSendDeliversWhatIsQueued)
     auto configuration = configurationFor(server);
     configuration.flushInterval = 100ms;
     configuration.personProfiles = PostHogPersonProfiles::always;
-    auto client = makeClient(configuration);
+    test::ManualScheduler scheduler;
+    auto client = makeClient(configuration, &scheduler);
 
-    runMainLoopFor(300ms);
-    EXPECT_TRUE(server.requests().empty()) << "an empty queue sends nothing";
-
+    // Timed sends of an empty queue send nothing: the first request is the
+    // one that follows the capture.
+    scheduler.advance(300ms);
     client->capture("only", std::string("explicit-id"), {{"feature", "copy"}}, SystemTime{});
+    scheduler.advance(100ms);
     ASSERT_TRUE(server.waitForRequests(1));
     const auto properties = server.requests()[0].json().at("batch")[0].at("properties");
     EXPECT_EQ(properties, (nlohmann::json{{"feature", "copy"}, {"distinct_id", "explicit-id"}}));
@@ -151,11 +154,11 @@ TEST(PostHogClient, FiltersRunBeforeTheProtocolPropertiesAreAdded)
         },
     };
     auto client = makeClient(configuration);
+    // A dropped "$screen" would have left first.
     captureNamed(*client, "$screen");
     captureNamed(*client, "allowed");
     ASSERT_TRUE(server.waitForRequests(1));
-    runMainLoopFor(100ms);
-    ASSERT_EQ(server.requests().size(), 1u);
+    ASSERT_EQ(server.requests()[0].json().at("batch").size(), 1u);
     const auto event = server.requests()[0].json().at("batch")[0];
     EXPECT_EQ(event.at("event"), "allowed!");
     EXPECT_EQ(event.at("properties"),
@@ -170,23 +173,34 @@ TEST(PostHogClient, KeepsTheBatchAfterServerErrorsAndDropsItWhenRefused)
     auto configuration = configurationFor(server);
     configuration.flushAt = 1;
     configuration.flushInterval = 20ms;
-    auto client = makeClient(configuration);
+    test::ManualScheduler scheduler;
+    auto client = makeClient(configuration, &scheduler);
+    // Each failure is logged once it is handled.
+    const auto loggedOnce = [&](std::size_t count) {
+        return test::runMainLoopUntil([&] { return clientMessages(logs).size() >= count; }, 10s);
+    };
 
+    // Retried after one interval, then after two.
     captureNamed(*client, "kept");
+    ASSERT_TRUE(loggedOnce(1));
+    scheduler.advance(20ms);
+    ASSERT_TRUE(loggedOnce(2));
+    scheduler.advance(40ms);
     ASSERT_TRUE(server.waitForRequests(3));
     for (const auto& request : server.requests()) {
         EXPECT_EQ(eventNames(request), std::vector<std::string>{"kept"});
         EXPECT_EQ(request.json().at("batch")[0].at("uuid"), server.requests()[0].json().at("batch")[0].at("uuid"))
             << "the same event each time";
     }
-    runMainLoopFor(200ms);
-    EXPECT_EQ(server.requests().size(), 3u) << "nothing more after delivery";
-
+    // Nothing more after delivery: the next request holds only what came next.
+    scheduler.advance(200ms);
     captureNamed(*client, "refused");
     ASSERT_TRUE(server.waitForRequests(4));
-    runMainLoopFor(300ms);
-    EXPECT_EQ(server.requests().size(), 4u) << "a refused batch is not retried";
+    EXPECT_EQ(eventNames(server.requests()[3]), std::vector<std::string>{"refused"});
 
+    // A refused batch is not retried.
+    ASSERT_TRUE(loggedOnce(3));
+    scheduler.advance(300ms);
     captureNamed(*client, "later");
     ASSERT_TRUE(server.waitForRequests(5));
     EXPECT_EQ(eventNames(server.requests()[4]), std::vector<std::string>{"later"});
@@ -275,10 +289,8 @@ TEST(PostHogClient, OptedOutClientCapturesNothingUntilOptedIn)
     configuration.optOut = true;
     auto client = makeClient(configuration);
     EXPECT_TRUE(client->isOptedOut());
+    // Had it been captured, "ignored" would have left first.
     captureNamed(*client, "ignored");
-    runMainLoopFor(100ms);
-    EXPECT_TRUE(server.requests().empty());
-
     client->optIn();
     EXPECT_FALSE(client->isOptedOut());
     captureNamed(*client, "counted");
@@ -292,10 +304,19 @@ TEST(PostHogClient, GoingAwayDuringARequestIsSafe)
     auto configuration = configurationFor(server);
     configuration.flushAt = 1;
     auto client = makeClient(configuration);
+    test::LogCapture logs;
     captureNamed(*client, "in_flight");
     client.reset();
-    runMainLoopFor(200ms);
-    EXPECT_LE(server.requests().size(), 1u);
+
+    // A later client's whole round trip ends after the cancelled request has
+    // come back; the gone client handled none of it.
+    auto later = makeClient(configuration);
+    captureNamed(*later, "after");
+    ASSERT_TRUE(test::runMainLoopUntil(
+        [&] { return !server.requests().empty() && eventNames(server.requests().back()) == std::vector<std::string>{"after"}; },
+        10s));
+    EXPECT_LE(server.requests().size(), 2u);
+    EXPECT_TRUE(clientMessages(logs).empty());
 }
 
 TEST(PostHogClient, ChecksServerCertificates)

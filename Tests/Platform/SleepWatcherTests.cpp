@@ -15,6 +15,23 @@ void emit(GDBusConnection* bus, const char* interface, const char* member, GVari
                                               nullptr));
 }
 
+// Sends a signal of our own after those emitted before and waits for it: the
+// bus delivers them in order, so by then every earlier one has been handled.
+bool everyEarlierSignalHandled(GDBusConnection* bus)
+{
+    bool arrived = false;
+    const guint subscription = g_dbus_connection_signal_subscribe(
+        bus, nullptr, "org.example.Marker", "Reached", "/org/example/Sleep", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+        },
+        &arrived, nullptr);
+    emit(bus, "org.example.Marker", "Reached", nullptr);
+    const bool reached = test::runMainLoopUntil([&] { return arrived; }, std::chrono::seconds(10));
+    g_dbus_connection_signal_unsubscribe(bus, subscription);
+    return reached;
+}
+
 TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
 {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -32,14 +49,13 @@ TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
         emit(bus, "org.freedesktop.ScreenSaver", "ActiveChanged", g_variant_new("(b)", FALSE));
         // A signal of another shape is no notice.
         emit(bus, "org.freedesktop.ScreenSaver", "ActiveChanged", g_variant_new("(s)", "on"));
-        ASSERT_TRUE(test::runMainLoopUntil([&] { return told.size() >= 4; }, std::chrono::seconds(5)));
-        test::runMainLoopFor(std::chrono::milliseconds(100));
+        ASSERT_TRUE(everyEarlierSignalHandled(bus));
     }
     EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
 
     // Gone watchers hear nothing.
     emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", TRUE));
-    test::runMainLoopFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(everyEarlierSignalHandled(bus));
     EXPECT_EQ(told.size(), 4u);
     g_object_unref(bus);
 }

@@ -261,8 +261,15 @@ TEST_F(SoftwareUpdaterTests, AnUpdaterGoneBeforeItsAnswerDoesNothing)
     makeUpdater();
     updater->checkForUpdates();
     updater.reset();
-    test::runMainLoopFor(std::chrono::milliseconds(200));
-    EXPECT_TRUE(delegate.calls.empty());
+
+    // A later updater's whole check ends after the gone one's cancelled
+    // request has come back: all that was told is the later one's answer.
+    makeUpdater(true, "240");
+    updater->checkForUpdates();
+    ASSERT_TRUE(waitForSessionEnd());
+    EXPECT_EQ(delegate.calls, std::vector<std::string>{"finish"});
+    EXPECT_EQ(ui.upToDate, 1);
+    EXPECT_TRUE(ui.offered.empty());
     EXPECT_TRUE(ui.failures.empty());
 }
 

@@ -58,9 +58,9 @@ TEST_F(AppearanceMonitorTest, EpochRisesOneMainLoopTurnAfterEachThemeChange)
 TEST_F(AppearanceMonitorTest, AStepScheduledBeforeTheMonitorWentAwayDoesNothing)
 {
     desktop->switchTo(true);
+    ASSERT_TRUE(g_main_context_pending(nullptr));
     monitor.reset();
-    test::drainMainContext();
-    SUCCEED();
+    EXPECT_FALSE(g_main_context_pending(nullptr)) << "the step left with the monitor";
 }
 
 TEST_F(AppearanceMonitorTest, IsDarkFollowsTheDesktopOnlyForSystem)

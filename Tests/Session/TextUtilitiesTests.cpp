@@ -1,4 +1,3 @@
-#include "Session/DocumentCounts.hpp"
 #include "Session/DocumentSearch.hpp"
 #include "Session/TextExcerpt.hpp"
 #include "Session/TextMatching.hpp"
@@ -10,27 +9,6 @@
 
 namespace tolm::session {
 namespace {
-
-TEST(WordAndCharacterCountText, CountsWordsBetweenWhiteSpaceAndCharactersByGrapheme)
-{
-    struct Case {
-        std::string text;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"", "0 words · 0 characters"},
-        {"a", "1 word · 1 character"},
-        {"a  b\n\tc", "3 words · 7 characters"},
-        {"\r\n", "0 words · 1 character"},                                 // CR LF is one character
-        {"a\r\n\rb\n", "2 words · 5 characters"},
-        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "1 word · 1 character"},  // family emoji
-        {"caf\x65\xCC\x81 ok", "2 words · 7 characters"},                  // e + combining acute is one
-        {"a\u3000b\u00A0c", "3 words · 5 characters"},                     // ideographic and no-break spaces split words
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(wordAndCharacterCountText(c.text), c.expected) << c.text;
-    }
-}
 
 TEST(FindMatchRanges, IgnoresCaseAndDiacriticsAndReportsUTF16Ranges)
 {

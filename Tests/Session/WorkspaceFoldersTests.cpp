@@ -50,6 +50,34 @@ TEST_F(WorkspaceFoldersTest, LookupsTakeTheLongestRootAndFollowLinks)
     EXPECT_TRUE(folderList().containsLocation(outside));
 }
 
+// Lookups run on the main thread: a listed root is resolved when the folder
+// is listed and again with each scan, never at every lookup.
+TEST_F(WorkspaceFoldersTest, ALinkedRootIsResolvedWhenListedAndAgainWhenScanned)
+{
+    const fs::path first = files.makeFolder("first");
+    const fs::path second = files.makeFolder("second");
+    write("first/a.md");
+    write("second/b.md");
+    const fs::path link = files.path() / "link";
+    fs::create_directory_symlink(first, link);
+    openFolderAndScan(link);
+    ASSERT_EQ(listed().size(), 1U);
+
+    fs::remove(link);
+    fs::create_directory_symlink(second, link);
+    EXPECT_NE(folderList().folderContaining(first / "a.md"), nullptr);
+    EXPECT_EQ(folderList().folderContaining(second / "b.md"), nullptr);
+
+    folderList().rescanFolders(false);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(folderList().folderContaining(first / "a.md"), nullptr);
+    EXPECT_NE(folderList().folderContaining(second / "b.md"), nullptr);
+    const auto place = folderList().listedPlace(second / "b.md");
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->root, link);
+    EXPECT_EQ(place->relativePath, "b.md");
+}
+
 TEST_F(WorkspaceFoldersTest, AFolderWhoseAccessDidNotStartIsNotAccessible)
 {
     const fs::path locked = files.makeFolder("locked");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tolm::editor {
 namespace {
 
@@ -13,6 +15,12 @@ struct FormattingCase {
     std::string expectedText;
     UTF16Range expectedSelection;
 };
+
+// Failing cases show by their names, not as the bytes of the struct.
+void PrintTo(const FormattingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Formatting : public ::testing::TestWithParam<FormattingCase> {};
 
@@ -65,6 +73,11 @@ struct ReplacementCase {
     std::string after;
     TextReplacement expected;
 };
+
+void PrintTo(const ReplacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Replacement : public ::testing::TestWithParam<ReplacementCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct Case_ {
     std::string text;
     std::vector<std::string> spans;
 };
+
+// A failing case shows by its name, not as the bytes of the struct.
+void PrintTo(const Case_& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SpansOf : public ::testing::TestWithParam<Case_> {};
 

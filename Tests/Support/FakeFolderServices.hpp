@@ -15,11 +15,12 @@ public:
     std::optional<workspace::FileNode> tree;
     std::vector<std::string> calls;
 
-    std::optional<std::filesystem::path> listedFolderContaining(const std::filesystem::path& url) const override
+    std::optional<ListedPlace> listedPlace(const std::filesystem::path& url) const override
     {
-        std::optional<std::filesystem::path> best;
+        std::optional<ListedPlace> best;
         for (const auto& root : roots) {
-            if (rendering::isInsideFolder(url, root) && (!best || root.string().size() > best->string().size())) best = root;
+            const auto relative = rendering::relativePathInFolder(url, root);
+            if (relative && (!best || root.string().size() > best->root.string().size())) best = {root, *relative};
         }
         return best;
     }

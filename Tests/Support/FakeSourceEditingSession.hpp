@@ -64,10 +64,6 @@ public:
         return ranges;
     }
     bool focusMode() const override { return focus; }
-    std::string wordAndCharacterCountText(const std::string& text) const override
-    {
-        return std::to_string(text.size()) + " characters";
-    }
     editor::UndoStack& windowUndo() override { return undo; }
 };
 

@@ -40,11 +40,6 @@ inline bool runMainLoopUntil(const std::function<bool()>& done, std::chrono::mil
     return done();
 }
 
-inline void runMainLoopFor(std::chrono::milliseconds duration)
-{
-    runMainLoopUntil([] { return false; }, duration);
-}
-
 // One request the server received.
 struct ReceivedRequest {
     std::string method;

@@ -17,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::LoopbackBatchServer;
-using test::runMainLoopFor;
 
 constexpr char kToken[] = "phc_0123456789abcdefTOKEN";
 
@@ -192,12 +191,9 @@ TEST_F(UsageDeliveryTest, SendsCheckedEventsInBatchesOfTwenty)
     makeRecorder();
     ASSERT_NE(transport, nullptr);
     EXPECT_TRUE(transport->started());
+    // The first request holding all twenty shows that none left before.
     recorder->sessionStarted("empty", true);
-    recordFeatureUses(18);
-    runMainLoopFor(300ms);
-    EXPECT_TRUE(server.requests().empty());
-
-    recordFeatureUses(1);
+    recordFeatureUses(19);
     ASSERT_TRUE(server.waitForRequests(1));
     const auto body = server.requests()[0].json();
     EXPECT_EQ(body.at("api_key"), kToken);
@@ -230,10 +226,8 @@ TEST_F(UsageDeliveryTest, NothingIsSentBeforeStart)
     early.setEnabled(true);
     early.appLaunched();
     for (int i = 0; i < 25; ++i) early.featureUsed("copy", "code", "menu");
-    runMainLoopFor(200ms);
-    EXPECT_TRUE(server.requests().empty());
 
-    // Dropped, not queued: the first batch after start holds only later events.
+    // Neither sent nor queued: the first batch after start holds only later events.
     unstarted->start(early.installationID());
     for (int i = 0; i < 20; ++i) early.featureUsed("print", "requested", "menu");
     ASSERT_TRUE(server.waitForRequests(1));
@@ -263,8 +257,13 @@ TEST_F(UsageDeliveryTest, NothingIsSentWithoutATokenUnderUITestsOrWithDoNotTrack
         recorder->sessionStarted("empty", true);
         recordFeatureUses(25);
     }
-    runMainLoopFor(300ms);
-    EXPECT_TRUE(server.requests().empty());
+    // Had any of them sent, its "copy" batch would have come before this one.
+    makeRecorder();
+    for (int i = 0; i < 20; ++i) recorder->featureUsed("print", "requested", "menu");
+    ASSERT_TRUE(server.waitForRequests(1));
+    for (const auto& event : server.requests()[0].json().at("batch")) {
+        EXPECT_EQ(event.at("properties").at("feature"), "print");
+    }
 }
 
 TEST_F(UsageDeliveryTest, StartsOnceWithTheInstallationUUID)

@@ -14,16 +14,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 namespace tolm::platform {
 
@@ -51,6 +55,15 @@ constexpr const char* kDictionary = "dictionary";
 
 // Hand-edited files may nest deeper than anything this program writes.
 constexpr int kMaxDepth = 128;
+
+// Scroll reports and the steps of an open arrive in bursts: one write serves
+// each burst. A crash loses at most this much; an orderly end loses nothing.
+constexpr std::chrono::milliseconds kSaveDelay(100);
+
+// The stores alive in this process, so that a new instance of a suite first
+// waits for what an older one has yet to write.
+std::mutex liveStoresLock;
+std::vector<DefaultsStore*> liveStores;
 
 const Logger& logger()
 {
@@ -249,14 +262,30 @@ std::filesystem::path DefaultsStore::directory()
     return std::filesystem::path(g_get_user_config_dir()) / "tolm-markdown";
 }
 
-DefaultsStore::DefaultsStore(std::string suiteName) : suiteName_(std::move(suiteName))
+DefaultsStore::DefaultsStore(std::string suiteName)
+    : suiteName_(std::move(suiteName)), saver_(kSaveDelay, [this] { save(); })
 {
     if (suiteName_.empty() || suiteName_ == "." || suiteName_ == ".." ||
         suiteName_.find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
         throw std::invalid_argument("not a usable defaults suite name");
     }
     filePath_ = directory() / (suiteName_ + ".json");
+    {
+        const std::lock_guard guard(liveStoresLock);
+        for (DefaultsStore* other : liveStores) {
+            if (other->filePath_ == filePath_) {
+                other->flush();
+            }
+        }
+        liveStores.push_back(this);
+    }
     load();
+}
+
+DefaultsStore::~DefaultsStore()
+{
+    const std::lock_guard guard(liveStoresLock);
+    liveStores.erase(std::find(liveStores.begin(), liveStores.end(), this));
 }
 
 std::unique_ptr<DefaultsStore> DefaultsStore::makeUITestSuite()
@@ -310,9 +339,15 @@ void DefaultsStore::load()
 
 void DefaultsStore::save() const
 {
-    const nlohmann::json file = toJSON(DefaultsValue(values_)).at(kDictionary);
+    DefaultsValue values;
     // What could not be read goes back as it was, for the user to mend.
-    std::map<std::string, std::string, std::less<>> members(unreadable_);
+    std::map<std::string, std::string, std::less<>> members;
+    {
+        const std::lock_guard guard(stateLock_);
+        values = DefaultsValue(values_);
+        members = unreadable_;
+    }
+    const nlohmann::json file = toJSON(values).at(kDictionary);
     for (const auto& [key, member] : file.items()) {
         members.insert_or_assign(key, member.dump());
     }
@@ -418,11 +453,14 @@ void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
         logger().error("A setting with a key that is not UTF-8 text was not stored");
         return;
     }
-    forgetUnreadable(key);
     const auto found = values_.find(key);
     const bool changed = found == values_.end() || !(found->second == newValue);
-    values_.insert_or_assign(std::string(key), std::move(newValue));
-    save();
+    {
+        const std::lock_guard guard(stateLock_);
+        forgetUnreadable(key);
+        values_.insert_or_assign(std::string(key), std::move(newValue));
+    }
+    saver_.request();
     if (changed) {
         notify(key);
     }
@@ -430,13 +468,16 @@ void DefaultsStore::set(std::string_view key, DefaultsValue newValue)
 
 void DefaultsStore::remove(std::string_view key)
 {
-    forgetUnreadable(key);
     const auto found = values_.find(key);
     const bool present = found != values_.end();
-    if (present) {
-        values_.erase(found);
+    {
+        const std::lock_guard guard(stateLock_);
+        forgetUnreadable(key);
+        if (present) {
+            values_.erase(found);
+        }
     }
-    save();
+    saver_.request();
     if (present) {
         notify(key);
     }
@@ -444,14 +485,19 @@ void DefaultsStore::remove(std::string_view key)
 
 void DefaultsStore::removeAll()
 {
-    unreadable_.clear();
     DefaultsDictionary removed;
-    removed.swap(values_);
-    save();
+    {
+        const std::lock_guard guard(stateLock_);
+        unreadable_.clear();
+        removed.swap(values_);
+    }
+    saver_.request();
     for (const auto& [key, unused] : removed) {
         notify(key);
     }
 }
+
+void DefaultsStore::flush() { saver_.flush(); }
 
 void DefaultsStore::forgetUnreadable(std::string_view key)
 {

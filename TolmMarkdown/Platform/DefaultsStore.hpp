@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/BackgroundSaver.hpp"
 #include "Platform/DefaultsValue.hpp"
 
 #include <sigc++/signal.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +16,16 @@
 namespace tolm::platform {
 
 // The user's small settings and state: typed values by key, one file per suite
-// under $XDG_CONFIG_HOME/tolm-markdown/. Every change rewrites the suite's file
-// at once (temporary file, fsync, rename), so nothing waits for quit. A file
-// that cannot be read is logged, set aside beside itself and read as empty:
-// the program always starts. A value of no known kind inside a readable file
-// is ignored but written back as it was. Main thread only, and one instance per suite in
-// a process: each write replaces the whole file with what that instance holds.
+// under $XDG_CONFIG_HOME/tolm-markdown/. Reads answer from memory; a change
+// rewrites the suite's file (temporary file, fsync, rename) on a thread of the
+// store's own shortly afterwards, so the main loop never waits for the disk
+// and a burst of changes costs one write. Destruction, flush() and a new
+// instance of the same suite wait for what is pending. A file that cannot be
+// read is logged, set aside beside itself and read as empty: the program
+// always starts. A value of no known kind inside a readable file is ignored
+// but written back as it was. Main thread only, and one instance per suite in
+// use at a time: each write replaces the whole file with what that instance
+// holds.
 class DefaultsStore {
 public:
     static constexpr std::string_view kStandardSuite = "app.tolmmarkdown";
@@ -36,6 +42,8 @@ public:
     // The UI-test suite of this process ("app.tolmmarkdown.uitest." + pid),
     // emptied so that every run starts from nothing.
     static std::unique_ptr<DefaultsStore> makeUITestSuite();
+
+    ~DefaultsStore();
 
     DefaultsStore(const DefaultsStore&) = delete;
     DefaultsStore& operator=(const DefaultsStore&) = delete;
@@ -59,11 +67,15 @@ public:
     std::optional<bool> boolean(std::string_view key) const;
     std::optional<DefaultsData> data(std::string_view key) const;
 
-    // Stores and writes at once, also when the value is unchanged. Keys must be
+    // Stores, and writes soon, also when the value is unchanged. Keys must be
     // valid UTF-8 without NUL; another key is logged and ignored.
     void set(std::string_view key, DefaultsValue value);
     void remove(std::string_view key);
     void removeAll();
+
+    // Returns once every change made so far is in the file (or its write
+    // failed and was logged).
+    void flush();
 
     // Emitted after the key's value changed (set to a different value, or
     // removed while present).
@@ -71,6 +83,7 @@ public:
 
 private:
     void load();
+    // On the saver's thread.
     void save() const;
     void notify(std::string_view key);
     void forgetUnreadable(std::string_view key);
@@ -82,6 +95,11 @@ private:
     // text: written back unchanged until their key is set or removed.
     std::map<std::string, std::string, std::less<>> unreadable_;
     std::map<std::string, sigc::signal<void()>, std::less<>> signals_;
+    // Held by the main thread while it changes values_ or unreadable_, and by
+    // the saver while it copies them.
+    mutable std::mutex stateLock_;
+    // Last: its thread ends, writing what is pending, before the state it reads goes.
+    BackgroundSaver saver_;
 };
 
 } // namespace tolm::platform

@@ -191,12 +191,12 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     const std::vector<rendering::HeadingItem> previousHeadings = previous ? previous->rendered.headings : std::vector<rendering::HeadingItem>{};
     const std::int64_t previousGeneration = previous ? previous->generation : 0;
 
-    const std::optional<Path> folderRoot = s.folderServices().listedFolderContaining(target);
+    const auto folderPlace = s.folderServices().listedPlace(target);
     const std::size_t textBytes = loaded.text.size();
     OpenDocument opened{
         .url = target,
         .displayName = target.filename().string(),
-        .relativePath = folderRoot ? rendering::relativePathInFolder(target, *folderRoot) : std::nullopt,
+        .relativePath = folderPlace ? std::optional(folderPlace->relativePath) : std::nullopt,
         .identity = rendering::fileIdentity(target),
         .source = std::move(loaded.text),
         .modifiedAt = contentModificationDate(target),
@@ -240,7 +240,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     }
     s.services().recents.record(target.filename().string(), target.string(), false,
                                 s.folderServices().bookmark(target).value_or(platform::DefaultsData{}));
-    if (folderRoot && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
+    if (folderPlace && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
     recordOpening(request, previousPath, textBytes, loaded.flags);
     s.usageMonitor().resetClock(target.string());
 }

@@ -21,8 +21,6 @@ using workspace::FileNode;
 
 bool isReadme(const FileNode& node) { return g_ascii_strcasecmp(node.name.c_str(), "README.md") == 0; }
 
-std::string resolvedText(const std::filesystem::path& url) { return workspace::ListedFolder::identity(url); }
-
 } // namespace
 
 FolderScans::FolderScans(WorkspaceSession& session) : session_(session) {}
@@ -65,10 +63,10 @@ void FolderScans::start(const std::shared_ptr<workspace::ListedFolder>& folder, 
         [url = folder->url, options, watch = std::weak_ptr<bool>(running)]() -> Outcome {
             auto built = workspace::FileTreeBuilder::build(url, options, [&watch] { return watch.expired(); });
             if (built) {
-                return {std::move(*built), false};
+                return {std::move(*built), false, std::make_unique<rendering::FolderContainment>(url)};
             }
             // Missing, not a folder or not listable: the folder failed.
-            return {std::nullopt, built.error() == workspace::FileTreeBuilder::Failure::cancelled};
+            return {std::nullopt, built.error() == workspace::FileTreeBuilder::Failure::cancelled, nullptr};
         },
         [this, lifetime = std::weak_ptr<bool>(alive_), running, request = std::move(request)](Outcome outcome) {
             if (lifetime.expired()) return;
@@ -88,6 +86,7 @@ void FolderScans::finish(const Request& request, Outcome outcome)
         return;
     }
     const workspace::FileTreeResult& result = *outcome.result;
+    folder->replaceContainment(std::move(outcome.containment));
     folder->tree.set(result.root);
     folder->activity.set(workspace::FolderActivity::ready);
     folder->scanWarning.set(result.didHitLimit ? std::optional("Showing the first " + std::to_string(result.fileCount) +
@@ -98,7 +97,7 @@ void FolderScans::finish(const Request& request, Outcome outcome)
     }
     const std::vector<FileNode> leaves = result.root.allFiles();
     if (request.opensInitialDocument && !s.document.get()) {
-        if (const auto first = initialDocument(leaves, folder->url)) {
+        if (const auto first = initialDocument(leaves, *folder)) {
             s.openDocument(first->path, true, std::nullopt, false, usage::usageOpenSource(request.source));
             return;
         }
@@ -106,7 +105,7 @@ void FolderScans::finish(const Request& request, Outcome outcome)
     // A quiet scan never started the loading state, and a document may be loading meanwhile.
     if (!request.quiet && s.phase.get().kind == SessionPhase::Case::loading) s.phase.set(SessionPhase::empty());
     const auto& selected = s.selectedFilePath.get();
-    if (selected && rendering::isInsideFolder(*selected, folder->url) &&
+    if (selected && folder->contains(*selected) &&
         std::none_of(leaves.begin(), leaves.end(), [&](const FileNode& leaf) { return leaf.path == *selected; })) {
         s.selectedFilePath.set(std::nullopt);
     }
@@ -121,7 +120,7 @@ void FolderScans::fail(workspace::ListedFolder& folder)
     folder.activity.set(workspace::FolderActivity::failed);
     folder.tree.set(std::nullopt);
     const auto& document = s.document.get();
-    if (!document || rendering::isInsideFolder(document->url, folder.url)) {
+    if (!document || folder.contains(document->url)) {
         s.phase.set(SessionPhase::failed(UserFacingError{
             "Can't open folder", "Tolm Markdown could not scan this folder. It may have moved, or access may have expired.",
             std::nullopt, false, true, false}));
@@ -129,17 +128,17 @@ void FolderScans::fail(workspace::ListedFolder& folder)
     s.services().usage.operationFailed("open_workspace", "failed", true);
 }
 
-std::optional<FileNode> FolderScans::initialDocument(const std::vector<FileNode>& leaves, const Path& folder) const
+std::optional<FileNode> FolderScans::initialDocument(const std::vector<FileNode>& leaves,
+                                                    const workspace::ListedFolder& folder) const
 {
     if (const auto& last = session_.services().preferences.lastDocumentPath().get()) {
         const auto found = std::find_if(leaves.begin(), leaves.end(), [&](const FileNode& leaf) { return leaf.path == *last; });
         if (found != leaves.end()) return *found;
     }
-    const std::string root = resolvedText(folder);
     const FileNode* firstReadme = nullptr;
     for (const FileNode& leaf : leaves) {
         if (!isReadme(leaf)) continue;
-        if (resolvedText(std::filesystem::path(leaf.path).parent_path()) == root) return leaf;
+        if (folder.relativePath(std::filesystem::path(leaf.path).parent_path()) == "") return leaf;
         if (!firstReadme) firstReadme = &leaf;
     }
     if (firstReadme) return *firstReadme;

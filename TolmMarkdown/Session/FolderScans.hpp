@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace tolm::rendering {
+class FolderContainment;
+}
 namespace tolm::workspace {
 class ListedFolder;
 }
@@ -42,13 +45,15 @@ public:
     // The last document when it is among the files, else a README directly
     // in the folder, else the first README, else the first file.
     std::optional<workspace::FileNode> initialDocument(const std::vector<workspace::FileNode>& leaves,
-                                                       const Path& folder) const;
+                                                       const workspace::ListedFolder& folder) const;
 
 private:
-    // A scan's end: the tree, or whether it was cancelled (else it failed).
+    // A scan's end: the tree, or whether it was cancelled (else it failed),
+    // and the folder's links resolved as the scan found them.
     struct Outcome {
         std::optional<workspace::FileTreeResult> result;
         bool cancelled = false;
+        std::unique_ptr<rendering::FolderContainment> containment;
     };
     struct Request {
         std::weak_ptr<workspace::ListedFolder> folder;

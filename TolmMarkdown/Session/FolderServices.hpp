@@ -21,8 +21,20 @@ namespace tolm::session {
 class FolderServices {
 public:
     virtual ~FolderServices() = default;
-    // The root of the listed folder holding `url` (the longest when nested).
-    virtual std::optional<std::filesystem::path> listedFolderContaining(const std::filesystem::path& url) const = 0;
+
+    struct ListedPlace {
+        std::filesystem::path root;
+        // Below the root; "" for the root itself.
+        std::string relativePath;
+    };
+    // The listed folder holding `url` (the longest root when nested), and
+    // where in it `url` lies.
+    virtual std::optional<ListedPlace> listedPlace(const std::filesystem::path& url) const = 0;
+    std::optional<std::filesystem::path> listedFolderContaining(const std::filesystem::path& url) const
+    {
+        auto place = listedPlace(url);
+        return place ? std::optional(std::move(place->root)) : std::nullopt;
+    }
     // The open document, a listed root or a place inside one.
     virtual bool containsLocation(const std::filesystem::path& url) const = 0;
     // The tree holding the open document: its listed folder's, else the

@@ -1,6 +1,5 @@
 #include "Session/SessionSourceEditing.hpp"
 
-#include "Session/DocumentCounts.hpp"
 #include "Session/TextMatching.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -81,11 +80,6 @@ std::vector<editor::UTF16Range> SessionSourceEditing::findMatchRanges(const std:
 }
 
 bool SessionSourceEditing::focusMode() const { return session_.focusMode.get(); }
-
-std::string SessionSourceEditing::wordAndCharacterCountText(const std::string& text) const
-{
-    return session::wordAndCharacterCountText(text);
-}
 
 editor::UndoStack& SessionSourceEditing::windowUndo() { return session_.undoHistory; }
 

@@ -29,7 +29,6 @@ public:
     editor::SourceFindState findState() const override;
     std::vector<editor::UTF16Range> findMatchRanges(const std::string& query, const std::string& text) const override;
     bool focusMode() const override;
-    std::string wordAndCharacterCountText(const std::string& text) const override;
     editor::UndoStack& windowUndo() override;
 
 private:

@@ -105,11 +105,12 @@ std::vector<BreadcrumbSegment> SidebarState::breadcrumbs() const
     const auto& document = s.document.get();
     if (!document) return {};
     const BreadcrumbSegment file{document->url.filename().string(), document->url, BreadcrumbSegment::Kind::file};
-    const std::optional<Path> root = s.isSingleFile.get() ? std::nullopt : s.folderServices().listedFolderContaining(document->url);
-    if (!root) return {file};
-    std::vector<BreadcrumbSegment> segments{{root->filename().string(), *root, BreadcrumbSegment::Kind::workspaceFolder}};
+    const auto place = s.isSingleFile.get() ? std::nullopt : s.folderServices().listedPlace(document->url);
+    if (!place) return {file};
+    const Path& root = place->root;
+    std::vector<BreadcrumbSegment> segments{{root.filename().string(), root, BreadcrumbSegment::Kind::workspaceFolder}};
     std::vector<std::string> pieces;
-    const std::string relative = rendering::relativePathInFolder(document->url, *root).value_or("");
+    const std::string& relative = place->relativePath;
     for (std::size_t start = 0; start <= relative.size();) {
         const std::size_t end = std::min(relative.find('/', start), relative.size());
         if (end > start) pieces.push_back(relative.substr(start, end - start));
@@ -119,7 +120,7 @@ std::vector<BreadcrumbSegment> SidebarState::breadcrumbs() const
         segments.push_back(file);
         return segments;
     }
-    Path running = *root;
+    Path running = root;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         running /= pieces[i];
         const bool last = i + 1 == pieces.size();

@@ -293,9 +293,8 @@ void SourceEditing::copyHeadingLink()
         return;
     }
     const OpenDocument& document = *s.document.get();
-    const std::optional<std::filesystem::path> folder = s.folderServices().listedFolderContaining(document.url);
-    const std::optional<std::string> relativePath =
-        folder ? rendering::relativePathInFolder(document.url, *folder) : std::nullopt;
+    const auto place = s.folderServices().listedPlace(document.url);
+    const std::optional<std::string> relativePath = place ? std::optional(place->relativePath) : std::nullopt;
     const std::optional<std::string> link =
         rendering::headingLink(relativePath, document.url.filename().string(), *s.activeHeadingID.get());
     if (!link) {

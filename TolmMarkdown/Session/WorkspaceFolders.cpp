@@ -31,30 +31,27 @@ WorkspaceFolders::WorkspaceFolders(WorkspaceSession& session)
 
 WorkspaceFolders::~WorkspaceFolders() = default;
 
-WorkspaceFolders::Folder WorkspaceFolders::lookUp(const Path& url, bool accessibleOnly) const
+WorkspaceFolders::Found WorkspaceFolders::lookUp(const Path& url, bool accessibleOnly) const
 {
-    Folder best;
-    std::size_t bestLength = 0;
+    Found best;
     for (const Folder& folder : session_.folders.get()) {
         if (accessibleOnly && !folder->scope->started()) continue;
-        if (!rendering::isInsideFolder(url, folder->url)) continue;
-        const std::size_t length = folder->id.size();
-        if (!best || length > bestLength) {
-            best = folder;
-            bestLength = length;
-        }
+        auto relative = folder->relativePath(url);
+        if (!relative) continue;
+        if (!best.folder || folder->id.size() > best.folder->id.size()) best = {folder, std::move(*relative)};
     }
     return best;
 }
 
-WorkspaceFolders::Folder WorkspaceFolders::folderContaining(const Path& url) const { return lookUp(url, false); }
+WorkspaceFolders::Folder WorkspaceFolders::folderContaining(const Path& url) const { return lookUp(url, false).folder; }
 
-WorkspaceFolders::Folder WorkspaceFolders::accessibleFolder(const Path& url) const { return lookUp(url, true); }
+WorkspaceFolders::Folder WorkspaceFolders::accessibleFolder(const Path& url) const { return lookUp(url, true).folder; }
 
-std::optional<WorkspaceFolders::Path> WorkspaceFolders::listedFolderContaining(const Path& url) const
+std::optional<FolderServices::ListedPlace> WorkspaceFolders::listedPlace(const Path& url) const
 {
-    if (const Folder folder = folderContaining(url)) return folder->url;
-    return std::nullopt;
+    Found found = lookUp(url, false);
+    if (!found.folder) return std::nullopt;
+    return ListedPlace{found.folder->url, std::move(found.relativePath)};
 }
 
 bool WorkspaceFolders::containsLocation(const Path& url) const
@@ -181,8 +178,9 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
 void WorkspaceFolders::addFolder(const Path& folder)
 {
     WorkspaceSession& s = session_;
+    rendering::FolderContainment candidate(folder);
     for (const Folder& listed : s.folders.get()) {
-        if (rendering::isInsideFolder(folder, listed->url) || rendering::isInsideFolder(listed->url, folder)) return;
+        if (listed->contains(folder) || candidate.contains(listed->url)) return;
     }
     if (s.isSingleFile.get()) {
         s.isSingleFile.set(false);
@@ -208,7 +206,7 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     const Folder removed = *found;
     const Path root = removed->url;
     const auto& document = s.document.get();
-    const bool holdsDocument = document && rendering::isInsideFolder(document->url, root);
+    const bool holdsDocument = document && removed->contains(document->url);
     if (holdsDocument && document->isDirty) {
         s.pendingAction.set(PendingAction::removeFolder(root));
         return;
@@ -217,12 +215,12 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     if (holdsDocument) {
         closeDocumentInside(root);
         const auto& last = s.services().preferences.lastDocumentPath().get();
-        if (last && rendering::isInsideFolder(*last, root)) s.services().preferences.setLastDocumentPath(std::nullopt);
-    } else if (const auto& selected = s.selectedFilePath.get(); selected && rendering::isInsideFolder(*selected, root)) {
+        if (last && removed->contains(*last)) s.services().preferences.setLastDocumentPath(std::nullopt);
+    } else if (const auto& selected = s.selectedFilePath.get(); selected && removed->contains(*selected)) {
         s.selectedFilePath.set(std::nullopt);
     }
     std::set<std::string> expanded = s.expandedPaths.get();
-    std::erase_if(expanded, [&](const std::string& path) { return rendering::isInsideFolder(path, root); });
+    std::erase_if(expanded, [&](const std::string& path) { return removed->contains(path); });
     s.expandedPaths.set(std::move(expanded));
     folders.erase(std::find(folders.begin(), folders.end(), removed));
     s.folders.set(std::move(folders));

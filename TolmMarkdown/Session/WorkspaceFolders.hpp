@@ -51,7 +51,7 @@ public:
     void restoreLastWorkspace() override;
 
     // FolderServices
-    std::optional<Path> listedFolderContaining(const Path& url) const override;
+    std::optional<ListedPlace> listedPlace(const Path& url) const override;
     bool containsLocation(const Path& url) const override;
     std::optional<workspace::FileNode> currentFileTree() const override;
     workspace::FolderActivity workspaceActivity() const override;
@@ -77,7 +77,11 @@ public:
     FolderScans& scans() { return *scans_; }
 
 private:
-    Folder lookUp(const Path& url, bool accessibleOnly) const;
+    struct Found {
+        Folder folder;
+        std::string relativePath;
+    };
+    Found lookUp(const Path& url, bool accessibleOnly) const;
     Folder makeFolder(const Path& url) const;
     void recordRecentFolder(const Path& url);
     void closeDocumentInside(const Path& root);

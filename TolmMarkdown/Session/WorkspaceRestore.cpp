@@ -74,7 +74,7 @@ void WorkspaceRestore::restoreLastWorkspace()
     for (const auto& folder : restored) folders_.scans().scan(folder, false, "restore");
     const auto& last = preferences.lastDocumentPath().get();
     if (last && std::any_of(restored.begin(), restored.end(), [&](const WorkspaceFolders::Folder& folder) {
-            return rendering::isInsideFolder(*last, folder->url);
+            return folder->contains(*last);
         })) {
         s.openDocument(*last, true, std::nullopt, false, "restore");
     }

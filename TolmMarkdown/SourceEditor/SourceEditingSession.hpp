@@ -36,7 +36,6 @@ public:
     // The UTF-16 ranges of the find query's matches in a text.
     virtual std::vector<UTF16Range> findMatchRanges(const std::string& query, const std::string& text) const = 0;
     virtual bool focusMode() const = 0;
-    virtual std::string wordAndCharacterCountText(const std::string& text) const = 0;
     // The window's undo history for edits no live text view holds.
     virtual UndoStack& windowUndo() = 0;
 

@@ -15,6 +15,9 @@
 namespace tolm::platform {
 class SecurityScope;
 }
+namespace tolm::rendering {
+class FolderContainment;
+}
 
 namespace tolm::workspace {
 
@@ -25,10 +28,21 @@ class ListedFolder final {
 public:
     ListedFolder(std::filesystem::path url, platform::DefaultsData bookmark,
                  std::shared_ptr<const platform::SecurityScope> scope);
+    ~ListedFolder();
     ListedFolder(const ListedFolder&) = delete;
     // A folder's identity: its path with links resolved, standardized.
     static std::string identity(const std::filesystem::path& url);
     ListedFolder& operator=(const ListedFolder&) = delete;
+
+    // The path of `path` below this folder ("" for the folder itself), or
+    // nothing when it lies outside, judged with links resolved. The root and
+    // each folder asked about are resolved once, when the folder is listed
+    // and again with each scan's result, so a lookup on the main thread
+    // touches the disk only for the path's last name.
+    std::optional<std::string> relativePath(const std::filesystem::path& path) const;
+    bool contains(const std::filesystem::path& path) const { return relativePath(path).has_value(); }
+    // Resolutions made afresh on a scan's worker, as the folder is now.
+    void replaceContainment(std::unique_ptr<rendering::FolderContainment> fresh);
 
     // As chosen or resolved, not standardized.
     const std::filesystem::path url;
@@ -46,6 +60,9 @@ public:
     std::int64_t generation = 0;
     // The folder's path with links resolved, standardized, fixed at creation.
     const std::string id;
+
+private:
+    std::unique_ptr<rendering::FolderContainment> containment_;
 };
 
 } // namespace tolm::workspace

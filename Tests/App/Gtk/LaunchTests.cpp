@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,51 @@ TEST(Launch, ASecondLaunchOpensItsFileInTheRunningInstance)
     g_object_unref(secondLaunch);
     EXPECT_TRUE(run.reached) << "the running instance did not open the second file";
     EXPECT_EQ(app.browserWindows().size(), 1u);
+}
+
+// SIGTERM ends the run, and the settings still pending are written: the
+// write is held back briefly to gather bursts, so a value set just before
+// the end is not yet on disk unless the end waits for it.
+TEST(Launch, SIGTERMEndsTheRunAndWritesThePendingSettings)
+{
+    struct Ending {
+        const char* name;
+        std::function<void(TolmMarkdownApp&)> end;
+    };
+    const std::vector<Ending> endings = {
+        {"SIGTERM", [](TolmMarkdownApp&) { ::raise(SIGTERM); }},
+    };
+    int launch = 0;
+    for (const auto& ending : endings) {
+        std::filesystem::path settings;
+        const std::string id = uniqueApplicationID(("end" + std::to_string(launch++)).c_str());
+        {
+            TolmMarkdownApp app(launchArguments({"-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding"}), id);
+            bool ended = false;
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            const LaunchRun run = runUntil(app, [&] {
+                if (!ended && app.browserWindows().size() == 1 && app.browserWindows().front()->get_visible()) {
+                    auto& defaults = app.services().defaults();
+                    settings = defaults.filePath();
+                    defaults.set("pendingAtTheEnd", ending.name);
+                    ended = true;
+                    ending.end(app);
+                }
+                // Only the ending itself may stop the run.
+                return false;
+            });
+            EXPECT_TRUE(ended) << ending.name;
+            EXPECT_EQ(run.status, 0) << ending.name;
+            EXPECT_LT(std::chrono::steady_clock::now(), deadline) << ending.name << " did not end the run";
+        }
+        std::ifstream file(settings, std::ios::binary);
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        EXPECT_NE(contents.str().find(std::string(R"("pendingAtTheEnd": {"text":")") + ending.name + "\"}"),
+                  std::string::npos)
+            << ending.name << ": " << contents.str();
+        std::filesystem::remove(settings);
+    }
 }
 
 } // namespace

@@ -198,9 +198,12 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
         {0ms, 0ms});
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
-    test::runMainLoopFor(500ms);
-    EXPECT_EQ(answers, 1);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
+    // The page answers scripts in order: the export's late replies come
+    // before the answer to one evaluated now.
+    const auto marker = test::evaluateInPage(view->webView(), "'after'", 30s);
+    ASSERT_TRUE(std::holds_alternative<std::string>(marker));
+    EXPECT_EQ(answers, 1);
 }
 
 TEST_F(ArticlePDFExporterTest, ThePrintDialogIsShownForThePagesWindowWithoutANestedLoop)

@@ -67,9 +67,9 @@ TEST(ExportSavePanelTest, ACancelledPanelChoosesNothing)
                             [&](const std::filesystem::path&, bool) { called = true; });
     GtkWidget* chooser = nullptr;
     ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
+    // The panel answers within the chooser's response, before it closes.
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
     EXPECT_TRUE(runMainLoopUntil([] { return shownFileChooser() == nullptr; }, 30s));
-    test::runMainLoopFor(200ms);
     EXPECT_FALSE(called);
 }
 

@@ -1,12 +1,15 @@
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
 
+#include "Reader/Gtk/OutlinePanel.hpp"
+
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
-#include "Session/DocumentCounts.hpp"
+#include "SourceEditor/DocumentCounts.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/PageScriptEvaluation.hpp"
 
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
 #include <algorithm>
@@ -54,7 +57,7 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_EQ(viewChanges, 1);
     EXPECT_TRUE(until([&] { return shows("reader-surface") && shows("source-measure"); }));
     EXPECT_EQ(find<Gtk::Label>("source-measure")->get_text().raw(),
-              session::wordAndCharacterCountText("# Title\n\nOne two three.\n"));
+              editor::DocumentCounts::text("# Title\n\nOne two three.\n"));
 
     session().focusMode.set(true);
     EXPECT_TRUE(until([&] { return !shows("source-measure"); }));
@@ -245,6 +248,48 @@ TEST_F(ReaderScreenTest, TheDiagramViewerHidesAndDimsTheControlsAndANewDocumentR
     EXPECT_EQ(screen->mermaidViewerPhase(), MermaidViewerPhase::closed);
     EXPECT_FALSE(shade.scrim().has_css_class("presented"));
     EXPECT_EQ(findSlot->get_opacity(), 1);
+}
+
+TEST_F(ReaderScreenTest, AHeadingChosenInTheContentsStaysCurrentWhereThePageCannotBringItToTheTop)
+{
+    std::string text = "# Start\n\n";
+    for (int line = 0; line < 60; ++line) {
+        text += "Line " + std::to_string(line) + " of the first part.\n\n";
+    }
+    text += "## Near the End\n\nA short part.\n\n## Last\n\nThe end.\n";
+    open(text);
+    ASSERT_TRUE(until([&] {
+        auto* view = screen->readingWebView();
+        return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
+    }));
+    const auto evaluate = [&](const std::string& script) {
+        return test::evaluateInPage(screen->readingWebView()->webView(), script, kDeadline);
+    };
+    Gtk::Window contentsWindow;
+    OutlinePanel contents(session());
+    contentsWindow.set_child(contents);
+    contentsWindow.present();
+
+    for (const char* heading : {"Near the End", "Last"}) {
+        SCOPED_TRACE(heading);
+        // Scrolled by hand, the page's position names the current heading.
+        evaluate("window.scrollTo(0, 0); 0");
+        ASSERT_TRUE(until([&] { return session().activeHeadingID.get() == std::optional<std::string>("start"); }));
+
+        auto* label = test::findLabel(contents, heading);
+        ASSERT_NE(label, nullptr);
+        auto* button = dynamic_cast<Gtk::Button*>(label->get_parent());
+        ASSERT_NE(button, nullptr);
+        button->activate();
+        screen->refreshNow();
+        // The page comes to rest at its end and reports where it is; any
+        // heading report of that moment comes before the next answer.
+        ASSERT_TRUE(until([&] { return session().pendingFraction.get().value_or(0) > 0.99; }));
+        evaluate("0");
+        const std::string id = heading == std::string("Last") ? "last" : "near-the-end";
+        EXPECT_EQ(session().activeHeadingID.get(), std::optional<std::string>(id));
+    }
+    contentsWindow.unset_child();
 }
 
 } // namespace

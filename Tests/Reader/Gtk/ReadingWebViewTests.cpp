@@ -55,9 +55,10 @@ protected:
     }
 
     // Shows `markdown` as a new generation and waits until the page is ready.
-    ReadingPageRequest show(const std::string& markdown)
+    ReadingPageRequest show(const std::string& markdown) { return show(requestFor(markdown)); }
+
+    ReadingPageRequest show(ReadingPageRequest request)
     {
-        ReadingPageRequest request = requestFor(markdown);
         if (!shared->view) {
             // Made with its first page, as a window makes it.
             shared->view = std::make_unique<ReadingWebView>(shared->environment, request);
@@ -182,6 +183,66 @@ TEST_F(ReadingWebViewTest, ACodeBlocksCopyButtonPutsExactlyItsTextOnTheClipboard
         &copied);
     ASSERT_TRUE(runMainLoopUntil([&] { return copied.has_value(); }, kDeadline));
     EXPECT_EQ(*copied, "make && make test\n");
+}
+
+TEST_F(ReadingWebViewTest, ACodeBlocksLanguageLabelIsDrawnWholeOnTheBlocksEdge)
+{
+    show("# Code\n\n```python\nprint(1)\n```\n");
+    // What is drawn at the label's top, middle and bottom is the label itself,
+    // not the block behind it nor the block's copy button.
+    EXPECT_TRUE(pageHolds("(() => {"
+                          "  const label = document.querySelector('.code-lang');"
+                          "  const box = label.getBoundingClientRect();"
+                          "  const x = box.left + box.width / 2;"
+                          "  return [box.top + 2, box.top + box.height / 2, box.bottom - 2]"
+                          "    .every(y => label.contains(document.elementFromPoint(x, y)));"
+                          "})()"));
+}
+
+TEST_F(ReadingWebViewTest, LibrariesThatArriveAfterThePagesOwnScriptTypesetWhenTheyCome)
+{
+    ReadingPageRequest request = requestFor("# Late\n\n```cpp\nint main() { return 0; }\n```\n\nMath $x^2$.\n\n"
+                                            "```mermaid\ngraph TD; A-->B;\n```\n");
+    const char* libraries[] = {"highlight.min.js", "katex.min.js", "mermaid.min.js"};
+    for (const char* library : libraries) {
+        const std::string tag = std::string("<script src=\"tolmmarkdown-asset://bundle/") + library + "\"></script>\n";
+        if (const auto at = request.html.find(tag); at != std::string::npos) {
+            request.html.erase(at, tag.size());
+        }
+    }
+    show(request);
+    EXPECT_EQ(evaluate("document.querySelectorAll('.hljs, .math math, .mermaid svg').length"), ScriptResult{0.0});
+
+    std::string load;
+    for (const char* library : libraries) {
+        load += std::string("document.body.appendChild(Object.assign(document.createElement('script'), "
+                            "{src: 'tolmmarkdown-asset://bundle/") + library + "'}));";
+    }
+    evaluate(load + " 0");
+    EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword') && "
+                          "document.querySelector('.math.inline math') && document.querySelector('.mermaid svg')"));
+    EXPECT_EQ(evaluate("document.querySelectorAll('.mermaid.failed').length"), ScriptResult{0.0});
+}
+
+TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
+{
+    std::string markdown = "# Diagrams\n\n";
+    constexpr int kDiagrams = 16;
+    for (int diagram = 0; diagram < kDiagrams; ++diagram) {
+        const std::string n = std::to_string(diagram);
+        markdown += "```mermaid\ngraph TD; A" + n + "-->B" + n + "; B" + n + "-->C" + n + ";\n```\n\n";
+        for (int paragraph = 0; paragraph < 6; ++paragraph) {
+            markdown += "A paragraph between diagrams, long enough to need its own lines on the page.\n\n";
+        }
+    }
+    show(markdown);
+    evaluate("window.scrollTo(0, document.documentElement.scrollHeight); 0");
+    ASSERT_TRUE(pageHolds("Array.from(document.querySelectorAll('.mermaid')).pop().classList.contains('rendered')"));
+    const ScriptResult drawn = evaluate("document.querySelectorAll('.mermaid.rendered').length");
+    ASSERT_TRUE(std::holds_alternative<double>(drawn));
+    EXPECT_LT(std::get<double>(drawn), kDiagrams / 2) << "the view's diagrams came first";
+    // The rest follow.
+    EXPECT_TRUE(pageHolds("document.querySelectorAll('.mermaid.rendered').length === " + std::to_string(kDiagrams)));
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)

@@ -320,7 +320,7 @@ TEST_F(SourceEditorViewTest, FocusModeHidesTheCountLine)
 {
     GtkWidget* measure = findByName(window, "source-measure");
     ASSERT_NE(measure, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return g_strcmp0(gtk_label_get_text(GTK_LABEL(measure)), "22 characters") == 0; }));
+    ASSERT_TRUE(spinUntil([&] { return g_strcmp0(gtk_label_get_text(GTK_LABEL(measure)), "4 words · 22 characters") == 0; }));
     session.focus = true;
     session.signalChanged().emit();
     EXPECT_FALSE(gtk_widget_get_visible(measure));

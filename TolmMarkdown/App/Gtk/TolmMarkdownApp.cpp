@@ -10,6 +10,7 @@
 #include "Platform/BundleInfo.hpp"
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/SoftwareUpdater.hpp"
+#include "Platform/TerminationRequest.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Screens/Gtk/SettingsWindow.hpp"
 #include "Screens/SettingsViewSettings.hpp"
@@ -95,6 +96,9 @@ void TolmMarkdownApp::startup()
         }
     });
     sleepWatcher_ = std::make_unique<platform::SleepWatcher>();
+    // Ends the run as the last window closing would: the settings still to be
+    // written are written as the services go.
+    termination_ = std::make_unique<platform::TerminationRequest>([this] { application_->quit(); });
     commands_ = std::make_unique<TolmMarkdownCommands>(
         *application_, [this] { return focusedWindow(); },
         TolmMarkdownCommands::ApplicationHandlers{
@@ -130,8 +134,13 @@ services::AppServices& TolmMarkdownApp::services()
 screens::SettingsViewSettings& TolmMarkdownApp::viewSettings()
 {
     if (!viewSettings_) {
-        standardDefaults_ = std::make_unique<platform::DefaultsStore>();
-        viewSettings_ = std::make_unique<screens::SettingsViewSettings>(*standardDefaults_);
+        auto& shared = services().defaults();
+        // Two instances of one suite would each write back only what they hold.
+        if (shared.suiteName() != platform::DefaultsStore::kStandardSuite) {
+            standardDefaults_ = std::make_unique<platform::DefaultsStore>();
+        }
+        viewSettings_ = std::make_unique<screens::SettingsViewSettings>(standardDefaults_ ? *standardDefaults_
+                                                                                         : shared);
     }
     return *viewSettings_;
 }

@@ -20,7 +20,8 @@
 
 namespace tolm::platform {
 class DefaultsStore;
-}
+class TerminationRequest;
+} // namespace tolm::platform
 namespace tolm::screens {
 class SettingsViewSettings;
 class SettingsWindow;
@@ -90,10 +91,12 @@ private:
     std::unique_ptr<services::AppServices> services_;
     std::unique_ptr<usage::AnalyticsUsageRecorder> usageRecorder_;
     std::unique_ptr<platform::SleepWatcher> sleepWatcher_;
+    std::unique_ptr<platform::TerminationRequest> termination_;
     std::unique_ptr<services::AppearanceStyles> styles_;
     std::unique_ptr<services::ApplicationActivity> activity_;
     std::unique_ptr<TolmMarkdownCommands> commands_;
-    // The Settings window's steering keys live in the standard store, also in a UI-test run.
+    // The Settings window's steering keys live in the standard store, also in a
+    // UI-test run; this is it only when the services hold another suite.
     std::unique_ptr<platform::DefaultsStore> standardDefaults_;
     std::unique_ptr<screens::SettingsViewSettings> viewSettings_;
     std::unique_ptr<screens::SettingsWindow> settings_;

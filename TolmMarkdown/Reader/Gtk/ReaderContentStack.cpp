@@ -11,7 +11,6 @@
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
-#include "Session/DocumentCounts.hpp"
 #include "Session/SessionSourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
@@ -227,8 +226,8 @@ Gtk::Widget* ReaderContentStack::buildReadingPage()
     gtk_widget_set_vexpand(surface, true);
     gtk_widget_set_hexpand(surface, true);
     gtk_box_append(page->gobj(), surface);
-    footer_ = ScreenWidgets::label(session::wordAndCharacterCountText(session_.document.get()->source),
-                                   "caption reader-secondary");
+    counts_.count(session_.document.get()->source);
+    footer_ = ScreenWidgets::label(counts_.line().value_or(""), "caption reader-secondary");
     footer_->set_name("source-measure");
     footer_->set_margin_top(10);
     footer_->set_margin_bottom(10);
@@ -242,7 +241,7 @@ Gtk::Widget* ReaderContentStack::buildReadingPage()
 void ReaderContentStack::updateReadingPage()
 {
     readingView_->update(readingRequest());
-    footer_->set_text(session::wordAndCharacterCountText(session_.document.get()->source));
+    counts_.count(session_.document.get()->source);
     footerShade_->set_visible(layout_.countFooter);
 }
 

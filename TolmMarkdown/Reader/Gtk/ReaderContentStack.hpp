@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
 #include "Reader/MermaidViewerPhase.hpp"
 #include "Reader/ReaderScreenLayout.hpp"
 #include "Reader/ReadingPageRequest.hpp"
 #include "Session/UserFacingError.hpp"
+#include "SourceEditor/DocumentCounts.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
@@ -102,6 +104,13 @@ private:
     std::unique_ptr<editor::SourceEditorView> editorView_;
     Gtk::Label* footer_ = nullptr;
     std::unique_ptr<ViewerShade> footerShade_;
+    platform::MainContextScheduler scheduler_;
+    // After the widgets it writes to, so it goes first.
+    editor::DocumentCounts counts_{scheduler_, [this](const std::string& line) {
+                                       if (footer_ != nullptr) {
+                                           footer_->set_text(line);
+                                       }
+                                   }};
     sigc::signal<void()> readingViewChanged_;
 };
 

@@ -82,23 +82,6 @@ std::vector<std::pair<std::int64_t, std::int64_t>> toCodePoints(std::u16string_v
     return result;
 }
 
-// The first run that ends after `offset`.
-std::size_t runAfter(const std::vector<StyleRun>& runs, std::int64_t offset)
-{
-    return static_cast<std::size_t>(
-        std::upper_bound(runs.begin(), runs.end(), offset, [](std::int64_t at, const StyleRun& run) { return at < run.end; }) -
-        runs.begin());
-}
-
-// The first run that starts at or after `offset`.
-std::size_t runFrom(const std::vector<StyleRun>& runs, std::int64_t offset)
-{
-    return static_cast<std::size_t>(
-        std::lower_bound(runs.begin(), runs.end(), offset,
-                         [](const StyleRun& run, std::int64_t at) { return run.start < at; }) -
-        runs.begin());
-}
-
 } // namespace
 
 struct MarkdownSourceView::Job {
@@ -276,11 +259,7 @@ void MarkdownSourceView::applyAppearance(const SourceViewInputs& inputs)
 void MarkdownSourceView::restyleAll()
 {
     clearStyleTags();
-    applied_.clear();
-    const std::int64_t length = gtk_text_buffer_get_char_count(buffer());
-    if (length > 0) {
-        applied_.push_back({0, length, SourceStyle{}});
-    }
+    shown_.reset(gtk_text_buffer_get_char_count(buffer()));
     scheduleRestyle(true);
 }
 
@@ -419,65 +398,31 @@ void MarkdownSourceView::finishJob(std::unique_ptr<Job> job)
 
 void MarkdownSourceView::applyRuns(std::vector<StyleRun> runs)
 {
-    // Only the stretch between the runs that stayed the same at either end
-    // is restyled.
-    const std::size_t shorter = std::min(runs.size(), applied_.size());
-    std::size_t prefix = 0;
-    while (prefix < shorter && runs[prefix] == applied_[prefix]) {
-        ++prefix;
-    }
-    std::size_t suffix = 0;
-    while (suffix < shorter - prefix && runs[runs.size() - 1 - suffix] == applied_[applied_.size() - 1 - suffix]) {
-        ++suffix;
-    }
-    if (prefix == runs.size() && prefix == applied_.size()) {
+    GtkTextBuffer* textBuffer = buffer();
+    const auto difference = shown_.assign(std::move(runs), gtk_text_buffer_get_char_count(textBuffer));
+    if (!difference) {
         return;
     }
-    GtkTextBuffer* textBuffer = buffer();
-    const std::int64_t length = gtk_text_buffer_get_char_count(textBuffer);
-    const std::int64_t from = prefix < runs.size() ? runs[prefix].start : length;
-    const std::int64_t to = runs.size() - suffix > prefix ? runs[runs.size() - 1 - suffix].end : from;
-    const std::int64_t appliedTo = applied_.size() - suffix > prefix ? applied_[applied_.size() - 1 - suffix].end : from;
-    const GtkTextIter start = iterAt(textBuffer, from);
-    const GtkTextIter end = iterAt(textBuffer, std::max(to, appliedTo));
+    const GtkTextIter start = iterAt(textBuffer, difference->clearFrom);
+    const GtkTextIter end = iterAt(textBuffer, difference->clearTo);
     for (const auto& entry : styleTags_) {
         gtk_text_buffer_remove_tag(textBuffer, entry.second, &start, &end);
     }
-    for (std::size_t i = prefix; i < runs.size() - suffix; ++i) {
-        if (runs[i].style == SourceStyle{}) {
+    const std::vector<StyleRun>& shown = shown_.runs();
+    for (std::size_t i = difference->first; i < difference->last; ++i) {
+        if (shown[i].style == SourceStyle{}) {
             continue;
         }
-        GtkTextTag* tag = tagFor(runs[i].style);
-        const GtkTextIter a = iterAt(textBuffer, runs[i].start);
-        const GtkTextIter b = iterAt(textBuffer, runs[i].end);
+        GtkTextTag* tag = tagFor(shown[i].style);
+        const GtkTextIter a = iterAt(textBuffer, shown[i].start);
+        const GtkTextIter b = iterAt(textBuffer, shown[i].end);
         gtk_text_buffer_apply_tag(textBuffer, tag, &a, &b);
     }
-    applied_ = std::move(runs);
 }
 
 void MarkdownSourceView::insertedText(std::int64_t at, std::int64_t length)
 {
-    // Inserted text carries no tags: a default run, the rest moved on.
-    const std::size_t index = runAfter(applied_, at);
-    std::size_t next = index;
-    if (index == applied_.size()) {
-        applied_.push_back({at, at + length, SourceStyle{}});
-        next = applied_.size();
-    } else if (applied_[index].start < at) {
-        const StyleRun split = applied_[index];
-        applied_[index].end = at;
-        applied_.insert(applied_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                        {{at, at + length, SourceStyle{}}, {at, split.end, split.style}});
-        next = index + 2;
-    } else {
-        applied_.insert(applied_.begin() + static_cast<std::ptrdiff_t>(index), {at, at + length, SourceStyle{}});
-        next = index + 1;
-    }
-    for (std::size_t i = next; i < applied_.size(); ++i) {
-        applied_[i].start += length;
-        applied_[i].end += length;
-    }
-    mergeAround(index);
+    shown_.insert(at, length);
     for (auto& [start, end] : blocks_) {
         start += start > at ? length : 0;
         end += end >= at ? length : 0;
@@ -491,17 +436,8 @@ void MarkdownSourceView::insertedText(std::int64_t at, std::int64_t length)
 
 void MarkdownSourceView::deletedText(std::int64_t from, std::int64_t to)
 {
+    shown_.erase(from, to);
     const auto moved = [&](std::int64_t x) { return x < from ? x : (x < to ? from : x - (to - from)); };
-    const std::size_t first = runAfter(applied_, from);
-    std::size_t kept = first;
-    for (std::size_t i = first; i < applied_.size(); ++i) {
-        const StyleRun run{moved(applied_[i].start), moved(applied_[i].end), applied_[i].style};
-        if (run.end > run.start) {
-            applied_[kept++] = run;
-        }
-    }
-    applied_.resize(kept);
-    mergeAround(first);
     for (auto& [start, end] : blocks_) {
         start = moved(start);
         end = moved(end);
@@ -563,41 +499,9 @@ void MarkdownSourceView::restyleChangedBlocks()
     replaceRuns(from, to, std::move(runs));
 }
 
-void MarkdownSourceView::mergeAround(std::size_t index)
-{
-    // Neighbours of one style around an edited place become one run.
-    std::size_t i = index > 0 ? index - 1 : 0;
-    const std::size_t last = index + 2;
-    while (i <= last && i + 1 < applied_.size()) {
-        StyleRun& left = applied_[i];
-        const StyleRun& right = applied_[i + 1];
-        if (left.style == right.style && left.end == right.start) {
-            left.end = right.end;
-            applied_.erase(applied_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        } else {
-            ++i;
-        }
-    }
-}
-
 void MarkdownSourceView::replaceRuns(std::int64_t from, std::int64_t to, std::vector<StyleRun> runs)
 {
-    const std::size_t first = runAfter(applied_, from);
-    const std::size_t last = runFrom(applied_, to);
-    std::vector<StyleRun> middle;
-    middle.reserve(runs.size() + 2);
-    if (first < applied_.size() && applied_[first].start < from) {
-        middle.push_back({applied_[first].start, from, applied_[first].style});
-    }
-    middle.insert(middle.end(), runs.begin(), runs.end());
-    if (last > 0 && last - 1 < applied_.size() && applied_[last - 1].end > to && last > first) {
-        middle.push_back({to, applied_[last - 1].end, applied_[last - 1].style});
-    }
-    applied_.erase(applied_.begin() + static_cast<std::ptrdiff_t>(first),
-                   applied_.begin() + static_cast<std::ptrdiff_t>(std::max(first, last)));
-    applied_.insert(applied_.begin() + static_cast<std::ptrdiff_t>(first), middle.begin(), middle.end());
-    mergeAround(first + middle.size());
-    mergeAround(first);
+    shown_.replace(from, to, runs);
     GtkTextBuffer* textBuffer = buffer();
     const GtkTextIter start = iterAt(textBuffer, from);
     const GtkTextIter end = iterAt(textBuffer, to);

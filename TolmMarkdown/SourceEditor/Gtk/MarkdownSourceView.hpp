@@ -5,6 +5,7 @@
 #include "SourceEditor/SourceFindState.hpp"
 #include "SourceEditor/SourcePalette.hpp"
 #include "SourceEditor/SourceStyleRuns.hpp"
+#include "SourceEditor/StyleRunIndex.hpp"
 #include "SourceEditor/TextMirror.hpp"
 #include "SourceEditor/UTF16Range.hpp"
 
@@ -90,7 +91,6 @@ private:
     void scheduleRestyle(bool now);
     void startWholeTextPass(bool now);
     void startJob(std::string text);
-    void mergeAround(std::size_t index);
     void finishJob(std::unique_ptr<Job> job);
     void applyRuns(std::vector<StyleRun> runs);
     void restyleChangedBlocks();
@@ -117,7 +117,7 @@ private:
     GtkTextTag* misspelled_ = nullptr;
     std::map<SourceStyle, GtkTextTag*> styleTags_;
     // The runs the buffer's style tags show, kept in step with every edit.
-    std::vector<StyleRun> applied_;
+    StyleRunIndex shown_;
     TextMirror mirror_;
     bool haveFindMarks_ = false;
     bool findMarksOnTop_ = true;

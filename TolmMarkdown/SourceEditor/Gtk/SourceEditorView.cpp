@@ -25,7 +25,8 @@ SourceEditorView::SourceEditorView(SourceEditingSession& session, const services
       appearance_(appearance),
       bridge_(std::make_shared<GtkSourceEditorBridge>()),
       clamp_(GTK_WIDGET(g_object_ref_sink(adw_clamp_new()))),
-      measure_(gtk_label_new(""))
+      measure_(gtk_label_new("")),
+      counts_(scheduler_, [this](const std::string& line) { gtk_label_set_text(GTK_LABEL(measure_), line.c_str()); })
 {
     GtkWidget* stack = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_append(GTK_BOX(stack), source_.widget());
@@ -153,10 +154,7 @@ void SourceEditorView::updateInputs()
 
 void SourceEditorView::updateMeasure()
 {
-    measureUpdate_ = scheduler_.postAfter(kMeasureDelay, [this] {
-        const std::string measure = session_.wordAndCharacterCountText(text_);
-        gtk_label_set_text(GTK_LABEL(measure_), measure.c_str());
-    });
+    measureUpdate_ = scheduler_.postAfter(kMeasureDelay, [this] { counts_.count(text_); });
 }
 
 } // namespace tolm::editor

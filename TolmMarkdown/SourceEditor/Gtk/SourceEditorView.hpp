@@ -4,6 +4,7 @@
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
 #include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
+#include "SourceEditor/DocumentCounts.hpp"
 #include "SourceEditor/Gtk/MarkdownSourceView.hpp"
 #include "SourceEditor/SourceEditingSession.hpp"
 
@@ -56,6 +57,7 @@ private:
     std::string loadedIdentity_;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask measureUpdate_;
+    DocumentCounts counts_;
     std::vector<platform::ScopedConnection> connections_;
 };
 
