@@ -121,8 +121,9 @@ function(tolm_add_tests target)
     TOLM_TEST_RESOURCE_DIR="${TOLM_RESOURCE_DIR}")
   tolm_warnings(${target})
   add_dependencies(${target} tolm_resources)
+  # Criticals are programmer errors: a test that meets one fails at once.
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT 120 ${serial}
-               ENVIRONMENT "TOLM_MARKDOWN_RESOURCES=${TOLM_RESOURCE_DIR}")
+               ENVIRONMENT "TOLM_MARKDOWN_RESOURCES=${TOLM_RESOURCE_DIR};G_DEBUG=fatal-criticals")
 endfunction()

@@ -1,4 +1,5 @@
 #include "Platform/AtomicFileWrite.hpp"
+#include "Support/FileSizeLimit.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -188,15 +189,10 @@ TEST_F(AtomicFileWriteTest, OtherSpecialFilesAndFoldersAreRefusedAndLeftAlone)
 TEST_F(AtomicFileWriteTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile)
 {
     const fs::path file = folder.write("keep.md", "old");
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 8;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto written = writeFileAtomically(file, std::string(64, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    const auto written = [&] {
+        const test::FileSizeLimit limit(8);
+        return writeFileAtomically(file, std::string(64, 'x'));
+    }();
 
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), std::errc::file_too_large);

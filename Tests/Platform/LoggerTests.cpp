@@ -27,7 +27,7 @@ TEST(Logger, WritesSubsystemCategoryAndMessageAndErrorDoesNotAbort)
     EXPECT_EQ(captured[0].domain, "app.tolmmarkdown.macos");
     EXPECT_EQ(captured[0].category, "workspace");
     EXPECT_EQ(captured[0].message, "Skipped unreadable directory");
-    EXPECT_EQ(captured[1].level & G_LOG_LEVEL_MASK, G_LOG_LEVEL_CRITICAL);
+    EXPECT_EQ(captured[1].level & G_LOG_LEVEL_MASK, G_LOG_LEVEL_WARNING);
 }
 
 } // namespace

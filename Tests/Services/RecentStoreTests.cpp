@@ -136,7 +136,7 @@ TEST_F(RecentStoreTest, ReadsOnlyWhollyValidStoredListsAndLogsOnce)
         EXPECT_EQ(recents.items().get().size(), c.items) << c.name;
         if (c.items == 0 && c.name != std::string("an empty array")) {
             EXPECT_EQ(logs.messages(), (std::vector<test::CapturedLog>{
-                                           {G_LOG_LEVEL_CRITICAL, "file", "Recent items could not be read and were reset"}}))
+                                           {G_LOG_LEVEL_WARNING, "file", "Recent items could not be read and were reset"}}))
                 << c.name;
             EXPECT_EQ(*defaults->value(RecentStore::kStorageKey), c.stored) << c.name;
         } else {
@@ -242,7 +242,7 @@ TEST_F(RecentStoreTest, ANameOrPathThatJSONCannotHoldIsNeverListed)
     recents.setItems({item("/docs/\xFF.md")});
     recents.save();
     EXPECT_EQ(logs.messages(), (std::vector<test::CapturedLog>{
-                                   {G_LOG_LEVEL_CRITICAL, "file", "Recent items could not be saved"}}));
+                                   {G_LOG_LEVEL_WARNING, "file", "Recent items could not be saved"}}));
     EXPECT_EQ(storedText(), before);
 }
 

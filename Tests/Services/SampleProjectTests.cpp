@@ -113,6 +113,9 @@ TEST_F(HelpDocumentTests, TheUsersLanguagesAreTriedInOrderWithTheirLanguagePart)
         {{"fr-CA", "de"}, "fr-CA"},
         {{"it", "fr", "de"}, "de"},
         {{"en", "de"}, "de"},
+        {{"-de-AT"}, "de"},
+        {{"--zh"}, "zh"},
+        {{"-"}, "en"},
         {{"../de", "/tmp"}, "en"},
         {{}, "en"},
     };

@@ -2,17 +2,16 @@
 #include "Session/AtomicTextWrite.hpp"
 #include "Support/AsNobody.hpp"
 #include "Support/FileContents.hpp"
+#include "Support/FileSizeLimit.hpp"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace tolm::session {
@@ -70,35 +69,105 @@ TEST_F(AtomicTextWrite, ALinkStaysALinkToTheReplacedFile)
     EXPECT_EQ(names(folder.path() / "real"), std::vector<std::string>{"notes.md"});
 }
 
-TEST_F(AtomicTextWrite, AFailureLeavesTheFileAndNoTemporaryFile)
+// A file no one may write is read-only for root as well, who may write
+// anything; another user's file is read-only for the user.
+TEST_F(AtomicTextWrite, AFileTheUserMayNotWriteIsRefusedAsReadOnly)
 {
-    const fs::path file = folder.write("locked/notes.md", "old");
+    const struct {
+        const char* name;
+        fs::perms mode;
+        bool asNobody;
+    } cases[] = {
+        {"mode 0444", fs::perms(0444), false},
+        {"mode 0400", fs::perms(0400), false},
+        {"another user's file", fs::perms(0644), true},
+    };
     test::AsNobody::openToEveryone(folder.path());
-    // Anyone may look into the folder, no one may add to it.
-    fs::permissions(folder.path() / "locked", fs::perms(0555));
-    // Root may write into any folder.
-    test::AsNobody nobody;
-    if (!nobody.changed()) GTEST_SKIP() << "cannot drop privileges";
-    const auto result = writeTextAtomically("new", file);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), std::errc::permission_denied);
-    EXPECT_EQ(test::fileContents(file), "old");
-    EXPECT_EQ(names(folder.path() / "locked"), std::vector<std::string>{"notes.md"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder.write("notes.md", "old");
+        fs::permissions(file, c.mode);
+        std::optional<test::AsNobody> nobody;
+        if (c.asNobody && !nobody.emplace().changed()) {
+            continue;  // cannot drop privileges
+        }
+        const auto result = writeTextAtomically("new", file);
+        nobody.reset();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), textWriteReadOnly());
+        EXPECT_EQ(result.error().message(), "The file is read-only.");
+        EXPECT_EQ(test::fileContents(file), "old");
+        EXPECT_EQ(fs::status(file).permissions(), c.mode);
+        EXPECT_EQ(names(folder.path()), std::vector<std::string>{"notes.md"});
+        fs::remove(file);
+    }
+}
+
+// Someone else's folder may hold a file the user may write: it is written
+// through its own inode, longer or shorter than before, links kept.
+TEST_F(AtomicTextWrite, AWritableFileInALockedFolderIsWrittenInPlace)
+{
+    const struct {
+        const char* old;
+        const char* text;
+    } cases[] = {
+        {"an old text longer than the new", "short"},
+        {"old", "a new text longer than the old one"},
+        {"old", ""},
+    };
+    const fs::path locked = folder.makeFolder("locked");
+    const fs::path file = folder.write("locked/notes.md", "");
+    const fs::path link = folder.path() / "link.md";
+    fs::create_symlink(file, link);
+    fs::permissions(file, fs::perms(0666));
+    test::AsNobody::openToEveryone(locked);
+    fs::permissions(locked, fs::perms(0555));
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.write("locked/notes.md", c.old);
+        test::AsNobody nobody;
+        if (!nobody.changed()) GTEST_SKIP() << "cannot drop privileges";
+        const auto result = writeTextAtomically(c.text, link);
+        ASSERT_TRUE(result) << result.error().message();
+        EXPECT_EQ(test::fileContents(file), c.text);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(names(locked), std::vector<std::string>{"notes.md"});
+}
+
+TEST_F(AtomicTextWrite, AnInPlaceWriteFailingHalfWayPutsTheOldTextBack)
+{
+    const fs::path locked = folder.makeFolder("locked");
+    const fs::path file = folder.write("locked/notes.md", "old text");
+    fs::permissions(file, fs::perms(0666));
+    test::AsNobody::openToEveryone(locked);
+    fs::permissions(locked, fs::perms(0555));
+    std::optional<tl::expected<void, std::error_code>> result;
+    {
+        test::AsNobody nobody;
+        if (!nobody.changed()) GTEST_SKIP() << "cannot drop privileges";
+        const test::FileSizeLimit limit(16);
+        result = writeTextAtomically(std::string(4096, 'x'), file);
+    }
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error(), std::errc::file_too_large);
+    EXPECT_EQ(test::fileContents(file), "old text");
 }
 
 // A file-size limit makes the write fail half-way for any user, root included.
 TEST_F(AtomicTextWrite, AWriteFailingHalfWayLeavesTheFileAndNoTemporaryFile)
 {
     const fs::path file = folder.write("notes.md", "old");
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto result = writeTextAtomically(std::string(4096, 'x'), file);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const auto result = [&] {
+        const test::FileSizeLimit limit(16);
+        return writeTextAtomically(std::string(4096, 'x'), file);
+    }();
 
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), std::errc::file_too_large);

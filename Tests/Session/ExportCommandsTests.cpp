@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tolm::session {
 namespace {
 
@@ -183,6 +185,45 @@ TEST_F(ExportCommandsTests, TheHTMLPageIsBuiltOffTheMainThreadAndWrittenWhole)
     EXPECT_TRUE(page.ends_with("</html>"));
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(usage.events, std::vector<std::string>{"track exportUsed format=html source=menu"});
+}
+
+// A new export is made as the user's other files are (0666 less the umask);
+// a file it replaces keeps its own mode.
+TEST_F(ExportCommandsTests, ExportsTakeTheUsersUsualModeAndAReplacedFileKeepsItsOwn)
+{
+    const auto mode = [](const std::filesystem::path& file) {
+        struct stat status {};
+        EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+        return status.st_mode & 07777;
+    };
+    const auto exportPDF = [this](const std::filesystem::path& target) {
+        commands->exportPDF();
+        choose(target);
+        ASSERT_FALSE(exporter->exports.empty());
+        exporter->exports.back().done(std::string("%PDF-1.4"));
+    };
+    const auto exportHTML = [this](const std::filesystem::path& target) {
+        commands->exportHTML(shell);
+        choose(target);
+        scheduler.runAllBackgroundJobs();
+    };
+    const mode_t previous = ::umask(027);
+    exportPDF(files.path() / "new.pdf");
+    exportHTML(files.path() / "new.html");
+    const auto oldPDF = write("old.pdf", "old");
+    const auto oldHTML = write("old.html", "old");
+    std::filesystem::permissions(oldPDF, std::filesystem::perms(0604));
+    std::filesystem::permissions(oldHTML, std::filesystem::perms(0600));
+    exportPDF(oldPDF);
+    exportHTML(oldHTML);
+    ::umask(previous);
+
+    EXPECT_EQ(mode(files.path() / "new.pdf"), 0640u);
+    EXPECT_EQ(mode(files.path() / "new.html"), 0640u);
+    EXPECT_EQ(mode(oldPDF), 0604u);
+    EXPECT_EQ(mode(oldHTML), 0600u);
+    EXPECT_EQ(test::fileContents(oldPDF), "%PDF-1.4");
+    EXPECT_NE(test::fileContents(oldHTML), "old");
 }
 
 TEST_F(ExportCommandsTests, AnHTMLExportWhoseDocumentChangedTellsTheUser)

@@ -1,8 +1,13 @@
 #include "Session/SessionFixture.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/AsNobody.hpp"
+#include "Support/FileSizeLimit.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace tolm::session {
 namespace {
@@ -77,32 +82,96 @@ TEST_F(SavingTest, NothingToSaveWithoutADocument)
     EXPECT_TRUE(usage.events.empty());
 }
 
+// A file size limit makes the write fail half-way for any user, root included.
 TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
 {
-    const fs::path folder = files.makeFolder("locked");
-    const fs::path file = write("locked/notes.md", "# Notes\n");
-    editTo(file, "# Notes\nmore\n");
-    fs::permissions(files.path(), fs::perms::all);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(file, fs::perms::all);
+    const fs::path file = write("notes.md", "# Notes\n");
+    editTo(file, "# Notes\n" + std::string(4096, 'x'));
     usage.events.clear();
+    const bool result = [&] {
+        const test::FileSizeLimit limit(64);
+        return session().save();
+    }();
+
+    EXPECT_FALSE(result);
+    ASSERT_TRUE(session().alert.get());
+    EXPECT_EQ(session().alert.get()->title, "Couldn't save");
+    EXPECT_EQ(session().alert.get()->message, "The document is still open. File too large.");
+    EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
+    EXPECT_EQ(test::fileContents(file), "# Notes\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(files.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(session().document.get()->isDirty);
+    EXPECT_EQ(session().document.get()->source, "# Notes\n");
+}
+
+// Read-only goes by the file's mode for every user (root may write anything)
+// and by the user's own rights.
+TEST_F(SavingTest, AReadOnlyFileIsRefusedAndTheDraftKept)
+{
+    const struct {
+        const char* name;
+        fs::perms mode;
+        bool asNobody;
+    } cases[] = {
+        {"no write permission for anyone", fs::perms(0444), false},
+        {"another user's file", fs::perms(0644), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = write("notes.md", "# Notes\n");
+        editTo(file, "# Notes\nmore\n");
+        test::AsNobody::openToEveryone(files.path());
+        fs::permissions(file, c.mode);
+        usage.events.clear();
+        session().alert.set(std::nullopt);
+        std::optional<test::AsNobody> nobody;
+        if (c.asNobody && !nobody.emplace().changed()) {
+            continue;  // cannot drop privileges
+        }
+        EXPECT_FALSE(session().save());
+        nobody.reset();
+
+        ASSERT_TRUE(session().alert.get());
+        EXPECT_EQ(session().alert.get()->title, "Couldn't save");
+        EXPECT_EQ(session().alert.get()->message, "The document is still open. The file is read-only.");
+        EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
+        EXPECT_EQ(test::fileContents(file), "# Notes\n");
+        EXPECT_EQ(fs::status(file).permissions(), c.mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(files.path()), fs::directory_iterator()), 1);
+        EXPECT_TRUE(session().document.get()->isDirty);
+        EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
+        session().discardDraft();
+        session().toggleEditing();
+        fs::permissions(file, fs::perms(0644));
+    }
+}
+
+TEST_F(SavingTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    const fs::path folder = files.makeFolder("shared");
+    const fs::path file = write("shared/notes.md", "# Notes\nan old line that is long\n");
+    editTo(file, "# Notes\nnew\n");
+    test::AsNobody::openToEveryone(folder);
+    fs::permissions(folder, fs::perms(0555));
+    fs::permissions(file, fs::perms(0666));
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
     {
         test::AsNobody nobody;
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }
-        EXPECT_FALSE(session().save());
+        EXPECT_TRUE(session().save());
     }
-    ASSERT_TRUE(session().alert.get());
-    EXPECT_EQ(session().alert.get()->title, "Couldn't save");
-    EXPECT_EQ(session().alert.get()->message, "The document is still open. Permission denied.");
-    EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed save failed recoverable"});
-    EXPECT_EQ(test::fileContents(file), "# Notes\n");
+    EXPECT_FALSE(session().alert.get());
+    EXPECT_EQ(test::fileContents(file), "# Notes\nnew\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-    EXPECT_TRUE(session().document.get()->isDirty);
-    EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
-    EXPECT_EQ(session().document.get()->source, "# Notes\n");
+    EXPECT_FALSE(session().document.get()->isDirty);
 }
 
 TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)

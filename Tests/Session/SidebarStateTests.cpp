@@ -35,6 +35,31 @@ TEST_F(SidebarStateTest, TheFilterMatchesFileNamesIgnoringCaseAndDiacritics)
     EXPECT_TRUE(filteredNames("zzz").empty());
 }
 
+// The sidebar's rows stay choosable when no document is open (after a failed
+// open) and across listed folders, where the current tree is another's.
+TEST_F(SidebarStateTest, EveryListedFileIsChoosableWithOrWithoutADocument)
+{
+    const fs::path a = write("w/a.md", "# A\n");
+    const fs::path other = write("x/sub/other.md", "# Other\n");
+    const fs::path gone = write("w/gone.md", "# Gone\n");
+    openFolderAndScan(files.path() / "w");
+    folderList().addFolder(files.path() / "x");
+    scheduler.runAllBackgroundJobs();
+    ASSERT_EQ(session().document.get()->url, a);
+    EXPECT_FALSE(session().currentTreeContains(other.string()));
+    EXPECT_TRUE(session().sidebarListsFile(other.string()));
+
+    fs::remove(gone);
+    session().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
+    scheduler.runAllBackgroundJobs();
+    ASSERT_FALSE(session().document.get());
+    for (const fs::path& file : {a, other, gone}) {
+        EXPECT_TRUE(session().sidebarListsFile(file.string())) << file;
+    }
+    EXPECT_FALSE(session().sidebarListsFile((files.path() / "x" / "sub").string()));
+    EXPECT_FALSE(session().sidebarListsFile((files.path() / "elsewhere.md").string()));
+}
+
 TEST_F(SidebarStateTest, ExpandingAncestorsAddsTheFoldersBetweenRootAndFile)
 {
     write("w/a.md");

@@ -46,6 +46,10 @@ public:
     {
         calls.push_back(std::string("rescanFolders ") + (opensInitialDocument ? "true" : "false"));
     }
+    void refreshFolderContaining(const std::filesystem::path& url) override
+    {
+        calls.push_back("refreshFolderContaining " + url.string());
+    }
     void openAdjacentDocument(int offset) override { calls.push_back("openAdjacentDocument " + std::to_string(offset)); }
     std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) override
     {

@@ -294,7 +294,7 @@ int skippedFolderReports(const test::LogCapture& logs)
     int count = 0;
     for (const auto& entry : logs.messages()) {
         count += entry.category == "workspace" && entry.message == "Skipped unreadable directory"
-            && (entry.level & G_LOG_LEVEL_MASK) == G_LOG_LEVEL_CRITICAL;
+            && (entry.level & G_LOG_LEVEL_MASK) == G_LOG_LEVEL_WARNING;
     }
     return count;
 }

@@ -131,6 +131,31 @@ void syncFolder(const fs::path& folder)
     }
 }
 
+// The old bytes, to put back after a failed write; none when the file may
+// only be written.
+std::optional<std::string> readAll(int fd, off_t size)
+{
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return bytes;
+}
+
+bool replaceContents(int fd, std::string_view bytes)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+           ::fsync(fd) == 0;
+}
+
 } // namespace
 
 tl::expected<void, std::error_code> writeFileAtomically(const fs::path& target, std::string_view bytes,
@@ -172,6 +197,47 @@ tl::expected<void, std::error_code> writeFileAtomically(const fs::path& target, 
     }
     // The rename itself reaches the disk with the folder.
     syncFolder(folder);
+    return {};
+}
+
+tl::expected<void, std::error_code> writeFileInPlace(const std::filesystem::path& target, std::string_view bytes)
+{
+    // Never block on a FIFO; anything but a regular file is refused below.
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | kFlags));
+    const bool readable = static_cast<bool>(fd);
+    if (!readable) {
+        fd = FileDescriptor(::open(target.c_str(), O_WRONLY | kFlags));
+    }
+    if (!fd) {
+        return failure(errno);
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) {
+        return failure(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return failure(S_ISDIR(status.st_mode) ? EISDIR : EOPNOTSUPP);
+    }
+    if (static_cast<off_t>(bytes.size()) > status.st_size) {
+        // Reserves the blocks without changing the file's size, so a crash
+        // right after leaves the old text as it was.
+        if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS) {
+            return failure(errno);
+        }
+    }
+    const std::optional<std::string> old = readable ? readAll(fd.get(), status.st_size) : std::nullopt;
+    if (!replaceContents(fd.get(), bytes)) {
+        const int error = errno;
+        if (old) {
+            replaceContents(fd.get(), *old);
+        }
+        return failure(error);
+    }
+    if (!fd.close()) {
+        return failure(errno);
+    }
     return {};
 }
 

@@ -25,4 +25,17 @@ tl::expected<void, std::error_code> writeFileAtomically(
     const std::filesystem::path& target, std::string_view bytes,
     std::filesystem::perms newFileMode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
+// Overwrites an existing regular file through its own inode, for a file the
+// user may write in a folder that refuses a temporary file beside it. The
+// file keeps its inode, so its mode, owner and every link to it stay.
+//
+// - Room for a longer text is reserved first, so a full disk fails before
+//   any byte changes.
+// - On success the whole text has reached the disk.
+// - When a write fails part-way the old bytes are written back (when the file
+//   could be read) before the error is returned.
+// - It is not atomic: a crash of the machine while the bytes go out can
+//   leave the new text's beginning over the old text's rest.
+tl::expected<void, std::error_code> writeFileInPlace(const std::filesystem::path& target, std::string_view bytes);
+
 } // namespace tolm::platform

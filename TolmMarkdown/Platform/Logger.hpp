@@ -9,8 +9,8 @@ namespace tolm::platform {
 inline constexpr std::string_view kLogSubsystem = "app.tolmmarkdown.macos";
 
 // Writes to GLib's structured log with the subsystem as GLIB_DOMAIN and the
-// category in the TOLM_CATEGORY field. `error` never aborts: GLib treats its
-// own error level as fatal, so it is written at critical level.
+// category in the TOLM_CATEGORY field. `error` never aborts: it is written at
+// warning level, as GLib's error level is fatal and critical means a bug.
 class Logger {
 public:
     explicit Logger(std::string category);

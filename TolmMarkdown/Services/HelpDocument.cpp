@@ -28,6 +28,21 @@ std::optional<std::filesystem::path> localizedHelp(const std::filesystem::path& 
     return url;
 }
 
+// The first non-empty piece between hyphens ("de" of "-de-AT"), or the whole
+// localization when every piece is empty.
+std::string languagePart(const std::string& localization)
+{
+    std::size_t start = 0;
+    while (start < localization.size()) {
+        const std::size_t end = std::min(localization.find('-', start), localization.size());
+        if (end > start) {
+            return localization.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return localization;
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> helpDocumentURL(const std::vector<std::string>& localizations,
@@ -40,9 +55,8 @@ std::optional<std::filesystem::path> helpDocumentURL(const std::vector<std::stri
         if (auto found = localizedHelp(resources, localization)) {
             return found;
         }
-        const std::size_t end = localization.find('-');
-        const std::string language = localization.substr(0, end);
-        if (!language.empty() && language != localization) {
+        const std::string language = languagePart(localization);
+        if (language != localization) {
             if (auto found = localizedHelp(resources, language)) {
                 return found;
             }

@@ -8,10 +8,19 @@
 
 namespace tolm::session {
 
-// Saves a document's text as UTF-8 (no byte-order mark), replacing the file
-// whole: a reader or a crash sees the old text or the new one, the file keeps
-// its mode and owner, a symbolic link stays a link to the replaced file, and
-// a failure leaves the old file and no temporary file behind.
+// Saves a document's text as UTF-8 (no byte-order mark).
+//
+// - A file whose mode gives no one write permission, or that the user may not
+//   write, is refused as read-only (`textWriteReadOnly`): nothing is written.
+// - Otherwise the file is replaced whole: a reader or a crash sees the old
+//   text or the new one, the file keeps its mode and owner, a symbolic link
+//   stays a link to the replaced file, and a failure leaves the old file and
+//   no temporary file behind.
+// - When the folder refuses the replacement but the file may be written, the
+//   file is written in place instead (see `platform::writeFileInPlace`).
 tl::expected<void, std::error_code> writeTextAtomically(std::string_view text, const std::filesystem::path& target);
+
+// The refusal of a read-only file, described for the "Couldn't save" alert.
+std::error_code textWriteReadOnly();
 
 } // namespace tolm::session

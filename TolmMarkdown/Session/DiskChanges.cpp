@@ -5,6 +5,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DiskChange.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/TextEquivalence.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -53,6 +54,7 @@ void DiskChanges::handleDiskChange()
             .canGoBack = s.history.get().canGoBack(),
         }));
         s.services().usage.operationFailed("open_document", "not_found", true);
+        s.folderServices().refreshFolderContaining(document.url);
         return;
     case DiskChange::Kind::permissionDenied:
         s.phase.set(SessionPhase::failed(s.userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));

@@ -175,6 +175,10 @@ void DocumentOpener::applyFailure(const rendering::DocumentLoadError& error, con
     s.replaceCaption.set(std::nullopt);
     s.phase.set(SessionPhase::failed(userFacingError(error, request.target)));
     s.recordOpenFailure(error);
+    // The sidebar listed a file that is gone: its folder is read again.
+    if (error.kind == rendering::DocumentLoadError::Case::notFound) {
+        s.folderServices().refreshFolderContaining(request.target);
+    }
 }
 
 void DocumentOpener::applyDocument(Loaded loaded, const Request& request)

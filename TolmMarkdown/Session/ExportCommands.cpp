@@ -184,7 +184,8 @@ tl::expected<void, std::error_code> writeExportData(std::string_view bytes, cons
     if (bytes.empty()) {
         return tl::unexpected(std::make_error_code(std::errc::no_message_available));
     }
-    if (auto written = platform::writeFileAtomically(destination, bytes); !written) {
+    // A new export is the user's own file, made as his other programs make theirs.
+    if (auto written = platform::writeFileAtomically(destination, bytes, std::filesystem::perms(0666)); !written) {
         return written;
     }
     std::error_code error;

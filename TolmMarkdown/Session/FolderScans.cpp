@@ -36,20 +36,29 @@ void FolderScans::abandon(workspace::ListedFolder& folder)
 void FolderScans::scan(const std::shared_ptr<workspace::ListedFolder>& folder, bool opensInitialDocument,
                        std::optional<std::string> source)
 {
+    folder->activity.set(workspace::FolderActivity::loading);
+    folder->scanWarning.set(std::nullopt);
+    if (!session_.document.get()) session_.phase.set(SessionPhase::loading());
+    start(folder, Request{folder, 0, opensInitialDocument, std::move(source), false});
+}
+
+void FolderScans::refresh(const std::shared_ptr<workspace::ListedFolder>& folder)
+{
+    start(folder, Request{folder, 0, false, std::nullopt, true});
+}
+
+void FolderScans::start(const std::shared_ptr<workspace::ListedFolder>& folder, Request request)
+{
     WorkspaceSession& s = session_;
-    const std::int64_t generation = ++folder->generation;
+    request.generation = ++folder->generation;
     workspace::FileTreeOptions options;
     options.showHiddenFiles = s.services().preferences.showHiddenFiles().get();
     options.ignoreGeneratedDirectories = s.services().preferences.ignoreGeneratedDirectories().get();
-    folder->activity.set(workspace::FolderActivity::loading);
-    folder->scanWarning.set(std::nullopt);
-    if (!s.document.get()) s.phase.set(SessionPhase::loading());
     folder->scanTask.cancel();
 
     // The completion owns the token; cancelling the task frees it, which is
     // what the worker's probe sees.
     auto running = std::make_shared<bool>(true);
-    Request request{folder, generation, opensInitialDocument, std::move(source)};
     folder->scanTask = s.services().scheduler.runInBackground(
         [url = folder->url, options, watch = std::weak_ptr<bool>(running)]() -> Outcome {
             auto built = workspace::FileTreeBuilder::build(url, options, [&watch] { return watch.expired(); });
@@ -93,7 +102,8 @@ void FolderScans::finish(const Request& request, Outcome outcome)
             return;
         }
     }
-    if (s.phase.get().kind == SessionPhase::Case::loading) s.phase.set(SessionPhase::empty());
+    // A quiet scan never started the loading state, and a document may be loading meanwhile.
+    if (!request.quiet && s.phase.get().kind == SessionPhase::Case::loading) s.phase.set(SessionPhase::empty());
     const auto& selected = s.selectedFilePath.get();
     if (selected && folder->contains(*selected) &&
         std::none_of(leaves.begin(), leaves.end(), [&](const FileNode& leaf) { return leaf.path == *selected; })) {

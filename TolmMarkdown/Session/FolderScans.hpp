@@ -36,6 +36,9 @@ public:
     // once the scan succeeds and picks the open source of the first document.
     void scan(const std::shared_ptr<workspace::ListedFolder>& folder, bool opensInitialDocument,
               std::optional<std::string> source);
+    // Scans a listed folder again without showing it: the sidebar keeps its
+    // rows and the reading area its state until the new tree replaces the old.
+    void refresh(const std::shared_ptr<workspace::ListedFolder>& folder);
     // Stops the folder's scan and makes any result on its way stale.
     static void abandon(workspace::ListedFolder& folder);
 
@@ -57,7 +60,10 @@ private:
         std::int64_t generation = 0;
         bool opensInitialDocument = false;
         std::optional<std::string> source;
+        bool quiet = false;
     };
+
+    void start(const std::shared_ptr<workspace::ListedFolder>& folder, Request request);
 
     void finish(const Request& request, Outcome outcome);
     void fail(workspace::ListedFolder& folder);

@@ -53,6 +53,9 @@ public:
     // Scans every listed folder again; `opensInitialDocument` only counts
     // when exactly one is listed.
     virtual void rescanFolders(bool opensInitialDocument) = 0;
+    // Scans the listed folder holding `url` again, quietly and after a short
+    // settling delay, as something in it moved or vanished.
+    virtual void refreshFolderContaining(const std::filesystem::path& url) = 0;
     // The next (+1) or previous (-1) document of the current tree; no wrapping.
     virtual void openAdjacentDocument(int offset) = 0;
     // Access to one file, held while the returned scope lives.

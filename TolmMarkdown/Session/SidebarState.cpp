@@ -23,12 +23,28 @@ std::vector<FileNode> SidebarState::filteredFiles(const FileNode& root) const
     return files;
 }
 
-bool SidebarState::currentTreeContains(const std::string& path) const
+namespace {
+
+bool holdsFile(const std::optional<FileNode>& tree, const std::string& path)
 {
-    const std::optional<FileNode> tree = session_.folderServices().currentFileTree();
     if (!tree) return false;
     const std::vector<FileNode> files = tree->allFiles();
     return std::any_of(files.begin(), files.end(), [&](const FileNode& file) { return file.path == path; });
+}
+
+} // namespace
+
+bool SidebarState::currentTreeContains(const std::string& path) const
+{
+    return holdsFile(session_.folderServices().currentFileTree(), path);
+}
+
+bool SidebarState::listsFile(const std::string& path) const
+{
+    if (session_.isSingleFile.get()) return holdsFile(session_.singleFileTree.get(), path);
+    const auto& folders = session_.folders.get();
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const auto& folder) { return holdsFile(folder->tree.get(), path); });
 }
 
 void SidebarState::expand(const std::string& path)

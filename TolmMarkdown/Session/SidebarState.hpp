@@ -25,6 +25,10 @@ public:
     // diacritics; every file for an empty filter.
     std::vector<workspace::FileNode> filteredFiles(const workspace::FileNode& root) const;
     bool currentTreeContains(const std::string& path) const;
+    // Whether a file row of the sidebar stands for `path`: a file of any
+    // listed folder's tree or of the single-file tree, with or without an
+    // open document.
+    bool listsFile(const std::string& path) const;
     // Expands every folder row between `url` and its tree's root; each
     // insertion notifies, also of a path already expanded.
     void expandAncestors(const Path& url);

@@ -5,6 +5,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
 #include "Session/WorkspaceRestore.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -24,7 +25,7 @@ using workspace::ListedFolder;
 
 WorkspaceFolders::WorkspaceFolders(WorkspaceSession& session)
     : session_(session), scans_(std::make_unique<FolderScans>(session)),
-      restore_(std::make_unique<WorkspaceRestore>(session, *this))
+      refresh_(std::make_unique<FolderRefresh>(session, *scans_)), restore_(std::make_unique<WorkspaceRestore>(session, *this))
 {
 }
 
@@ -246,6 +247,11 @@ void WorkspaceFolders::rescanFolders(bool opensInitialDocument)
     if (folders.empty() || session_.isSingleFile.get()) return;
     const bool opens = opensInitialDocument && folders.size() == 1;
     for (const Folder& folder : folders) scans_->scan(folder, opens, std::nullopt);
+}
+
+void WorkspaceFolders::refreshFolderContaining(const Path& url)
+{
+    if (const Folder folder = folderContaining(url)) refresh_->refreshFolder(folder->id);
 }
 
 void WorkspaceFolders::openAdjacentDocument(int offset)

@@ -15,6 +15,7 @@ class ListedFolder;
 
 namespace tolm::session {
 
+class FolderRefresh;
 class FolderScans;
 class WorkspaceRestore;
 class WorkspaceSession;
@@ -61,6 +62,7 @@ public:
     bool canRemoveSelectedFolder() const override;
     void removeSelectedFolder() override;
     void rescanFolders(bool opensInitialDocument) override;
+    void refreshFolderContaining(const Path& url) override;
     void openAdjacentDocument(int offset) override;
     std::shared_ptr<platform::SecurityScope> accessScope(const Path& url) override;
     std::optional<platform::DefaultsData> bookmark(const Path& url) override;
@@ -86,6 +88,7 @@ private:
 
     WorkspaceSession& session_;
     std::unique_ptr<FolderScans> scans_;
+    std::unique_ptr<FolderRefresh> refresh_;
     std::unique_ptr<WorkspaceRestore> restore_;
 };
 

@@ -94,6 +94,8 @@ std::vector<workspace::FileNode> WorkspaceSession::filteredFiles(const workspace
 
 bool WorkspaceSession::currentTreeContains(const std::string& path) const { return sidebar_->currentTreeContains(path); }
 
+bool WorkspaceSession::sidebarListsFile(const std::string& path) const { return sidebar_->listsFile(path); }
+
 void WorkspaceSession::expandAncestors(const Path& url) { sidebar_->expandAncestors(url); }
 
 void WorkspaceSession::selectFolderInSidebar(const Path& url) { sidebar_->selectFolderInSidebar(url); }

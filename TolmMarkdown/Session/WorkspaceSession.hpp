@@ -194,6 +194,7 @@ public:
     // Sidebar state and the path bar.
     std::vector<workspace::FileNode> filteredFiles(const workspace::FileNode& root) const;
     bool currentTreeContains(const std::string& path) const;
+    bool sidebarListsFile(const std::string& path) const;
     void expandAncestors(const Path& url);
     void selectFolderInSidebar(const Path& url);
     std::vector<BreadcrumbSegment> breadcrumbs() const;

@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "../../Session/FolderFixture.hpp"
+#include "Session/FolderRefresh.hpp"
 #include "Support/ControllerEvents.hpp"
 #include "Support/FrameWait.hpp"
 #include "Support/GtkEnvironment.hpp"
@@ -81,6 +82,15 @@ protected:
         test::clickWith(*folderRow, GDK_BUTTON_PRIMARY);
     }
 
+    // Clicks a file row and lets the load it starts finish.
+    void chooseFile(const std::string& name)
+    {
+        auto* fileRow = row(name);
+        ASSERT_NE(fileRow, nullptr) << name;
+        test::clickWith(*fileRow, GDK_BUTTON_PRIMARY);
+        scheduler.runAllBackgroundJobs();
+    }
+
     std::filesystem::path notesFolder()
     {
         write("w/notes/x.md", "# X\n");
@@ -142,14 +152,34 @@ TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
 {
     const auto root = notesFolder();
     show();
-    auto* top = row("sidebar.file.w.top.md");
-    ASSERT_NE(top, nullptr);
-    test::clickWith(*top, GDK_BUTTON_PRIMARY);
-    scheduler.runAllBackgroundJobs();
+    chooseFile("sidebar.file.w.top.md");
     ASSERT_TRUE(session().document.get());
     EXPECT_EQ(session().document.get()->url, root / "top.md");
     session().selectedFilePath.set((files.path() / "outside.md").string());
     EXPECT_EQ(view->list().selected(), std::nullopt);
+}
+
+// A row whose file went away shows the error for it; its folder is read
+// again, and the other rows still open with no document shown.
+TEST_F(SidebarViewTest, AClickOnAVanishedFileShowsItsErrorAndItsRowGoes)
+{
+    const auto gone = write("w/gone.md", "# Gone\n");
+    const auto root = notesFolder();
+    openAndFinish(root / "notes" / "x.md");
+    show();
+    std::filesystem::remove(gone);
+    chooseFile("sidebar.file.w.gone.md");
+    ASSERT_TRUE(session().phase.get().isFailed());
+    EXPECT_EQ(session().phase.get().error->title, "File not found");
+    EXPECT_EQ(session().phase.get().error->message, "gone.md is no longer there.");
+
+    scheduler.advance(session::FolderRefresh::kSettleDelay);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(row("sidebar.file.w.gone.md"), nullptr);
+    chooseFile("sidebar.file.w.top.md");
+    ASSERT_TRUE(session().document.get());
+    EXPECT_EQ(session().document.get()->url, root / "top.md");
+    EXPECT_EQ(session().phase.get(), session::SessionPhase::ready());
 }
 
 TEST_F(SidebarViewTest, UpAndDownMoveTheFocusAlongTheRows)

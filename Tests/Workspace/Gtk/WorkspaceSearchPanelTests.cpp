@@ -6,6 +6,7 @@
 #include "Support/WidgetLookup.hpp"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/image.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,26 @@ TEST_F(WorkspaceSearchPanelTest, ShowsEachResultCaseWithItsTexts)
     auto* row = findByName<Gtk::Button>(*panel, "workspace-search-result-a.md:2:unique phrase");
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->is_drawable() || spinUntil([&] { return row->is_drawable(); }));
+}
+
+// An image made from a string looks for a file of that name and shows the
+// "missing image" icon instead.
+TEST_F(WorkspaceSearchPanelTest, EveryIconComesFromTheIconTheme)
+{
+    type("unique");
+    finishSearch();
+    ASSERT_EQ(status(), "1 results");
+    int icons = 0;
+    for (auto* widget : test::descendants(*panel)) {
+        auto* image = dynamic_cast<Gtk::Image*>(widget);
+        if (image == nullptr || image->get_storage_type() == Gtk::Image::Type::EMPTY) {
+            continue;
+        }
+        ++icons;
+        EXPECT_EQ(image->get_storage_type(), Gtk::Image::Type::ICON_NAME);
+        EXPECT_NE(image->get_icon_name(), "image-missing");
+    }
+    EXPECT_GE(icons, 2);  // the search field's magnifier and the result's document
 }
 
 TEST_F(WorkspaceSearchPanelTest, ReturnOpensTheFirstHitButNotWhileASearchRuns)

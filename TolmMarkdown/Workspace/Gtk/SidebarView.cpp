@@ -235,9 +235,11 @@ void SidebarView::holdScrollPosition()
         Glib::PRIORITY_DEFAULT_IDLE);
 }
 
+// Any file row may be chosen, also with no document open (after a failed
+// open, say) or from another listed folder than the document's.
 void SidebarView::fileChosen(const SidebarRow& row)
 {
-    if (session_.currentTreeContains(row.path)) {
+    if (session_.sidebarListsFile(row.path)) {
         session_.selectedFilePath.set(row.path);
     }
     syncSelection();
@@ -254,9 +256,10 @@ void SidebarView::selectionDidChange(const std::optional<std::string>& path)
     if (!path) return;
     auto& s = session_;
     s.selectedFolderPath.set(std::nullopt);
-    if (!s.currentTreeContains(*path)) return;
+    if (!s.sidebarListsFile(*path)) return;
     const auto& document = s.document.get();
-    if (document && document->url.string() == *path) return;
+    // A document whose file went away is read again, to say so.
+    if (document && document->url.string() == *path && s.phase.get().kind != session::SessionPhase::Case::failed) return;
     if (rendering::isMarkdownFile(*path)) {
         s.openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
     } else {

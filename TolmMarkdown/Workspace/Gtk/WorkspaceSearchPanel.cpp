@@ -72,7 +72,9 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     queryRow->set_margin_start(22);
     queryRow->set_margin_end(22);
     queryRow->set_margin_bottom(14);
-    auto* magnifier = Gtk::make_managed<Gtk::Image>("system-search-symbolic");
+    // A string given to Gtk::Image's constructor is a file name, not an icon name.
+    auto* magnifier = Gtk::make_managed<Gtk::Image>();
+    magnifier->set_from_icon_name("system-search-symbolic");
     magnifier->set_margin_start(13);
     magnifier->add_css_class("dim-label");
     query_.set_name("workspace-search");
@@ -264,7 +266,8 @@ Gtk::Button& WorkspaceSearchPanel::makeResultRow(const session::WorkspaceHit& hi
     row->set_margin_end(8);
     row->set_margin_top(11);
     row->set_margin_bottom(11);
-    auto* icon = Gtk::make_managed<Gtk::Image>("text-x-generic-symbolic");
+    auto* icon = Gtk::make_managed<Gtk::Image>();
+    icon->set_from_icon_name("text-x-generic-symbolic");
     icon->set_size_request(30, 30);
     icon->set_valign(Gtk::Align::START);
     icon->add_css_class("dim-label");
