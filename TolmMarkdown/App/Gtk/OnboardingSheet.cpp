@@ -25,6 +25,7 @@ OnboardingSheet::~OnboardingSheet()
     shown_.disconnect();
     gone_.disconnect();
     parentShown_.disconnect();
+    parentActive_.disconnect();
     if (sheet_) {
         sheet_->hide();
     }
@@ -43,9 +44,15 @@ void OnboardingSheet::follow(bool show)
         // Only the sheet's own choices end it.
         sheet_->signal_close_request().connect([] { return true; }, false);
         sheet_->set_child(*Gtk::make_managed<screens::OnboardingView>(flow_));
+        parentActive_ = parent_.property_is_active().signal_changed().connect([this] {
+            if (parent_.is_active() && sheet_ && sheet_->get_visible()) {
+                sheet_->present();
+            }
+        });
         presentAboveParent();
     } else if (!show && sheet_) {
         parentShown_.disconnect();
+        parentActive_.disconnect();
         sheet_->hide();
         // Not inside the sheet's own button handler, which is still running.
         gone_ = Glib::signal_idle().connect([this] {

@@ -47,6 +47,9 @@ private:
     sigc::connection gone_;
     // Until the parent is on screen: a sheet mapped first can end up under it.
     sigc::connection parentShown_;
+    // A window manager may raise the parent over its modal sheet when the parent
+    // takes the focus; the sheet comes back up above it.
+    sigc::connection parentActive_;
 };
 
 } // namespace tolm::app
