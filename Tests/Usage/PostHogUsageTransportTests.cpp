@@ -261,7 +261,9 @@ TEST_F(UsageDeliveryTest, NothingIsSentWithoutATokenUnderUITestsOrWithDoNotTrack
     makeRecorder();
     for (int i = 0; i < 20; ++i) recorder->featureUsed("print", "requested", "menu");
     ASSERT_TRUE(server.waitForRequests(1));
-    for (const auto& event : server.requests()[0].json().at("batch")) {
+    // json() is a fresh value: keep it alive for the loop.
+    const auto body = server.requests()[0].json();
+    for (const auto& event : body.at("batch")) {
         EXPECT_EQ(event.at("properties").at("feature"), "print");
     }
 }
