@@ -12,6 +12,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/PageShell.hpp"
 #include "Platform/BundleResources.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -130,10 +131,9 @@ void waitForFrames(WebKitWebView* view)
         view, "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true;", -1,
         nullptr, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer flag) {
-            if (JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                g_object_unref(value);
-            }
+            // Only the answer's arrival matters; its value is dropped at once.
+            const platform::GObjectPtr<JSCValue> value{
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
             *static_cast<bool*>(flag) = true;
         },
         &drawn);

@@ -1,5 +1,7 @@
 #include "Reader/Gtk/StartupProbe.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <cstdio>
 #include <memory>
 
@@ -50,9 +52,8 @@ void reportLoadedAndStill(WebKitWebView* view, std::function<void()> done)
         view, kWaitUntilStill, -1, nullptr, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             const std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(data));
-            if (JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                g_object_unref(value);
+            if (const platform::GObjectPtr<JSCValue> value{
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)}) {
                 print("first-page-still");
             }
             (*then)();
