@@ -2,6 +2,7 @@
 #include "App/SidebarCommandState.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/ExportCommands.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WindowFixture.hpp"
 #include "Support/FakeExportPanels.hpp"
 #include "Support/FakeRenderedPageExporter.hpp"
@@ -92,7 +93,7 @@ TEST_F(MenuCommandStateTest, EnabledCommandsFollowTheWindowsState)
         {"find bar shown",
          [](MenuCommandStateTest& test, Window& w) {
              test.openAndFinish(w);
-             w.session->showFindBar();
+             w.session->findAndReplace().showFindBar();
          },
          with(reading, {"find-next", "find-previous"})},
         {"editing",

@@ -1,4 +1,5 @@
 #include "App/WindowToolbarState.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WindowFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
          [](WindowToolbarStateTest& t, Window& w) {
              w.session->showOutline.set(false);
              t.openAndFinish(w);
-             w.session->showFindBar();
+             w.session->findAndReplace().showFindBar();
          },
          [] {
              auto state = reading();

@@ -1,5 +1,6 @@
 #include "Reader/FindBarState.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,19 @@ namespace {
 
 class FindBarStateTest : public session::SessionFixture {
 protected:
+    session::FindAndReplace& find() { return session().findAndReplace(); }
+
     void readWithQuery(const std::string& text, const std::string& query)
     {
         openAndFinish(write("notes.md", text));
-        session().showFindBar();
-        session().updateFindQuery(query);
+        find().showFindBar();
+        find().updateFindQuery(query);
     }
 
     // What the page answers for the current request.
     void pageAnswers(std::int64_t count)
     {
-        session().applyRenderedFindResult(count, session().findToken.get(), session().findQuery.get());
+        find().applyRenderedFindResult(count, find().findToken.get(), find().findQuery.get());
     }
 
     FindBarState state() { return FindBarState::of(session()); }
@@ -33,18 +36,18 @@ TEST_F(FindBarStateTest, WhileReadingTheStatusWaitsForThePagesAnswer)
     EXPECT_EQ(state().statusAccessibleLabel(), "Find status");
 
     pageAnswers(12);
-    session().findIndex.set(2);
+    find().findIndex.set(2);
     EXPECT_EQ(state().status, "3 of 12");
     EXPECT_EQ(state().statusAccessibleLabel(), "3 of 12");
     EXPECT_TRUE(state().canStep);
     EXPECT_FALSE(state().canReplace) << "replacing is for the source only";
 
-    session().findIndex.set(40);
+    find().findIndex.set(40);
     EXPECT_EQ(state().status, "12 of 12") << "an index past a shrunk count shows the last match";
-    session().findIndex.set(-3);
+    find().findIndex.set(-3);
     EXPECT_EQ(state().status, "1 of 12");
 
-    session().updateFindQuery("dog");
+    find().updateFindQuery("dog");
     EXPECT_EQ(state().status, "") << "no stale count while the new query is out";
     EXPECT_FALSE(state().canStep);
     pageAnswers(0);
@@ -71,19 +74,19 @@ TEST_F(FindBarStateTest, InTheSourceCountsAtOnceAndShowsTheReplaceAllCaption)
 {
     openAndFinish(write("notes.md", "one two one two one"));
     session().toggleEditing();
-    session().showFindBar();
-    session().updateFindQuery("one");
+    find().showFindBar();
+    find().updateFindQuery("one");
     EXPECT_EQ(state().status, "1 of 3");
     EXPECT_TRUE(state().canReplace);
 
-    session().updateFindQuery("zebra");
+    find().updateFindQuery("zebra");
     EXPECT_EQ(state().status, "No matches");
     EXPECT_FALSE(state().canStep);
     EXPECT_FALSE(state().canReplace);
 
-    session().replaceCaption.set("7 replaced");
+    find().replaceCaption.set("7 replaced");
     EXPECT_EQ(state().status, "7 replaced");
-    session().updateFindQuery("two");
+    find().updateFindQuery("two");
     EXPECT_EQ(state().status, "1 of 2") << "a new query drops the caption";
 }
 

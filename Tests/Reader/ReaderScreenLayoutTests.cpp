@@ -1,5 +1,6 @@
 #include "Reader/ReaderScreenLayout.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST_F(ReaderScreenLayoutTest, CapsuleOnlyOverAShownDocumentAndFooterOnlyUnderTh
     s.document.set(documentWithSource("  "));
     EXPECT_FALSE(ReaderScreenLayout::of(s).countFooter) << "the empty-document note has no count";
 
-    s.findBarVisible.set(true);
+    s.findAndReplace().findBarVisible.set(true);
     EXPECT_TRUE(ReaderScreenLayout::of(s).findBar);
 }
 

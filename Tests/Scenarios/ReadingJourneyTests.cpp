@@ -1,5 +1,6 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/WidgetLookup.hpp"
 
@@ -61,9 +62,9 @@ TEST_F(ReadingJourney, OpenAFolderFilterOpenFollowALinkComeBackAndFind)
     ASSERT_TRUE(waitFor(
         [&] { return field != nullptr || (field = test::findByName<Gtk::Editable>(window(), "document-find")); }));
     field->set_text("guide");
-    EXPECT_TRUE(waitFor([&] { return session().renderedFindCount.get() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return session().findAndReplace().renderedFindCount.get() == 2; }));
     ASSERT_TRUE(press("<Control>g"));
-    EXPECT_TRUE(waitFor([&] { return session().findIndex.get() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return session().findAndReplace().findIndex.get() == 1; }));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "SessionFixture.hpp"
 
+#include "Session/FindAndReplace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,16 +325,16 @@ TEST_F(DocumentOpening, TheFindBarSearchesTheNewDocumentAgain)
 {
     const auto a = write("a.md", "A");
     auto& s = session();
-    s.findBarVisible.set(true);
-    s.findIndex.set(3);
-    s.renderedFindToken.set(4);
-    s.replaceCaption.set("3 replaced");
+    s.findAndReplace().findBarVisible.set(true);
+    s.findAndReplace().findIndex.set(3);
+    s.findAndReplace().renderedFindToken.set(4);
+    s.findAndReplace().replaceCaption.set("3 replaced");
     openAndFinish(a);
     EXPECT_EQ(s.interaction.get(), DocumentInteraction::searching);
-    EXPECT_EQ(s.findIndex.get(), 0);
-    EXPECT_EQ(s.renderedFindToken.get(), -1);
-    EXPECT_EQ(s.findToken.get(), 1);
-    EXPECT_EQ(s.replaceCaption.get(), std::nullopt);
+    EXPECT_EQ(s.findAndReplace().findIndex.get(), 0);
+    EXPECT_EQ(s.findAndReplace().renderedFindToken.get(), -1);
+    EXPECT_EQ(s.findAndReplace().findToken.get(), 1);
+    EXPECT_EQ(s.findAndReplace().replaceCaption.get(), std::nullopt);
 }
 
 TEST_F(DocumentOpening, CopyFilePathOnlyForPlacesOfTheWindow)

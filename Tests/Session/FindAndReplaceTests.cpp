@@ -1,3 +1,4 @@
+#include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
 
@@ -19,13 +20,15 @@ std::string repeated(const std::string& piece, int times)
 
 class FindAndReplaceTest : public SessionFixture {
 protected:
+    FindAndReplace& find() { return session().findAndReplace(); }
+
     // Opens `text` in edit mode with the find bar up and `query` typed.
     void editWithQuery(const std::string& text, const std::string& query)
     {
         openAndFinish(write("notes.md", text));
         session().toggleEditing();
-        session().showFindBar();
-        session().updateFindQuery(query);
+        find().showFindBar();
+        find().updateFindQuery(query);
     }
 };
 
@@ -43,8 +46,8 @@ TEST_F(FindAndReplaceTest, SourceMatchesIgnoreCaseAndDiacriticsAndNeverOverlap)
     };
     for (const auto& c : cases) {
         editWithQuery(c.text, c.query);
-        EXPECT_EQ(session().findMatchCount(), c.count) << c.text;
-        EXPECT_EQ(session().sourceFindMatchCount(), c.count) << c.text;
+        EXPECT_EQ(find().findMatchCount(), c.count) << c.text;
+        EXPECT_EQ(find().sourceFindMatchCount(), c.count) << c.text;
         session().toggleEditing();
     }
 }
@@ -52,52 +55,52 @@ TEST_F(FindAndReplaceTest, SourceMatchesIgnoreCaseAndDiacriticsAndNeverOverlap)
 TEST_F(FindAndReplaceTest, ThePagesCountCountsOnlyForTheCurrentToken)
 {
     openAndFinish(write("notes.md", "cat cat cat"));
-    session().showFindBar();
-    session().updateFindQuery("ca");
-    const auto earlier = session().findToken.get();
-    session().updateFindQuery("cat");
-    EXPECT_EQ(session().findIndex.get(), 0);
-    EXPECT_EQ(session().findMatchCount(), 0);
+    find().showFindBar();
+    find().updateFindQuery("ca");
+    const auto earlier = find().findToken.get();
+    find().updateFindQuery("cat");
+    EXPECT_EQ(find().findIndex.get(), 0);
+    EXPECT_EQ(find().findMatchCount(), 0);
 
-    session().applyRenderedFindResult(5, earlier, "ca");  // an answer to the previous request
-    EXPECT_EQ(session().findMatchCount(), 0);
-    session().applyRenderedFindResult(3, session().findToken.get(), "cat ");  // another query
-    EXPECT_EQ(session().findMatchCount(), 0);
-    session().applyRenderedFindResult(3, session().findToken.get(), "cat");
-    EXPECT_EQ(session().findMatchCount(), 3);
+    find().applyRenderedFindResult(5, earlier, "ca");  // an answer to the previous request
+    EXPECT_EQ(find().findMatchCount(), 0);
+    find().applyRenderedFindResult(3, find().findToken.get(), "cat ");  // another query
+    EXPECT_EQ(find().findMatchCount(), 0);
+    find().applyRenderedFindResult(3, find().findToken.get(), "cat");
+    EXPECT_EQ(find().findMatchCount(), 3);
 
     // The current match is past what the page found: back to the first, asked again.
-    session().findIndex.set(3);
-    const auto token = session().findToken.get();
-    session().applyRenderedFindResult(3, token, "cat");
-    EXPECT_EQ(session().findIndex.get(), 0);
-    EXPECT_EQ(session().findToken.get(), token + 1);
+    find().findIndex.set(3);
+    const auto token = find().findToken.get();
+    find().applyRenderedFindResult(3, token, "cat");
+    EXPECT_EQ(find().findIndex.get(), 0);
+    EXPECT_EQ(find().findToken.get(), token + 1);
 }
 
 TEST_F(FindAndReplaceTest, SteppingWrapsAndWithoutMatchesChangesNothing)
 {
     editWithQuery("cat cat cat", "cat");
-    session().stepFindMatch(-1);
-    EXPECT_EQ(session().findIndex.get(), 2);
-    session().stepFindMatch(1);
-    EXPECT_EQ(session().findIndex.get(), 0);
+    find().stepFindMatch(-1);
+    EXPECT_EQ(find().findIndex.get(), 2);
+    find().stepFindMatch(1);
+    EXPECT_EQ(find().findIndex.get(), 0);
 
-    session().updateFindQuery("dog");
-    const auto token = session().findToken.get();
-    session().stepFindMatch(1);
-    EXPECT_EQ(session().findIndex.get(), 0);
-    EXPECT_EQ(session().findToken.get(), token);
+    find().updateFindQuery("dog");
+    const auto token = find().findToken.get();
+    find().stepFindMatch(1);
+    EXPECT_EQ(find().findIndex.get(), 0);
+    EXPECT_EQ(find().findToken.get(), token);
 }
 
 TEST_F(FindAndReplaceTest, ReplaceMovesOnPastTheReplacement)
 {
     editWithQuery("cat cat cat", "cat");
-    session().replaceText.set("bobcat");
-    session().findIndex.set(1);
+    find().replaceText.set("bobcat");
+    find().findIndex.set(1);
     usage.events.clear();
-    session().replaceCurrentMatch();
+    find().replaceCurrentMatch();
     EXPECT_EQ(session().document.get()->draft, "cat bobcat cat");
-    EXPECT_EQ(session().findIndex.get(), 2);
+    EXPECT_EQ(find().findIndex.get(), 2);
     EXPECT_EQ(session().undoHistory.undoActionName(), "Replace");
     EXPECT_EQ(usage.events.back(), "featureUsed editing replace_applied unknown");
 }
@@ -108,8 +111,8 @@ TEST_F(FindAndReplaceTest, ReplaceGoesThroughTheLiveEditorWithTheMatchesRange)
     auto bridge = std::make_shared<test::FakeSourceEditorBridge>();
     bridge->submit = [this](const std::string& text) { session().updateDraft(text); };
     session().sourceEditor = bridge;
-    session().replaceText.set("dog");
-    session().replaceCurrentMatch();
+    find().replaceText.set("dog");
+    find().replaceCurrentMatch();
     ASSERT_EQ(bridge->applied.size(), 1U);
     EXPECT_EQ(bridge->applied[0].utf16Range, (editor::UTF16Range{3, 3}));
     EXPECT_EQ(bridge->applied[0].insertion, "dog");
@@ -121,9 +124,9 @@ TEST_F(FindAndReplaceTest, ReplaceAllOverSixThousandMatchesReplacesFiveThousandI
 {
     const std::string text = repeated("ab ", 6000);
     editWithQuery(text, "ab");
-    session().replaceText.set("c");
-    session().replaceAllMatches();
-    EXPECT_EQ(session().replaceCaption.get(), "5000 replaced");
+    find().replaceText.set("c");
+    find().replaceAllMatches();
+    EXPECT_EQ(find().replaceCaption.get(), "5000 replaced");
     EXPECT_EQ(session().document.get()->draft, repeated("c ", 5000) + repeated("ab ", 1000));
     EXPECT_EQ(session().undoHistory.undoActionName(), "Replace All");
     session().undoHistory.undo();
@@ -133,24 +136,24 @@ TEST_F(FindAndReplaceTest, ReplaceAllOverSixThousandMatchesReplacesFiveThousandI
 TEST_F(FindAndReplaceTest, ReplaceAllWithNothingToChange)
 {
     editWithQuery("Cat cat", "cat");
-    session().replaceText.set("cat");
-    session().replaceAllMatches();  // case-insensitive matches, so "Cat" does change
-    EXPECT_EQ(session().replaceCaption.get(), "2 replaced");
+    find().replaceText.set("cat");
+    find().replaceAllMatches();  // case-insensitive matches, so "Cat" does change
+    EXPECT_EQ(find().replaceCaption.get(), "2 replaced");
     EXPECT_TRUE(session().undoHistory.canUndo());
 
-    session().replaceCaption.set(std::nullopt);
-    const auto token = session().findToken.get();
-    session().replaceAllMatches();  // every match already reads "cat": a caption, no edit
-    EXPECT_EQ(session().replaceCaption.get(), "2 replaced");
-    EXPECT_EQ(session().findToken.get(), token);
+    find().replaceCaption.set(std::nullopt);
+    const auto token = find().findToken.get();
+    find().replaceAllMatches();  // every match already reads "cat": a caption, no edit
+    EXPECT_EQ(find().replaceCaption.get(), "2 replaced");
+    EXPECT_EQ(find().findToken.get(), token);
     session().undoHistory.undo();
     EXPECT_FALSE(session().undoHistory.canUndo());
     EXPECT_EQ(session().document.get()->draft, "Cat cat");
 
-    session().updateFindQuery("  ");
-    session().replaceCaption.set("kept");
-    session().replaceAllMatches();
-    EXPECT_EQ(session().replaceCaption.get(), "kept");
+    find().updateFindQuery("  ");
+    find().replaceCaption.set("kept");
+    find().replaceAllMatches();
+    EXPECT_EQ(find().replaceCaption.get(), "kept");
 }
 
 TEST_F(FindAndReplaceTest, EveryQueryReachesTheUsageMonitor)
@@ -164,21 +167,21 @@ TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)
     int pageFocus = 0;
     session().focusRenderedPage = [&] { ++pageFocus; };
     openAndFinish(write("notes.md", "text"));
-    session().showFindBar();
+    find().showFindBar();
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::searching);
-    session().closeFindBar();
+    find().closeFindBar();
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
     EXPECT_EQ(pageFocus, 1);
 
     auto bridge = std::make_shared<test::FakeSourceEditorBridge>();
     session().sourceEditor = bridge;
     session().toggleEditing();
-    session().showFindBar();
-    session().updateFindQuery("x");
-    session().closeFindBar();
+    find().showFindBar();
+    find().updateFindQuery("x");
+    find().closeFindBar();
     EXPECT_EQ(bridge->focusCount, 1);
     EXPECT_EQ(pageFocus, 1);
-    EXPECT_EQ(session().findQuery.get(), "");
+    EXPECT_EQ(find().findQuery.get(), "");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
 }
 

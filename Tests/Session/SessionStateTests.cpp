@@ -1,5 +1,6 @@
 #include "SessionFixture.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Session/PendingAction.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST_F(SessionState, StartsFromThePreferences)
     EXPECT_FALSE(s.showOnboarding.get());
     EXPECT_TRUE(s.showSidebar.get());
     EXPECT_EQ(s.phase.get(), SessionPhase::empty());
-    EXPECT_EQ(s.renderedFindToken.get(), -1);
+    EXPECT_EQ(s.findAndReplace().renderedFindToken.get(), -1);
     EXPECT_EQ(makeSession()->showOutline.get(), false);
 
     preferences->setHasCompletedOnboarding(false);

@@ -1,3 +1,4 @@
+#include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
 
@@ -31,24 +32,24 @@ protected:
 
 TEST_F(SourceEditingTest, EnteringEditingWithTheFindBarOpenCountsAfresh)
 {
-    session().showFindBar();
-    session().findIndex.set(2);
-    session().renderedFindCount.set(5);
-    session().renderedFindToken.set(session().findToken.get());
-    const auto token = session().findToken.get();
+    session().findAndReplace().showFindBar();
+    session().findAndReplace().findIndex.set(2);
+    session().findAndReplace().renderedFindCount.set(5);
+    session().findAndReplace().renderedFindToken.set(session().findAndReplace().findToken.get());
+    const auto token = session().findAndReplace().findToken.get();
     session().toggleEditing();
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
-    EXPECT_TRUE(session().findBarVisible.get());
-    EXPECT_EQ(session().findIndex.get(), 0);
-    EXPECT_EQ(session().renderedFindToken.get(), -1);
-    EXPECT_EQ(session().findToken.get(), token + 1);
+    EXPECT_TRUE(session().findAndReplace().findBarVisible.get());
+    EXPECT_EQ(session().findAndReplace().findIndex.get(), 0);
+    EXPECT_EQ(session().findAndReplace().renderedFindToken.get(), -1);
+    EXPECT_EQ(session().findAndReplace().findToken.get(), token + 1);
     EXPECT_EQ(session().document.get()->draft, kText);
 }
 
 TEST_F(SourceEditingTest, LeavingEditingReturnsToWhatTheFindBarSays)
 {
     for (const bool findBar : {false, true}) {
-        if (findBar) session().showFindBar();
+        if (findBar) session().findAndReplace().showFindBar();
         startEditing();
         session().toggleEditing();
         EXPECT_EQ(session().interaction.get(),

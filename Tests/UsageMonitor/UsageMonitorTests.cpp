@@ -1,6 +1,7 @@
 #include "UsageMonitor/AnalyticsUsageRecorder.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
@@ -205,10 +206,10 @@ TEST_F(UsageMonitorTests, SearchesAreReportedOncePausedAndOnlyWhereThePageDoesNo
     EXPECT_TRUE(wait(1s).empty());
 
     findCount = 2;
-    window.session->findQuery.set("doc");
+    window.session->findAndReplace().findQuery.set("doc");
     EXPECT_TRUE(wait(1s).empty());
     window.session->interaction.set(session::DocumentInteraction::editing);
-    window.session->findQuery.set("docs");
+    window.session->findAndReplace().findQuery.set("docs");
     const auto sent = wait(1s);
     ASSERT_EQ(sent, std::vector<std::string>{"searchUsed"});
     EXPECT_EQ(sink->events[0].properties.at("scope"), usage::UsageValue::text("document"));

@@ -4,6 +4,7 @@
 #include "Services/AppServices.hpp"
 #include "Services/AppearancePreference.hpp"
 #include "Session/ExportCommands.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowFolders.hpp"
@@ -104,7 +105,7 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
         return session != nullptr && session->canCopyHeadingLink();
     case findNext:
     case findPrevious:
-        return session != nullptr && session->findBarVisible.get();
+        return session != nullptr && session->findAndReplace().findBarVisible.get();
     case findInFolder:
         return hasCurrentFileTree(focused);
     case toggleSidebar:
@@ -233,13 +234,13 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         session->copyHeadingLink();
         break;
     case find:
-        session->showFindBar();
+        session->findAndReplace().showFindBar();
         break;
     case findNext:
-        session->stepFindMatch(1);
+        session->findAndReplace().stepFindMatch(1);
         break;
     case findPrevious:
-        session->stepFindMatch(-1);
+        session->findAndReplace().stepFindMatch(-1);
         break;
     case findInFolder:
         session->showWorkspaceSearch.set(true);

@@ -3,6 +3,7 @@
 #include "Services/AppServices.hpp"
 #include "Services/HelpDocument.hpp"
 #include "Services/SampleProject.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/DiskChanges.hpp"
 #include "Session/WorkspaceFolders.hpp"
@@ -50,7 +51,8 @@ SessionHost::SessionHost(services::AppServices& services, WindowSharedParts part
                                  .applicationIsActive = parts.applicationIsActive,
                                  // The filter reads the session's query, which is the one reported.
                                  .sidebarResultCount = [&session](const std::string&) { return filteredFileCount(session); },
-                                 .sourceFindMatchCount = [&session] { return session.sourceFindMatchCount(); },
+                                 .sourceFindMatchCount =
+                                     [&session] { return session.findAndReplace().sourceFindMatchCount(); },
                                  .machineAwakeChanged = parts.machineAwakeChanged,
                              });
                 usageMonitor_ = monitor.get();

@@ -1,5 +1,6 @@
 #include "App/WindowToolbarState.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
@@ -29,7 +30,7 @@ WindowToolbarState WindowToolbarState::of(const session::WorkspaceSession& sessi
     state.backEnabled = history.canGoBack();
     state.forwardEnabled = history.canGoForward();
     state.findEnabled = hasDocument;
-    state.findActive = session.findBarVisible.get();
+    state.findActive = session.findAndReplace().findBarVisible.get();
     state.readEditEnabled = hasDocument;
     state.isEditing = showsEditing(session);
     state.readEditHelp = state.isEditing ? "Edit" : "Read";

@@ -1,6 +1,7 @@
 #include "Reader/FindBarState.hpp"
 
 #include "Rendering/TextTrimming.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <algorithm>
@@ -8,22 +9,22 @@
 namespace tolm::reader {
 namespace {
 
-std::string statusText(const session::WorkspaceSession& session, bool sourceMode)
+std::string statusText(const session::FindAndReplace& find, bool sourceMode)
 {
-    if (sourceMode && session.replaceCaption.get()) {
-        return *session.replaceCaption.get();
+    if (sourceMode && find.replaceCaption.get()) {
+        return *find.replaceCaption.get();
     }
-    if (rendering::trimmedWhitespace(session.findQuery.get()).empty()) {
+    if (rendering::trimmedWhitespace(find.findQuery.get()).empty()) {
         return {};
     }
-    if (!sourceMode && session.renderedFindToken.get() != session.findToken.get()) {
+    if (!sourceMode && find.renderedFindToken.get() != find.findToken.get()) {
         return {};
     }
-    const std::int64_t count = session.findMatchCount();
+    const std::int64_t count = find.findMatchCount();
     if (count <= 0) {
         return "No matches";
     }
-    const std::int64_t index = std::clamp<std::int64_t>(session.findIndex.get(), 0, count - 1);
+    const std::int64_t index = std::clamp<std::int64_t>(find.findIndex.get(), 0, count - 1);
     return std::to_string(index + 1) + " of " + std::to_string(count);
 }
 
@@ -33,9 +34,10 @@ FindBarState FindBarState::of(const session::WorkspaceSession& session)
 {
     FindBarState state;
     state.sourceMode = session::isEditingLike(session.interaction.get());
-    state.status = statusText(session, state.sourceMode);
-    state.canStep = session.findMatchCount() > 0;
-    state.canReplace = state.sourceMode && session.sourceFindMatchCount() > 0;
+    const session::FindAndReplace& find = session.findAndReplace();
+    state.status = statusText(find, state.sourceMode);
+    state.canStep = find.findMatchCount() > 0;
+    state.canReplace = state.sourceMode && find.sourceFindMatchCount() > 0;
     return state;
 }
 

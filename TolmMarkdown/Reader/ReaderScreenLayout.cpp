@@ -1,6 +1,7 @@
 #include "Reader/ReaderScreenLayout.hpp"
 
 #include "Rendering/TextTrimming.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::reader {
@@ -46,7 +47,7 @@ ReaderScreenLayout ReaderScreenLayout::of(const session::WorkspaceSession& sessi
     } else if (phase.kind == SessionPhase::Case::failed && phase.error && hasDocument) {
         layout.banner = Banner::error;
     }
-    layout.findBar = session.findBarVisible.get();
+    layout.findBar = session.findAndReplace().findBarVisible.get();
     layout.loadingCapsule = hasDocument && phase.kind == SessionPhase::Case::loading;
     layout.countFooter = layout.content == Content::readingPage && !session.focusMode.get();
     return layout;

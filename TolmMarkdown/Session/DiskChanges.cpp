@@ -5,6 +5,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DiskChange.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/TextEquivalence.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -168,7 +169,7 @@ void DiskChanges::reloadFromDisk()
     s.phase.set(SessionPhase::ready());
     s.recordConflictResolution("reload_from_disk");
     restoreReadingAnchor(previousHeadings, previousHeadingID, newHeadings, path);
-    s.resetRenderedFind();
+    s.findAndReplace().resetRenderedFind();
 }
 
 void DiskChanges::restoreReadingAnchor(const std::vector<rendering::HeadingItem>& previousHeadings,

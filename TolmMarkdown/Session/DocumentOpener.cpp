@@ -8,6 +8,7 @@
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/TextClipboard.hpp"
 #include "Session/UsageMonitoring.hpp"
@@ -172,7 +173,7 @@ void DocumentOpener::applyFailure(const rendering::DocumentLoadError& error, con
     s.document.set(std::nullopt);
     s.interaction.set(DocumentInteraction::reading);
     s.resetEditingPreview();
-    s.replaceCaption.set(std::nullopt);
+    s.findAndReplace().replaceCaption.set(std::nullopt);
     s.phase.set(SessionPhase::failed(userFacingError(error, request.target)));
     s.recordOpenFailure(error);
     // The sidebar listed a file that is gone: its folder is read again.
@@ -209,14 +210,15 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     s.undoHistory.setDocument(opened.identity);
     s.document.set(std::move(opened));
     s.phase.set(SessionPhase::ready());
-    s.interaction.set(s.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
+    FindAndReplace& find = s.findAndReplace();
+    s.interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
     s.resetEditingPreview();
 
-    s.replaceCaption.set(std::nullopt);
-    s.findIndex.set(0);
-    s.renderedFindCount.set(0);
-    s.renderedFindToken.set(-1);
-    if (s.findBarVisible.get()) WorkspaceSession::bump(s.findToken);
+    find.replaceCaption.set(std::nullopt);
+    find.findIndex.set(0);
+    find.renderedFindCount.set(0);
+    find.renderedFindToken.set(-1);
+    if (find.findBarVisible.get()) WorkspaceSession::bump(find.findToken);
 
     s.diskSnapshot.reset();
     s.showingExternalChanges.set(false);

@@ -3,6 +3,7 @@
 #include "Platform/Date.hpp"
 #include "Platform/ErrorSentence.hpp"
 #include "Rendering/HTMLRenderer.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/AtomicTextWrite.hpp"
 #include "Session/DocumentWatching.hpp"
@@ -105,7 +106,7 @@ void DocumentSaving::discardDraft()
     document.draft = document.source;
     document.isDirty = false;
     s.document.set(std::move(document));
-    s.replaceCaption.set(std::nullopt);
+    s.findAndReplace().replaceCaption.set(std::nullopt);
     if (s.interaction.get() == DocumentInteraction::externalChange) {
         s.interaction.set(DocumentInteraction::editing);
     }

@@ -30,26 +30,26 @@ void FindAndReplace::showFindBar()
     if (s.interaction.get() == DocumentInteraction::reading) {
         s.interaction.set(DocumentInteraction::searching);
     }
-    const bool wasVisible = s.findBarVisible.get();
-    s.findBarVisible.set(true);
-    s.focusFindField.set(true);
+    const bool wasVisible = findBarVisible.get();
+    findBarVisible.set(true);
+    focusFindField.set(true);
     if (!wasVisible) {
-        s.findIndex.set(0);
+        findIndex.set(0);
     }
-    WorkspaceSession::bump(s.findToken);
+    WorkspaceSession::bump(findToken);
 }
 
 void FindAndReplace::closeFindBar()
 {
     WorkspaceSession& s = session_;
     const bool wasEditing = isEditingLike(s.interaction.get());
-    s.findQuery.set("");
-    s.replaceCaption.set(std::nullopt);
-    s.findIndex.set(0);
-    s.renderedFindCount.set(0);
-    s.renderedFindToken.set(-1);
-    s.findBarVisible.set(false);
-    WorkspaceSession::bump(s.findToken);
+    findQuery.set("");
+    replaceCaption.set(std::nullopt);
+    findIndex.set(0);
+    renderedFindCount.set(0);
+    renderedFindToken.set(-1);
+    findBarVisible.set(false);
+    WorkspaceSession::bump(findToken);
     if (s.interaction.get() == DocumentInteraction::searching) {
         s.interaction.set(DocumentInteraction::reading);
         s.resetEditingPreview();
@@ -65,13 +65,12 @@ void FindAndReplace::closeFindBar()
 
 void FindAndReplace::updateFindQuery(const std::string& query)
 {
-    WorkspaceSession& s = session_;
-    s.findQuery.set(query);
-    s.replaceCaption.set(std::nullopt);
-    s.renderedFindCount.set(0);
-    s.renderedFindToken.set(-1);
-    s.findIndex.set(0);
-    WorkspaceSession::bump(s.findToken);
+    findQuery.set(query);
+    replaceCaption.set(std::nullopt);
+    renderedFindCount.set(0);
+    renderedFindToken.set(-1);
+    findIndex.set(0);
+    WorkspaceSession::bump(findToken);
 }
 
 std::int64_t FindAndReplace::findMatchCount() const
@@ -80,10 +79,10 @@ std::int64_t FindAndReplace::findMatchCount() const
     if (isEditingLike(s.interaction.get())) {
         return sourceFindMatchCount();
     }
-    if (s.renderedFindToken.get() != s.findToken.get()) {
+    if (renderedFindToken.get() != findToken.get()) {
         return 0;
     }
-    return std::max<std::int64_t>(s.renderedFindCount.get(), 0);
+    return std::max<std::int64_t>(renderedFindCount.get(), 0);
 }
 
 std::int64_t FindAndReplace::sourceFindMatchCount() const
@@ -91,41 +90,40 @@ std::int64_t FindAndReplace::sourceFindMatchCount() const
     if (!session_.document.get()) {
         return 0;
     }
-    return static_cast<std::int64_t>(matchByteRanges(session_.findQuery.get(), editingText()).size());
+    return static_cast<std::int64_t>(matchByteRanges(findQuery.get(), editingText()).size());
 }
 
 void FindAndReplace::applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query)
 {
     WorkspaceSession& s = session_;
-    if (!s.findBarVisible.get() || isEditingLike(s.interaction.get()) || token != s.findToken.get() ||
-        query != s.findQuery.get()) {
+    if (!findBarVisible.get() || isEditingLike(s.interaction.get()) || token != findToken.get() ||
+        query != findQuery.get()) {
         return;
     }
     const std::int64_t found = std::max<std::int64_t>(count, 0);
-    s.renderedFindCount.set(found);
-    s.renderedFindToken.set(token);
+    renderedFindCount.set(found);
+    renderedFindToken.set(token);
     s.services().usage.searchUsed("document", "find", query, found);
     if (count < 1) {
-        s.findIndex.set(0);
+        findIndex.set(0);
         return;
     }
-    if (s.findIndex.get() >= 0 && s.findIndex.get() < found) {
+    if (findIndex.get() >= 0 && findIndex.get() < found) {
         return;
     }
-    s.findIndex.set(0);
-    WorkspaceSession::bump(s.findToken);
+    findIndex.set(0);
+    WorkspaceSession::bump(findToken);
 }
 
 void FindAndReplace::stepFindMatch(int step)
 {
-    WorkspaceSession& s = session_;
-    const auto next = FindReplacement::wrappedFindIndex(static_cast<int>(s.findIndex.get()), step,
-                                                        static_cast<int>(findMatchCount()));
+    const auto next =
+        FindReplacement::wrappedFindIndex(static_cast<int>(findIndex.get()), step, static_cast<int>(findMatchCount()));
     if (!next) {
         return;
     }
-    s.findIndex.set(*next);
-    WorkspaceSession::bump(s.findToken);
+    findIndex.set(*next);
+    WorkspaceSession::bump(findToken);
 }
 
 void FindAndReplace::replaceCurrentMatch()
@@ -135,14 +133,14 @@ void FindAndReplace::replaceCurrentMatch()
         return;
     }
     const std::string text = editingText();
-    const std::string replacement = s.replaceText.get();
-    auto replaced = FindReplacement::replaceMatch(s.findQuery.get(), text, static_cast<int>(s.findIndex.get()),
+    const std::string replacement = replaceText.get();
+    auto replaced = FindReplacement::replaceMatch(findQuery.get(), text, static_cast<int>(findIndex.get()),
                                                   replacement);
     if (!replaced) {
         return;
     }
-    s.findIndex.set(replaced->nextIndex);
-    WorkspaceSession::bump(s.findToken);
+    findIndex.set(replaced->nextIndex);
+    WorkspaceSession::bump(findToken);
     if (replaced->text == text) {
         return;
     }
@@ -156,17 +154,17 @@ void FindAndReplace::replaceAllMatches()
         return;
     }
     const std::string text = editingText();
-    const std::string replacement = s.replaceText.get();
-    auto replaced = FindReplacement::replaceAll(s.findQuery.get(), text, replacement);
+    const std::string replacement = replaceText.get();
+    auto replaced = FindReplacement::replaceAll(findQuery.get(), text, replacement);
     if (!replaced) {
         return;
     }
-    s.replaceCaption.set(FindReplacement::replacedCaption(replaced->count));
+    replaceCaption.set(FindReplacement::replacedCaption(replaced->count));
     if (replaced->text == text) {
         return;
     }
-    s.findIndex.set(0);
-    WorkspaceSession::bump(s.findToken);
+    findIndex.set(0);
+    WorkspaceSession::bump(findToken);
     applyReplacement(text, std::move(replaced->text), std::nullopt, replacement);
 }
 
@@ -190,8 +188,8 @@ void FindAndReplace::applyReplacement(const std::string& previous, std::string u
 
 void FindAndReplace::resetRenderedFind()
 {
-    session_.renderedFindCount.set(0);
-    session_.renderedFindToken.set(-1);
+    renderedFindCount.set(0);
+    renderedFindToken.set(-1);
 }
 
 } // namespace tolm::session

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "SourceEditor/UTF16Range.hpp"
 
 #include <cstdint>
@@ -15,7 +16,21 @@ class WorkspaceSession;
 // while the user edits, and replace and replace-all there.
 class FindAndReplace {
 public:
+    template <typename T>
+    using Property = platform::Observable<T>;
+
     explicit FindAndReplace(WorkspaceSession& session) : session_(session) {}
+
+    Property<bool> findBarVisible{false};
+    Property<std::string> findQuery;
+    Property<std::string> replaceText;
+    Property<std::optional<std::string>> replaceCaption;
+    Property<std::int64_t> findIndex{0};
+    Property<std::int64_t> findToken{0};
+    Property<std::int64_t> renderedFindCount{0};
+    Property<std::int64_t> renderedFindToken{-1};  // -1: the page has not answered
+    Property<bool> focusFindField{false};
+
 
     void showFindBar();
     void closeFindBar();

@@ -1,5 +1,6 @@
 #include "Session/SessionSourceEditing.hpp"
 
+#include "Session/FindAndReplace.hpp"
 #include "Session/TextMatching.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -10,10 +11,11 @@ SessionSourceEditing::SessionSourceEditing(WorkspaceSession& session) : session_
     const auto changed = [this](const auto&) { signalChanged().emit(); };
     connections_.push_back(session_.document.signalChanged().connect(changed));
     connections_.push_back(session_.interaction.signalChanged().connect(changed));
-    connections_.push_back(session_.findBarVisible.signalChanged().connect(changed));
-    connections_.push_back(session_.findQuery.signalChanged().connect(changed));
-    connections_.push_back(session_.findIndex.signalChanged().connect(changed));
-    connections_.push_back(session_.findToken.signalChanged().connect(changed));
+    FindAndReplace& find = session_.findAndReplace();
+    connections_.push_back(find.findBarVisible.signalChanged().connect(changed));
+    connections_.push_back(find.findQuery.signalChanged().connect(changed));
+    connections_.push_back(find.findIndex.signalChanged().connect(changed));
+    connections_.push_back(find.findToken.signalChanged().connect(changed));
     connections_.push_back(session_.focusMode.signalChanged().connect(changed));
 }
 
@@ -68,9 +70,9 @@ std::optional<int> SessionSourceEditing::activeHeadingSourceLine() const
 
 editor::SourceFindState SessionSourceEditing::findState() const
 {
-    return {session_.findQuery.get(), static_cast<int>(session_.findIndex.get()),
-            static_cast<long>(session_.findToken.get()),
-            session_.findBarVisible.get() && isEditingLike(session_.interaction.get())};
+    const FindAndReplace& find = session_.findAndReplace();
+    return {find.findQuery.get(), static_cast<int>(find.findIndex.get()), static_cast<long>(find.findToken.get()),
+            find.findBarVisible.get() && isEditingLike(session_.interaction.get())};
 }
 
 std::vector<editor::UTF16Range> SessionSourceEditing::findMatchRanges(const std::string& query,

@@ -4,6 +4,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/TextClipboard.hpp"
@@ -54,11 +55,11 @@ void SourceEditing::toggleEditing()
     if (!s.document.get()) {
         return;
     }
-    if (s.findBarVisible.get()) {
-        s.findIndex.set(0);
-        s.renderedFindCount.set(0);
-        s.renderedFindToken.set(-1);
-        WorkspaceSession::bump(s.findToken);
+    if (FindAndReplace& find = s.findAndReplace(); find.findBarVisible.get()) {
+        find.findIndex.set(0);
+        find.renderedFindCount.set(0);
+        find.renderedFindToken.set(-1);
+        WorkspaceSession::bump(find.findToken);
     }
     if (!isEditingLike(s.interaction.get())) {
         OpenDocument document = *s.document.get();
@@ -110,7 +111,7 @@ void SourceEditing::finishLeavingEditing()
     WorkspaceSession& s = session_;
     if (!s.document.get()) {
         s.interaction.set(DocumentInteraction::reading);
-        s.replaceCaption.set(std::nullopt);
+        s.findAndReplace().replaceCaption.set(std::nullopt);
         s.resetEditingPreview();
         return;
     }
@@ -118,8 +119,9 @@ void SourceEditing::finishLeavingEditing()
     document.draft.reset();
     document.isDirty = false;
     s.document.set(std::move(document));
-    s.interaction.set(s.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
-    s.replaceCaption.set(std::nullopt);
+    FindAndReplace& find = s.findAndReplace();
+    s.interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
+    find.replaceCaption.set(std::nullopt);
     s.resetEditingPreview();
     s.services().usage.featureUsed("editing", "exited", "unknown");
 }
@@ -213,7 +215,7 @@ void SourceEditing::updateDraft(const std::string& text)
         s.interaction.set(DocumentInteraction::externalChange);
         WorkspaceSession::bump(s.externalChangeToken);
     }
-    s.resetRenderedFind();
+    s.findAndReplace().resetRenderedFind();
     if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
         s.renderEditingPreview();
     }

@@ -5,6 +5,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
 #include "Session/WorkspaceRestore.hpp"
@@ -132,7 +133,7 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
     s.workspaceHits.set({});
     s.showWorkspaceSearch.set(false);
     s.pendingAction.set(std::nullopt);
-    if (s.findBarVisible.get()) s.closeFindBar();
+    if (s.findAndReplace().findBarVisible.get()) s.findAndReplace().closeFindBar();
     s.document.set(std::nullopt);
     s.fileScope.set(nullptr);
     s.interaction.set(DocumentInteraction::reading);

@@ -76,7 +76,7 @@ void WorkspaceSession::connectReactions()
     diskNotice.signalSet().connect(
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
     sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
-    findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
+    find_->findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
 }
 
 void WorkspaceSession::cancelWorkspaceSearch()
@@ -191,29 +191,6 @@ bool WorkspaceSession::canCopyHeadingLink() const { return editing_->canCopyHead
 void WorkspaceSession::copyHeadingLink() { editing_->copyHeadingLink(); }
 
 void WorkspaceSession::toggleOutline() { editing_->toggleOutline(); }
-
-void WorkspaceSession::showFindBar() { find_->showFindBar(); }
-
-void WorkspaceSession::closeFindBar() { find_->closeFindBar(); }
-
-void WorkspaceSession::updateFindQuery(const std::string& query) { find_->updateFindQuery(query); }
-
-std::int64_t WorkspaceSession::findMatchCount() const { return find_->findMatchCount(); }
-
-std::int64_t WorkspaceSession::sourceFindMatchCount() const { return find_->sourceFindMatchCount(); }
-
-void WorkspaceSession::applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query)
-{
-    find_->applyRenderedFindResult(count, token, query);
-}
-
-void WorkspaceSession::stepFindMatch(int step) { find_->stepFindMatch(step); }
-
-void WorkspaceSession::replaceCurrentMatch() { find_->replaceCurrentMatch(); }
-
-void WorkspaceSession::replaceAllMatches() { find_->replaceAllMatches(); }
-
-void WorkspaceSession::resetRenderedFind() { find_->resetRenderedFind(); }
 
 void WorkspaceSession::watchDocument() { watching_->watchDocument(); }
 

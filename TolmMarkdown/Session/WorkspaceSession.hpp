@@ -67,7 +67,9 @@ class SourceEditing;
 // properties and call its operations, all on the main thread. Properties tell
 // observers only of changes, except those marked `Notify::everySet` and the
 // counters, which change on every bump. Each concern lives in a part of its
-// own; the session forwards to it.
+// own. A part that owns its state is reached directly (findAndReplace()), so
+// a view depends on the part it shows; the session still forwards to the
+// others.
 class WorkspaceSession {
 public:
     template <typename T>
@@ -85,6 +87,7 @@ public:
     UsageMonitoring& usageMonitor() const { return *usageMonitor_; }
     FolderServices& folderServices() const { return *folders_; }
     DocumentWatching& documentWatching() const { return *watching_; }
+    FindAndReplace& findAndReplace() const { return *find_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
@@ -153,17 +156,8 @@ public:
     Property<std::int64_t> previewScrollToken{0};
     std::optional<EditingSyncSide> editingSyncSide;
 
-    // Find and replace.
-    Property<bool> findBarVisible{false};
-    Property<std::string> findQuery;
-    Property<std::string> replaceText;
-    Property<std::optional<std::string>> replaceCaption;
-    Property<std::int64_t> findIndex{0};
-    Property<std::int64_t> findToken{0};
+    // The rendered page's copy request.
     Property<std::int64_t> copyPageToken{0};
-    Property<std::int64_t> renderedFindCount{0};
-    Property<std::int64_t> renderedFindToken{-1};  // -1: the page has not answered
-    Property<bool> focusFindField{false};
 
     // Folder search.
     Property<bool> showWorkspaceSearch{false};
@@ -258,18 +252,6 @@ public:
     bool canCopyHeadingLink() const;
     void copyHeadingLink();
     void toggleOutline();
-
-    // Find and replace.
-    void showFindBar();
-    void closeFindBar();
-    void updateFindQuery(const std::string& query);
-    std::int64_t findMatchCount() const;
-    std::int64_t sourceFindMatchCount() const;
-    void applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query);
-    void stepFindMatch(int step);
-    void replaceCurrentMatch();
-    void replaceAllMatches();
-    void resetRenderedFind();
 
     // Changes on disk, reload and conflicts.
     void watchDocument();

@@ -2,6 +2,7 @@
 
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Usage/UsageAnalytics.hpp"
 #include "Usage/UsageText.hpp"
@@ -154,7 +155,7 @@ void UsageMonitor::recordDocumentSearch()
         interaction != session::DocumentInteraction::externalChange) {
         return;
     }
-    const std::string& query = session_.findQuery.get();
+    const std::string& query = session_.findAndReplace().findQuery.get();
     if (trimmedUsageText(query).empty()) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Support/ControllerEvents.hpp"
 
@@ -61,7 +62,7 @@ TEST_F(WindowToolbarTest, ItemsAreEnabledForReadingEditingAndFocusMode)
     EXPECT_EQ(item(window, "breadcrumb").get_tooltip_text().raw(), file.string());
 
     test::click(dynamic_cast<Gtk::Button*>(&item(window, "find")));
-    EXPECT_TRUE(window.session().findBarVisible.get());
+    EXPECT_TRUE(window.session().findAndReplace().findBarVisible.get());
     EXPECT_TRUE(item(window, "find").has_css_class("toolbar-active"));
 
     test::click(dynamic_cast<Gtk::Button*>(&item(window, "contents")));

@@ -1,5 +1,6 @@
 #include "Reader/Gtk/FindBar.hpp"
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
+#include "Session/FindAndReplace.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
@@ -32,7 +33,7 @@ protected:
         if (editing) {
             session().toggleEditing();
         }
-        session().showFindBar();
+        session().findAndReplace().showFindBar();
         screen->refreshNow();
         ASSERT_TRUE(until([&] { return shows("document-find"); }));
     }
@@ -61,7 +62,7 @@ TEST_F(FindBarTest, TypingSearchesThePageAndTheStatusWaitsForItsAnswer)
     EXPECT_FALSE(shows("document-replace-toggle")) << "no replacing while reading";
 
     field().set_text("cat");
-    EXPECT_EQ(session().findQuery.get(), "cat");
+    EXPECT_EQ(session().findAndReplace().findQuery.get(), "cat");
     EXPECT_EQ(status(), "") << "before the page answers";
     EXPECT_FALSE(find("find-next")->get_sensitive());
     screen->refreshNow();
@@ -71,7 +72,7 @@ TEST_F(FindBarTest, TypingSearchesThePageAndTheStatusWaitsForItsAnswer)
     g_signal_emit_by_name(field().gobj(), "activate");  // Return
     EXPECT_TRUE(until([&] { return status() == "2 of 3"; }));
     EXPECT_TRUE(pressInField(GDK_KEY_Return, GDK_SHIFT_MASK)) << "Shift-Return is taken, not passed on";
-    EXPECT_EQ(session().findIndex.get(), 0);
+    EXPECT_EQ(session().findAndReplace().findIndex.get(), 0);
     EXPECT_FALSE(pressInField(GDK_KEY_Return, GdkModifierType(0))) << "plain Return reaches the field";
 
     field().set_text("zebra");
@@ -100,7 +101,7 @@ TEST_F(FindBarTest, InTheSourceTheReplaceRowReplacesAndShowsTheCaption)
     field().set_text("one");
     EXPECT_EQ(status(), "1 of 6");
     find<Gtk::Entry>("document-replace")->set_text("1");
-    EXPECT_EQ(session().replaceText.get(), "1");
+    EXPECT_EQ(session().findAndReplace().replaceText.get(), "1");
     ASSERT_TRUE(find("document-replace-all")->get_sensitive());
     test::click(find<Gtk::Button>("document-replace-all"));
     EXPECT_EQ(status(), "6 replaced");
@@ -112,9 +113,9 @@ TEST_F(FindBarTest, EscapeAndCloseHideTheBarAndAFindRequestRefocusesTheField)
     openWithFindBar("text", false);
     ASSERT_TRUE(until([&] { return focusIsIn(field()); }));
     find<Gtk::Button>("find-close")->grab_focus();
-    session().showFindBar();
+    session().findAndReplace().showFindBar();
     EXPECT_TRUE(until([&] { return focusIsIn(field()); }));
-    EXPECT_FALSE(session().focusFindField.get());
+    EXPECT_FALSE(session().findAndReplace().focusFindField.get());
 
     auto* bar = find("find-bar");
     bool escaped = false;
@@ -123,7 +124,7 @@ TEST_F(FindBarTest, EscapeAndCloseHideTheBarAndAFindRequestRefocusesTheField)
         escaped = shortcut->get_action()->activate(*bar);
     }
     EXPECT_TRUE(escaped);
-    EXPECT_FALSE(session().findBarVisible.get());
+    EXPECT_FALSE(session().findAndReplace().findBarVisible.get());
     EXPECT_TRUE(until([&] { return find("find-bar") == nullptr; }));
 }
 

@@ -1,6 +1,7 @@
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
 
 #include "Reader/Gtk/OutlinePanel.hpp"
+#include "Session/FindAndReplace.hpp"
 
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
@@ -138,11 +139,12 @@ TEST_F(ReaderScreenTest, AFileRewrittenInABurstKeepsItsWebViewAndEndsOnTheLastTe
 TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)
 {
     open("# Cats\n\ncat and cat\n");
-    session().showFindBar();
-    session().updateFindQuery("cat");
+    session::FindAndReplace& find = session().findAndReplace();
+    find.showFindBar();
+    find.updateFindQuery("cat");
     screen->refreshNow();
-    EXPECT_TRUE(until([&] { return session().renderedFindToken.get() == session().findToken.get(); }));
-    EXPECT_EQ(session().findMatchCount(), 3) << "the first answer is the loaded page's";
+    EXPECT_TRUE(until([&] { return find.renderedFindToken.get() == find.findToken.get(); }));
+    EXPECT_EQ(find.findMatchCount(), 3) << "the first answer is the loaded page's";
 }
 
 TEST_F(ReaderScreenTest, TheDiskNoticeTakesTheBannerSlotBeforeAFailedReload)
@@ -223,7 +225,7 @@ TEST_F(ReaderScreenTest, AConflictShowsAndHidesTheDiffAndANewNoticeTakesFocus)
 TEST_F(ReaderScreenTest, TheDiagramViewerHidesAndDimsTheControlsAndANewDocumentResetsIt)
 {
     open("text");
-    session().showFindBar();
+    session().findAndReplace().showFindBar();
     screen->refreshNow();
     ASSERT_TRUE(until([&] { return shows("find-bar"); }));
     auto* findBar = find("find-bar");

@@ -1,6 +1,7 @@
 #include "App/Gtk/WindowCommandActions.hpp"
 
 #include "App/MenuCommandState.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 
@@ -40,7 +41,7 @@ void WindowCommandActions::followSession()
     connections_.emplace_back(s.interaction.signalChanged().connect(now));
     connections_.emplace_back(s.phase.signalChanged().connect(now));
     connections_.emplace_back(s.focusMode.signalChanged().connect(now));
-    connections_.emplace_back(s.findBarVisible.signalChanged().connect(now));
+    connections_.emplace_back(s.findAndReplace().findBarVisible.signalChanged().connect(now));
     connections_.emplace_back(s.showEditingPreview.signalChanged().connect(now));
     connections_.emplace_back(s.history.signalChanged().connect(now));
     connections_.emplace_back(s.showSidebar.signalChanged().connect(now));

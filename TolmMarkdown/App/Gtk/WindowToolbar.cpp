@@ -4,6 +4,7 @@
 #include "App/Gtk/ReadEditControl.hpp"
 #include "App/Gtk/ReadingAppearancePopover.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -82,7 +83,7 @@ void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::Re
     breadcrumb_ = Gtk::make_managed<BreadcrumbBar>(session_, fileActions_);
     adw_header_bar_set_title_widget(header, GTK_WIDGET(breadcrumb_->gobj()));
 
-    find_ = stateButton("find", "edit-find-symbolic", [this] { session_.showFindBar(); });
+    find_ = stateButton("find", "edit-find-symbolic", [this] { session_.findAndReplace().showFindBar(); });
     setHelp(*find_, "Find");
     readEdit_ = Gtk::make_managed<ReadEditControl>([this](bool edit) {
         WindowToolbarState::chooseEditing(session_, edit);
@@ -136,7 +137,7 @@ void WindowToolbar::followSession()
     connections_.push_back(s.focusMode.signalChanged().connect(changed));
     connections_.push_back(s.showSidebar.signalChanged().connect(changed));
     connections_.push_back(s.history.signalChanged().connect(changed));
-    connections_.push_back(s.findBarVisible.signalChanged().connect(changed));
+    connections_.push_back(s.findAndReplace().findBarVisible.signalChanged().connect(changed));
     connections_.push_back(s.interaction.signalChanged().connect(changed));
     connections_.push_back(s.showOutline.signalChanged().connect(changed));
     connections_.push_back(s.document.signalChanged().connect(pathChanged));

@@ -1,6 +1,7 @@
 #include "Reader/Gtk/FindBar.hpp"
 
 #include "Reader/Gtk/ReaderStyles.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
@@ -40,7 +41,7 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& label)
 } // namespace
 
 FindBar::FindBar(session::WorkspaceSession& session)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 6), session_(session)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 6), session_(session), find_(session.findAndReplace())
 {
     ReaderStyles::install();
     set_name("find-bar");
@@ -54,24 +55,24 @@ FindBar::FindBar(session::WorkspaceSession& session)
     shortcuts->add_shortcut(Gtk::Shortcut::create(
         Gtk::KeyvalTrigger::create(GDK_KEY_Escape, Gdk::ModifierType(0)),
         Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
-            session_.closeFindBar();
+            find_.closeFindBar();
             return true;
         })));
     add_controller(shortcuts);
 
     auto& s = session_;
     const auto changed = [this](const auto&) { update(); };
-    for (auto* signal : {&s.findQuery.signalChanged(), &s.replaceText.signalChanged()}) {
+    for (auto* signal : {&find_.findQuery.signalChanged(), &find_.replaceText.signalChanged()}) {
         connections_.emplace_back(signal->connect(changed));
     }
-    connections_.emplace_back(s.replaceCaption.signalChanged().connect(changed));
-    connections_.emplace_back(s.findIndex.signalChanged().connect(changed));
-    connections_.emplace_back(s.findToken.signalChanged().connect(changed));
-    connections_.emplace_back(s.renderedFindToken.signalChanged().connect(changed));
-    connections_.emplace_back(s.renderedFindCount.signalChanged().connect(changed));
+    connections_.emplace_back(find_.replaceCaption.signalChanged().connect(changed));
+    connections_.emplace_back(find_.findIndex.signalChanged().connect(changed));
+    connections_.emplace_back(find_.findToken.signalChanged().connect(changed));
+    connections_.emplace_back(find_.renderedFindToken.signalChanged().connect(changed));
+    connections_.emplace_back(find_.renderedFindCount.signalChanged().connect(changed));
     connections_.emplace_back(s.interaction.signalChanged().connect(changed));
     connections_.emplace_back(s.document.signalChanged().connect(changed));
-    connections_.emplace_back(s.focusFindField.signalChanged().connect([this](bool wanted) {
+    connections_.emplace_back(find_.focusFindField.signalChanged().connect([this](bool wanted) {
         if (wanted) {
             focusFindField();
         }
@@ -120,11 +121,11 @@ void FindBar::buildFindRow()
     findField_.set_has_frame(false);
     findField_.signal_changed().connect([this] {
         const std::string text = findField_.get_text();
-        if (text != session_.findQuery.get()) {
-            session_.updateFindQuery(text);
+        if (text != find_.findQuery.get()) {
+            find_.updateFindQuery(text);
         }
     });
-    findField_.signal_activate().connect([this] { session_.stepFindMatch(1); });
+    findField_.signal_activate().connect([this] { find_.stepFindMatch(1); });
     // Shift-Return goes back one match and is not also taken as Return.
     auto keys = Gtk::EventControllerKey::create();
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -132,7 +133,7 @@ void FindBar::buildFindRow()
         [this](guint key, guint, Gdk::ModifierType modifiers) {
             const bool isReturn = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
             if (isReturn && (modifiers & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK) {
-                session_.stepFindMatch(-1);
+                find_.stepFindMatch(-1);
                 return true;
             }
             return false;
@@ -152,16 +153,16 @@ void FindBar::buildFindRow()
     findRow_.append(*divider());
     previous_ = iconButton("go-up-symbolic", "Previous Match");
     previous_->set_name("find-previous");
-    previous_->signal_clicked().connect([this] { session_.stepFindMatch(-1); });
+    previous_->signal_clicked().connect([this] { find_.stepFindMatch(-1); });
     findRow_.append(*previous_);
     next_ = iconButton("go-down-symbolic", "Next Match");
     next_->set_name("find-next");
-    next_->signal_clicked().connect([this] { session_.stepFindMatch(1); });
+    next_->signal_clicked().connect([this] { find_.stepFindMatch(1); });
     findRow_.append(*next_);
     findRow_.append(*divider());
     auto* close = iconButton("window-close-symbolic", "Close Find");
     close->set_name("find-close");
-    close->signal_clicked().connect([this] { session_.closeFindBar(); });
+    close->signal_clicked().connect([this] { find_.closeFindBar(); });
     findRow_.append(*close);
 
     append(*centredRow(findRow_));
@@ -182,14 +183,14 @@ void FindBar::buildReplaceRow()
     setAccessibleLabel(replaceField_, "Replace");
     replaceField_.set_hexpand(true);
     replaceField_.set_has_frame(false);
-    replaceField_.signal_changed().connect([this] { session_.replaceText.set(replaceField_.get_text()); });
+    replaceField_.signal_changed().connect([this] { find_.replaceText.set(replaceField_.get_text()); });
     trackFocus(replaceField_, replaceRow_);
     replaceRow_.append(replaceField_);
 
     replaceOne_.set_name("document-replace-one");
-    replaceOne_.signal_clicked().connect([this] { session_.replaceCurrentMatch(); });
+    replaceOne_.signal_clicked().connect([this] { find_.replaceCurrentMatch(); });
     replaceAll_.set_name("document-replace-all");
-    replaceAll_.signal_clicked().connect([this] { session_.replaceAllMatches(); });
+    replaceAll_.signal_clicked().connect([this] { find_.replaceAllMatches(); });
     for (auto* button : {&replaceOne_, &replaceAll_}) {
         button->set_valign(Gtk::Align::CENTER);
         replaceRow_.append(*button);
@@ -208,8 +209,8 @@ void FindBar::trackFocus(Gtk::Entry& entry, Gtk::Box& row)
 
 void FindBar::focusFindField()
 {
-    if (session_.focusFindField.get()) {
-        session_.focusFindField.set(false);
+    if (find_.focusFindField.get()) {
+        find_.focusFindField.set(false);
     }
     if (get_mapped()) {
         findField_.grab_focus();
@@ -222,11 +223,11 @@ void FindBar::update()
     if (!state_.sourceMode) {
         replaceExpanded_ = false;
     }
-    if (findField_.get_text().raw() != session_.findQuery.get()) {
-        findField_.set_text(session_.findQuery.get());
+    if (findField_.get_text().raw() != find_.findQuery.get()) {
+        findField_.set_text(find_.findQuery.get());
     }
-    if (replaceField_.get_text().raw() != session_.replaceText.get()) {
-        replaceField_.set_text(session_.replaceText.get());
+    if (replaceField_.get_text().raw() != find_.replaceText.get()) {
+        replaceField_.set_text(find_.replaceText.get());
     }
     status_.set_text(state_.status);
     // A count keeps its full width, right-aligned in at least 84; an empty status takes none.

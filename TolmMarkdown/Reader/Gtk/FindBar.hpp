@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace tolm::session {
+class FindAndReplace;
 class WorkspaceSession;
 }
 
@@ -35,6 +36,7 @@ private:
     Gtk::Button* iconButton(const char* icon, const char* tooltip);
 
     session::WorkspaceSession& session_;
+    session::FindAndReplace& find_;
     FindBarState state_;
     bool replaceExpanded_ = false;
     Gtk::Box findRow_{Gtk::Orientation::HORIZONTAL, 2};

@@ -11,6 +11,7 @@
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/SessionSourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
@@ -286,9 +287,9 @@ Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
             std::make_unique<editor::SourceEditorView>(*sourceEditing_, session_.services().preferences, appearance_);
         editorView_->bridge()->onFindPanel = [this](int command) {
             if (command == 1) {
-                session_.showFindBar();
+                session_.findAndReplace().showFindBar();
             } else if (command == 2 || command == 3) {
-                session_.stepFindMatch(command == 2 ? 1 : -1);
+                session_.findAndReplace().stepFindMatch(command == 2 ? 1 : -1);
             }
         };
         // Without a preview the split is the editor alone: the preview comes
@@ -342,9 +343,10 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     request.pendingHeading = s.pendingHeading.get();
     request.pendingFraction = s.pendingFraction.get();
     request.scrollToken = s.scrollToken.get();
-    request.findQuery = s.findBarVisible.get() ? s.findQuery.get() : std::string();
-    request.findIndex = s.findIndex.get();
-    request.findToken = s.findToken.get();
+    session::FindAndReplace& find = s.findAndReplace();
+    request.findQuery = find.findBarVisible.get() ? find.findQuery.get() : std::string();
+    request.findIndex = find.findIndex.get();
+    request.findToken = find.findToken.get();
     request.copyPageToken = s.copyPageToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
     request.onScroll = [&s](double fraction) { s.recordScrollFraction(fraction); };
@@ -352,7 +354,7 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     request.onMermaidError = [] {};
     request.onMermaidViewerPhase = [this](MermaidViewerPhase phase) { onMermaidViewerPhase_(phase); };
     request.onFindCount = [&s](std::int64_t count, std::int64_t token, const std::string& query) {
-        s.applyRenderedFindResult(count, token, query);
+        s.findAndReplace().applyRenderedFindResult(count, token, query);
     };
     return request;
 }

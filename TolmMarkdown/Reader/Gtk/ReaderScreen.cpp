@@ -4,6 +4,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <gtkmm/settings.h>
@@ -57,10 +58,11 @@ void ReaderScreen::observe()
     watch(s.document);
     watch(s.phase);
     watch(s.interaction);
-    watch(s.findBarVisible);
-    watch(s.findQuery);
-    watch(s.findIndex);
-    watch(s.findToken);
+    const session::FindAndReplace& find = s.findAndReplace();
+    watch(find.findBarVisible);
+    watch(find.findQuery);
+    watch(find.findIndex);
+    watch(find.findToken);
     watch(s.copyPageToken);
     watch(s.diskNotice);
     watch(s.showingExternalChanges);
