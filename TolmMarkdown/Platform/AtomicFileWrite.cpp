@@ -1,6 +1,7 @@
 #include "Platform/AtomicFileWrite.hpp"
 
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/SystemError.hpp"
 
 #include <glib.h>
 #include <fcntl.h>
@@ -24,7 +25,7 @@ constexpr std::size_t kMaxTemporaryStem = 240;
 
 tl::unexpected<std::error_code> failure(int number)
 {
-    return tl::unexpected(std::error_code(number, std::generic_category()));
+    return tl::unexpected(systemError(number));
 }
 
 bool writeAll(int fd, std::string_view bytes)

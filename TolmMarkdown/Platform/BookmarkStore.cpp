@@ -1,6 +1,7 @@
 #include "Platform/BookmarkStore.hpp"
 
 #include "Platform/SecurityScope.hpp"
+#include "Platform/SystemError.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -35,8 +36,6 @@ struct Record {
     std::uint64_t inode = 0;
     std::string path;
 };
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::error_code invalid() { return std::make_error_code(std::errc::invalid_argument); }
 
@@ -116,7 +115,7 @@ tl::expected<DefaultsData, std::error_code> make(const std::filesystem::path& ur
         return tl::unexpected(invalid());
     }
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return tl::unexpected(lastError());
+    if (::stat(path.c_str(), &status) != 0) return tl::unexpected(systemError());
     if (options == Options::securityScope && !canReadItem(path)) {
         return tl::unexpected(std::make_error_code(std::errc::permission_denied));
     }
@@ -137,12 +136,12 @@ tl::expected<Resolved, std::error_code> resolve(const DefaultsData& data)
     const std::filesystem::path saved(record->path);
     struct stat status {};
     if (::stat(saved.c_str(), &status) == 0) return readable({saved, !sameItem(*record, status)});
-    if (errno != ENOENT && errno != ENOTDIR) return tl::unexpected(lastError());
+    if (errno != ENOENT && errno != ENOTDIR) return tl::unexpected(systemError());
     const std::filesystem::path folder = saved.parent_path();
     if (const auto moved = findMoved(*record, folder)) return readable({*moved, true});
     // Nothing there any more; the caller tells a deletion from a lost folder
     // by whether it may look where the item was.
-    if (::stat(folder.c_str(), &status) != 0) return tl::unexpected(lastError());
+    if (::stat(folder.c_str(), &status) != 0) return tl::unexpected(systemError());
     if (!S_ISDIR(status.st_mode)) return tl::unexpected(std::make_error_code(std::errc::not_a_directory));
     return Resolved{saved, false};
 }

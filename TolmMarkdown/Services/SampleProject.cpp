@@ -1,6 +1,7 @@
 #include "Services/SampleProject.hpp"
 
 #include "Platform/BundleResources.hpp"
+#include "Platform/SystemError.hpp"
 
 #include <glib.h>
 
@@ -56,7 +57,7 @@ tl::expected<std::filesystem::path, rendering::DocumentLoadError> prepareSampleP
 
     std::string pattern = (parent / ".Sample Project-XXXXXX").string();
     if (g_mkdtemp_full(pattern.data(), 0700) == nullptr) {
-        return tl::unexpected(fileSystemError(std::error_code(errno, std::generic_category())));
+        return tl::unexpected(fileSystemError(platform::systemError()));
     }
     const std::filesystem::path temporary = pattern;
     std::filesystem::copy(*resource, temporary,

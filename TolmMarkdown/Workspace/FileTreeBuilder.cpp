@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -25,10 +26,6 @@ namespace tolm::workspace::FileTreeBuilder {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Unwind a scan from any depth; build() turns them into its failures.
-struct Cancelled {};
-struct RootUnreadable {};
 
 const platform::Logger& workspaceLog()
 {
@@ -103,10 +100,15 @@ public:
 
     int fileCount() const { return fileCount_; }
     bool didHitLimit() const { return didHitLimit_; }
+    // Why the scan stopped early, if it did; what it returned then is to be
+    // thrown away.
+    std::optional<Failure> stopped() const { return stopped_; }
 
     std::vector<FileNode> scan(const Folder& folder, int depth)
     {
-        throwIfCancelled();
+        if (cancelled()) {
+            return {};
+        }
         if (depth > options_.maximumDepth) {
             return {};
         }
@@ -133,8 +135,14 @@ public:
                 }
                 break;
             }
-            throwIfCancelled();
-            if (std::optional<FileNode> node = keptEntry(folder, ::dirfd(directory.get()), *entry, depth)) {
+            if (cancelled()) {
+                return {};
+            }
+            std::optional<FileNode> node = keptEntry(folder, ::dirfd(directory.get()), *entry, depth);
+            if (stopped_) {
+                return {};
+            }
+            if (node) {
                 nodes.push_back(std::move(*node));
             }
         }
@@ -198,20 +206,22 @@ private:
     }
 
     // The root must be listable; below it an unreadable folder is left out.
-    std::vector<FileNode> unreadable(int depth) const
+    std::vector<FileNode> unreadable(int depth)
     {
         if (depth == 0) {
-            throw RootUnreadable();
+            stopped_ = Failure::unreadable;
+        } else {
+            workspaceLog().error("Skipped unreadable directory");
         }
-        workspaceLog().error("Skipped unreadable directory");
         return {};
     }
 
-    void throwIfCancelled() const
+    bool cancelled()
     {
-        if (isCancelled_ && isCancelled_()) {
-            throw Cancelled();
+        if (!stopped_ && isCancelled_ && isCancelled_()) {
+            stopped_ = Failure::cancelled;
         }
+        return stopped_.has_value();
     }
 
     const FileTreeOptions& options_;
@@ -220,6 +230,7 @@ private:
     const TreeOrder order_;
     int fileCount_ = 0;
     bool didHitLimit_ = false;
+    std::optional<Failure> stopped_;
     std::unordered_set<std::string> visited_;  // resolved paths of folders entered
 };
 
@@ -247,13 +258,9 @@ tl::expected<FileTreeResult, Failure> build(const fs::path& root, const FileTree
 
     const std::string listedPath = rendering::standardizedPath(given).native();
     Scanner scanner(options, boundary.native(), isCancelled);
-    std::vector<FileNode> children;
-    try {
-        children = scanner.scan({AT_FDCWD, given.native(), true, listedPath, boundary.native()}, 0);
-    } catch (const Cancelled&) {
-        return tl::unexpected(Failure::cancelled);
-    } catch (const RootUnreadable&) {
-        return tl::unexpected(Failure::unreadable);
+    std::vector<FileNode> children = scanner.scan({AT_FDCWD, given.native(), true, listedPath, boundary.native()}, 0);
+    if (const std::optional<Failure> failure = scanner.stopped()) {
+        return tl::unexpected(*failure);
     }
     std::string name = fs::path(listedPath).filename().native();
     if (name.empty()) {
