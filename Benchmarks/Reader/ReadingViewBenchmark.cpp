@@ -94,8 +94,14 @@ ReadingPageRequest requestFor(const Page& page, double fontSize)
 {
     ReadingPageRequest request;
     request.snapshot = {++views->generation, "light", fontSize, 800, 1.6, "serif", false, views->root.string()};
-    request.html = pageHTML(page.body, request.snapshot, "en", platform::readerStylesheet());
+    request.bodyHTML = page.body;
     return request;
+}
+
+// The page a bare view loads: the reading view's own page of `page`.
+std::string barePageHTML(const Page& page)
+{
+    return pageHTML(page.body, requestFor(page, 17).snapshot, "en", platform::readerStylesheet());
 }
 
 void readingView(benchmark::State& state, const Page& page)
@@ -113,7 +119,7 @@ void readingView(benchmark::State& state, const Page& page)
 void bareView(benchmark::State& state, const Page& page)
 {
     for (auto _ : state) {
-        const std::string html = requestFor(page, 17).html;
+        const std::string html = barePageHTML(page);
         views->bareFinished = false;
         const auto start = Clock::now();
         webkit_web_view_load_html(views->bare, html.c_str(), "tolmmarkdown-asset://document/");
@@ -159,7 +165,7 @@ double readingSwitch(const Page& page)
 // Loads the same page into the bare view until it has loaded and is drawn.
 double bareSwitch(const Page& page)
 {
-    const std::string html = requestFor(page, 17).html;
+    const std::string html = barePageHTML(page);
     views->bareFinished = false;
     const auto start = Clock::now();
     webkit_web_view_load_html(views->bare, html.c_str(), "tolmmarkdown-asset://document/");
@@ -416,7 +422,7 @@ int main(int argc, char** argv)
     // Both web processes started and the page scripts read once before timing.
     views->reading->update(requestFor(pages[0], 17));
     spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
-    webkit_web_view_load_html(views->bare, requestFor(pages[0], 17).html.c_str(), "tolmmarkdown-asset://document/");
+    webkit_web_view_load_html(views->bare, barePageHTML(pages[0]).c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
 
     documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
