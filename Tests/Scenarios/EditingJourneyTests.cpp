@@ -113,8 +113,8 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     view = sourceView();
     adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
     EXPECT_EQ(draftOf(session()), draft);
-    EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; }, 5s)) << caretOffset() << " against " << caret;
-    EXPECT_TRUE(waitFor([&] { return std::abs(gtk_adjustment_get_value(adjustment) - scroll) < 2; }, 5s))
+    EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; })) << caretOffset() << " against " << caret;
+    EXPECT_TRUE(waitFor([&] { return std::abs(gtk_adjustment_get_value(adjustment) - scroll) < 2; }))
         << gtk_adjustment_get_value(adjustment) << " against " << scroll;
     // Saving now writes the edits over the other change.
     ASSERT_TRUE(press("<Control>s"));
