@@ -273,7 +273,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
 };
 
 void ArticlePDFExporter::exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done,
-                                   Limits limits)
+                                   Limits limits, const std::filesystem::path& scratchParent)
 {
     auto& active = Job::active();
     if (active.contains(view)) {
@@ -281,8 +281,8 @@ void ArticlePDFExporter::exportPDF(WebKitWebView* view, bool darkPages, std::fun
         return;
     }
     // Made new and private: a folder of that name that exists already is never used.
-    std::filesystem::path folder =
-        std::filesystem::path(g_get_tmp_dir()) / ("tolmmarkdown-pdf-" + platform::randomUUIDText());
+    std::filesystem::path folder = (scratchParent.empty() ? std::filesystem::path(g_get_tmp_dir()) : scratchParent) /
+                                   ("tolmmarkdown-pdf-" + platform::randomUUIDText());
     if (::mkdir(folder.c_str(), 0700) != 0) {
         refuse(std::move(done), {Failure::Kind::fileSystem, std::strerror(errno)});
         return;
