@@ -97,10 +97,7 @@ TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)
     const std::string edited = "# Now Before\n\nText.\n";
     ASSERT_TRUE(until([&] { return session().document.get() && session().document.get()->draft == edited; }));
 
-    std::optional<session::SaveResult> saved;
-    session().save([&](const session::SaveResult& result) { saved = result; });
-    ASSERT_TRUE(until([&] { return saved.has_value(); }));
-    ASSERT_TRUE(*saved);
+    ASSERT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(files.path() / "notes.md"), edited);
 
     session().toggleEditing();
