@@ -59,6 +59,28 @@ TEST_F(EditingJourney, OutsideChangeWhileCleanReloadsThePage)
     EXPECT_NE(test::findLabel(window(), "Reloaded Doc.md from disk."), nullptr);
 }
 
+// The first line the editor shows at its top, and whether the caret is on screen.
+int topLine(GtkTextView* view)
+{
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter top;
+    gtk_text_view_get_line_at_y(view, &top, visible.y, nullptr);
+    return gtk_text_iter_get_line(&top);
+}
+
+bool caretOnScreen(GtkTextView* view)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter caret;
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    GdkRectangle at;
+    GdkRectangle visible;
+    gtk_text_view_get_iter_location(view, &caret, &at);
+    gtk_text_view_get_visible_rect(view, &visible);
+    return at.y >= visible.y && at.y + at.height <= visible.y + visible.height;
+}
+
 // The conflict's answers, each from the same edited document changed on disk.
 struct ConflictAnswer {
     const char* name;
@@ -86,13 +108,12 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     gtk_text_buffer_get_iter_at_line(buffer, &far, 400);
     gtk_text_buffer_place_cursor(buffer, &far);
     gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
-    GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
-    ASSERT_TRUE(waitFor([&] { return gtk_adjustment_get_value(adjustment) > 1000; }));
     type("Edited. ");
+    ASSERT_TRUE(waitFor([&] { return topLine(view) > 100 && caretOnScreen(view); }));
+    settle();
     const int caret = caretOffset();
+    const int top = topLine(view);
     const std::string draft = draftOf(session());
-    ASSERT_TRUE(waitFor([&] { return gtk_adjustment_get_value(adjustment) > 1000; }));
-    const double scroll = gtk_adjustment_get_value(adjustment);
 
     rewrite(file, "# Changed elsewhere\n\nNew.\n");
     if (answer.showChangesFirst) {
@@ -111,18 +132,19 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
                gtk_widget_get_mapped(GTK_WIDGET(sourceView()));
     }));
     view = sourceView();
-    adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
     EXPECT_EQ(draftOf(session()), draft);
     EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; }, 5s)) << caretOffset() << " against " << caret;
-    EXPECT_TRUE(waitFor([&] { return std::abs(gtk_adjustment_get_value(adjustment) - scroll) < 2; }, 5s))
-        << gtk_adjustment_get_value(adjustment) << " against " << scroll;
+    EXPECT_TRUE(waitFor([&] { return topLine(view) == top; }, 5s)) << topLine(view) << " against " << top;
     // Saving now writes the edits over the other change.
     ASSERT_TRUE(press("<Control>s"));
     EXPECT_TRUE(waitFor([&] { return test::fileContents(file) == draft; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConflictJourney,
-                         ::testing::Values(ConflictAnswer{"ReloadFromDisk", "Reload from Disk", false, true, false}),
+                         ::testing::Values(ConflictAnswer{"KeepEdits", "Keep Edits", true, false, false},
+                                           ConflictAnswer{"KeepEditsAfterTheDiff", "Keep Edits", true, true, false},
+                                           ConflictAnswer{"KeepEditsWithPreview", "Keep Edits", true, false, true},
+                                           ConflictAnswer{"ReloadFromDisk", "Reload from Disk", false, true, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Closing a window with unsaved edits, answered each way.

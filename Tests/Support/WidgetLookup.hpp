@@ -101,6 +101,12 @@ inline void click(Gtk::Button* button)
     g_signal_emit_by_name(button->gobj(), "clicked");
 }
 
+// The font weight a widget's text is drawn with, after the theme's rules and ours.
+inline int drawnWeight(Gtk::Widget& widget)
+{
+    return pango_font_description_get_weight(pango_context_get_font_description(widget.get_pango_context()->gobj()));
+}
+
 // Runs the default main context until `condition` holds; false at the
 // deadline, which only guards against a hang.
 inline bool spinUntil(const std::function<bool()>& condition,

@@ -90,6 +90,18 @@ TEST_F(OutlinePanelTest, RowsAreIndentedByLevelAndAClickSelectsTheHeading)
     EXPECT_TRUE(test::findLabel(*panel, "Three")->has_css_class("outline-active"));
 }
 
+TEST_F(OutlinePanelTest, RowsAreDrawnRegularMediumOrSemiboldWhateverTheButtonStyle)
+{
+    open("# Title\n\n## Two\n\n### Three\n");
+    auto& two = *test::findLabel(*panel, "Two");
+    auto& three = *test::findLabel(*panel, "Three");
+    EXPECT_TRUE(test::spinUntil([&] {
+        return test::drawnWeight(two) == PANGO_WEIGHT_MEDIUM && test::drawnWeight(three) == PANGO_WEIGHT_NORMAL;
+    })) << test::drawnWeight(two) << " " << test::drawnWeight(three);
+    session().activeHeadingID.set("three");
+    EXPECT_TRUE(test::spinUntil([&] { return test::drawnWeight(three) == PANGO_WEIGHT_SEMIBOLD; })) << test::drawnWeight(three);
+}
+
 TEST_F(OutlinePanelTest, AnActiveHeadingOutOfSightIsCentredAndOneInSightLeavesTheList)
 {
     std::string text = "# Title\n\n";

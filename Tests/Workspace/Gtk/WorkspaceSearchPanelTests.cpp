@@ -83,6 +83,22 @@ TEST_F(WorkspaceSearchPanelTest, ShowsEachResultCaseWithItsTexts)
     EXPECT_TRUE(row->is_drawable() || spinUntil([&] { return row->is_drawable(); }));
 }
 
+// A result row is a button, whose theme draws every label bold.
+TEST_F(WorkspaceSearchPanelTest, OnlyAResultsNameIsDrawnSemibold)
+{
+    type("unique");
+    finishSearch();
+    ASSERT_EQ(status(), "1 results");
+    const std::pair<const char*, int> weights[] = {
+        {"a.md", PANGO_WEIGHT_SEMIBOLD}, {"Line 2", PANGO_WEIGHT_NORMAL}, {"unique phrase", PANGO_WEIGHT_NORMAL}};
+    for (const auto& [text, weight] : weights) {
+        auto* label = test::findLabel(*panel, text);
+        ASSERT_NE(label, nullptr) << text;
+        EXPECT_TRUE(spinUntil([&] { return test::drawnWeight(*label) == weight; }))
+            << text << ": " << test::drawnWeight(*label);
+    }
+}
+
 // An image made from a string looks for a file of that name and shows the
 // "missing image" icon instead.
 TEST_F(WorkspaceSearchPanelTest, EveryIconComesFromTheIconTheme)

@@ -4,7 +4,6 @@
 #include "Session/WorkspaceSession.hpp"
 
 #include <gdkmm/surface.h>
-#include <glibmm/main.h>
 
 namespace tolm::app {
 
@@ -23,7 +22,6 @@ OnboardingSheet::OnboardingSheet(Gtk::Window& parent, session::WorkspaceSession&
 OnboardingSheet::~OnboardingSheet()
 {
     shown_.disconnect();
-    gone_.disconnect();
     parentShown_.disconnect();
     parentActive_.disconnect();
     if (sheet_) {
@@ -55,10 +53,7 @@ void OnboardingSheet::follow(bool show)
         parentActive_.disconnect();
         sheet_->hide();
         // Not inside the sheet's own button handler, which is still running.
-        gone_ = Glib::signal_idle().connect([this] {
-            sheetGone();
-            return false;
-        });
+        gone_ = session_.services().scheduler.post([this] { sheetGone(); });
     } else if (show) {
         presentAboveParent();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/OnboardingActions.hpp"
+#include "Platform/MainContext.hpp"
 #include "Screens/OnboardingFlow.hpp"
 
 #include <gtkmm/window.h>
@@ -44,7 +45,7 @@ private:
     bool openSettingsAfterwards_ = false;
     std::unique_ptr<Gtk::Window> sheet_;
     sigc::connection shown_;
-    sigc::connection gone_;
+    platform::ScheduledTask gone_;
     // Until the parent is on screen: a sheet mapped first can end up under it.
     sigc::connection parentShown_;
     // A window manager may raise the parent over its modal sheet when the parent

@@ -16,12 +16,6 @@ WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent
 
 WindowAlerts::~WindowAlerts()
 {
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-    if (pendingShow_ != 0) {
-        g_source_remove(pendingShow_);
-    }
     if (dialog_ != nullptr) {
         g_signal_handlers_disconnect_by_data(dialog_, this);
         gtk_window_destroy(GTK_WINDOW(dialog_));
@@ -40,17 +34,10 @@ std::string WindowAlerts::unsavedChangesTitle(const session::WorkspaceSession& s
 // raises its alert).
 void WindowAlerts::scheduleNext()
 {
-    if (pendingShow_ != 0) {
+    if (pendingShow_) {
         return;
     }
-    pendingShow_ = g_idle_add(
-        [](gpointer self) -> gboolean {
-            auto* alerts = static_cast<WindowAlerts*>(self);
-            alerts->pendingShow_ = 0;
-            alerts->showNext();
-            return G_SOURCE_REMOVE;
-        },
-        this);
+    pendingShow_ = scheduler_.post([this] { showNext(); });
 }
 
 void WindowAlerts::showNext()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
+
 #include <gtk/gtk.h>
-#include <sigc++/connection.h>
 
 #include <string>
 #include <vector>
@@ -56,8 +58,9 @@ private:
     GtkWindow* parent_;
     GtkWidget* dialog_ = nullptr;
     Shown shown_ = Shown::none;
-    guint pendingShow_ = 0;
-    std::vector<sigc::connection> connections_;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask pendingShow_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::app

@@ -16,7 +16,6 @@
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
 
 #include <gtkmm/image.h>
-#include <gtkmm/paned.h>
 #include <gtkmm/spinner.h>
 
 namespace tolm::reader {
@@ -39,6 +38,11 @@ Gtk::Box* centredColumn(const char* name)
     box->set_halign(Gtk::Align::CENTER);
     box->set_valign(Gtk::Align::CENTER);
     return box;
+}
+
+bool keepsEditor(Content content)
+{
+    return content == Content::editor || content == Content::editorWithPreview || content == Content::diff;
 }
 
 bool reduceMotion()
@@ -97,6 +101,11 @@ void ReaderContentStack::show(const ReaderScreenLayout& layout)
         if (layout_.content == Content::startScreen) {
             dropReadingPage();
         }
+        // The editor waits behind the diff and keeps its caret and scroll
+        // through it; anything else ends the editing.
+        if (!keepsEditor(layout_.content)) {
+            dropEditor();
+        }
         build();
     }
     capsule_.set_visible(layout_.loadingCapsule);
@@ -116,19 +125,18 @@ void ReaderContentStack::clear()
 {
     hideContent();
     dropReadingPage();
+    dropEditor();
 }
 
 void ReaderContentStack::hideContent()
 {
-    if (content_ == readingPage_ && content_ != nullptr) {
+    if (content_ != nullptr && (content_ == readingPage_ || content_ == editing_)) {
         content_->set_visible(false);
     } else if (content_ != nullptr) {
         slot_.remove(*content_);
     }
     content_ = nullptr;
     const bool hadReadingView = readingWebView() != nullptr;
-    previewView_.reset();
-    editorView_.reset();
     shownContent_.reset();
     shownScreenError_.reset();
     shownDiffToken_ = -1;
@@ -147,6 +155,17 @@ void ReaderContentStack::dropReadingPage()
     footer_ = nullptr;
     footerShade_.reset();
     readingView_.reset();
+}
+
+void ReaderContentStack::dropEditor()
+{
+    if (editing_ == nullptr) {
+        return;
+    }
+    slot_.remove(*editing_);
+    editing_ = nullptr;
+    previewView_.reset();
+    editorView_.reset();
 }
 
 void ReaderContentStack::build()
@@ -262,31 +281,39 @@ Gtk::Widget* ReaderContentStack::buildEmptyDocument()
 
 Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
 {
-    editorView_ =
-        std::make_unique<editor::SourceEditorView>(*sourceEditing_, session_.services().preferences, appearance_);
-    editorView_->bridge()->onFindPanel = [this](int command) {
-        if (command == 1) {
-            session_.showFindBar();
-        } else if (command == 2 || command == 3) {
-            session_.stepFindMatch(command == 2 ? 1 : -1);
-        }
-    };
-    GtkWidget* editor = editorView_->widget();
-    if (!withPreview) {
-        return Glib::wrap(editor);
+    if (editing_ == nullptr) {
+        editorView_ =
+            std::make_unique<editor::SourceEditorView>(*sourceEditing_, session_.services().preferences, appearance_);
+        editorView_->bridge()->onFindPanel = [this](int command) {
+            if (command == 1) {
+                session_.showFindBar();
+            } else if (command == 2 || command == 3) {
+                session_.stepFindMatch(command == 2 ? 1 : -1);
+            }
+        };
+        // Without a preview the split is the editor alone: the preview comes
+        // and goes beside the same editor.
+        editing_ = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
+        editing_->set_name("editing-split");
+        editing_->set_start_child(*Glib::wrap(editorView_->widget()));
+        editing_->set_resize_start_child(true);
+        editing_->set_resize_end_child(true);
+        editing_->set_shrink_start_child(false);
+        editing_->set_shrink_end_child(false);
     }
-    auto* split = Gtk::make_managed<Gtk::Paned>(Gtk::Orientation::HORIZONTAL);
-    split->set_name("editing-split");
-    split->set_start_child(*Glib::wrap(editor));
-    previewView_ = std::make_unique<ReadingWebView>(environment_, previewRequest());
-    auto* preview = Glib::wrap(previewView_->widget());
-    preview->set_name("editing-preview");
-    split->set_end_child(*preview);
-    split->set_resize_start_child(true);
-    split->set_resize_end_child(true);
-    split->set_shrink_start_child(false);
-    split->set_shrink_end_child(false);
-    return split;
+    editing_->set_visible(true);
+    if (withPreview && !previewView_) {
+        previewView_ = std::make_unique<ReadingWebView>(environment_, previewRequest());
+        auto* preview = Glib::wrap(previewView_->widget());
+        preview->set_name("editing-preview");
+        editing_->set_end_child(*preview);
+    } else if (withPreview) {
+        previewView_->update(previewRequest());
+    } else if (previewView_) {
+        gtk_paned_set_end_child(editing_->gobj(), nullptr);
+        previewView_.reset();
+    }
+    return editing_;
 }
 
 Gtk::Widget* ReaderContentStack::buildOpening()

@@ -10,6 +10,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
+#include <gtkmm/paned.h>
 #include <sigc++/signal.h>
 
 #include <cstdint>
@@ -71,6 +72,7 @@ public:
 private:
     void hideContent();
     void dropReadingPage();
+    void dropEditor();
     void build();
     void update();
 
@@ -96,6 +98,9 @@ private:
     Gtk::Widget* content_ = nullptr;
     // In the slot while it lives; hidden when another content is shown.
     Gtk::Widget* readingPage_ = nullptr;
+    // The editor and its preview, side by side: in the slot while the editor
+    // lives, hidden behind the diff.
+    Gtk::Paned* editing_ = nullptr;
     std::optional<ReaderScreenLayout::Content> shownContent_;
     std::optional<session::UserFacingError> shownScreenError_;
     std::int64_t shownDiffToken_ = -1;

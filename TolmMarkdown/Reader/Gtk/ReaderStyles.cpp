@@ -29,7 +29,7 @@ constexpr const char* kStyleSheet = R"css(
 .find-divider { background-color: @Border; min-width: 1px; min-height: 14px; margin-left: 4px; margin-right: 4px; }
 .find-status { color: @SecondaryText; font-feature-settings: "tnum"; }
 .outline { background-color: @ReadingSurface; }
-.outline-row { padding: 0; }
+.outline-row { padding: 0; font-weight: normal; }
 .outline-marker { background-color: @Accent; border-radius: 2px; min-width: 2.5px; min-height: 16px; }
 .outline-active { color: @Accent; font-weight: 600; }
 .outline-primary { color: @PrimaryText; }

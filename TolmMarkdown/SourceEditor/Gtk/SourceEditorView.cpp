@@ -87,9 +87,16 @@ SourceEditorView::~SourceEditorView()
 
 void SourceEditorView::attachToSession()
 {
+    // The bridge lets go of a view that left the screen; it is back now.
+    bridge_->setTextView(GTK_TEXT_VIEW(source_.textView()));
     session_.setSourceEditor(bridge_);
     loadDocumentText();
-    revealInitialPosition();
+    // Once per document: back from the diff or the preview, the caret and the
+    // scroll stay where the user left them.
+    if (revealedIdentity_ != loadedIdentity_) {
+        revealedIdentity_ = loadedIdentity_;
+        revealInitialPosition();
+    }
 }
 
 void SourceEditorView::loadDocumentText()

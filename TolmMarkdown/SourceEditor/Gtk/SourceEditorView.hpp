@@ -55,6 +55,7 @@ private:
     GtkWidget* measure_;
     std::string text_;
     std::string loadedIdentity_;
+    std::string revealedIdentity_;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask measureUpdate_;
     DocumentCounts counts_;

@@ -1,8 +1,10 @@
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
+#include "Services/Gtk/StyleSheets.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/WorkspaceSearchStatus.hpp"
 
+#include <gdkmm/display.h>
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/windowhandle.h>
@@ -11,6 +13,12 @@
 namespace tolm::workspace {
 
 namespace {
+
+// A result row is a button, and the theme draws button text bold.
+constexpr const char* kStyleSheet = R"css(
+.workspace-search-result { font-weight: normal; }
+.workspace-search-result-name { font-weight: 600; }
+)css";
 
 Gtk::Label& makeLabel(const std::string& text, std::initializer_list<const char*> classes)
 {
@@ -30,6 +38,7 @@ void setAccessibleLabel(Gtk::Widget& widget, const char* text)
 WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, Gtk::Window& parent)
     : session_(session)
 {
+    services::installStyleSheet(Gdk::Display::get_default(), kStyleSheet);
     set_name("workspace-search-panel");
     set_title("Find in Folder");
     set_transient_for(parent);
@@ -261,6 +270,7 @@ Gtk::Button& WorkspaceSearchPanel::makeResultRow(const session::WorkspaceHit& hi
     auto* button = Gtk::make_managed<Gtk::Button>();
     button->set_name("workspace-search-result-" + hit.id());
     button->add_css_class("flat");
+    button->add_css_class("workspace-search-result");
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
     row->set_margin_start(8);
     row->set_margin_end(8);
@@ -274,7 +284,7 @@ Gtk::Button& WorkspaceSearchPanel::makeResultRow(const session::WorkspaceHit& hi
     auto* texts = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 4);
     texts->set_hexpand(true);
     auto* firstLine = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
-    auto& name = makeLabel(hit.name, {"heading"});
+    auto& name = makeLabel(hit.name, {"workspace-search-result-name"});
     name.set_hexpand(true);
     name.set_ellipsize(Pango::EllipsizeMode::END);
     firstLine->append(name);
