@@ -46,7 +46,6 @@ public:
 
 private:
     struct Job;
-    static void post(std::function<void()> step);
 };
 
 } // namespace tolm::reader
