@@ -1,5 +1,6 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Session/RenderedPageExporting.hpp"
@@ -46,6 +47,15 @@ std::filesystem::path chosenPath(GtkWidget* chooser)
     g_free(path);
     g_clear_object(&file);
     return chosen;
+}
+
+std::filesystem::path shownFolder(GtkWidget* chooser)
+{
+    const platform::GObjectPtr<GFile> folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
+    char* path = folder ? g_file_get_path(folder.get()) : nullptr;
+    std::filesystem::path shown = path != nullptr ? path : "";
+    g_free(path);
+    return shown;
 }
 
 } // namespace
@@ -200,18 +210,33 @@ bool Scenario::choose(const std::filesystem::path& path)
         return false;
     }
     auto* fileChooser = GTK_FILE_CHOOSER(chooser);
-    if (gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-        GFile* folder = g_file_new_for_path(path.parent_path().c_str());
-        gtk_file_chooser_set_current_folder(fileChooser, folder, nullptr);
-        g_object_unref(folder);
-        gtk_file_chooser_set_current_name(fileChooser, path.filename().c_str());
-    } else {
-        GFile* file = g_file_new_for_path(path.c_str());
-        gtk_file_chooser_set_file(fileChooser, file, nullptr);
-        g_object_unref(file);
-    }
-    // The chooser takes the answer once it has read the folder it shows.
-    if (!waitFor([&] { return chosenPath(chooser) == path; })) {
+    const bool saving = gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+    const auto answer = [&] {
+        if (saving) {
+            // The name field takes a whole path, which wins over whatever
+            // folder the panel goes on to show.
+            gtk_file_chooser_set_current_name(fileChooser, path.c_str());
+        } else {
+            const platform::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+            gtk_file_chooser_set_file(fileChooser, file.get(), nullptr);
+        }
+    };
+    // A chooser with a parent window goes on to the folder it was opened on
+    // during its first turns and drops an answer given before: the answer is
+    // given again until it stands, and taken once it holds over a few quiet
+    // turns (an open panel is answered again only once it left the file's
+    // folder, as it reads that folder before it selects the file).
+    const bool held = waitFor([&] {
+        if (chosenPath(chooser) != path && (saving || shownFolder(chooser) != path.parent_path())) {
+            answer();
+        }
+        if (chosenPath(chooser) != path) {
+            return false;
+        }
+        settle();
+        return chosenPath(chooser) == path;
+    });
+    if (!held) {
         return false;
     }
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
