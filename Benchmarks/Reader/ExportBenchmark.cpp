@@ -243,7 +243,7 @@ void printOnly(benchmark::State& state)
 
 void htmlPage(benchmark::State& state)
 {
-    const ExportedArticleHTML::Shell shell{"light", "serif", false, 17, 800, 1.6};
+    const session::ExportedArticleShell shell{"light", "serif", false, 17, 800, 1.6};
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = exportedHTMLPage(setup->body, setup->root, platform::readerStylesheet(), shell).size();

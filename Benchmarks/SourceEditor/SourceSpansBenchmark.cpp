@@ -5,7 +5,7 @@
 // Usage: tolm_source_spans_benchmark INPUT_DIR [ROUNDS]
 // INPUT_DIR holds document.md and slice.md from generate_document.py.
 
-#include "Platform/MarkdownDocument.hpp"
+#include "Rendering/MarkdownDocument.hpp"
 #include "SourceEditor/MarkdownSourceSpans.hpp"
 #include "SourceEditor/UTF16Text.hpp"
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     // Interleaved rounds, so a load that comes and goes touches every row alike.
     for (int round = 0; round < rounds; ++round) {
         for (Input& input : inputs) {
-            input.parse.push_back(tolm::bench::processorSecondsInChild([&] { tolm::platform::MarkdownDocument::parse(input.text); }));
+            input.parse.push_back(tolm::bench::processorSecondsInChild([&] { tolm::rendering::MarkdownDocument::parse(input.text); }));
             input.spans.push_back(
                 tolm::bench::processorSecondsInChild([&] { tolm::editor::MarkdownSourceSpans::spans(input.text, input.utf16); }));
         }

@@ -218,10 +218,10 @@ TEST_F(MenuCommandStateTest, PrintAndExportRunThroughTheWindowsExportCommands)
 {
     auto& window = openWindow();
     test::FakeExportPanels panels;
-    std::optional<reader::ExportedArticleHTML::Shell> builtWith;
+    std::optional<session::ExportedArticleShell> builtWith;
     session::ExportCommands exports(*window.session, panels,
                                     [&](std::string_view, const std::filesystem::path&, std::string_view,
-                                        const reader::ExportedArticleHTML::Shell& shell) {
+                                        const session::ExportedArticleShell& shell) {
                                         builtWith = shell;
                                         return std::string("<html>page</html>");
                                     });
@@ -257,7 +257,7 @@ TEST_F(MenuCommandStateTest, PrintAndExportRunThroughTheWindowsExportCommands)
     scheduler.runPosted();
     ASSERT_TRUE(builtWith.has_value());
     EXPECT_EQ(*builtWith,
-              (reader::ExportedArticleHTML::Shell{"dark", "mono", true, preferences.readingFontSize().get(),
+              (session::ExportedArticleShell{"dark", "mono", true, preferences.readingFontSize().get(),
                                                   preferences.readingWidth().get(), preferences.lineSpacing().get()}));
     EXPECT_EQ(builtWith->fontSize, 20);
     EXPECT_TRUE(std::filesystem::exists(files.path() / "Notes.html"));

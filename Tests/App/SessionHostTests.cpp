@@ -9,8 +9,8 @@
 #include "Support/ManualScheduler.hpp"
 #include "Support/ServicesFixture.hpp"
 #include "Support/TemporaryFolder.hpp"
-#include "Usage/Monitor/UsageMonitor.hpp"
 #include "Usage/UsageAnalytics.hpp"
+#include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/ListedFolder.hpp"
 
 #include <gtest/gtest.h>

@@ -142,7 +142,7 @@ bool useGermanNumbers(const std::filesystem::path& scratch)
 
 TEST_F(ExportedArticleHTMLTests, ThePageIsSeventeenLinesWithTheShellOnItsHtmlElement)
 {
-    const ExportedArticleHTML::Shell shell{"dark", "mono", true, 18, 720, 1.6};
+    const session::ExportedArticleShell shell{"dark", "mono", true, 18, 720, 1.6};
     const std::string expected =
         "<!DOCTYPE html>\n"
         "<html class=\"dark\" data-theme=\"dark\" data-reading-type=\"mono\" data-reduce-motion=\"1\" "
@@ -176,7 +176,7 @@ TEST_F(ExportedArticleHTMLTests, ShellValuesOutsideTheirSetsNeverReachThePage)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const ExportedArticleHTML::Shell shell{"\"><script>x</script>", "comic\"", false, nan, inf, -inf};
+    const session::ExportedArticleShell shell{"\"><script>x</script>", "comic\"", false, nan, inf, -inf};
     const std::string page = exportedHTMLPage("", root, "", shell);
     EXPECT_EQ(page.substr(0, page.find('\n', 16)),
               "<!DOCTYPE html>\n<html class=\"light\" data-theme=\"light\" data-reading-type=\"serif\" "

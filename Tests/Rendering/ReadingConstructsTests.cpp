@@ -58,16 +58,16 @@ TEST(ReadingConstructsMarkers, FootnoteReferenceAndDefinitionMarker)
 
 TEST(ReadingConstructsBlocks, DisplayMathAndAlerts)
 {
-    const auto math = platform::MarkdownDocument::parse("$$\nx^2\n$$\n\n$$\n\n$$\na $$ b\n$$\n\n$$ *x*\ny\n$$");
-    const platform::MarkdownNode root = math.root();
+    const auto math = MarkdownDocument::parse("$$\nx^2\n$$\n\n$$\n\n$$\na $$ b\n$$\n\n$$ *x*\ny\n$$");
+    const MarkdownNode root = math.root();
     EXPECT_EQ(rc::displayMath(root.child(0)), "\nx^2\n");
     EXPECT_EQ(rc::displayMath(root.child(1)), std::nullopt);
     EXPECT_EQ(rc::displayMath(root.child(2)), std::nullopt);
     EXPECT_EQ(rc::displayMath(root.child(3)), std::nullopt);
 
-    const auto alerts = platform::MarkdownDocument::parse("> [!tip]\n\n> [!TIP] Remember\n\n> - [!NOTE]\n\n>  [!Caution]  \n> x\n\n"
+    const auto alerts = MarkdownDocument::parse("> [!tip]\n\n> [!TIP] Remember\n\n> - [!NOTE]\n\n>  [!Caution]  \n> x\n\n"
                                                 "> *[!NOTE]*\n\n> [!\xC4\xB1mportant]");
-    const platform::MarkdownNode quotes = alerts.root();
+    const MarkdownNode quotes = alerts.root();
     EXPECT_EQ(rc::alertKind(quotes.child(0)), rc::AlertKind::tip);
     EXPECT_EQ(rc::alertKind(quotes.child(1)), std::nullopt);
     EXPECT_EQ(rc::alertKind(quotes.child(2)), std::nullopt);
@@ -78,7 +78,7 @@ TEST(ReadingConstructsBlocks, DisplayMathAndAlerts)
 
 TEST(FootnoteIndex, DefinitionsAndReferenceOrder)
 {
-    const auto document = platform::MarkdownDocument::parse("# Head[^c]\n\n"
+    const auto document = MarkdownDocument::parse("# Head[^c]\n\n"
                                                   "Text[^b] `[^a]` [^undefined]\n\n"
                                                   "```\n[^a]\n```\n\n"
                                                   "- [^d]: nested\n\n"

@@ -103,7 +103,7 @@ TEST_F(DiskChangeMonitorTest, StoppingDropsThePendingCheckAndFurtherEvents)
     scheduler.runPosted();
     scheduler.advance(1s);
     EXPECT_EQ(checks, 0);
-    EXPECT_EQ(monitor->watchState(), rendering::DocumentWatcher::State::idle);
+    EXPECT_EQ(monitor->watchState(), platform::DocumentWatcher::State::idle);
 }
 
 TEST_F(DiskChangeMonitorTest, AFileThatCannotBeWatchedIsCheckedAfterTheDelay)

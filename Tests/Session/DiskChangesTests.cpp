@@ -20,7 +20,7 @@ protected:
     {
         SessionFixture::SetUp();
         watchFilesForReal();
-        EXPECT_EQ(diskChanges->watchState(), rendering::DocumentWatcher::State::idle);
+        EXPECT_EQ(diskChanges->watchState(), platform::DocumentWatcher::State::idle);
         file = write("notes.md", kText);
         openAndFinish(file);
         usage.events.clear();
@@ -91,7 +91,7 @@ TEST_F(DiskChangesTest, TheProgramsOwnSaveIsNotTakenForAnotherProgramsChange)
     ASSERT_TRUE(session().save());
     deliverWatcherEvents();
     EXPECT_FALSE(diskChanges->diskChangeCheckPending());
-    EXPECT_EQ(diskChanges->watchState(), rendering::DocumentWatcher::State::armed);
+    EXPECT_EQ(diskChanges->watchState(), platform::DocumentWatcher::State::armed);
 
     // The watch goes on after the save.
     std::ofstream(file, std::ios::app) << "more\n";

@@ -39,7 +39,7 @@ protected:
     test::FakeExportPanels panels;
     std::unique_ptr<ExportCommands> commands;
     std::filesystem::path document;
-    const reader::ExportedArticleHTML::Shell shell{"dark", "mono", true, 18, 720, 1.6};
+    const ExportedArticleShell shell{"dark", "mono", true, 18, 720, 1.6};
 };
 
 TEST_F(ExportCommandsTests, CommandsNeedAReadyDocumentWithTextThatIsReadOrSearched)

@@ -34,7 +34,7 @@ bool hasCurrentFileTree(const FocusedWindow& focused)
 }
 
 // The exported page keeps the look the reader has now.
-reader::ExportedArticleHTML::Shell exportShell(services::AppServices& services, bool reduceMotion)
+session::ExportedArticleShell exportShell(services::AppServices& services, bool reduceMotion)
 {
     const auto& preferences = services.preferences();
     return {

@@ -6,7 +6,7 @@
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/DiskChanges.hpp"
 #include "Session/WorkspaceFolders.hpp"
-#include "Usage/Monitor/UsageMonitor.hpp"
+#include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/ListedFolder.hpp"
 
 namespace tolm::app {

@@ -23,7 +23,7 @@ std::string number(double value, double fallback) { return decimalText(std::isfi
 } // namespace
 
 std::string exportedHTMLPage(std::string_view body, const std::filesystem::path& rootFolder,
-                             std::string_view stylesheet, const ExportedArticleHTML::Shell& shell)
+                             std::string_view stylesheet, const session::ExportedArticleShell& shell)
 {
     using services::PreferenceStore;
     const std::string inlined = ExportedArticleHTML::inlineImages(body, rootFolder);

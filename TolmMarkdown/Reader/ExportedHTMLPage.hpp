@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reader/ExportedArticleShell.hpp"
+#include "Session/ExportedArticleShell.hpp"
 
 #include <filesystem>
 #include <string>
@@ -16,6 +16,6 @@ namespace tolm::reader {
 // an unknown theme is "light", an unknown typeface "serif", and a number that
 // is not finite is the preference's default. Reads image files; any thread.
 std::string exportedHTMLPage(std::string_view body, const std::filesystem::path& rootFolder,
-                             std::string_view stylesheet, const ExportedArticleHTML::Shell& shell);
+                             std::string_view stylesheet, const session::ExportedArticleShell& shell);
 
 } // namespace tolm::reader

@@ -18,10 +18,9 @@ void OutlineModel::pointerLeft(const std::string& id)
 
 void OutlineModel::updateVisibility(const std::map<std::string, RowFrame>& frames, double viewportHeight)
 {
-    constexpr double kInset = 4;
     visible_.clear();
     for (const auto& [id, frame] : frames) {
-        if (frame.maxY > kInset && frame.minY < viewportHeight - kInset) {
+        if (frame.maxY > kBandInset && frame.minY < viewportHeight - kBandInset) {
             visible_.insert(id);
         }
     }

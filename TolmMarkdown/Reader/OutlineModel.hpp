@@ -20,6 +20,8 @@ public:
         double minY = 0;
         double maxY = 0;
     };
+    // A row counts as visible only when more than this much of it lies inside the band.
+    static constexpr double kBandInset = 4;
 
     // The leading inset of a heading row: 16 at level 1, 12 more per level,
     // 76 from level 6 on.

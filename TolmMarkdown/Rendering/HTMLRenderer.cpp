@@ -1,13 +1,13 @@
 #include "Rendering/HTMLRenderer.hpp"
 
 #include "Platform/ImageTypes.hpp"
-#include "Platform/MarkdownDocument.hpp"
 #include "Platform/UnicodeText.hpp"
 #include "Rendering/DiskFileProbe.hpp"
 #include "Rendering/FrontMatter.hpp"
 #include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HeadingIdentifiers.hpp"
 #include "Rendering/LinkTarget.hpp"
+#include "Rendering/MarkdownDocument.hpp"
 #include "Rendering/PathComponents.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/PercentEncoding.hpp"
@@ -59,26 +59,26 @@ int lineBreakCount(std::string_view text)
 
 // Appends the plain text of a heading or an image description: text and
 // code as they are, breaks as spaces, inline HTML left out.
-void appendPlainText(std::string& text, platform::MarkdownNode node)
+void appendPlainText(std::string& text, MarkdownNode node)
 {
     // Most headings and descriptions are one text: no walk needed.
-    const platform::MarkdownNode first = node.firstChild();
-    if (first && !first.nextSibling() && first.kind() == platform::MarkdownNodeKind::text) {
+    const MarkdownNode first = node.firstChild();
+    if (first && !first.nextSibling() && first.kind() == MarkdownNodeKind::text) {
         text.append(first.literal());
         return;
     }
-    platform::MarkdownWalker walker(node);
+    MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
         if (!step->entering) {
             continue;
         }
         switch (step->node.kind()) {
-        case platform::MarkdownNodeKind::text:
-        case platform::MarkdownNodeKind::inlineCode:
+        case MarkdownNodeKind::text:
+        case MarkdownNodeKind::inlineCode:
             text.append(step->node.literal());
             break;
-        case platform::MarkdownNodeKind::softBreak:
-        case platform::MarkdownNodeKind::lineBreak:
+        case MarkdownNodeKind::softBreak:
+        case MarkdownNodeKind::lineBreak:
             text.push_back(' ');
             break;
         default:
@@ -87,22 +87,22 @@ void appendPlainText(std::string& text, platform::MarkdownNode node)
     }
 }
 
-bool hasLevelOneHeading(platform::MarkdownNode document)
+bool hasLevelOneHeading(MarkdownNode document)
 {
-    platform::MarkdownWalker walker(document);
+    MarkdownWalker walker(document);
     while (const auto step = walker.next()) {
         if (!step->entering) {
             continue;
         }
         switch (step->node.kind()) {
-        case platform::MarkdownNodeKind::heading:
+        case MarkdownNodeKind::heading:
             if (step->node.headingLevel() == 1) {
                 return true;
             }
             walker.skipChildren(step->node);
             break;
-        case platform::MarkdownNodeKind::paragraph:
-        case platform::MarkdownNodeKind::table:
+        case MarkdownNodeKind::paragraph:
+        case MarkdownNodeKind::table:
             walker.skipChildren(step->node);
             break;
         default:
@@ -112,9 +112,9 @@ bool hasLevelOneHeading(platform::MarkdownNode document)
     return false;
 }
 
-bool isLineBreak(platform::MarkdownNode node)
+bool isLineBreak(MarkdownNode node)
 {
-    return node && (node.kind() == platform::MarkdownNodeKind::softBreak || node.kind() == platform::MarkdownNodeKind::lineBreak);
+    return node && (node.kind() == MarkdownNodeKind::softBreak || node.kind() == MarkdownNodeKind::lineBreak);
 }
 
 // inAppLinkURL appended to `out`, its one "&" written as `ampersand`: the
@@ -148,7 +148,7 @@ class HTMLRenderer {
 
 public:
     HTMLRenderer(const fs::path& documentURL, const fs::path& root, MarkdownRenderMode mode, FileProbe& probe,
-                 int lineOffset, platform::MarkdownNode document)
+                 int lineOffset, MarkdownNode document)
         : documentFolder_(documentURL.parent_path().native()),
           root_(root.native()),
           probe_(probe),
@@ -175,13 +175,13 @@ public:
         out.append("</h1>");
     }
 
-    void renderDocument(platform::MarkdownNode document, std::string& out)
+    void renderDocument(MarkdownNode document, std::string& out)
     {
         // Most headings stand at the top level: room for them at once spares
         // moving the list as it grows.
         std::size_t topLevelHeadings = 0;
-        for (platform::MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
-            topLevelHeadings += child.kind() == platform::MarkdownNodeKind::heading ? 1 : 0;
+        for (MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
+            topLevelHeadings += child.kind() == MarkdownNodeKind::heading ? 1 : 0;
         }
         headings_.reserve(headings_.size() + topLevelHeadings);
         slugCounts_.reserve(headings_.size() + topLevelHeadings);
@@ -189,7 +189,7 @@ public:
         // line ("# a" becomes <h1 id="a-1000">a</h1>): room for them too
         // spares copying the page as it grows.
         out.reserve(out.capacity() + topLevelHeadings * kHeadingMarkupBytes);
-        platform::MarkdownWalker walker(document);
+        MarkdownWalker walker(document);
         while (const auto step = walker.next()) {
             if (step->entering) {
                 enter(walker, step->node, out);
@@ -263,22 +263,22 @@ private:
         return uniqueHeadingID(std::move(slug), slugCounts_);
     }
 
-    void enter(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
+    void enter(MarkdownWalker& walker, MarkdownNode node, std::string& out)
     {
         switch (node.kind()) {
-        case platform::MarkdownNodeKind::heading:
+        case MarkdownNodeKind::heading:
             enterHeading(node, out);
             break;
-        case platform::MarkdownNodeKind::paragraph:
+        case MarkdownNodeKind::paragraph:
             enterParagraph(walker, node, out);
             break;
-        case platform::MarkdownNodeKind::blockQuote:
+        case MarkdownNodeKind::blockQuote:
             enterBlockQuote(node, out);
             break;
-        case platform::MarkdownNodeKind::unorderedList:
+        case MarkdownNodeKind::unorderedList:
             out.append("<ul>");
             break;
-        case platform::MarkdownNodeKind::orderedList: {
+        case MarkdownNodeKind::orderedList: {
             const unsigned start = node.orderedListStart();
             if (start <= 1) {
                 out.append("<ol>");
@@ -289,140 +289,140 @@ private:
             }
             break;
         }
-        case platform::MarkdownNodeKind::listItem:
+        case MarkdownNodeKind::listItem:
             switch (node.checkbox()) {
-            case platform::ListItemCheckbox::none:
+            case ListItemCheckbox::none:
                 out.append("<li>");
                 break;
-            case platform::ListItemCheckbox::checked:
+            case ListItemCheckbox::checked:
                 out.append(R"(<li class="task"><label><input type="checkbox" disabled checked> )");
                 break;
-            case platform::ListItemCheckbox::unchecked:
+            case ListItemCheckbox::unchecked:
                 out.append(R"(<li class="task"><label><input type="checkbox" disabled> )");
                 break;
             }
             break;
-        case platform::MarkdownNodeKind::codeBlock:
+        case MarkdownNodeKind::codeBlock:
             renderCodeBlock(node, out);
             break;
-        case platform::MarkdownNodeKind::htmlBlock:
+        case MarkdownNodeKind::htmlBlock:
             out.append(R"(<pre class="raw-html"><code>)");
             appendEscapedHTML(out, node.literal());
             out.append("</code></pre>");
             break;
-        case platform::MarkdownNodeKind::thematicBreak:
+        case MarkdownNodeKind::thematicBreak:
             out.append("<hr>");
             break;
-        case platform::MarkdownNodeKind::table:
+        case MarkdownNodeKind::table:
             tableBodyOpen_ = false;
             out.append(R"(<div class="table-scroll"><table>)");
             break;
-        case platform::MarkdownNodeKind::tableHead:
+        case MarkdownNodeKind::tableHead:
             inTableHead_ = true;
             out.append("<thead><tr>");
             break;
-        case platform::MarkdownNodeKind::tableRow:
+        case MarkdownNodeKind::tableRow:
             if (!tableBodyOpen_) {
                 tableBodyOpen_ = true;
                 out.append("<tbody>");
             }
             out.append("<tr>");
             break;
-        case platform::MarkdownNodeKind::tableCell:
+        case MarkdownNodeKind::tableCell:
             out.append(inTableHead_ ? "<th>" : "<td>");
             break;
-        case platform::MarkdownNodeKind::text:
+        case MarkdownNodeKind::text:
             if (node != skippedText_) {
                 renderTextRun(node.literal(), out);
             }
             break;
-        case platform::MarkdownNodeKind::softBreak:
+        case MarkdownNodeKind::softBreak:
             if (node != skippedBreak_) {
                 out.push_back('\n');
             }
             break;
-        case platform::MarkdownNodeKind::lineBreak:
+        case MarkdownNodeKind::lineBreak:
             if (node != skippedBreak_) {
                 out.append("<br>");
             }
             break;
-        case platform::MarkdownNodeKind::inlineCode:
+        case MarkdownNodeKind::inlineCode:
             out.append("<code>");
             appendEscapedHTML(out, node.literal());
             out.append("</code>");
             break;
-        case platform::MarkdownNodeKind::inlineHTML:
+        case MarkdownNodeKind::inlineHTML:
             appendEscapedHTML(out, node.literal());
             break;
-        case platform::MarkdownNodeKind::emphasis:
+        case MarkdownNodeKind::emphasis:
             out.append("<em>");
             break;
-        case platform::MarkdownNodeKind::strong:
+        case MarkdownNodeKind::strong:
             out.append("<strong>");
             break;
-        case platform::MarkdownNodeKind::strikethrough:
+        case MarkdownNodeKind::strikethrough:
             out.append("<del>");
             break;
-        case platform::MarkdownNodeKind::link:
+        case MarkdownNodeKind::link:
             enterLink(node, out);
             break;
-        case platform::MarkdownNodeKind::image:
+        case MarkdownNodeKind::image:
             renderImage(node, out);
             walker.skipChildren(node);
             break;
-        case platform::MarkdownNodeKind::document:
-        case platform::MarkdownNodeKind::other:
+        case MarkdownNodeKind::document:
+        case MarkdownNodeKind::other:
             break;
         }
     }
 
-    void leave(platform::MarkdownNode node, std::string& out)
+    void leave(MarkdownNode node, std::string& out)
     {
         switch (node.kind()) {
-        case platform::MarkdownNodeKind::heading:
+        case MarkdownNodeKind::heading:
             out.append("</h");
             out.push_back(static_cast<char>('0' + std::clamp(node.headingLevel(), 1, 6)));
             out.push_back('>');
             break;
-        case platform::MarkdownNodeKind::paragraph:
+        case MarkdownNodeKind::paragraph:
             leaveParagraph(node, out);
             break;
-        case platform::MarkdownNodeKind::blockQuote:
+        case MarkdownNodeKind::blockQuote:
             out.append("</blockquote>");
             break;
-        case platform::MarkdownNodeKind::unorderedList:
+        case MarkdownNodeKind::unorderedList:
             out.append("</ul>");
             break;
-        case platform::MarkdownNodeKind::orderedList:
+        case MarkdownNodeKind::orderedList:
             out.append("</ol>");
             break;
-        case platform::MarkdownNodeKind::listItem:
-            out.append(node.checkbox() == platform::ListItemCheckbox::none ? "</li>" : "</label></li>");
+        case MarkdownNodeKind::listItem:
+            out.append(node.checkbox() == ListItemCheckbox::none ? "</li>" : "</label></li>");
             break;
-        case platform::MarkdownNodeKind::table:
+        case MarkdownNodeKind::table:
             out.append(tableBodyOpen_ ? "</tbody></table></div>" : "<tbody></tbody></table></div>");
             break;
-        case platform::MarkdownNodeKind::tableHead:
+        case MarkdownNodeKind::tableHead:
             inTableHead_ = false;
             tableBodyOpen_ = true;
             out.append("</tr></thead><tbody>");
             break;
-        case platform::MarkdownNodeKind::tableRow:
+        case MarkdownNodeKind::tableRow:
             out.append("</tr>");
             break;
-        case platform::MarkdownNodeKind::tableCell:
+        case MarkdownNodeKind::tableCell:
             out.append(inTableHead_ ? "</th>" : "</td>");
             break;
-        case platform::MarkdownNodeKind::emphasis:
+        case MarkdownNodeKind::emphasis:
             out.append("</em>");
             break;
-        case platform::MarkdownNodeKind::strong:
+        case MarkdownNodeKind::strong:
             out.append("</strong>");
             break;
-        case platform::MarkdownNodeKind::strikethrough:
+        case MarkdownNodeKind::strikethrough:
             out.append("</del>");
             break;
-        case platform::MarkdownNodeKind::link:
+        case MarkdownNodeKind::link:
             out.append(linkClosers_.back());
             linkClosers_.pop_back();
             break;
@@ -431,7 +431,7 @@ private:
         }
     }
 
-    void enterHeading(platform::MarkdownNode node, std::string& out)
+    void enterHeading(MarkdownNode node, std::string& out)
     {
         // Built in its place in the list: moving a finished item costs more.
         HeadingItem& heading = headings_.emplace_back();
@@ -449,7 +449,7 @@ private:
         out.append("\">");
     }
 
-    void enterParagraph(platform::MarkdownWalker& walker, platform::MarkdownNode node, std::string& out)
+    void enterParagraph(MarkdownWalker& walker, MarkdownNode node, std::string& out)
     {
         paragraphStart_ = out.size();
         definitionParagraph_ = nullptr;
@@ -474,7 +474,7 @@ private:
         out.append("<p>");
     }
 
-    void leaveParagraph(platform::MarkdownNode node, std::string& out)
+    void leaveParagraph(MarkdownNode node, std::string& out)
     {
         if (node == displayMathParagraph_) {
             return;
@@ -497,7 +497,7 @@ private:
         out.append("</p>");
     }
 
-    void enterBlockQuote(platform::MarkdownNode node, std::string& out)
+    void enterBlockQuote(MarkdownNode node, std::string& out)
     {
         const auto kind = ReadingConstructs::alertKind(node);
         if (!kind) {
@@ -512,11 +512,11 @@ private:
         out.append("</p>");
         alertParagraph_ = node.firstChild();
         skippedText_ = alertParagraph_.firstChild();
-        const platform::MarkdownNode second = skippedText_.nextSibling();
-        skippedBreak_ = isLineBreak(second) ? second : platform::MarkdownNode();
+        const MarkdownNode second = skippedText_.nextSibling();
+        skippedBreak_ = isLineBreak(second) ? second : MarkdownNode();
     }
 
-    void renderCodeBlock(platform::MarkdownNode node, std::string& out)
+    void renderCodeBlock(MarkdownNode node, std::string& out)
     {
         const auto language = node.codeLanguage();
         const std::string lang = language ? platform::lowercasedInRootLocale(*language) : std::string();
@@ -607,7 +607,7 @@ private:
         std::string_view close;
     };
 
-    void enterLink(platform::MarkdownNode node, std::string& out)
+    void enterLink(MarkdownNode node, std::string& out)
     {
         const auto destination = node.destination();
         if (!destination) {
@@ -657,7 +657,7 @@ private:
         return markup;
     }
 
-    void renderImage(platform::MarkdownNode node, std::string& out)
+    void renderImage(MarkdownNode node, std::string& out)
     {
         if (!notes_.empty()) {
             recordReferencesInDescription(node);
@@ -694,11 +694,11 @@ private:
     }
 
     // A description shows its text plainly, but a note it refers to is listed.
-    void recordReferencesInDescription(platform::MarkdownNode image)
+    void recordReferencesInDescription(MarkdownNode image)
     {
-        platform::MarkdownWalker walker(image);
+        MarkdownWalker walker(image);
         while (const auto step = walker.next()) {
-            if (step->entering && step->node.kind() == platform::MarkdownNodeKind::text) {
+            if (step->entering && step->node.kind() == MarkdownNodeKind::text) {
                 ReadingConstructs::forEachPiece(step->node.literal(), notes_, [&](const Piece& piece) {
                     if (piece.kind == Piece::Kind::footnote) {
                         recordReference(piece.text);
@@ -774,13 +774,13 @@ private:
     bool lastExtensionIsImage_ = false;
     // Paragraphs never nest, so one paragraph's state at a time.
     std::size_t paragraphStart_ = 0;
-    platform::MarkdownNode displayMathParagraph_;
-    platform::MarkdownNode alertParagraph_;
+    MarkdownNode displayMathParagraph_;
+    MarkdownNode alertParagraph_;
     const ReadingConstructs::Definition* definitionParagraph_ = nullptr;
     // The marker text of a footnote definition or an alert, and the break
     // after an alert's marker: rendered otherwise or not at all.
-    platform::MarkdownNode skippedText_;
-    platform::MarkdownNode skippedBreak_;
+    MarkdownNode skippedText_;
+    MarkdownNode skippedBreak_;
 };
 
 } // namespace
@@ -806,7 +806,7 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
         }
     }
 
-    const platform::MarkdownDocument document = platform::MarkdownDocument::parse(body);
+    const MarkdownDocument document = MarkdownDocument::parse(body);
     HTMLRenderer renderer(documentURL, root, mode, probe, lineOffset, document.root());
     std::string out;
     out.reserve(body.size() + body.size() / 4);

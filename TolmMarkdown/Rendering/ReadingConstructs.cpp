@@ -37,15 +37,15 @@ bool endsWithWhitespace(std::string_view text)
     return c >= 0 && u_isUWhiteSpace(c);
 }
 
-bool isTextOrSoftBreak(platform::MarkdownNode node)
+bool isTextOrSoftBreak(MarkdownNode node)
 {
-    const platform::MarkdownNodeKind kind = node.kind();
-    return kind == platform::MarkdownNodeKind::text || kind == platform::MarkdownNodeKind::softBreak;
+    const MarkdownNodeKind kind = node.kind();
+    return kind == MarkdownNodeKind::text || kind == MarkdownNodeKind::softBreak;
 }
 
-bool isDisplayMathFence(platform::MarkdownNode node)
+bool isDisplayMathFence(MarkdownNode node)
 {
-    return node.kind() == platform::MarkdownNodeKind::text && trimmedWhitespace(node.literal()) == "$$";
+    return node.kind() == MarkdownNodeKind::text && trimmedWhitespace(node.literal()) == "$$";
 }
 
 // Upper-cased by Unicode rules, so a dotless "ı" counts as "I" as it does
@@ -132,19 +132,19 @@ std::optional<DefinitionMarker> definitionMarker(std::string_view text)
     return DefinitionMarker{text.substr(2, i - 2), text.substr(0, tail), text.substr(tail)};
 }
 
-std::optional<std::string> displayMath(platform::MarkdownNode paragraph)
+std::optional<std::string> displayMath(MarkdownNode paragraph)
 {
-    const platform::MarkdownNode first = paragraph.firstChild();
-    const platform::MarkdownNode last = paragraph.lastChild();
+    const MarkdownNode first = paragraph.firstChild();
+    const MarkdownNode last = paragraph.lastChild();
     if (!first || first == last || !isDisplayMathFence(first) || !isDisplayMathFence(last)) {
         return std::nullopt;
     }
     std::string math;
-    for (platform::MarkdownNode child = first.nextSibling(); child != last; child = child.nextSibling()) {
+    for (MarkdownNode child = first.nextSibling(); child != last; child = child.nextSibling()) {
         if (!isTextOrSoftBreak(child)) {
             return std::nullopt;
         }
-        if (child.kind() == platform::MarkdownNodeKind::softBreak) {
+        if (child.kind() == MarkdownNodeKind::softBreak) {
             math.push_back('\n');
         } else {
             math.append(child.literal());
@@ -156,25 +156,25 @@ std::optional<std::string> displayMath(platform::MarkdownNode paragraph)
     return math;
 }
 
-std::optional<AlertKind> alertKind(platform::MarkdownNode blockQuote)
+std::optional<AlertKind> alertKind(MarkdownNode blockQuote)
 {
-    const platform::MarkdownNode paragraph = blockQuote.firstChild();
-    if (!paragraph || paragraph.kind() != platform::MarkdownNodeKind::paragraph) {
+    const MarkdownNode paragraph = blockQuote.firstChild();
+    if (!paragraph || paragraph.kind() != MarkdownNodeKind::paragraph) {
         return std::nullopt;
     }
-    const platform::MarkdownNode text = paragraph.firstChild();
-    if (!text || text.kind() != platform::MarkdownNodeKind::text) {
+    const MarkdownNode text = paragraph.firstChild();
+    if (!text || text.kind() != MarkdownNodeKind::text) {
         return std::nullopt;
     }
     return alertKindOfMarker(trimmedWhitespace(text.literal()));
 }
 
-FootnoteIndex FootnoteIndex::definitionsOf(platform::MarkdownNode document)
+FootnoteIndex FootnoteIndex::definitionsOf(MarkdownNode document)
 {
     FootnoteIndex index;
-    for (platform::MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
-        const platform::MarkdownNode text = child.firstChild();
-        if (child.kind() != platform::MarkdownNodeKind::paragraph || !text || text.kind() != platform::MarkdownNodeKind::text) {
+    for (MarkdownNode child = document.firstChild(); child; child = child.nextSibling()) {
+        const MarkdownNode text = child.firstChild();
+        if (child.kind() != MarkdownNodeKind::paragraph || !text || text.kind() != MarkdownNodeKind::text) {
             continue;
         }
         const auto marker = definitionMarker(text.literal());
@@ -187,7 +187,7 @@ FootnoteIndex FootnoteIndex::definitionsOf(platform::MarkdownNode document)
     return index;
 }
 
-FootnoteIndex FootnoteIndex::build(platform::MarkdownNode document)
+FootnoteIndex FootnoteIndex::build(MarkdownNode document)
 {
     FootnoteIndex index = definitionsOf(document);
     if (index.definitions_.empty()) {
@@ -202,15 +202,15 @@ FootnoteIndex FootnoteIndex::build(platform::MarkdownNode document)
             }
         }
     };
-    platform::MarkdownWalker walker(document);
-    platform::MarkdownNode markerText;
+    MarkdownWalker walker(document);
+    MarkdownNode markerText;
     while (const auto step = walker.next()) {
         if (!step->entering) {
             continue;
         }
-        const platform::MarkdownNode node = step->node;
+        const MarkdownNode node = step->node;
         switch (node.kind()) {
-        case platform::MarkdownNodeKind::paragraph:
+        case MarkdownNodeKind::paragraph:
             if (const Definition* definition = index.definition(node)) {
                 markerText = node.firstChild();
                 forEachPiece(definition->tail, index.definedIDs_, record);
@@ -218,7 +218,7 @@ FootnoteIndex FootnoteIndex::build(platform::MarkdownNode document)
                 walker.skipChildren(node);
             }
             break;
-        case platform::MarkdownNodeKind::text:
+        case MarkdownNodeKind::text:
             // Most text holds no reference at all: skip splitting it.
             if (node != markerText && node.literal().find("[^") != std::string_view::npos) {
                 forEachPiece(node.literal(), index.definedIDs_, record);
@@ -231,7 +231,7 @@ FootnoteIndex FootnoteIndex::build(platform::MarkdownNode document)
     return index;
 }
 
-const Definition* FootnoteIndex::definition(platform::MarkdownNode paragraph) const
+const Definition* FootnoteIndex::definition(MarkdownNode paragraph) const
 {
     const auto found = byParagraph_.find(paragraph.raw());
     return found == byParagraph_.end() ? nullptr : &definitions_[found->second];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/MarkdownDocument.hpp"
+#include "Rendering/MarkdownDocument.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -110,17 +110,17 @@ struct DefinitionMarker {
 std::optional<DefinitionMarker> definitionMarker(std::string_view text);
 
 // The math of a paragraph made of a "$$" line, the math lines and a "$$" line.
-std::optional<std::string> displayMath(platform::MarkdownNode paragraph);
+std::optional<std::string> displayMath(MarkdownNode paragraph);
 
 enum class AlertKind { note, tip, important, warning, caution };
 
 // A block quote whose first line is only "[!NOTE]", "[!TIP]" and the like.
-std::optional<AlertKind> alertKind(platform::MarkdownNode blockQuote);
+std::optional<AlertKind> alertKind(MarkdownNode blockQuote);
 
 // Views into the document's tree, which must outlive them.
 struct Definition {
     std::string_view id;
-    platform::MarkdownNode paragraph;
+    MarkdownNode paragraph;
     std::string_view prefix;
     std::string_view tail;
 
@@ -131,10 +131,10 @@ class FootnoteIndex {
 public:
     // Top-level definition paragraphs (the first of each identifier wins) and
     // the defined identifiers in the order of their first reference.
-    static FootnoteIndex build(platform::MarkdownNode document);
+    static FootnoteIndex build(MarkdownNode document);
     // Only the definitions, with no order: for a walk over the document that
     // finds the references itself, as rendering does.
-    static FootnoteIndex definitionsOf(platform::MarkdownNode document);
+    static FootnoteIndex definitionsOf(MarkdownNode document);
 
     FootnoteIndex() = default;
     FootnoteIndex(const FootnoteIndex&) = delete;
@@ -144,7 +144,7 @@ public:
 
     const std::vector<Definition>& definitions() const { return definitions_; }
     const std::vector<std::string>& order() const { return order_; }
-    const Definition* definition(platform::MarkdownNode paragraph) const;
+    const Definition* definition(MarkdownNode paragraph) const;
     const IdentifierSet& definedIDs() const { return definedIDs_; }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Platform/DocumentWatcher.hpp"
 #include "Platform/MainContext.hpp"
-#include "Rendering/DocumentWatcher.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -35,7 +35,7 @@ public:
     void scheduleCheck();
 
     bool checkPending() const { return static_cast<bool>(pendingCheck_); }
-    rendering::DocumentWatcher::State watchState() const { return watcher_.state(); }
+    platform::DocumentWatcher::State watchState() const { return watcher_.state(); }
 
 private:
     platform::Scheduler& scheduler_;
@@ -43,7 +43,7 @@ private:
     platform::ScheduledTask eventHop_;
     platform::ScheduledTask pendingCheck_;
     // Last, so it stops before the tasks it could post to are dropped.
-    rendering::DocumentWatcher watcher_;
+    platform::DocumentWatcher watcher_;
 };
 
 } // namespace tolm::session

@@ -34,7 +34,7 @@ public:
     void reloadArrivedOverEdits(const std::string& diskText) override;
 
     bool diskChangeCheckPending() const { return monitor_.checkPending(); }
-    rendering::DocumentWatcher::State watchState() const { return monitor_.watchState(); }
+    platform::DocumentWatcher::State watchState() const { return monitor_.watchState(); }
 
 private:
     // The draft has unsaved edits and the file holds `diskText`, which the

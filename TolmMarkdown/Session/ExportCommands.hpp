@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/MainContext.hpp"
-#include "Reader/ExportedArticleShell.hpp"
 #include "Session/ExportPanels.hpp"
+#include "Session/ExportedArticleShell.hpp"
 
 #include <tl/expected.hpp>
 
@@ -27,7 +27,7 @@ class WorkspaceSession;
 class ExportCommands {
 public:
     using Path = std::filesystem::path;
-    using Shell = reader::ExportedArticleHTML::Shell;
+    using Shell = ExportedArticleShell;
     // Body HTML, root folder of its images, stylesheet, shell → the page.
     // Runs on a worker thread.
     using HTMLPageBuilder =

@@ -1,6 +1,6 @@
 #include "SourceEditor/MarkdownSourceSpans.hpp"
 
-#include "Platform/MarkdownDocument.hpp"
+#include "Rendering/MarkdownDocument.hpp"
 #include "SourceEditor/UTF16Text.hpp"
 
 #include <unicode/uchar.h>
@@ -158,59 +158,59 @@ private:
 
 class Collector {
 public:
-    Collector(const platform::MarkdownDocument& document, std::u16string_view text, const std::vector<std::int64_t>& starts)
+    Collector(const rendering::MarkdownDocument& document, std::u16string_view text, const std::vector<std::int64_t>& starts)
         : document_(document), text_(text), starts_(starts), positions_(text, starts)
     {
     }
 
     std::vector<Span> run(std::vector<std::pair<std::int64_t, std::int64_t>>* blocks)
     {
-        platform::MarkdownWalker walker(document_.root());
+        rendering::MarkdownWalker walker(document_.root());
         while (const auto step = walker.next()) {
             if (!step->entering) {
                 continue;
             }
-            const platform::MarkdownNode node = step->node;
+            const rendering::MarkdownNode node = step->node;
             if (blocks != nullptr && node.parent() == document_.root()) {
                 addBlock(node, *blocks);
             }
             switch (node.kind()) {
-            case platform::MarkdownNodeKind::heading:
+            case rendering::MarkdownNodeKind::heading:
                 heading(node);
                 break;
-            case platform::MarkdownNodeKind::codeBlock:
+            case rendering::MarkdownNodeKind::codeBlock:
                 codeBlock(node);
                 walker.skipChildren(node);
                 break;
-            case platform::MarkdownNodeKind::inlineCode:
+            case rendering::MarkdownNodeKind::inlineCode:
                 inlineCode(node);
                 walker.skipChildren(node);
                 break;
-            case platform::MarkdownNodeKind::strong:
+            case rendering::MarkdownNodeKind::strong:
                 delimited(node, Case::strong);
                 break;
-            case platform::MarkdownNodeKind::emphasis:
+            case rendering::MarkdownNodeKind::emphasis:
                 delimited(node, Case::emphasis);
                 break;
-            case platform::MarkdownNodeKind::strikethrough:
+            case rendering::MarkdownNodeKind::strikethrough:
                 delimited(node, Case::strikethrough);
                 break;
-            case platform::MarkdownNodeKind::link:
+            case rendering::MarkdownNodeKind::link:
                 link(node);
                 break;
-            case platform::MarkdownNodeKind::thematicBreak:
+            case rendering::MarkdownNodeKind::thematicBreak:
                 if (const auto range = trimmedRange(node)) {
                     append(Kind::of(Case::mark), *range);
                 }
                 walker.skipChildren(node);
                 break;
-            case platform::MarkdownNodeKind::listItem:
+            case rendering::MarkdownNodeKind::listItem:
                 containerMarker(node, u" \t\r\n-+*.)[]xX0123456789", u"-+*.)");
                 break;
-            case platform::MarkdownNodeKind::blockQuote:
+            case rendering::MarkdownNodeKind::blockQuote:
                 containerMarker(node, u" \t\r\n>", u">");
                 break;
-            case platform::MarkdownNodeKind::table:
+            case rendering::MarkdownNodeKind::table:
                 table(node);
                 break;
             default:
@@ -221,7 +221,7 @@ public:
     }
 
 private:
-    void addBlock(platform::MarkdownNode node, std::vector<std::pair<std::int64_t, std::int64_t>>& blocks) const
+    void addBlock(rendering::MarkdownNode node, std::vector<std::pair<std::int64_t, std::int64_t>>& blocks) const
     {
         const auto source = document_.sourceRange(node);
         const auto lines = static_cast<int>(starts_.size());
@@ -259,7 +259,7 @@ private:
 
     // cmark reports the end as the column of the last byte; the range ends
     // just after it.
-    std::optional<Range> convertedRange(platform::MarkdownNode node)
+    std::optional<Range> convertedRange(rendering::MarkdownNode node)
     {
         const auto source = document_.sourceRange(node);
         if (!source || source->startLine < 1 || source->endLine < 1) {
@@ -273,7 +273,7 @@ private:
         return Range{*start, *end - *start};
     }
 
-    std::optional<Range> trimmedRange(platform::MarkdownNode node)
+    std::optional<Range> trimmedRange(rendering::MarkdownNode node)
     {
         const auto range = convertedRange(node);
         if (!range || !fits(*range)) {
@@ -282,7 +282,7 @@ private:
         return trimmingLineBreaks(*range);
     }
 
-    std::optional<std::int64_t> convertedStart(platform::MarkdownNode node)
+    std::optional<std::int64_t> convertedStart(rendering::MarkdownNode node)
     {
         const auto source = document_.sourceRange(node);
         if (!source || source->startLine < 1) {
@@ -291,10 +291,10 @@ private:
         return positions_.offset(source->startLine, source->startColumn);
     }
 
-    std::optional<Range> contentRange(platform::MarkdownNode node)
+    std::optional<Range> contentRange(rendering::MarkdownNode node)
     {
         std::optional<Range> content;
-        for (platform::MarkdownNode child = node.firstChild(); child; child = child.nextSibling()) {
+        for (rendering::MarkdownNode child = node.firstChild(); child; child = child.nextSibling()) {
             const auto range = convertedRange(child);
             if (!range) {
                 continue;
@@ -318,7 +318,7 @@ private:
         }
     }
 
-    void heading(platform::MarkdownNode node)
+    void heading(rendering::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range || range->length == 0) {
@@ -351,7 +351,7 @@ private:
         }
     }
 
-    void codeBlock(platform::MarkdownNode node)
+    void codeBlock(rendering::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range) {
@@ -373,7 +373,7 @@ private:
         }
     }
 
-    void inlineCode(platform::MarkdownNode node)
+    void inlineCode(rendering::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range) {
@@ -397,7 +397,7 @@ private:
         append(Kind::of(Case::mark), {range->end() - closing, closing});
     }
 
-    void delimited(platform::MarkdownNode node, Case kind)
+    void delimited(rendering::MarkdownNode node, Case kind)
     {
         const auto range = trimmedRange(node);
         if (!range || range->length < 2) {
@@ -426,7 +426,7 @@ private:
         append(Kind::of(Case::mark), after);
     }
 
-    void link(platform::MarkdownNode node)
+    void link(rendering::MarkdownNode node)
     {
         const auto range = trimmedRange(node);
         if (!range || range->length < 2) {
@@ -456,9 +456,9 @@ private:
         append(Kind::of(Case::mark), after);
     }
 
-    void containerMarker(platform::MarkdownNode node, std::u16string_view allowed, std::u16string_view needed)
+    void containerMarker(rendering::MarkdownNode node, std::u16string_view allowed, std::u16string_view needed)
     {
-        const platform::MarkdownNode child = node.firstChild();
+        const rendering::MarkdownNode child = node.firstChild();
         if (!child) {
             return;
         }
@@ -491,7 +491,7 @@ private:
         return trimmingLineBreaks({start, end - start});
     }
 
-    void table(platform::MarkdownNode node)
+    void table(rendering::MarkdownNode node)
     {
         const auto range = convertedRange(node);
         const auto textLength = static_cast<std::int64_t>(text_.size());
@@ -532,7 +532,7 @@ private:
         }
     }
 
-    const platform::MarkdownDocument& document_;
+    const rendering::MarkdownDocument& document_;
     std::u16string_view text_;
     const std::vector<std::int64_t>& starts_;
     PositionConverter positions_;
@@ -572,13 +572,13 @@ std::vector<Span> spans(std::string_view text, const std::u16string& utf16,
                         std::vector<std::pair<std::int64_t, std::int64_t>>* blocks)
 {
     const std::vector<std::int64_t> starts = lineStarts(utf16);
-    const platform::MarkdownDocument document = platform::MarkdownDocument::parse(text);
+    const rendering::MarkdownDocument document = rendering::MarkdownDocument::parse(text);
     return Collector(document, utf16, starts).run(blocks);
 }
 
 std::optional<std::vector<Span>> spansIfParserIdle(std::string_view text, const std::u16string& utf16)
 {
-    const std::optional<platform::MarkdownDocument> document = platform::MarkdownDocument::parseIfIdle(text);
+    const std::optional<rendering::MarkdownDocument> document = rendering::MarkdownDocument::parseIfIdle(text);
     if (!document) {
         return std::nullopt;
     }

@@ -2,7 +2,7 @@
 #include "SourceEditor/Gtk/SourceTextEditing.hpp"
 #include "SourceEditor/SourceUndoRelay.hpp"
 
-#include "Platform/MarkdownDocument.hpp"
+#include "Rendering/MarkdownDocument.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Support/DefaultsFixture.hpp"
@@ -135,17 +135,17 @@ TEST_F(SourceEditorViewTest, AKeyWhileAnotherParseRunsDoesNotWaitForIt)
     }
     std::atomic<bool> parsed{false};
     std::thread other([&] {
-        platform::MarkdownDocument::parse(large);
+        rendering::MarkdownDocument::parse(large);
         parsed = true;
     });
     // Until the other parse holds the parser.
-    while (!parsed && platform::MarkdownDocument::parseIfIdle("x")) {
+    while (!parsed && rendering::MarkdownDocument::parseIfIdle("x")) {
         std::this_thread::yield();
     }
     type("*", 20);
     type("*", 14);
     // Keys that had waited for the parse would find the parser free.
-    EXPECT_FALSE(platform::MarkdownDocument::parseIfIdle("x"));
+    EXPECT_FALSE(rendering::MarkdownDocument::parseIfIdle("x"));
     EXPECT_NE(view.styleAt(16).face, Face::bold);
     // The block is restyled once the parser is free.
     EXPECT_TRUE(spinUntil([&] { return view.styleAt(16).face == Face::bold; }));

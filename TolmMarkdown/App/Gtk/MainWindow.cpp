@@ -16,7 +16,7 @@
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
-#include "Usage/Monitor/UsageMonitor.hpp"
+#include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 

@@ -9,7 +9,7 @@
 #include "Services/ApplicationIntake.hpp"
 #include "Services/Gtk/UpdateDialogs.hpp"
 #include "Services/LaunchArguments.hpp"
-#include "Usage/Monitor/AnalyticsUsageRecorder.hpp"
+#include "UsageMonitor/AnalyticsUsageRecorder.hpp"
 #include "App/FocusedWindow.hpp"
 
 #include <gtkmm/application.h>

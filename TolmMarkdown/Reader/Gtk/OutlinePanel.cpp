@@ -12,6 +12,7 @@
 #include <gtkmm/overlay.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace tolm::reader {
 namespace {
@@ -187,29 +188,56 @@ void OutlinePanel::restyle(Row& row)
     const bool active = session_.activeHeadingID.get() == row.heading.id;
     const bool hovered = model_.hoveredHeadingID() == row.heading.id;
     const bool emphasised = OutlineModel::emphasised(row.heading.level, hovered, active);
+    const bool medium = !active && row.heading.level <= 2;
+    const int look = (active ? 1 : 0) | (emphasised ? 2 : 0) | (medium ? 4 : 0);
+    if (look == row.look) {
+        return;
+    }
+    const bool firstLook = row.look < 0;
+    const bool wasActive = !firstLook && (row.look & 1) != 0;
+    row.look = look;
     const char* colour = active ? "outline-active" : emphasised ? "outline-primary" : "outline-secondary";
     for (const char* name : {"outline-active", "outline-primary", "outline-secondary", "outline-medium"}) {
         row.label->remove_css_class(name);
     }
     row.label->add_css_class(colour);
-    if (!active && row.heading.level <= 2) {
+    if (medium) {
         row.label->add_css_class("outline-medium");
     }
     row.marker->set_visible(active);
-    gtk_accessible_update_state(GTK_ACCESSIBLE(row.root->gobj()), GTK_ACCESSIBLE_STATE_SELECTED,
-                                active ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
+    if (firstLook || active != wasActive) {
+        gtk_accessible_update_state(GTK_ACCESSIBLE(row.root->gobj()), GTK_ACCESSIBLE_STATE_SELECTED,
+                                    active ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
+    }
 }
 
 void OutlinePanel::updateVisibility()
 {
-    std::map<std::string, OutlineModel::RowFrame> frames;
-    for (const auto& row : rows_) {
+    // Rows stand in order down the list, so the ones in the band are found by
+    // halving rather than by measuring every row of a long outline.
+    const auto frameOf = [this](const Row& row) -> std::optional<OutlineModel::RowFrame> {
         graphene_rect_t bounds;
-        if (gtk_widget_compute_bounds(row.root->gobj(), GTK_WIDGET(scroller_.gobj()), &bounds)) {
-            frames[row.heading.id] = {bounds.origin.y, bounds.origin.y + bounds.size.height};
+        if (!gtk_widget_compute_bounds(row.root->gobj(), GTK_WIDGET(scroller_.gobj()), &bounds)) {
+            return std::nullopt;
+        }
+        return OutlineModel::RowFrame{bounds.origin.y, bounds.origin.y + bounds.size.height};
+    };
+    const double viewport = scroller_.get_vadjustment()->get_page_size();
+    std::map<std::string, OutlineModel::RowFrame> frames;
+    if (!rows_.empty() && frameOf(rows_.front())) {
+        const auto first = std::partition_point(rows_.begin(), rows_.end(), [&](const Row& row) {
+            const auto frame = frameOf(row);
+            return frame && frame->maxY <= OutlineModel::kBandInset;
+        });
+        for (auto row = first; row != rows_.end(); ++row) {
+            const auto frame = frameOf(*row);
+            if (!frame || frame->minY >= viewport - OutlineModel::kBandInset) {
+                break;
+            }
+            frames[row->heading.id] = *frame;
         }
     }
-    model_.updateVisibility(frames, scroller_.get_vadjustment()->get_page_size());
+    model_.updateVisibility(frames, viewport);
 }
 
 void OutlinePanel::activeHeadingChanged()

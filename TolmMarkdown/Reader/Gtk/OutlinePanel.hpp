@@ -44,6 +44,8 @@ private:
         Gtk::Widget* root = nullptr;
         Gtk::Label* label = nullptr;
         Gtk::Widget* marker = nullptr;
+        // The look last applied; a long outline restyles only rows whose look changes.
+        int look = -1;
     };
 
     void rebuild();

@@ -1,6 +1,6 @@
-#include "Platform/MarkdownDocument.hpp"
+#include "Rendering/MarkdownDocument.hpp"
 
-#include "Platform/MarkdownSourcePreparation.hpp"
+#include "Rendering/MarkdownSourcePreparation.hpp"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-namespace tolm::platform {
+namespace tolm::rendering {
 namespace {
 
 std::string_view stringOf(const char* text)
@@ -512,4 +512,4 @@ std::optional<SourceRange> MarkdownDocument::sourceRange(MarkdownNode node) cons
     return range;
 }
 
-} // namespace tolm::platform
+} // namespace tolm::rendering

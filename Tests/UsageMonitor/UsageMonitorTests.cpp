@@ -1,5 +1,5 @@
-#include "Usage/Monitor/AnalyticsUsageRecorder.hpp"
-#include "Usage/Monitor/UsageMonitor.hpp"
+#include "UsageMonitor/AnalyticsUsageRecorder.hpp"
+#include "UsageMonitor/UsageMonitor.hpp"
 
 #include "Support/TemporaryFolder.hpp"
 #include "Services/PreferenceStore.hpp"

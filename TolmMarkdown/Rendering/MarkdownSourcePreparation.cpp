@@ -1,11 +1,11 @@
-#include "Platform/MarkdownSourcePreparation.hpp"
+#include "Rendering/MarkdownSourcePreparation.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 
-namespace tolm::platform::markdown_source {
+namespace tolm::rendering::markdown_source {
 namespace {
 
 struct Line {
@@ -542,4 +542,4 @@ bool restorePlaceholders(std::string& text)
     return restored;
 }
 
-} // namespace tolm::platform::markdown_source
+} // namespace tolm::rendering::markdown_source

@@ -1,5 +1,5 @@
-#include "Platform/MarkdownDocument.hpp"
-#include "Platform/MarkdownSourcePreparation.hpp"
+#include "Rendering/MarkdownDocument.hpp"
+#include "Rendering/MarkdownSourcePreparation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace tolm::platform {
+namespace tolm::rendering {
 namespace {
 
 // The document's nodes in walk order (entering steps only).
@@ -408,4 +408,4 @@ TEST(MarkdownSourcePreparation, FootnoteDefinitionLines)
 }
 
 } // namespace
-} // namespace tolm::platform
+} // namespace tolm::rendering

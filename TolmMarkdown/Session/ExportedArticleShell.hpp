@@ -2,12 +2,12 @@
 
 #include <string>
 
-namespace tolm::reader::ExportedArticleHTML {
+namespace tolm::session {
 
 // The look of an exported article, written onto the page's html element:
 // the theme ("light" or "dark"), the reading typeface ("serif", "sans" or
 // "mono"), reduced motion and the three reading numbers.
-struct Shell {
+struct ExportedArticleShell {
     std::string theme;
     std::string readingType;
     bool reduceMotion = false;
@@ -15,7 +15,7 @@ struct Shell {
     double width = 0;
     double lineHeight = 0;
 
-    bool operator==(const Shell&) const = default;
+    bool operator==(const ExportedArticleShell&) const = default;
 };
 
-} // namespace tolm::reader::ExportedArticleHTML
+} // namespace tolm::session

@@ -9,7 +9,7 @@
 // where that parser would otherwise go wrong. Each edit is one backslash
 // inserted before a character or one character replaced by a placeholder
 // byte, so line numbers stay true to the text.
-namespace tolm::platform::markdown_source {
+namespace tolm::rendering::markdown_source {
 
 // A table row shorter than its head is filled up with empty cells, so a wide
 // head over many short rows makes millions of nodes (2,000 columns by 2,000
@@ -105,4 +105,4 @@ std::string preparedText(std::string_view text, const std::vector<std::size_t>& 
 // Puts the characters back in place of their placeholders; true when there were any.
 bool restorePlaceholders(std::string& text);
 
-} // namespace tolm::platform::markdown_source
+} // namespace tolm::rendering::markdown_source

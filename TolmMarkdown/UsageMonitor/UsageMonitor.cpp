@@ -1,4 +1,4 @@
-#include "Usage/Monitor/UsageMonitor.hpp"
+#include "UsageMonitor/UsageMonitor.hpp"
 
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"

@@ -1,4 +1,4 @@
-#include "Usage/Monitor/AnalyticsUsageRecorder.hpp"
+#include "UsageMonitor/AnalyticsUsageRecorder.hpp"
 
 #include "Usage/UsageAnalytics.hpp"
 #include "Usage/UsageVocabulary.hpp"

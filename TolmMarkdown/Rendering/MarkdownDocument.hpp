@@ -10,7 +10,7 @@
 struct cmark_node;
 struct cmark_iter;
 
-namespace tolm::platform {
+namespace tolm::rendering {
 
 enum class MarkdownNodeKind {
     document,
@@ -161,4 +161,4 @@ private:
     mutable std::vector<std::size_t> lineStarts_;
 };
 
-} // namespace tolm::platform
+} // namespace tolm::rendering
