@@ -125,9 +125,14 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     GtkTextIter far;
     gtk_text_buffer_get_iter_at_line(buffer, &far, 400);
     gtk_text_buffer_place_cursor(buffer, &far);
-    gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
     type("Edited. ");
-    ASSERT_TRUE(waitFor([&] { return topLine(view) > 100 && caretOnScreen(view); }));
+    // Scrolled again until it holds: lines are measured on later turns.
+    ASSERT_TRUE(waitFor([&] {
+        if (!caretOnScreen(view)) {
+            gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
+        }
+        return topLine(view) > 100 && caretOnScreen(view);
+    }));
     settle();
     const int caret = caretOffset();
     const int top = topLine(view);

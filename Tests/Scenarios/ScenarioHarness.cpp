@@ -225,9 +225,13 @@ bool Scenario::choose(const std::filesystem::path& path)
     // during its first turns and drops an answer given before: the answer is
     // given again until it stands, and taken once it holds over a few quiet
     // turns (an open panel is answered again only once it left the file's
-    // folder, as it reads that folder before it selects the file).
+    // folder, as it reads that folder before it selects the file; a folder
+    // panel keeps its first answer).
+    const bool selectsFolder = gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    answer();
     const bool held = waitFor([&] {
-        if (chosenPath(chooser) != path && (saving || shownFolder(chooser) != path.parent_path())) {
+        const bool again = saving || (!selectsFolder && shownFolder(chooser) != path.parent_path());
+        if (chosenPath(chooser) != path && again) {
             answer();
         }
         if (chosenPath(chooser) != path) {
