@@ -351,6 +351,9 @@
     math: { library: () => window.katex, run: typesetFormula },
   };
 
+  // Each article shown in this page gets a new epoch: work begun for an
+  // earlier article stops when it sees the epoch has moved on.
+  let epoch = 0;
   // Jobs in page order; `next` is the first one not known to be done.
   const jobs = [];
   let next = 0;
@@ -457,10 +460,6 @@
     block.tolmmarkdownJobs.push(job);
   }
 
-  for (const element of document.querySelectorAll("#content pre > code[class^='language-'], #content .math")) {
-    addJob(element, element.classList.contains("math") ? "math" : "code", jobs);
-  }
-
   // Diagrams and their viewer
 
   let viewer = null;
@@ -564,6 +563,7 @@
       return;
     }
     drawing = true;
+    const mine = epoch;
     if (!mermaidReady) {
       window.mermaid.initialize({
         startOnLoad: false,
@@ -576,19 +576,29 @@
       // One diagram per task: the native side's calls and the reader's
       // scrolling are served between them.
       await new Promise((resolve) => window.setTimeout(resolve, 0));
+      if (mine !== epoch) {
+        break;
+      }
       job.done = true;
       const diagram = job.element;
       const source = diagram.textContent;
       const box = diagramSandbox();
       try {
         const { svg } = await window.mermaid.render(diagram.id + "-svg", source, box);
-        drawn.push({ diagram, svg });
+        if (mine === epoch) {
+          drawn.push({ diagram, svg });
+        }
       } catch (error) {
-        diagram.textContent = source;
-        diagram.classList.add("failed");
-        post({ type: "mermaid-error" });
+        if (mine === epoch) {
+          diagram.textContent = source;
+          diagram.classList.add("failed");
+          post({ type: "mermaid-error" });
+        }
       }
       box.replaceChildren();
+      if (mine !== epoch) {
+        break;
+      }
       // The view's pictures go in together once the last of them is drawn;
       // the others wait a little for company.
       const more = nextDiagram();
@@ -598,16 +608,17 @@
         batchTimer = window.setTimeout(insertDrawn, BATCH_DELAY);
       }
     }
-    insertDrawn();
     drawing = false;
+    if (mine !== epoch) {
+      // The article was replaced while a diagram was drawn: start on the new one.
+      drawDiagrams();
+      return;
+    }
+    insertDrawn();
     // Stopped at a diagram far from the view while other typesetting waits.
     if (!caughtUp) {
       schedulePump();
     }
-  }
-
-  for (const diagram of document.querySelectorAll("#content .mermaid")) {
-    addJob(diagram, "diagram", diagramJobs);
   }
 
   // A library script that arrives after this one.
@@ -621,7 +632,66 @@
     }
   }, true);
 
-  addCopyButtons();
-  pump(FIRST_SLICE);
-  drawDiagrams();
+  // The article's own work: copy buttons, then its typesetting.
+  function setUpArticle() {
+    if (!article) {
+      return;
+    }
+    for (const element of article.querySelectorAll("pre > code[class^='language-'], .math")) {
+      addJob(element, element.classList.contains("math") ? "math" : "code", jobs);
+    }
+    for (const diagram of article.querySelectorAll(".mermaid")) {
+      addJob(diagram, "diagram", diagramJobs);
+    }
+    addCopyButtons();
+    pump(FIRST_SLICE);
+    drawDiagrams();
+  }
+
+  const LIBRARY = /^[a-z]+\.min\.js$/;
+
+  function loadLibrary(name) {
+    const source = "tolmmarkdown-asset://bundle/" + name;
+    if (!LIBRARY.test(name) || document.querySelector("script[src='" + source + "']")) {
+      return;
+    }
+    const script = document.createElement("script");
+    script.src = source;
+    document.body.appendChild(script);
+  }
+
+  // Another document in this page: the shell, its style and its scripts
+  // stay; the article, the page id and everything tied to the old article go.
+  window.tolmmarkdownReplaceArticle = function (pageID, html, libraries) {
+    if (!article) {
+      return false;
+    }
+    closeViewer(true);
+    epoch += 1;
+    for (const timer of [reportTimer, pumpTimer, batchTimer]) {
+      window.clearTimeout(timer);
+    }
+    reportTimer = pumpTimer = batchTimer = 0;
+    jobs.length = 0;
+    next = 0;
+    nearJobs.clear();
+    caughtUp = false;
+    diagramJobs.length = 0;
+    drawn.length = 0;
+    if (nearView) {
+      nearView.disconnect();
+    }
+    chosen = null;
+    reportedHeading = null;
+    window.tolmmarkdownPageID = pageID;
+    article.innerHTML = html;
+    window.scrollTo(0, 0);
+    for (const name of libraries) {
+      loadLibrary(name);
+    }
+    setUpArticle();
+    return true;
+  };
+
+  setUpArticle();
 })();

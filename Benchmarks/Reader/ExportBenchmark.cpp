@@ -12,7 +12,6 @@
 #include "Reader/ExportedHTMLPage.hpp"
 #include "Reader/Gtk/ArticlePDFExporter.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
-#include "Reader/PageShell.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
@@ -274,7 +273,7 @@ int main(int argc, char** argv)
                       .bodyHTML;
     ReadingPageRequest request;
     request.snapshot = {1, "light", 17, 800, 1.6, "serif", false, setup->root.string()};
-    request.html = pageHTML(setup->body, request.snapshot, "en", platform::readerStylesheet());
+    request.bodyHTML = setup->body;
     setup->view = std::make_unique<ReadingWebView>(setup->environment, request);
     GtkWidget* window = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);

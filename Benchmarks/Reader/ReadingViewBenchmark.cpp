@@ -3,13 +3,14 @@
 // switches between two documents until the new page is drawn, beside a bare
 // view loading the same pages; times a font-size change applied by script, up
 // to the next layout, and each change of the page's look up to the page drawn
-// again; the diagrams in view drawn on a page just loaded; and first measures
-// the process tree's memory after one document and after a hundred shown one
-// after another.
+// again beside the same change in a bare view; the diagrams in view drawn on a
+// page just loaded; and first measures the process tree's memory after one
+// document and after a hundred shown one after another.
 
 #include "BenchmarkInput.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/PageScript.hpp"
 #include "Reader/PageShell.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Platform/GObjectPtr.hpp"
@@ -94,8 +95,14 @@ ReadingPageRequest requestFor(const Page& page, double fontSize)
 {
     ReadingPageRequest request;
     request.snapshot = {++views->generation, "light", fontSize, 800, 1.6, "serif", false, views->root.string()};
-    request.html = pageHTML(page.body, request.snapshot, "en", platform::readerStylesheet());
+    request.bodyHTML = page.body;
     return request;
+}
+
+// The page a bare view loads: the reading view's own page of `page`.
+std::string barePageHTML(const Page& page)
+{
+    return pageHTML(page.body, requestFor(page, 17).snapshot, "en", platform::readerStylesheet());
 }
 
 void readingView(benchmark::State& state, const Page& page)
@@ -113,7 +120,7 @@ void readingView(benchmark::State& state, const Page& page)
 void bareView(benchmark::State& state, const Page& page)
 {
     for (auto _ : state) {
-        const std::string html = requestFor(page, 17).html;
+        const std::string html = barePageHTML(page);
         views->bareFinished = false;
         const auto start = Clock::now();
         webkit_web_view_load_html(views->bare, html.c_str(), "tolmmarkdown-asset://document/");
@@ -159,7 +166,7 @@ double readingSwitch(const Page& page)
 // Loads the same page into the bare view until it has loaded and is drawn.
 double bareSwitch(const Page& page)
 {
-    const std::string html = requestFor(page, 17).html;
+    const std::string html = barePageHTML(page);
     views->bareFinished = false;
     const auto start = Clock::now();
     webkit_web_view_load_html(views->bare, html.c_str(), "tolmmarkdown-asset://document/");
@@ -249,15 +256,15 @@ void memoryAfterDocuments(const std::string& document)
               << std::endl;
 }
 
-// Evaluates `script` in the reading page and waits for its answer; true when it was the boolean true.
-bool evaluateInPage(const char* script)
+// Evaluates `script` in `view`'s page and waits for its answer; true when it was the boolean true.
+bool evaluateIn(WebKitWebView* view, const std::string& script)
 {
     struct Answer {
         bool done = false;
         bool yes = false;
     } answer;
     webkit_web_view_evaluate_javascript(
-        views->reading->webView(), script, -1, nullptr, nullptr, nullptr,
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Answer*>(data);
             if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
@@ -271,13 +278,24 @@ bool evaluateInPage(const char* script)
     return answer.yes;
 }
 
-// Shows `page` until it is at rest (every diagram drawn); the request that shows it.
+bool evaluateInPage(const std::string& script)
+{
+    return evaluateIn(views->reading->webView(), script);
+}
+
+// True once every diagram in the view is drawn (or failed): the page as the reader sees it.
+constexpr char kDiagramsInViewDrawn[] = "Array.from(document.querySelectorAll('.mermaid')).filter((d) => {"
+                                        " const box = d.getBoundingClientRect();"
+                                        " return box.bottom > 0 && box.top < window.innerHeight;"
+                                        "}).every((d) => d.matches('.rendered, .failed'))";
+
+// Shows `page` until it is ready and the diagrams in view are drawn; the request that shows it.
 ReadingPageRequest showAtRest(const Page& page)
 {
     ReadingPageRequest request = requestFor(page, 17);
     views->reading->update(request);
     spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
-    spinUntil([] { return evaluateInPage("!document.querySelector('.mermaid:not(.rendered):not(.failed)')"); });
+    spinUntil([] { return evaluateInPage(kDiagramsInViewDrawn); });
     return request;
 }
 
@@ -324,19 +342,56 @@ constexpr LookChange kLookChanges[] = {
     {"Typeface", [](WebSnapshot& look) { look.typeface = look.typeface == "serif" ? "sans" : "serif"; }},
 };
 
-// From the change handed to the view until the page is drawn with it, on a page
-// at rest scrolled to its middle.
-void lookRedrawn(benchmark::State& state, const Page& page, LookChange change)
+// Each setting of the page's look changed back and forth on `page` scrolled
+// to its middle, until the page is drawn with it: in the reading view (the
+// change handed to the view) and, as the engine's floor, in the bare view on
+// the same page (the same style call evaluated directly); rounds interleaved.
+void lookChanges(const Page& page)
 {
     ReadingPageRequest request = showAtRest(page);
-    evaluateInPage("window.scrollTo(0, document.documentElement.scrollHeight / 2); true");
-    waitForFrames(views->reading->webView());
-    for (auto _ : state) {
-        change.toggle(request.snapshot);
-        const auto start = Clock::now();
-        views->reading->update(request);
-        waitForFrames(views->reading->webView());
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const std::string bare = barePageHTML(page);
+    views->bareFinished = false;
+    webkit_web_view_load_html(views->bare, bare.c_str(), "tolmmarkdown-asset://document/");
+    spinUntil([] { return views->bareFinished; });
+    spinUntil([] { return evaluateIn(views->bare, kDiagramsInViewDrawn); });
+    const std::string middle = "window.scrollTo(0, document.documentElement.scrollHeight / 2); true";
+    for (WebKitWebView* view : {views->reading->webView(), views->bare}) {
+        evaluateIn(view, middle);
+        waitForFrames(view);
+    }
+    for (const LookChange& change : kLookChanges) {
+        std::vector<double> reading;
+        std::vector<double> reference;
+        WebSnapshot bareLook = request.snapshot;
+        for (int round = 0; round < 10; ++round) {
+            const auto ours = [&] {
+                change.toggle(request.snapshot);
+                const auto start = Clock::now();
+                views->reading->update(request);
+                waitForFrames(views->reading->webView());
+                reading.push_back(millisecondsSince(start));
+            };
+            const auto engine = [&] {
+                change.toggle(bareLook);
+                const auto start = Clock::now();
+                webkit_web_view_evaluate_javascript(views->bare, pageScript::setStyle(bareLook.style()).c_str(), -1,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
+                waitForFrames(views->bare);
+                reference.push_back(millisecondsSince(start));
+            };
+            if (round % 2 == 0) {
+                ours();
+                engine();
+            } else {
+                engine();
+                ours();
+            }
+        }
+        double load = 0;
+        getloadavg(&load, 1);
+        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of 10 interleaved rounds, load "
+                  << load << "): reading view " << median(reading) << " ms, bare view " << median(reference)
+                  << " ms, ratio " << median(reading) / median(reference) << std::endl;
     }
 }
 
@@ -351,12 +406,7 @@ void diagramsInView(benchmark::State& state, const Page& page)
         const auto start = Clock::now();
         evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
                        " all[Math.floor(all.length / 2)].scrollIntoView(); return true; })()");
-        spinUntil([] {
-            return evaluateInPage("Array.from(document.querySelectorAll('.mermaid')).filter((d) => {"
-                                  " const box = d.getBoundingClientRect();"
-                                  " return box.bottom > 0 && box.top < window.innerHeight;"
-                                  "}).every((d) => d.matches('.rendered, .failed'))");
-        });
+        spinUntil([] { return evaluateInPage(kDiagramsInViewDrawn); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
@@ -416,11 +466,14 @@ int main(int argc, char** argv)
     // Both web processes started and the page scripts read once before timing.
     views->reading->update(requestFor(pages[0], 17));
     spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
-    webkit_web_view_load_html(views->bare, requestFor(pages[0], 17).html.c_str(), "tolmmarkdown-asset://document/");
+    webkit_web_view_load_html(views->bare, barePageHTML(pages[0]).c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
 
     documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
     documentSwitches("30 KB plain", plainPages[0], plainPages[1]);
+    for (const Page& page : pages) {
+        lookChanges(page);
+    }
 
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("ReadingView/" + page.name).c_str(), readingView, page)
@@ -434,13 +487,6 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("FontSizeByScriptAndLayout/" + page.name).c_str(), styleChange, page,
                                      "document.body.offsetHeight")
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-    }
-    for (const Page& page : pages) {
-        for (const LookChange& change : kLookChanges) {
-            benchmark::RegisterBenchmark(("LookRedrawn/" + std::string(change.name) + "/" + page.name).c_str(),
-                                         lookRedrawn, page, change)
-                ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-        }
     }
     benchmark::RegisterBenchmark("DiagramsInView/2MB", diagramsInView, pages[1])
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

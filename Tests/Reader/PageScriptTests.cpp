@@ -17,7 +17,8 @@ TEST(PageScriptTest, CallTextsTestForTheirFunctionFirst)
         {pageScript::scrollTo("intro", true),
          "window.tolmmarkdownScrollTo && window.tolmmarkdownScrollTo(\"intro\", true)"},
         {pageScript::restoreScroll(0.25), "window.tolmmarkdownRestoreScroll && window.tolmmarkdownRestoreScroll(0.25)"},
-        {pageScript::restoreScroll(std::nan("")), "window.tolmmarkdownRestoreScroll && window.tolmmarkdownRestoreScroll(0)"},
+        {pageScript::restoreScroll(std::nan("")),
+         "window.tolmmarkdownRestoreScroll && window.tolmmarkdownRestoreScroll(0)"},
         {pageScript::find("a\"b", 3), "window.tolmmarkdownFind ? window.tolmmarkdownFind(\"a\\\"b\", 3) : 0"},
         {pageScript::plainText("page"), "window.tolmmarkdownPlainText && window.tolmmarkdownPlainText(\"page\")"},
         {pageScript::disposeViewer(),
@@ -31,6 +32,12 @@ TEST(PageScriptTest, CallTextsTestForTheirFunctionFirst)
          "window.tolmmarkdownNativeScrollbar && window.tolmmarkdownNativeScrollbar.metrics(\"P\")"},
         {pageScript::scrollCommand("P", 4, 9, "page", 2),
          "window.tolmmarkdownNativeScrollbar && window.tolmmarkdownNativeScrollbar.command(\"P\",4,9,\"page\",2.0)"},
+        {pageScript::replaceArticle("P", "<p>\"x\"</p>", {"katex.min.js", "mermaid.min.js"}, "f()"),
+         "window.tolmmarkdownReplaceArticle ? window.tolmmarkdownReplaceArticle(\"P\", \"<p>\\\"x\\\"</p>\", "
+         "[\"katex.min.js\",\"mermaid.min.js\"]) && (f(), true) : false"},
+        {pageScript::replaceArticle("P", "", {}, "f()"),
+         "window.tolmmarkdownReplaceArticle ? window.tolmmarkdownReplaceArticle(\"P\", \"\", []) && (f(), true) : "
+         "false"},
     };
     for (const auto& [actual, expected] : cases) {
         EXPECT_EQ(actual, expected);

@@ -11,12 +11,13 @@ namespace {
 constexpr char kSetStyle[] = "window.tolmmarkdownSetStyle";
 constexpr char kDispose[] = "window.tolmmarkdownDisposeViewer";
 constexpr char kPageIDQuery[] = "document.readyState === 'complete' ? window.tolmmarkdownPageID : ''";
+constexpr char kReplaceArticle[] = "window.tolmmarkdownReplaceArticle";
 constexpr char kCopyPage[] = "window.tolmmarkdownPlainText && window.tolmmarkdownPlainText(\"page\")";
 
 ReadingPageRequest requestFor(std::int64_t generation, std::string theme = "light")
 {
     ReadingPageRequest request;
-    request.html = "<p>generation " + std::to_string(generation) + "</p>";
+    request.bodyHTML = "<p>generation " + std::to_string(generation) + "</p>";
     request.snapshot = {generation, std::move(theme), 17, 800, 1.6, "serif", false, "/notes"};
     return request;
 }
@@ -46,7 +47,7 @@ TEST_F(ReadingPageCoordinatorTest, TypographyIsAppliedByScriptOnceWithoutAReload
 {
     coordinator.update(requestFor(1));
     ASSERT_EQ(host.loads.size(), 1U);
-    EXPECT_EQ(host.loads[0].html, "<p>generation 1</p>");
+    EXPECT_EQ(host.loads[0].body, "<p>generation 1</p>");
     EXPECT_EQ(host.imageRoot, "/notes");
     finishLoad();
     ASSERT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
@@ -65,14 +66,55 @@ TEST_F(ReadingPageCoordinatorTest, ANewerGenerationSupersedesAReplacementWaiting
 {
     coordinator.update(requestFor(1));
     finishLoad();
-    coordinator.update(requestFor(2));
-    coordinator.update(requestFor(2));  // the same page is already on its way
-    coordinator.update(requestFor(3));
+    // A new theme needs a page of its own.
+    coordinator.update(requestFor(2, "dark"));
+    coordinator.update(requestFor(2, "dark")); // the same page is already on its way
+    coordinator.update(requestFor(3, "dark"));
     EXPECT_EQ(host.scriptsStartingWith(kDispose).size(), 1U) << "one replacement for generation 2";
-    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));  // generation 3's
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{})); // generation 3's
     host.answer(kDispose, std::monostate{});
     ASSERT_EQ(host.loads.size(), 2U);
-    EXPECT_EQ(host.loads[1].html, "<p>generation 3</p>");
+    EXPECT_EQ(host.loads[1].body, "<p>generation 3</p>");
+}
+
+TEST_F(ReadingPageCoordinatorTest, ANewGenerationReplacesTheArticleOfTheLoadedPageInOneCall)
+{
+    coordinator.update(requestFor(1));
+    finishLoad();
+    const std::string firstPage = coordinator.pageID();
+    auto second = requestFor(2);
+    second.bodyHTML = "<div class=\"mermaid\" id=\"mermaid-1\">graph TD;</div>";
+    coordinator.update(second);
+    coordinator.update(second);
+    coordinator.update(requestFor(3));
+    ASSERT_EQ(host.scriptsStartingWith(kReplaceArticle).size(), 2U) << "one call for each generation";
+    EXPECT_NE(host.scriptsStartingWith(kReplaceArticle)[0].find("[\"mermaid.min.js\"]"), std::string::npos)
+        << "the libraries the article needs";
+    EXPECT_TRUE(host.scriptsStartingWith(kDispose).empty());
+    EXPECT_EQ(host.loads.size(), 1U);
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
+    EXPECT_NE(coordinator.pageID(), firstPage);
+
+    // Generation 2's answer comes first and is not taken for generation 3's.
+    ASSERT_TRUE(host.answer(host.scriptsStartingWith(kReplaceArticle)[0], true));
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
+    ASSERT_TRUE(host.answer(kReplaceArticle, true));
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
+    EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownFind").size(), 2U) << "find runs for every article";
+}
+
+TEST_F(ReadingPageCoordinatorTest, APageThatCannotTakeTheArticleIsReplacedByAPageOfItsOwn)
+{
+    coordinator.update(requestFor(1));
+    finishLoad();
+    coordinator.update(requestFor(2));
+    // A page without the function, or a call that failed, answers no true.
+    ASSERT_TRUE(host.answer(kReplaceArticle, false));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    ASSERT_EQ(host.loads.size(), 2U);
+    EXPECT_EQ(host.loads[1].body, "<p>generation 2</p>");
+    finishLoad();
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
 }
 
 TEST_F(ReadingPageCoordinatorTest, AThemeSwitchReloads)
@@ -93,13 +135,15 @@ TEST_F(ReadingPageCoordinatorTest, AfterALoadThePageScrollsToThePendingHeadingEl
     EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownScrollTo").back(),
               "window.tolmmarkdownScrollTo && window.tolmmarkdownScrollTo(\"usage\", true)");
 
+    // An article put in place is scrolled by the same call.
     request = requestFor(2);
     request.pendingFraction = 0.4;
     coordinator.update(request);
-    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
-    finishLoad();
-    EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownRestoreScroll").back(),
-              "window.tolmmarkdownRestoreScroll && window.tolmmarkdownRestoreScroll(0.4)");
+    const std::string replace = host.scriptsStartingWith(kReplaceArticle).back();
+    EXPECT_TRUE(replace.ends_with(
+        "&& (window.tolmmarkdownRestoreScroll && window.tolmmarkdownRestoreScroll(0.4), true) : false"));
+    ASSERT_TRUE(host.answer(kReplaceArticle, true));
+    EXPECT_TRUE(host.scriptsStartingWith("window.tolmmarkdownRestoreScroll").empty());
     EXPECT_EQ(host.scriptsStartingWith("window.tolmmarkdownFind").size(), 2U) << "find runs after every load";
 }
 
@@ -146,7 +190,7 @@ TEST_F(ReadingPageCoordinatorTest, AnOldLoadReportingFinishedIsNotCountedForTheN
     coordinator.loadFinished();
     ASSERT_TRUE(host.answer(kPageIDQuery, firstPage));
     EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
-    coordinator.loadFailed(true);  // the replaced load, cancelled
+    coordinator.loadFailed(true); // the replaced load, cancelled
     EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::loading);
     finishLoad();
     EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
@@ -169,12 +213,21 @@ TEST_F(ReadingPageCoordinatorTest, ADeadWebProcessReloadsThePageOnce)
     finishLoad();
     coordinator.webProcessTerminated();
     ASSERT_EQ(host.loads.size(), 2U);
-    EXPECT_EQ(host.loads[1].html, host.loads[0].html);
+    EXPECT_EQ(host.loads[1].body, host.loads[0].body);
     EXPECT_NE(pageIDOfLoad(1), pageIDOfLoad(0));
     finishLoad();
     coordinator.webProcessTerminated();
     EXPECT_EQ(host.loads.size(), 2U) << "a page that keeps killing its process stays empty";
     EXPECT_TRUE(coordinator.pageID().empty());
+
+    // An article put in place is what a new process shows.
+    coordinator.update(requestFor(2));
+    finishLoad();
+    coordinator.update(requestFor(3));
+    ASSERT_TRUE(host.answer(kReplaceArticle, true));
+    coordinator.webProcessTerminated();
+    ASSERT_EQ(host.loads.size(), 4U);
+    EXPECT_EQ(host.loads[3].body, "<p>generation 3</p>");
 }
 
 TEST_F(ReadingPageCoordinatorTest, MessagesReachTheNewestHandlersOnlyFromTheCurrentPage)
@@ -189,7 +242,7 @@ TEST_F(ReadingPageCoordinatorTest, MessagesReachTheNewestHandlersOnlyFromTheCurr
     };
     scroll(coordinator.pageID(), 0.25);
     scroll("another", 0.5);
-    host.documentPath = "/notes/b.md";  // the session moved on before the page was replaced
+    host.documentPath = "/notes/b.md"; // the session moved on before the page was replaced
     scroll(coordinator.pageID(), 0.75);
     EXPECT_EQ(fractions, (std::vector<double>{0.25}));
 

@@ -7,6 +7,7 @@
 #include "Session/WorkspaceSession.hpp"
 #include "Support/ControllerEvents.hpp"
 #include "Support/FileChooserLookup.hpp"
+#include "Support/ToplevelWindows.hpp"
 #include "Support/PageScriptEvaluation.hpp"
 #include "Support/WidgetLookup.hpp"
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
@@ -27,15 +28,8 @@ const bool kFilePrinterOnly = (::setenv("GTK_PRINT_BACKENDS", "file", 1), true);
 // Every toplevel window on screen: the main window, its dialogs and choosers.
 std::vector<GtkWidget*> shownToplevels()
 {
-    std::vector<GtkWidget*> shown;
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-        auto* window = GTK_WIDGET(g_list_model_get_item(toplevels, i));
-        g_object_unref(window);
-        if (gtk_widget_get_visible(window)) {
-            shown.push_back(window);
-        }
-    }
+    std::vector<GtkWidget*> shown = test::toplevelWindows();
+    std::erase_if(shown, [](GtkWidget* window) { return !gtk_widget_get_visible(window); });
     return shown;
 }
 

@@ -21,7 +21,7 @@ public:
         std::function<void(const reader::ScriptResult&)> done;
     };
     struct Load {
-        std::string html;
+        std::string body;
         std::string pageIDScript;
     };
 
@@ -41,9 +41,9 @@ public:
     {
         evaluations.push_back({script, std::move(done)});
     }
-    void loadPage(const std::string& html, const std::string& pageIDScript) override
+    void loadPage(const std::string& body, const reader::WebSnapshot&, const std::string& pageIDScript) override
     {
-        loads.push_back({html, pageIDScript});
+        loads.push_back({body, pageIDScript});
     }
     void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
     void authorizeImageRoot(const std::filesystem::path& root) override { imageRoot = root; }

@@ -13,7 +13,7 @@ std::string jsonStringLiteral(std::string_view text)
     try {
         return nlohmann::json(std::string(text)).dump();
     } catch (const nlohmann::json::type_error&) {
-        return "\"\"";  // not UTF-8
+        return "\"\""; // not UTF-8
     }
 }
 
@@ -70,6 +70,18 @@ std::string disposeViewer()
 std::string pageIDAssignment(std::string_view pageID)
 {
     return "window.tolmmarkdownPageID = " + jsonStringLiteral(pageID) + ";";
+}
+
+std::string replaceArticle(std::string_view pageID, std::string_view body,
+                           const std::vector<std::string_view>& libraries, std::string_view then)
+{
+    std::string names = "[";
+    for (const std::string_view library : libraries) {
+        names += (names.size() > 1 ? "," : "") + jsonStringLiteral(library);
+    }
+    names += "]";
+    return "window.tolmmarkdownReplaceArticle ? window.tolmmarkdownReplaceArticle(" + jsonStringLiteral(pageID) + ", " +
+           jsonStringLiteral(body) + ", " + names + ") && (" + std::string(then) + ", true) : false";
 }
 
 std::string activateNativeScrollbar(std::string_view pageID, bool active)

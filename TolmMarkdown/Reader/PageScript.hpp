@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolm::reader {
 
@@ -29,6 +30,11 @@ std::string find(std::string_view query, std::int64_t index);
 std::string plainText(std::string_view which);
 std::string disposeViewer();
 std::string pageIDAssignment(std::string_view pageID);
+// Puts `body` in place of the loaded page's article under a new page id,
+// loading the `libraries` the page lacks, then runs `then`; yields true
+// when the article was replaced (a page without the function yields false).
+std::string replaceArticle(std::string_view pageID, std::string_view body,
+                           const std::vector<std::string_view>& libraries, std::string_view then);
 
 std::string activateNativeScrollbar(std::string_view pageID, bool active);
 std::string requestScrollMetrics(std::string_view pageID);

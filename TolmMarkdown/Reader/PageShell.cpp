@@ -20,13 +20,13 @@ constexpr std::array<std::string_view, 1> kTranslations = {"en"};
 // it. The body's text is escaped, so a document cannot write a mark.
 struct PageLibrary {
     std::string_view marker;
-    std::string_view tag;
+    std::string_view file;
 };
 
 constexpr std::array<PageLibrary, 3> kLibraries = {{
-    {"<code class=\"language-", "<script src=\"tolmmarkdown-asset://bundle/highlight.min.js\"></script>\n"},
-    {"<div class=\"mermaid\"", "<script src=\"tolmmarkdown-asset://bundle/mermaid.min.js\"></script>\n"},
-    {"<span class=\"math ", "<script src=\"tolmmarkdown-asset://bundle/katex.min.js\"></script>\n"},
+    {"<code class=\"language-", "highlight.min.js"},
+    {"<div class=\"mermaid\"", "mermaid.min.js"},
+    {"<span class=\"math ", "katex.min.js"},
 }};
 
 } // namespace
@@ -43,6 +43,19 @@ std::string pageLanguage()
         }
     }
     return "en";
+}
+
+std::vector<std::string_view> pageLibraries(std::string_view body)
+{
+    // Each library only for a page that holds what it draws: Mermaid alone
+    // is 5.8 MB of script that every page would read and compile.
+    std::vector<std::string_view> needed;
+    for (const PageLibrary& library : kLibraries) {
+        if (body.find(library.marker) != std::string_view::npos) {
+            needed.push_back(library.file);
+        }
+    }
+    return needed;
 }
 
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
@@ -75,20 +88,18 @@ std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string
     page += "\n</style>\n</head>\n<body>\n<article id=\"content\">\n";
     page += body;
     page += "\n</article>\n";
-    // Each library only for a page that holds what it draws: Mermaid alone
-    // is 5.8 MB of script that every page would read and compile.
-    for (const PageLibrary& library : kLibraries) {
-        if (body.find(library.marker) != std::string_view::npos) {
-            page += library.tag;
-        }
+    for (const std::string_view library : pageLibraries(body)) {
+        page += "<script src=\"tolmmarkdown-asset://bundle/";
+        page += library;
+        page += "\"></script>\n";
     }
     page += "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
             "</body>\n</html>";
     return page;
 }
 
-WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor, bool reduceMotion,
-                            std::int64_t generation, std::string rootPath)
+WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor,
+                            bool reduceMotion, std::int64_t generation, std::string rootPath)
 {
     WebSnapshot snapshot;
     snapshot.generation = generation;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolm::services {
 class AppearanceMonitor;
@@ -24,14 +25,18 @@ namespace tolm::reader {
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
                      std::string_view stylesheet);
 
+// The bundled libraries `body` needs, as file names, in the order they load:
+// code colouring, diagrams, math.
+std::vector<std::string_view> pageLibraries(std::string_view body);
+
 // The page's language: the first of the user's languages that the program
 // is translated into, as our own identifier (never text from the
 // environment), else "en".
 std::string pageLanguage();
 
 // The snapshot of the current preferences for a page of `generation`.
-WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor, bool reduceMotion,
-                            std::int64_t generation, std::string rootPath);
+WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor,
+                            bool reduceMotion, std::int64_t generation, std::string rootPath);
 
 // The folder a document's images may come from: the listed folder holding
 // it, else the document's own folder.

@@ -2,6 +2,7 @@
 
 #include "Platform/UUIDText.hpp"
 #include "Reader/PageScript.hpp"
+#include "Reader/PageShell.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -27,23 +28,12 @@ std::int64_t findCount(const ScriptResult& result)
 } // namespace
 
 ReadingPageCoordinator::ReadingPageCoordinator(ReadingPageHost& host, EdgeScroller& surface, ReadingPageRequest request)
-    : host_(host), surface_(surface), parent_(std::move(request))
+    : host_(host)
+    , surface_(surface)
+    , parent_(std::move(request))
 {
     // An old token never causes a copy.
     appliedCopyPageToken_ = parent_.copyPageToken;
-}
-
-ReadingPageCoordinator::~ReadingPageCoordinator()
-{
-    *alive_ = false;
-}
-
-std::function<bool()> ReadingPageCoordinator::stillAlive() const
-{
-    return [alive = std::weak_ptr<bool>(alive_)] {
-        const auto flag = alive.lock();
-        return flag && *flag;
-    };
 }
 
 ReadingPageCoordinator::PageState ReadingPageCoordinator::state() const
@@ -64,19 +54,25 @@ void ReadingPageCoordinator::update(ReadingPageRequest request)
 {
     parent_ = std::move(request);
     host_.authorizeImageRoot(parent_.snapshot.rootPath);
-    const StyleKey style = parent_.snapshot.style();
-    if (loadedGeneration_ != parent_.snapshot.generation || loadedTheme_ != parent_.snapshot.theme) {
+    const bool newGeneration = loadedGeneration_ != parent_.snapshot.generation;
+    // The theme is the shell's own; an article goes into a shell whose
+    // scripts have run.
+    if (loadedTheme_ != parent_.snapshot.theme || (newGeneration && !shellReady_)) {
         replacePage();
         return;
     }
+    const StyleKey style = parent_.snapshot.style();
     if (appliedStyle_ != style) {
         appliedStyle_ = style;
         host_.evaluate(pageScript::setStyle(style), {});
     }
+    if (newGeneration) {
+        replaceArticle();
+        return;
+    }
     if (parent_.scrollToken != appliedToken_) {
         appliedToken_ = parent_.scrollToken;
         if (parent_.pendingHeading) {
-            appliedHeading_ = parent_.pendingHeading;
             host_.evaluate(pageScript::scrollTo(*parent_.pendingHeading, false), {});
         }
     }
@@ -95,6 +91,7 @@ void ReadingPageCoordinator::clearPage()
 {
     activeNavigation_.reset();
     pageReady_ = false;
+    shellReady_ = false;
     pageID_.clear();
     loadedDocumentPath_.reset();
     viewerAcceptedPageID_.clear();
@@ -113,18 +110,65 @@ void ReadingPageCoordinator::replacePage()
     surface_.bindPage({});
     announceViewerClosed(serial);
     if (!pageShown) {
-        commitReplacement(serial, key, parent_.html);
+        commitReplacement(serial, key, parent_.bodyHTML);
         return;
     }
-    host_.evaluate(pageScript::disposeViewer(),
-                   [this, alive = stillAlive(), serial, key, html = parent_.html](const ScriptResult&) {
-                       if (alive()) {
-                           commitReplacement(serial, key, html);
+    host_.evaluate(pageScript::disposeViewer(), [this, serial, key, body = parent_.bodyHTML](const ScriptResult&) {
+        commitReplacement(serial, key, body);
+    });
+}
+
+void ReadingPageCoordinator::replaceArticle()
+{
+    // One call does it all: the page closes its viewer, takes the article
+    // and the new id, loads the libraries it lacks and scrolls; nothing
+    // waits for a round trip before it.
+    const std::uint64_t serial = ++replacementSerial_;
+    const ReplacementKey key{parent_.snapshot.generation, parent_.snapshot.theme, host_.shownDocumentPath()};
+    activeNavigation_.reset();
+    pageReady_ = false;
+    viewerAcceptedPageID_.clear();
+    pageID_ = platform::randomUUIDText();
+    loadedGeneration_ = key.generation;
+    loadedDocumentPath_ = key.documentPath;
+    showing(key, parent_.bodyHTML);
+    surface_.bindPage(pageID_);
+    announceViewerClosed(serial);
+    host_.evaluate(pageScript::replaceArticle(pageID_, shownBody_, pageLibraries(shownBody_), scrollScript(true)),
+                   [this, serial](const ScriptResult& replaced) {
+                       if (replacementSerial_ != serial) {
+                           return;
                        }
+                       const bool* done = std::get_if<bool>(&replaced);
+                       if (done != nullptr && *done) {
+                           pageReady(true);
+                           return;
+                       }
+                       // A page that could not take the article is loaded anew.
+                       shellReady_ = false;
+                       loadedGeneration_.reset();
+                       replacePage();
                    });
 }
 
-void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const ReplacementKey& key, std::string html)
+void ReadingPageCoordinator::showing(const ReplacementKey& key, std::string body)
+{
+    if (shownKey_ != key) {
+        reloadedAfterCrash_ = false;
+    }
+    shownKey_ = key;
+    shownBody_ = std::move(body);
+}
+
+std::string ReadingPageCoordinator::scrollScript(bool afterLoad) const
+{
+    if (parent_.pendingHeading) {
+        return pageScript::scrollTo(*parent_.pendingHeading, afterLoad);
+    }
+    return pageScript::restoreScroll(parent_.pendingFraction.value_or(0));
+}
+
+void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const ReplacementKey& key, std::string body)
 {
     if (replacementSerial_ != serial || pendingReplacement_ != key) {
         return;
@@ -132,20 +176,18 @@ void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const Repla
     pageID_ = platform::randomUUIDText();
     loadedGeneration_ = key.generation;
     loadedTheme_ = key.theme;
-    appliedStyle_ = parent_.snapshot.style();  // the shell carries it
-    appliedHeading_.reset();
+    appliedStyle_ = parent_.snapshot.style(); // the shell carries it
     loadedDocumentPath_ = key.documentPath;
     viewerAcceptedPageID_.clear();
     pendingReplacement_.reset();
-    if (shownKey_ != key) {
-        reloadedAfterCrash_ = false;
-    }
-    shownKey_ = key;
-    shownHTML_ = std::move(html);
+    showing(key, std::move(body));
     surface_.bindPage(pageID_);
     activeNavigation_ = ++navigationSerial_;
     expectingOwnLoad_ = true;
-    host_.loadPage(shownHTML_, pageScript::pageIDAssignment(pageID_));
+    WebSnapshot look = parent_.snapshot;
+    look.generation = key.generation;
+    look.theme = key.theme;
+    host_.loadPage(shownBody_, look, pageScript::pageIDAssignment(pageID_));
 }
 
 void ReadingPageCoordinator::closeViewer()
@@ -159,8 +201,8 @@ void ReadingPageCoordinator::closeViewer()
 void ReadingPageCoordinator::announceViewerClosed(std::uint64_t serial)
 {
     closeViewer();
-    host_.post([this, alive = stillAlive(), serial] {
-        if (alive() && replacementSerial_ == serial && viewerAcceptedPageID_.empty()) {
+    host_.post([this, serial] {
+        if (replacementSerial_ == serial && viewerAcceptedPageID_.empty()) {
             closeViewer();
         }
     });
@@ -175,23 +217,21 @@ void ReadingPageCoordinator::loadFinished()
     // the newer load began: only the page carrying the current id counts,
     // once it has loaded whole (its scripts have run).
     const std::uint64_t navigation = *activeNavigation_;
-    host_.evaluate(kLoadedPageID, [this, alive = stillAlive(), navigation](const ScriptResult& id) {
+    host_.evaluate(kLoadedPageID, [this, navigation](const ScriptResult& id) {
         const std::string* text = std::get_if<std::string>(&id);
-        if (alive() && activeNavigation_ == navigation && text != nullptr && *text == pageID_) {
-            pageReady();
+        if (activeNavigation_ == navigation && text != nullptr && *text == pageID_) {
+            pageReady(false);
         }
     });
 }
 
-void ReadingPageCoordinator::pageReady()
+void ReadingPageCoordinator::pageReady(bool scrolled)
 {
     activeNavigation_.reset();
+    shellReady_ = true;
     surface_.activateBridge(pageID_);
-    if (parent_.pendingHeading) {
-        appliedHeading_ = parent_.pendingHeading;
-        host_.evaluate(pageScript::scrollTo(*parent_.pendingHeading, true), {});
-    } else {
-        host_.evaluate(pageScript::restoreScroll(parent_.pendingFraction.value_or(0)), {});
+    if (!scrolled) {
+        host_.evaluate(scrollScript(true), {});
     }
     appliedFindToken_ = parent_.findToken;
     runFind();
@@ -225,7 +265,7 @@ void ReadingPageCoordinator::webProcessTerminated()
     pendingReplacement_ = shownKey_;
     surface_.bindPage({});
     announceViewerClosed(serial);
-    commitReplacement(serial, *shownKey_, shownHTML_);
+    commitReplacement(serial, *shownKey_, shownBody_);
 }
 
 void ReadingPageCoordinator::cancelPage()
@@ -242,15 +282,14 @@ void ReadingPageCoordinator::runFind()
 {
     const std::int64_t token = parent_.findToken;
     const std::string query = parent_.findQuery;
-    host_.evaluate(pageScript::find(query, parent_.findIndex),
-                   [this, alive = stillAlive(), token, query](const ScriptResult& result) {
-                       const std::int64_t count = findCount(result);
-                       host_.post([this, alive, count, token, query] {
-                           if (alive() && parent_.onFindCount) {
-                               parent_.onFindCount(count, token, query);
-                           }
-                       });
-                   });
+    host_.evaluate(pageScript::find(query, parent_.findIndex), [this, token, query](const ScriptResult& result) {
+        const std::int64_t count = findCount(result);
+        host_.post([this, count, token, query] {
+            if (parent_.onFindCount) {
+                parent_.onFindCount(count, token, query);
+            }
+        });
+    });
 }
 
 void ReadingPageCoordinator::copyPage()
@@ -258,36 +297,33 @@ void ReadingPageCoordinator::copyPage()
     appliedCopyPageToken_ = parent_.copyPageToken;
     const std::int64_t generation = parent_.snapshot.generation;
     const std::int64_t token = appliedCopyPageToken_;
-    host_.evaluate(pageScript::plainText("page"),
-                   [this, alive = stillAlive(), generation, token](const ScriptResult& result) {
-                       const std::string* text = std::get_if<std::string>(&result);
-                       if (text == nullptr) {
-                           return;
-                       }
-                       host_.post([this, alive, generation, token, copied = *text] {
-                           if (alive() && parent_.snapshot.generation == generation &&
-                               appliedCopyPageToken_ == token) {
-                               host_.copyPlainText(copied);
-                           }
-                       });
-                   });
+    host_.evaluate(pageScript::plainText("page"), [this, generation, token](const ScriptResult& result) {
+        const std::string* text = std::get_if<std::string>(&result);
+        if (text == nullptr) {
+            return;
+        }
+        host_.post([this, generation, token, copied = *text] {
+            if (parent_.snapshot.generation == generation && appliedCopyPageToken_ == token) {
+                host_.copyPlainText(copied);
+            }
+        });
+    });
 }
 
 void ReadingPageCoordinator::copySelection()
 {
     const std::int64_t generation = parent_.snapshot.generation;
-    host_.evaluate(pageScript::plainText("selection"),
-                   [this, alive = stillAlive(), generation](const ScriptResult& result) {
-                       const std::string* text = std::get_if<std::string>(&result);
-                       if (text == nullptr) {
-                           return;
-                       }
-                       host_.post([this, alive, generation, copied = *text] {
-                           if (alive() && parent_.snapshot.generation == generation) {
-                               host_.copyPlainText(copied);
-                           }
-                       });
-                   });
+    host_.evaluate(pageScript::plainText("selection"), [this, generation](const ScriptResult& result) {
+        const std::string* text = std::get_if<std::string>(&result);
+        if (text == nullptr) {
+            return;
+        }
+        host_.post([this, generation, copied = *text] {
+            if (parent_.snapshot.generation == generation) {
+                host_.copyPlainText(copied);
+            }
+        });
+    });
 }
 
 void ReadingPageCoordinator::receiveMessage(const nlohmann::json& body)

@@ -16,12 +16,12 @@
 namespace tolm::reader {
 
 // The life of the pages of one reading view: a new page only for a new
-// generation or theme, everything else applied to the loaded page by script;
-// the page's messages checked and dispatched; navigations decided.
+// theme or when no page is loaded; a new generation replaces the loaded
+// page's article in place; everything else is applied to the loaded page by
+// script; the page's messages checked and dispatched; navigations decided.
 class ReadingPageCoordinator {
 public:
     ReadingPageCoordinator(ReadingPageHost& host, EdgeScroller& surface, ReadingPageRequest request);
-    ~ReadingPageCoordinator();
     ReadingPageCoordinator(const ReadingPageCoordinator&) = delete;
     ReadingPageCoordinator& operator=(const ReadingPageCoordinator&) = delete;
 
@@ -58,15 +58,17 @@ private:
     };
 
     void replacePage();
-    void commitReplacement(std::uint64_t serial, const ReplacementKey& key, std::string html);
+    void replaceArticle();
+    void commitReplacement(std::uint64_t serial, const ReplacementKey& key, std::string body);
+    void showing(const ReplacementKey& key, std::string body);
+    std::string scrollScript(bool afterLoad) const;
     void announceViewerClosed(std::uint64_t serial);
     void closeViewer();
     void clearPage();
-    void pageReady();
+    void pageReady(bool scrolled);
     void runFind();
     void copyPage();
     void dispatch(const PageMessage& message);
-    std::function<bool()> stillAlive() const;
 
     ReadingPageHost& host_;
     EdgeScroller& surface_;
@@ -76,11 +78,12 @@ private:
     std::optional<std::string> loadedDocumentPath_;
     std::string pageID_;
     std::optional<StyleKey> appliedStyle_;
-    std::optional<std::string> appliedHeading_;
     std::int64_t appliedToken_ = -1;
     std::int64_t appliedFindToken_ = -1;
     std::int64_t appliedCopyPageToken_ = 0;
     bool pageReady_ = false;
+    // The loaded page has run its scripts and can take a new article.
+    bool shellReady_ = false;
     std::optional<ReplacementKey> pendingReplacement_;
     std::uint64_t replacementSerial_ = 0;
     std::optional<std::uint64_t> activeNavigation_;
@@ -89,9 +92,8 @@ private:
     bool expectingOwnLoad_ = false;
     // What a crashed web process needs to show the page again, once.
     std::optional<ReplacementKey> shownKey_;
-    std::string shownHTML_;
+    std::string shownBody_;
     bool reloadedAfterCrash_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tolm::reader

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Reader/ScriptResult.hpp"
+#include "Reader/WebSnapshot.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,8 @@
 namespace tolm::reader {
 
 // What the page coordinator needs of the web view and the world around it.
+// The host owns the coordinator and runs none of its callbacks once it is
+// gone: pending answers and posted steps are dropped with the host's page.
 class ReadingPageHost {
 public:
     virtual ~ReadingPageHost() = default;
@@ -17,8 +20,9 @@ public:
     // the main thread, also after a failure (then with nothing).
     virtual void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) = 0;
     // Replaces the page's user scripts by `pageIDScript` (at document start,
-    // main frame) and loads `html` under the page's base URI.
-    virtual void loadPage(const std::string& html, const std::string& pageIDScript) = 0;
+    // main frame) and loads the page of `body` with `look` under the page's
+    // base URI.
+    virtual void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) = 0;
     // Runs `step` on the main thread after the current event.
     virtual void post(std::function<void()> step) = 0;
     // The folder images may be served from ("" for none).

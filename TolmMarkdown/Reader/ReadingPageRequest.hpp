@@ -14,7 +14,8 @@ namespace tolm::reader {
 // value replaces the last at every update, so an answer always reaches the
 // latest handlers.
 struct ReadingPageRequest {
-    std::string html;
+    // The rendered article; the view puts its page around it.
+    std::string bodyHTML;
     WebSnapshot snapshot;
     std::optional<std::string> pendingHeading;
     std::optional<double> pendingFraction;

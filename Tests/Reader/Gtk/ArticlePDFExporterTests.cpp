@@ -2,8 +2,6 @@
 #include "Reader/Gtk/PagePrinter.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 
-#include "Reader/PageShell.hpp"
-#include "Platform/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
 #include "Support/GtkEnvironment.hpp"
@@ -62,7 +60,7 @@ protected:
             rendering::renderMarkdown(markdown, document, folder.path(), rendering::MarkdownRenderMode::reader);
         ReadingPageRequest request;
         request.snapshot = {1, "light", 17, 800, 1.6, "serif", false, folder.path().string()};
-        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", platform::readerStylesheet());
+        request.bodyHTML = rendered.bodyHTML;
         window = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
         view = std::make_unique<ReadingWebView>(environment, request);

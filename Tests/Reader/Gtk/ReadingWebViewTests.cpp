@@ -1,13 +1,11 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 
-#include "Reader/PageShell.hpp"
-#include "Platform/BundleResources.hpp"
 #include "Rendering/HTMLRenderer.hpp"
-#include "Support/TemporaryFolder.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 #include "Support/PageScriptEvaluation.hpp"
+#include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +53,10 @@ protected:
     }
 
     // Shows `markdown` as a new generation and waits until the page is ready.
-    ReadingPageRequest show(const std::string& markdown) { return show(requestFor(markdown)); }
+    ReadingPageRequest show(const std::string& markdown, const std::string& theme = "light")
+    {
+        return show(requestFor(markdown, theme));
+    }
 
     ReadingPageRequest show(ReadingPageRequest request)
     {
@@ -72,15 +73,14 @@ protected:
         return request;
     }
 
-    static ReadingPageRequest requestFor(const std::string& markdown)
+    static ReadingPageRequest requestFor(const std::string& markdown, const std::string& theme = "light")
     {
         const auto document = shared->folder.path() / "doc.md";
         const rendering::RenderedMarkdown rendered =
             rendering::renderMarkdown(markdown, document, shared->folder.path(), rendering::MarkdownRenderMode::reader);
         ReadingPageRequest request;
-        request.snapshot = {++shared->generation, "light", 17, 800, 1.6, "serif", false,
-                            shared->folder.path().string()};
-        request.html = pageHTML(rendered.bodyHTML, request.snapshot, "en", platform::readerStylesheet());
+        request.snapshot = {++shared->generation, theme, 17, 800, 1.6, "serif", false, shared->folder.path().string()};
+        request.bodyHTML = rendered.bodyHTML;
         request.onNavigate = [](const std::string& uri) { shared->navigated.push_back(uri); };
         request.onScroll = [](double fraction) { shared->fractions.push_back(fraction); };
         return request;
@@ -113,39 +113,61 @@ TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
 {
     test::LoopbackBatchServer server;
     const std::string remote = server.url();
-    show("# Hostile\n\n"
-         "<script>window.ran = 'script'; fetch('" + remote + "/script');</script>\n\n"
-         "<img src=\"" + remote + "/raw.png\" onerror=\"window.ran = 'handler'\">\n\n"
-         "<iframe src=\"" + remote + "/frame\"></iframe>\n\n"
-         "<meta http-equiv=\"refresh\" content=\"0; url=" + remote + "/refresh\">\n\n"
-         "![remote](" + remote + "/remote.png) ![local](pic.png)\n\n"
-         "[run](javascript:window.ran='link') <a href=\"javascript:window.ran='raw'\">raw</a>\n\n"
-         "[web](" + remote + "/web) [other](other.md)\n\n"
-         "Math $e^{i\\pi}+1=0$ and\n\n$$\\int_0^1 x\\,dx$$\n\n"
-         "```mermaid\ngraph TD; A-->B;\n```\n\n"
-         "```cpp\nint main() { return 0; }\n```\n");
+    const std::string hostile =
+        "# Hostile\n\n"
+        "<script>window.ran = 'script'; fetch('" +
+        remote +
+        "/script');</script>\n\n"
+        "<img src=\"" +
+        remote +
+        "/raw.png\" onerror=\"window.ran = 'handler'\">\n\n"
+        "<iframe src=\"" +
+        remote +
+        "/frame\"></iframe>\n\n"
+        "<meta http-equiv=\"refresh\" content=\"0; url=" +
+        remote +
+        "/refresh\">\n\n"
+        "![remote](" +
+        remote +
+        "/remote.png) ![local](pic.png)\n\n"
+        "[run](javascript:window.ran='link') <a href=\"javascript:window.ran='raw'\">raw</a>\n\n"
+        "[web](" +
+        remote +
+        "/web) [other](other.md)\n\n"
+        "Math $e^{i\\pi}+1=0$ and\n\n$$\\int_0^1 x\\,dx$$\n\n"
+        "```mermaid\ngraph TD; A-->B;\n```\n\n"
+        "```cpp\nint main() { return 0; }\n```\n";
+    // On a page of its own (a new theme loads a page) and as an article put
+    // into a loaded page.
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "article in place" : "page of its own");
+        show("# Before", inPlace ? "dark" : "light");
+        show(hostile, "dark");
 
-    // The page's own scripts ran: math, diagram and code are typeset.
-    EXPECT_TRUE(pageHolds("document.querySelector('.math.inline math') && document.querySelector('.math.display math')"));
-    EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg')"));
-    EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword')"));
-    // The local image came through the asset scheme.
-    EXPECT_TRUE(pageHolds("document.querySelector('img[src^=\"tolmmarkdown-asset://image/\"]').naturalWidth === 2"));
+        // The page's own scripts ran: math, diagram and code are typeset.
+        EXPECT_TRUE(
+            pageHolds("document.querySelector('.math.inline math') && document.querySelector('.math.display math')"));
+        EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg')"));
+        EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword')"));
+        // The local image came through the asset scheme.
+        EXPECT_TRUE(
+            pageHolds("document.querySelector('img[src^=\"tolmmarkdown-asset://image/\"]').naturalWidth === 2"));
 
-    evaluate("document.querySelectorAll('a').forEach(a => { if (!a.href.startsWith('http')) a.click(); }); 0");
-    evaluate("document.querySelector('a[href^=\"http\"]').click(); 0");
-    EXPECT_TRUE(runMainLoopUntil([] { return !shared->environment.browserOpened.empty(); }, kDeadline));
-    EXPECT_EQ(shared->environment.browserOpened, (std::vector<std::string>{remote + "/web"}));
-    EXPECT_TRUE(runMainLoopUntil([] { return !shared->navigated.empty(); }, kDeadline));
-    EXPECT_EQ(shared->navigated, (std::vector<std::string>{"tolmmarkdown://open?rel=other.md"}));
+        evaluate("document.querySelectorAll('a').forEach(a => { if (!a.href.startsWith('http')) a.click(); }); 0");
+        evaluate("document.querySelector('a[href^=\"http\"]').click(); 0");
+        EXPECT_TRUE(runMainLoopUntil([] { return !shared->environment.browserOpened.empty(); }, kDeadline));
+        EXPECT_EQ(shared->environment.browserOpened, (std::vector<std::string>{remote + "/web"}));
+        EXPECT_TRUE(runMainLoopUntil([] { return !shared->navigated.empty(); }, kDeadline));
+        EXPECT_EQ(shared->navigated, (std::vector<std::string>{"tolmmarkdown://open?rel=other.md"}));
 
-    EXPECT_EQ(evaluate("String(window.ran)"), ScriptResult{std::string("undefined")});
-    EXPECT_EQ(evaluate("document.querySelectorAll('iframe, script:not([src])').length"), ScriptResult{0.0});
-    EXPECT_STREQ(webkit_web_view_get_uri(shared->view->webView()), "tolmmarkdown-asset://document/");
-    EXPECT_EQ(shared->view->coordinator().state(), ReadingPageCoordinator::PageState::ready);
-    EXPECT_TRUE(server.requests().empty()) << server.requests().front().path;
-    shared->navigated.clear();
-    shared->environment.browserOpened.clear();
+        EXPECT_EQ(evaluate("String(window.ran)"), ScriptResult{std::string("undefined")});
+        EXPECT_EQ(evaluate("document.querySelectorAll('iframe, script:not([src])').length"), ScriptResult{0.0});
+        EXPECT_STREQ(webkit_web_view_get_uri(shared->view->webView()), "tolmmarkdown-asset://document/");
+        EXPECT_EQ(shared->view->coordinator().state(), ReadingPageCoordinator::PageState::ready);
+        EXPECT_TRUE(server.requests().empty()) << server.requests().front().path;
+        shared->navigated.clear();
+        shared->environment.browserOpened.clear();
+    }
 }
 
 TEST_F(ReadingWebViewTest, MessagesNotFromTheCurrentPageOrMalformedAreIgnored)
@@ -199,29 +221,54 @@ TEST_F(ReadingWebViewTest, ACodeBlocksLanguageLabelIsDrawnWholeOnTheBlocksEdge)
                           "})()"));
 }
 
-TEST_F(ReadingWebViewTest, LibrariesThatArriveAfterThePagesOwnScriptTypesetWhenTheyCome)
+TEST_F(ReadingWebViewTest, AnArticleNeedingLibrariesThePageLacksLoadsThemAndIsTypesetWhenTheyCome)
 {
-    ReadingPageRequest request = requestFor("# Late\n\n```cpp\nint main() { return 0; }\n```\n\nMath $x^2$.\n\n"
-                                            "```mermaid\ngraph TD; A-->B;\n```\n");
-    const char* libraries[] = {"highlight.min.js", "katex.min.js", "mermaid.min.js"};
-    for (const char* library : libraries) {
-        const std::string tag = std::string("<script src=\"tolmmarkdown-asset://bundle/") + library + "\"></script>\n";
-        if (const auto at = request.html.find(tag); at != std::string::npos) {
-            request.html.erase(at, tag.size());
-        }
-    }
-    show(request);
-    EXPECT_EQ(evaluate("document.querySelectorAll('.hljs, .math math, .mermaid svg').length"), ScriptResult{0.0});
-
-    std::string load;
-    for (const char* library : libraries) {
-        load += std::string("document.body.appendChild(Object.assign(document.createElement('script'), "
-                            "{src: 'tolmmarkdown-asset://bundle/") + library + "'}));";
-    }
-    evaluate(load + " 0");
+    // A page of its own with no library (a new theme loads a page), then an
+    // article that needs all three.
+    show("# Plain\n\nText.", "light");
+    show("# Plain\n\nText.", "dark");
+    ASSERT_EQ(evaluate("document.querySelectorAll('script[src*=\"min.js\"]').length"), ScriptResult{0.0});
+    show("# Late\n\n```cpp\nint main() { return 0; }\n```\n\nMath $x^2$.\n\n```mermaid\ngraph TD; A-->B;\n```\n",
+         "dark");
     EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword') && "
                           "document.querySelector('.math.inline math') && document.querySelector('.mermaid svg')"));
     EXPECT_EQ(evaluate("document.querySelectorAll('.mermaid.failed').length"), ScriptResult{0.0});
+    // Another such article loads none of them again.
+    show("# Again\n\n```cpp\nint x;\n```\n\n$y$\n\n```mermaid\ngraph TD; C-->D;\n```\n", "dark");
+    EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg') && document.querySelector('.math math')"));
+    EXPECT_EQ(evaluate("document.querySelectorAll('script[src*=\"min.js\"]').length"), ScriptResult{3.0});
+}
+
+TEST_F(ReadingWebViewTest, AnotherDocumentReplacesTheArticleInPlaceUnderANewPageID)
+{
+    show("# One\n\n```mermaid\ngraph TD; A-->B;\n```\n");
+    const std::string firstID = shared->view->coordinator().pageID();
+    evaluate("window.shellMark = 'kept'; 0");
+    std::string markdown = "# Two\n\n";
+    for (int paragraph = 0; paragraph < 200; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph) + " of a long page.\n\n";
+    }
+    ReadingPageRequest request = requestFor(markdown);
+    request.pendingFraction = 1;
+    show(request);
+
+    EXPECT_EQ(evaluate("String(window.shellMark)"), ScriptResult{std::string("kept")}) << "the page was reloaded";
+    EXPECT_NE(shared->view->coordinator().pageID(), firstID);
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
+    EXPECT_EQ(evaluate("document.querySelectorAll('h1').length === 1 && document.querySelector('h1').textContent"),
+              ScriptResult{std::string("Two")});
+    EXPECT_EQ(evaluate("document.querySelectorAll('.mermaid, .mermaid-viewer').length"), ScriptResult{0.0});
+    // Scrolled where the reader was, in the same call that put the article in.
+    EXPECT_EQ(evaluate("window.scrollY > 0"), ScriptResult{true});
+
+    // A message still carrying the old page's id is not the new page's.
+    shared->fractions.clear();
+    evaluate("window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: '" + firstID +
+             "', type: 'scroll', fraction: 0.25});"
+             "window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: window.tolmmarkdownPageID,"
+             " type: 'scroll', fraction: 0.5}); 0");
+    ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
+    EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
 }
 
 TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
@@ -248,11 +295,12 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
 {
     show("# Before");
-    // The second page replaces the first while WebKit is still loading it.
-    shared->view->update(requestFor("# First"));
+    // The second page replaces the first while WebKit is still loading it
+    // (a new theme: a page of its own).
+    shared->view->update(requestFor("# First", "dark"));
     ASSERT_TRUE(runMainLoopUntil(
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::loading; }, kDeadline));
-    shared->view->update(requestFor("# Second"));
+    shared->view->update(requestFor("# Second", "dark"));
     ASSERT_TRUE(runMainLoopUntil(
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
     EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
@@ -280,8 +328,8 @@ TEST_F(ReadingWebViewTest, AStyleChangeIsAppliedWithoutAReload)
     const std::string pageID = shared->view->coordinator().pageID();
     request.snapshot.fontSize = 21;
     shared->view->update(request);
-    EXPECT_TRUE(pageHolds(
-        "getComputedStyle(document.documentElement).getPropertyValue('--reading-size').trim() === '21px'"));
+    EXPECT_TRUE(
+        pageHolds("getComputedStyle(document.documentElement).getPropertyValue('--reading-size').trim() === '21px'"));
     EXPECT_EQ(shared->view->coordinator().pageID(), pageID);
     EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{pageID});
 }

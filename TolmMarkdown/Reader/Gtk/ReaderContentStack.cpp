@@ -1,6 +1,5 @@
 #include "Reader/Gtk/ReaderContentStack.hpp"
 
-#include "Platform/BundleResources.hpp"
 #include "Reader/Gtk/DiffView.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
@@ -338,7 +337,7 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     ReadingPageRequest request;
     request.snapshot =
         readingSnapshot(s.services().preferences, appearance_, reduceMotion(), document.generation, rootPath());
-    request.html = pageHTML(document.rendered.bodyHTML, request.snapshot, pageLanguage(), platform::readerStylesheet());
+    request.bodyHTML = document.rendered.bodyHTML;
     request.pendingHeading = s.pendingHeading.get();
     request.pendingFraction = s.pendingFraction.get();
     request.scrollToken = s.scrollToken.get();
@@ -363,7 +362,7 @@ ReadingPageRequest ReaderContentStack::previewRequest()
     ReadingPageRequest request;
     request.snapshot = readingSnapshot(s.services().preferences, appearance_, reduceMotion(),
                                        s.previewSnapshotGeneration.get(), rootPath());
-    request.html = pageHTML(s.previewBodyHTML.get(), request.snapshot, pageLanguage(), platform::readerStylesheet());
+    request.bodyHTML = s.previewBodyHTML.get();
     request.pendingHeading = s.previewHeading.get();
     request.scrollToken = s.previewScrollToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };

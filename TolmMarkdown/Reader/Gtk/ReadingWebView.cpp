@@ -1,8 +1,10 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 
+#include "Platform/BundleResources.hpp"
 #include "Reader/AssetScheme.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/StartupProbe.hpp"
+#include "Reader/PageShell.hpp"
 
 #include <gtkmm/settings.h>
 #include <nlohmann/json.hpp>
@@ -101,7 +103,7 @@ ReadingWebView::~ReadingWebView()
     exporter_->detach();
     coordinator_->cancelPage();
     scroller_.bindPage({});
-    *alive_ = false;
+    posted_.clear();
     g_cancellable_cancel(cancellable_.get());
     g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
     g_signal_handlers_disconnect_by_data(webView_, this);
@@ -125,17 +127,16 @@ void ReadingWebView::buildWebView()
                      }),
                      this);
 
-    WebKitNetworkSession* session = webkit_network_session_new_ephemeral();
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    const platform::GObjectPtr<WebKitNetworkSession> session{webkit_network_session_new_ephemeral()};
+    const platform::GObjectPtr<WebKitSettings> settings{webkit_settings_new()};
+    webkit_settings_set_enable_javascript(settings.get(), TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), "network-session",
-                                            session, "user-content-manager", contentManager_.get(), "settings", settings,
-                                            nullptr));
-    g_object_unref(settings);
-    g_object_unref(session);
+                                            session.get(), "user-content-manager", contentManager_.get(), "settings",
+                                            settings.get(), nullptr));
+
     gtk_widget_set_name(GTK_WIDGET(webView_), "reader-web-view");
     gtk_widget_set_hexpand(GTK_WIDGET(webView_), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(webView_), TRUE);
@@ -155,7 +156,7 @@ void ReadingWebView::buildWebView()
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) -> gboolean {
                          static_cast<ReadingWebView*>(self)->coordinator_->loadFailed(
                              g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
-                         return TRUE;  // no error page: a failed page stays empty
+                         return TRUE; // no error page: a failed page stays empty
                      }),
                      this);
     g_signal_connect(webView_, "web-process-terminated",
@@ -223,15 +224,14 @@ void ReadingWebView::buildWebView()
 
     GtkEventController* keys = gtk_shortcut_controller_new();
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-    gtk_shortcut_controller_add_shortcut(
-        GTK_SHORTCUT_CONTROLLER(keys),
-        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_c, GDK_CONTROL_MASK),
-                         gtk_callback_action_new(
-                             +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-                                 static_cast<ReadingWebView*>(self)->copySelection();
-                                 return TRUE;
-                             },
-                             this, nullptr)));
+    gtk_shortcut_controller_add_shortcut(GTK_SHORTCUT_CONTROLLER(keys),
+                                         gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_c, GDK_CONTROL_MASK),
+                                                          gtk_callback_action_new(
+                                                              +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
+                                                                  static_cast<ReadingWebView*>(self)->copySelection();
+                                                                  return TRUE;
+                                                              },
+                                                              this, nullptr)));
     gtk_widget_add_controller(GTK_WIDGET(webView_), keys);
 }
 
@@ -302,14 +302,15 @@ void ReadingWebView::buildScroller()
     // scroller becomes line commands to the page.
     GtkEventController* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
     gtk_event_controller_set_propagation_phase(wheel, GTK_PHASE_CAPTURE);
-    g_signal_connect(wheel, "scroll", G_CALLBACK(+[](GtkEventControllerScroll* controller, double, double dy,
-                                                       gpointer self) -> gboolean {
-                         const bool pixels = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
-                         static_cast<ReadingWebView*>(self)->scroller_.scrollBy(
-                             "line", pixels ? dy / kPixelsPerLine : dy * kLinesPerWheelStep);
-                         return TRUE;
-                     }),
-                     this);
+    g_signal_connect(
+        wheel, "scroll",
+        G_CALLBACK(+[](GtkEventControllerScroll* controller, double, double dy, gpointer self) -> gboolean {
+            const bool pixels = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
+            static_cast<ReadingWebView*>(self)->scroller_.scrollBy("line", pixels ? dy / kPixelsPerLine
+                                                                                  : dy * kLinesPerWheelStep);
+            return TRUE;
+        }),
+        this);
     gtk_widget_add_controller(scrollbar_, wheel);
 
     GtkEventController* motion = gtk_event_controller_motion_new();
@@ -349,36 +350,34 @@ void ReadingWebView::update(ReadingPageRequest request)
 
 void ReadingWebView::evaluate(const std::string& script, std::function<void(const ScriptResult&)> done)
 {
+    // The view cancels its calls as it goes: a cancelled call's answer is dropped.
     struct Call {
-        std::weak_ptr<bool> alive;
+        platform::GObjectPtr<GCancellable> cancellable;
         std::function<void(const ScriptResult&)> done;
     };
-    auto* call = new Call{alive_, std::move(done)};
+    auto* call = new Call{platform::GObjectPtr<GCancellable>::retained(cancellable_.get()), std::move(done)};
     webkit_web_view_evaluate_javascript(
         webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_.get(),
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Call> finished(static_cast<Call*>(data));
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-            const ScriptResult answer = scriptResult(value);
-            if (value != nullptr) {
-                g_object_unref(value);
-            }
-            const auto alive = finished->alive.lock();
-            if (alive && *alive && finished->done) {
-                finished->done(answer);
+            const std::unique_ptr<Call> finished(static_cast<Call*>(data));
+            const platform::GObjectPtr<JSCValue> value{
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+            if (!g_cancellable_is_cancelled(finished->cancellable.get()) && finished->done) {
+                finished->done(scriptResult(value.get()));
             }
         },
         call);
 }
 
-void ReadingWebView::loadPage(const std::string& html, const std::string& pageIDScript)
+void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript)
 {
+    std::string html = pageHTML(body, look, pageLanguage(), platform::readerStylesheet());
     // The page-id script is injected into every document that starts after it
     // is set, so a replaced load that has not started its document yet would
     // carry the new id and pass for the new page. One load at a time: a newer
     // page waits for the running load to stop, and only the newest waits.
     if (loading_) {
-        queuedLoad_ = QueuedLoad{html, pageIDScript};
+        queuedLoad_ = QueuedLoad{std::move(html), pageIDScript};
         // Stopping a load WebKit has not started yet drops it without any
         // finish, so a load is stopped only once it has started.
         if (loadStarted_) {
@@ -421,9 +420,8 @@ void ReadingWebView::startLoad(const std::string& html, const std::string& pageI
     loading_ = true;
     coordinator_->expectOwnLoad();
     webkit_user_content_manager_remove_all_scripts(contentManager_.get());
-    WebKitUserScript* script =
-        webkit_user_script_new(pageIDScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(pageIDScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager_.get(), script);
     webkit_user_script_unref(script);
     webkit_web_view_load_html(webView_, html.c_str(), std::string(kPageBaseURI).c_str());
@@ -431,21 +429,8 @@ void ReadingWebView::startLoad(const std::string& html, const std::string& pageI
 
 void ReadingWebView::post(std::function<void()> step)
 {
-    struct Step {
-        std::weak_ptr<bool> alive;
-        std::function<void()> run;
-    };
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            const auto* queued = static_cast<Step*>(data);
-            const auto alive = queued->alive.lock();
-            if (alive && *alive) {
-                queued->run();
-            }
-            return G_SOURCE_REMOVE;
-        },
-        new Step{alive_, std::move(step)}, [](gpointer data) { delete static_cast<Step*>(data); });
+    std::erase_if(posted_, [](const platform::ScheduledTask& task) { return !task; });
+    posted_.push_back(scheduler_.post(std::move(step)));
 }
 
 void ReadingWebView::authorizeImageRoot(const std::filesystem::path& root)

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tolm::reader {
 
@@ -44,7 +45,7 @@ public:
 private:
     // ReadingPageHost and EdgeScrollerHost
     void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) override;
-    void loadPage(const std::string& html, const std::string& pageIDScript) override;
+    void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) override;
     void post(std::function<void()> step) override;
     void authorizeImageRoot(const std::filesystem::path& root) override;
     std::optional<std::string> shownDocumentPath() const override;
@@ -71,7 +72,6 @@ private:
     void fadeStep();
 
     ReadingViewEnvironment& environment_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     platform::GObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
     platform::GObjectPtr<GtkWidget> surface_;
     WebKitWebView* webView_ = nullptr;
@@ -81,6 +81,7 @@ private:
     GtkAdjustment* adjustment_ = nullptr;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask fade_;
+    std::vector<platform::ScheduledTask> posted_;
     platform::ScopedConnection overlaySetting_;
     bool loading_ = false;
     bool loadStarted_ = false;

@@ -9,18 +9,27 @@ namespace tolm::reader::startupProbe {
 namespace {
 
 // Evaluated in the page's own world, where the diagram library lives; a
-// frame is the engine's, so "still" means drawn as well as laid out.
+// frame is the engine's, so "still" means drawn as well as laid out. Only
+// what the reader sees counts: a diagram drawn far below the view, or in the
+// hidden box diagrams are measured in, leaves the screen as it was.
 constexpr char kWaitUntilStill[] = R"js(
 await document.fonts.ready;
+const inView = (element) => {
+    const box = element.getBoundingClientRect();
+    return box.width > 0 && box.height > 0 && box.bottom > 0 && box.top < window.innerHeight &&
+        box.right > 0 && box.left < window.innerWidth;
+};
 let changed = false;
-const observer = new MutationObserver(() => { changed = true; });
+const observer = new MutationObserver((records) => {
+    changed = changed || records.some((record) => {
+        const target = record.target.nodeType === Node.ELEMENT_NODE ? record.target : record.target.parentElement;
+        return target !== null && target.isConnected && inView(target);
+    });
+});
 observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
 const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 const drawing = () => window.mermaid !== undefined &&
-    [...document.querySelectorAll("#content .mermaid:not(.rendered):not(.failed)")].some((diagram) => {
-        const box = diagram.getBoundingClientRect();
-        return box.bottom > 0 && box.top < window.innerHeight;
-    });
+    [...document.querySelectorAll("#content .mermaid:not(.rendered):not(.failed)")].some(inView);
 let quiet = 0;
 while (quiet < 3) {
     await frame();
