@@ -3,6 +3,8 @@
 // the main thread, only changed runs restyled) beside GtkSourceView's own
 // Markdown highlighting of the same text, in one run.
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "SourceEditor/Gtk/MarkdownSourceView.hpp"
 
 #include "BenchmarkInput.hpp"
@@ -144,22 +146,21 @@ void measureOurs(const std::string& text, const char* size, bool waitForEachKey)
 
 void measureGtkSourceView(const std::string& text, const char* size, bool waitForEachKey)
 {
-    GtkSourceBuffer* buffer = gtk_source_buffer_new_with_language(
-        gtk_source_language_manager_get_language(gtk_source_language_manager_get_default(), "markdown"));
+    const tolm::platform::GObjectPtr<GtkSourceBuffer> held(gtk_source_buffer_new_with_language(
+        gtk_source_language_manager_get_language(gtk_source_language_manager_get_default(), "markdown")));
+    GtkSourceBuffer* buffer = held.get();
     gtk_source_buffer_set_style_scheme(
         buffer, gtk_source_style_scheme_manager_get_scheme(gtk_source_style_scheme_manager_get_default(), "Adwaita"));
     GtkWidget* view = gtk_source_view_new_with_buffer(buffer);
-    g_object_unref(buffer);
     GtkWidget* scrolled = gtk_scrolled_window_new();
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), view);
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
     GtkWidget* window = present(scrolled);
     gtk_text_buffer_set_text(GTK_TEXT_BUFFER(buffer), text.data(), static_cast<int>(text.size()));
     bool highlighted = false;
-    g_signal_connect(buffer, "highlight-updated", G_CALLBACK(+[](GtkSourceBuffer*, GtkTextIter*, GtkTextIter*, bool* flag) {
-                         *flag = true;
-                     }),
-                     &highlighted);
+    const auto watch = tolm::platform::ScopedSignalHandler::connect(
+        buffer, "highlight-updated",
+        G_CALLBACK(+[](GtkSourceBuffer*, GtkTextIter*, GtkTextIter*, bool* flag) { *flag = true; }), &highlighted);
     double ignored = 0;
     placeCaret(GTK_TEXT_VIEW(view), typingOffset(text));
     spin([] { return false; }, Clock::now() + std::chrono::milliseconds(500), ignored);

@@ -63,6 +63,30 @@ TEST_F(MainContextSchedulerTest, PostedCallbacksRunInOrderOnALaterTurn)
     EXPECT_FALSE(second);
 }
 
+// A view's coalesced refresh must come before the frame is drawn, and work
+// that needs the new layout after it (GTK draws at G_PRIORITY_HIGH_IDLE + 20).
+TEST_F(MainContextSchedulerTest, PrioritiesPlaceCallbacksAroundTheRedraw)
+{
+    std::vector<std::string> ran;
+    const auto record = [&](std::string name) { return [&ran, name] { ran.push_back(name); }; };
+    auto after = scheduler->post(record("after redraw"), Scheduler::Priority::afterRedraw);
+    auto before = scheduler->post(record("before redraw"), Scheduler::Priority::beforeRedraw);
+    auto normal = scheduler->post(record("normal"));
+    GSource* redraw = g_idle_source_new();
+    g_source_set_priority(redraw, G_PRIORITY_HIGH_IDLE + 20);
+    g_source_set_callback(
+        redraw,
+        [](gpointer data) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back("redraw");
+            return G_SOURCE_REMOVE;
+        },
+        &ran, nullptr);
+    g_source_attach(redraw, context);
+    g_source_unref(redraw);
+    drain();
+    EXPECT_EQ(ran, (std::vector<std::string>{"normal", "before redraw", "redraw", "after redraw"}));
+}
+
 TEST_F(MainContextSchedulerTest, ADroppedOrCancelledTaskNeverRunsAndFreesItsCallback)
 {
     auto captured = std::make_shared<int>(0);
@@ -132,6 +156,30 @@ TEST_F(MainContextSchedulerTest, BackgroundWorkRunsOnAWorkerAndDeliversOnTheMain
     EXPECT_NE(workThread, mainThread);
     EXPECT_EQ(doneThread, mainThread);
     EXPECT_FALSE(task);
+}
+
+TEST_F(MainContextSchedulerTest, WorkTakingAStopTokenIsToldWhenItsTaskIsCancelled)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawStop{false};
+    bool delivered = false;
+    auto task = scheduler->runInBackground(
+        [&started, &sawStop](std::stop_token stop) {
+            started = true;
+            // The deadline only keeps a fault from hanging the suite.
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            sawStop = stop.stop_requested();
+            return 1;
+        },
+        [&delivered](int) { delivered = true; });
+    ASSERT_TRUE(spinUntil([&] { return started.load(); }));
+    task.cancel();
+    ASSERT_TRUE(spinUntil([&] { return sawStop.load(); }));
+    drain();
+    EXPECT_FALSE(delivered);
 }
 
 TEST_F(MainContextSchedulerTest, ACancelledBackgroundTaskNeverDelivers)

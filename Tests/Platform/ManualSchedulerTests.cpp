@@ -39,6 +39,19 @@ TEST(ManualScheduler, AdvanceRunsDueCallbacksInOrderOfTimeThenOfScheduling)
     EXPECT_FALSE(late);
 }
 
+TEST(ManualScheduler, AmongCallbacksDueAtOneTimeAHigherPriorityRunsFirst)
+{
+    using Priority = platform::Scheduler::Priority;
+    ManualScheduler scheduler;
+    std::vector<std::string> ran;
+    auto after = scheduler.post([&] { ran.emplace_back("after redraw"); }, Priority::afterRedraw);
+    auto before = scheduler.post([&] { ran.emplace_back("before redraw"); }, Priority::beforeRedraw);
+    auto normal = scheduler.post([&] { ran.emplace_back("normal"); });
+    auto timed = scheduler.postAfter(1ms, [&] { ran.emplace_back("timed"); });
+    scheduler.advance(1ms);
+    EXPECT_EQ(ran, (std::vector<std::string>{"normal", "before redraw", "after redraw", "timed"}));
+}
+
 TEST(ManualScheduler, CallbacksScheduledWhileAdvancingRunWhenTheirTimeFallsInside)
 {
     ManualScheduler scheduler;

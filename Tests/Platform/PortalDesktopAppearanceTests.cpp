@@ -41,26 +41,28 @@ class FakePortalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        g_test_dbus_up(bus);
+        bus.reset(g_test_dbus_new(G_TEST_DBUS_NONE));
+        g_test_dbus_up(bus.get());
         GError* error = nullptr;
-        portal = g_dbus_connection_new_for_address_sync(
-            g_test_dbus_get_bus_address(bus),
+        portal.reset(g_dbus_connection_new_for_address_sync(
+            g_test_dbus_get_bus_address(bus.get()),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        ASSERT_NE(portal, nullptr) << error->message;
+            nullptr, nullptr, &error));
+        ASSERT_TRUE(portal) << error->message;
     }
 
     void TearDown() override
     {
         if (registration != 0) {
-            g_dbus_connection_unregister_object(portal, registration);
+            g_dbus_connection_unregister_object(portal.get(), registration);
         }
-        g_dbus_connection_close_sync(portal, nullptr, nullptr);
-        g_object_unref(portal);
-        g_test_dbus_stop(bus);
-        g_object_unref(bus);
+        if (portal) {
+            g_dbus_connection_close_sync(portal.get(), nullptr, nullptr);
+        }
+        portal.reset();
+        g_test_dbus_stop(bus.get());
+        bus.reset();
     }
 
     void publish(guint32 scheme)
@@ -77,11 +79,11 @@ protected:
                     invocation, g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(value))));
             },
             nullptr, nullptr, {}};
-        registration = g_dbus_connection_register_object(portal, "/org/freedesktop/portal/desktop",
+        registration = g_dbus_connection_register_object(portal.get(), "/org/freedesktop/portal/desktop",
                                                          node->interfaces[0], &vtable, this, nullptr, nullptr);
         g_dbus_node_info_unref(node);
         GVariant* reply = g_dbus_connection_call_sync(
-            portal, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            portal.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
             g_variant_new("(su)", "org.freedesktop.portal.Desktop", 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
             nullptr, nullptr);
         ASSERT_NE(reply, nullptr);
@@ -91,11 +93,11 @@ protected:
     void announce(const char* ns, guint32 scheme)
     {
         colorScheme = scheme;
-        g_dbus_connection_emit_signal(portal, nullptr, "/org/freedesktop/portal/desktop",
+        g_dbus_connection_emit_signal(portal.get(), nullptr, "/org/freedesktop/portal/desktop",
                                       "org.freedesktop.portal.Settings", "SettingChanged",
                                       g_variant_new("(ssv)", ns, "color-scheme", g_variant_new_uint32(scheme)),
                                       nullptr);
-        g_dbus_connection_flush_sync(portal, nullptr, nullptr);
+        g_dbus_connection_flush_sync(portal.get(), nullptr, nullptr);
     }
 
     // Runs the main loop until the condition holds; the deadline only guards
@@ -111,8 +113,8 @@ protected:
         return condition();
     }
 
-    GTestDBus* bus = nullptr;
-    GDBusConnection* portal = nullptr;
+    GObjectPtr<GTestDBus> bus;
+    GObjectPtr<GDBusConnection> portal;
     guint registration = 0;
     guint32 colorScheme = 0;
     int reads = 0;
@@ -173,6 +175,10 @@ TEST_F(FakePortalTest, GoingAwayWhileConnectingIsSafe)
     ASSERT_TRUE(waitFor([&] { return answered; }));
     EXPECT_EQ(reads, 0);
     EXPECT_TRUE(appearanceMessages(logs).empty()) << "a cancelled step is no failure";
+
+    // The process's shared bus connection was not left failed for the next one.
+    PortalDesktopAppearance again;
+    EXPECT_TRUE(waitFor([&] { return again.prefersDark(); }));
 }
 
 } // namespace

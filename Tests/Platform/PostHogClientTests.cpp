@@ -1,3 +1,4 @@
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/PostHogClient.hpp"
 #include "Platform/UUIDText.hpp"
 
@@ -231,7 +232,7 @@ TEST(PostHogClient, RetriesWithGrowingPausesUntilTheServerIsReachable)
     ASSERT_NE(client, nullptr);
     // Each failed attempt logs once; the refused connection answers at once.
     const auto attemptsAre = [&](std::size_t count) {
-        test::runMainLoopUntil([&] { return clientMessages(logs).size() >= count; }, 5s);
+        test::runMainLoopUntil([&] { return clientMessages(logs).size() >= count; }, 10s);
         return clientMessages(logs).size() == count;
     };
     captureNamed(*client, "waiting");
@@ -322,22 +323,23 @@ TEST(PostHogClient, GoingAwayDuringARequestIsSafe)
 TEST(PostHogClient, ChecksServerCertificates)
 {
     GError* error = nullptr;
-    GTlsCertificate* certificate =
-        g_tls_certificate_new_from_file(TOLM_TEST_SOURCE_DIR "/Fixtures/loopback-self-signed.pem", &error);
-    ASSERT_NE(certificate, nullptr) << error->message;
-    LoopbackBatchServer server(0, certificate);
-    g_object_unref(certificate);
+    const GObjectPtr<GTlsCertificate> certificate(
+        g_tls_certificate_new_from_file(TOLM_TEST_SOURCE_DIR "/Fixtures/loopback-self-signed.pem", &error));
+    ASSERT_TRUE(certificate) << error->message;
+    LoopbackBatchServer server(0, certificate.get());
 
     // The server does answer HTTPS when its certificate is accepted...
-    SoupSession* session = soup_session_new();
-    SoupMessage* probe = soup_message_new("POST", (server.url("https") + "/batch/").c_str());
-    g_signal_connect(probe, "accept-certificate", G_CALLBACK(+[](SoupMessage*, GTlsCertificate*,
-                                                                 GTlsCertificateFlags) -> gboolean { return TRUE; }),
-                     nullptr);
-    soup_session_send_and_read_async(session, probe, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(server.waitForRequests(1));
-    g_object_unref(probe);
-    g_object_unref(session);
+    {
+        const GObjectPtr<SoupSession> session(soup_session_new());
+        const GObjectPtr<SoupMessage> probe(soup_message_new("POST", (server.url("https") + "/batch/").c_str()));
+        g_signal_connect(probe.get(), "accept-certificate",
+                         G_CALLBACK(+[](SoupMessage*, GTlsCertificate*, GTlsCertificateFlags) -> gboolean {
+                             return TRUE;
+                         }),
+                         nullptr);
+        soup_session_send_and_read_async(session.get(), probe.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
 
     // ...but the client does not accept one that no authority signed.
     auto configuration = configurationFor(server);

@@ -1,3 +1,4 @@
+#include "Platform/GObjectPtr.hpp"
 #include "Platform/SleepWatcher.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 
@@ -34,7 +35,8 @@ bool everyEarlierSignalHandled(GDBusConnection* bus)
 
 TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
 {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    const GObjectPtr<GDBusConnection> connection(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    GDBusConnection* bus = connection.get();
     if (bus == nullptr) {
         GTEST_SKIP() << "needs a D-Bus session bus (test.sh provides one)";
     }
@@ -57,7 +59,6 @@ TEST(SleepWatcher, SleepAndWakeOfTheMachineAndItsScreensAreTold)
     emit(bus, "org.freedesktop.login1.Manager", "PrepareForSleep", g_variant_new("(b)", TRUE));
     ASSERT_TRUE(everyEarlierSignalHandled(bus));
     EXPECT_EQ(told.size(), 4u);
-    g_object_unref(bus);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PreviewFixtures.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
@@ -48,13 +50,12 @@ std::filesystem::path TemporaryFolder::write(const std::string& relativePath, st
 
 std::string solidPNG(Colour colour, int width, int height)
 {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    gdk_pixbuf_fill(pixbuf, (guint32(colour.red) << 24) | (guint32(colour.green) << 16) |
-                                (guint32(colour.blue) << 8) | 0xFF);
+    const platform::GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+    gdk_pixbuf_fill(pixbuf.get(), (guint32(colour.red) << 24) | (guint32(colour.green) << 16) |
+                                      (guint32(colour.blue) << 8) | 0xFF);
     gchar* buffer = nullptr;
     gsize size = 0;
-    const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
-    g_object_unref(pixbuf);
+    const gboolean saved = gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr);
     if (!saved) {
         throw std::runtime_error("cannot encode a PNG");
     }

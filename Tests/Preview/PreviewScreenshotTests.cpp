@@ -1,5 +1,7 @@
 #include "PreviewFixtures.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +22,8 @@ constexpr int kImageHeight = 160;
 long pixelsOfColour(const std::filesystem::path& screenshot, test::Colour colour)
 {
     GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(screenshot.c_str(), &error);
+    const platform::GObjectPtr<GdkPixbuf> image(gdk_pixbuf_new_from_file(screenshot.c_str(), &error));
+    GdkPixbuf* pixbuf = image.get();
     if (pixbuf == nullptr) {
         ADD_FAILURE() << "cannot read the screenshot: " << (error != nullptr ? error->message : "");
         g_clear_error(&error);
@@ -39,7 +42,6 @@ long pixelsOfColour(const std::filesystem::path& screenshot, test::Colour colour
             found += near(p[0], colour.red) && near(p[1], colour.green) && near(p[2], colour.blue) ? 1 : 0;
         }
     }
-    g_object_unref(pixbuf);
     return found;
 }
 

@@ -133,8 +133,8 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     }));
     view = sourceView();
     EXPECT_EQ(draftOf(session()), draft);
-    EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; }, 5s)) << caretOffset() << " against " << caret;
-    EXPECT_TRUE(waitFor([&] { return topLine(view) == top; }, 5s)) << topLine(view) << " against " << top;
+    EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; })) << caretOffset() << " against " << caret;
+    EXPECT_TRUE(waitFor([&] { return topLine(view) == top; })) << topLine(view) << " against " << top;
     // Saving now writes the edits over the other change.
     ASSERT_TRUE(press("<Control>s"));
     EXPECT_TRUE(waitFor([&] { return test::fileContents(file) == draft; }));

@@ -1,6 +1,8 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
 #include "App/Gtk/OnboardingSheet.hpp"
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Support/WidgetLookup.hpp"
 
 #include <gdkmm/surface.h>
@@ -8,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolm::scenario {
 namespace {
@@ -33,14 +36,13 @@ protected:
     // mapping is watched from its creation on.
     void SetUp() override
     {
-        toplevels_ = gtk_window_get_toplevels();
-        g_signal_connect(
-            toplevels_, "items-changed",
+        windowsAdded_ = platform::ScopedSignalHandler::connect(
+            gtk_window_get_toplevels(), "items-changed",
             G_CALLBACK(+[](GListModel* list, guint position, guint, guint added, FirstLaunchJourney* self) {
                 for (guint i = position; i < position + added; ++i) {
-                    auto* made = static_cast<GtkWidget*>(g_list_model_get_item(list, i));
-                    g_signal_connect(made, "map", G_CALLBACK(sheetMapped), self);
-                    g_object_unref(made);
+                    const platform::GObjectPtr<GObject> made(static_cast<GObject*>(g_list_model_get_item(list, i)));
+                    self->windowsMapped_.push_back(
+                        platform::ScopedSignalHandler::connect(made.get(), "map", G_CALLBACK(sheetMapped), self));
                 }
             }),
             this);
@@ -49,7 +51,8 @@ protected:
 
     void TearDown() override
     {
-        g_signal_handlers_disconnect_by_data(toplevels_, this);
+        windowsAdded_.disconnect();
+        windowsMapped_.clear();
         Scenario::TearDown();
     }
 
@@ -67,7 +70,8 @@ protected:
     std::optional<bool> parentOnScreenFirst_;
 
 private:
-    GListModel* toplevels_ = nullptr;
+    platform::ScopedSignalHandler windowsAdded_;
+    std::vector<platform::ScopedSignalHandler> windowsMapped_;
 };
 
 TEST_F(FirstLaunchJourney, TheWelcomeSheetComesUpAboveItsWindowFocusedWithItsTitleAt26Pixels)

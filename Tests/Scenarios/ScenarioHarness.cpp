@@ -1,11 +1,13 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/ControllerEvents.hpp"
 #include "Support/FileChooserLookup.hpp"
+#include "Support/ToplevelWindows.hpp"
 #include "Support/PageScriptEvaluation.hpp"
 #include "Support/WidgetLookup.hpp"
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
@@ -26,15 +28,8 @@ const bool kFilePrinterOnly = (::setenv("GTK_PRINT_BACKENDS", "file", 1), true);
 // Every toplevel window on screen: the main window, its dialogs and choosers.
 std::vector<GtkWidget*> shownToplevels()
 {
-    std::vector<GtkWidget*> shown;
-    GListModel* toplevels = gtk_window_get_toplevels();
-    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-        auto* window = GTK_WIDGET(g_list_model_get_item(toplevels, i));
-        g_object_unref(window);
-        if (gtk_widget_get_visible(window)) {
-            shown.push_back(window);
-        }
-    }
+    std::vector<GtkWidget*> shown = test::toplevelWindows();
+    std::erase_if(shown, [](GtkWidget* window) { return !gtk_widget_get_visible(window); });
     return shown;
 }
 
@@ -201,14 +196,12 @@ bool Scenario::choose(const std::filesystem::path& path)
     }
     auto* fileChooser = GTK_FILE_CHOOSER(chooser);
     if (gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-        GFile* folder = g_file_new_for_path(path.parent_path().c_str());
-        gtk_file_chooser_set_current_folder(fileChooser, folder, nullptr);
-        g_object_unref(folder);
+        const platform::GObjectPtr<GFile> folder(g_file_new_for_path(path.parent_path().c_str()));
+        gtk_file_chooser_set_current_folder(fileChooser, folder.get(), nullptr);
         gtk_file_chooser_set_current_name(fileChooser, path.filename().c_str());
     } else {
-        GFile* file = g_file_new_for_path(path.c_str());
-        gtk_file_chooser_set_file(fileChooser, file, nullptr);
-        g_object_unref(file);
+        const platform::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+        gtk_file_chooser_set_file(fileChooser, file.get(), nullptr);
     }
     // The chooser takes the answer once it has read the folder it shows.
     if (!waitFor([&] { return chosenPath(chooser) == path; })) {

@@ -204,12 +204,14 @@ TEST_F(SetupScriptTest, TheHookOpensEditedMarkdownFilesOnly)
     run(R"({"file_path": ")" + markdown + R"("})", script, "open-edited");
     EXPECT_EQ(lastExitCode, 0);
 
-    // The program is started in the background; wait for it, with a deadline.
+    // The program is started in the background; wait for its whole line (the
+    // shell makes the file before the line is in it), with a deadline.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(root / "opened") && std::chrono::steady_clock::now() < deadline) {
+    std::string opened;
+    while (!(opened = readFile(root / "opened")).ends_with('\n') && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(readFile(root / "opened"), markdown + "\n");
+    EXPECT_EQ(opened, markdown + "\n");
 }
 
 TEST_F(SetupScriptTest, ArgumentsOtherThanTheHookChangeNothing)

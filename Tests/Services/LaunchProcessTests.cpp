@@ -1,3 +1,4 @@
+#include "Platform/GObjectPtr.hpp"
 #include "Services/ApplicationIntake.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 #include "Support/ServicesFixture.hpp"
@@ -22,41 +23,38 @@ public:
             argv.push_back(argument.c_str());
         }
         argv.push_back(nullptr);
-        GSubprocessLauncher* launcher =
-            g_subprocess_launcher_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+        const platform::GObjectPtr<GSubprocessLauncher> launcher(
+            g_subprocess_launcher_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE)));
         if (!workingFolder.empty()) {
-            g_subprocess_launcher_set_cwd(launcher, workingFolder.c_str());
+            g_subprocess_launcher_set_cwd(launcher.get(), workingFolder.c_str());
         }
         GError* error = nullptr;
-        process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
-        g_object_unref(launcher);
-        EXPECT_NE(process_, nullptr) << (error != nullptr ? error->message : "");
+        process_.reset(g_subprocess_launcher_spawnv(launcher.get(), argv.data(), &error));
+        EXPECT_TRUE(process_) << (error != nullptr ? error->message : "");
         g_clear_error(&error);
-        if (process_ != nullptr) {
-            lines_ = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_));
+        if (process_) {
+            lines_.reset(g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_.get())));
         }
     }
 
     ~Probe()
     {
-        if (process_ != nullptr) {
-            g_subprocess_force_exit(process_);
-            g_subprocess_wait(process_, nullptr, nullptr);
-            g_object_unref(lines_);
-            g_object_unref(process_);
+        if (process_) {
+            g_subprocess_force_exit(process_.get());
+            g_subprocess_wait(process_.get(), nullptr, nullptr);
         }
     }
 
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;
 
-    bool running() const { return process_ != nullptr; }
+    bool running() const { return static_cast<bool>(process_); }
 
     // Lines up to and including `last`, or to the end of the output.
     std::vector<std::string> readUntil(const std::string& last)
     {
         std::vector<std::string> result;
-        while (char* line = g_data_input_stream_read_line_utf8(lines_, nullptr, nullptr, nullptr)) {
+        while (char* line = g_data_input_stream_read_line_utf8(lines_.get(), nullptr, nullptr, nullptr)) {
             result.emplace_back(line);
             g_free(line);
             if (result.back() == last) {
@@ -68,7 +66,7 @@ public:
 
     void sendLine()
     {
-        g_output_stream_write_all(g_subprocess_get_stdin_pipe(process_), "\n", 1, nullptr, nullptr, nullptr);
+        g_output_stream_write_all(g_subprocess_get_stdin_pipe(process_.get()), "\n", 1, nullptr, nullptr, nullptr);
     }
 
     int wait()
@@ -76,17 +74,17 @@ public:
         // The main loop runs meanwhile: the probe may be talking to this process.
         bool done = false;
         g_subprocess_wait_async(
-            process_, nullptr, +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; },
+            process_.get(), nullptr, +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; },
             &done);
         EXPECT_TRUE(test::runMainLoopUntil([&] { return done; }, std::chrono::seconds(20)));
-        return done ? g_subprocess_get_exit_status(process_) : -1;
+        return done ? g_subprocess_get_exit_status(process_.get()) : -1;
     }
 
-    int pid() const { return std::stoi(g_subprocess_get_identifier(process_)); }
+    int pid() const { return std::stoi(g_subprocess_get_identifier(process_.get())); }
 
 private:
-    GSubprocess* process_ = nullptr;
-    GDataInputStream* lines_ = nullptr;
+    platform::GObjectPtr<GSubprocess> process_;
+    platform::GObjectPtr<GDataInputStream> lines_;
 };
 
 std::map<std::string, std::string> keyValues(const std::vector<std::string>& lines)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gtk/gtk.h>
 #include <gtkmm/widget.h>
 
@@ -10,13 +12,11 @@ namespace tolm::test {
 // Calls `use` with each of `widget`'s event controllers.
 inline void forEachController(Gtk::Widget& widget, const std::function<void(GObject*)>& use)
 {
-    GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
-    for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-        auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
-        use(controller);
-        g_object_unref(controller);
+    const platform::GObjectPtr<GListModel> controllers(gtk_widget_observe_controllers(widget.gobj()));
+    for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+        const platform::GObjectPtr<GObject> controller(static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)));
+        use(controller.get());
     }
-    g_object_unref(controllers);
 }
 
 // What pressing `key` with the focus on `widget` does; true when handled.
@@ -36,7 +36,7 @@ inline bool pressKey(Gtk::Widget& widget, guint key)
 // with that key runs. True when one ran.
 inline bool pressShortcut(Gtk::Widget& widget, guint key, GdkModifierType modifiers = GdkModifierType(0))
 {
-    GtkShortcutTrigger* pressed = gtk_keyval_trigger_new(key, modifiers);
+    const platform::GObjectPtr<GtkShortcutTrigger> pressed(gtk_keyval_trigger_new(key, modifiers));
     bool ran = false;
     forEachController(widget, [&](GObject* controller) {
         if (ran || !GTK_IS_SHORTCUT_CONTROLLER(controller)) {
@@ -44,16 +44,16 @@ inline bool pressShortcut(Gtk::Widget& widget, guint key, GdkModifierType modifi
         }
         auto* shortcuts = G_LIST_MODEL(controller);
         for (guint i = 0; i < g_list_model_get_n_items(shortcuts) && !ran; ++i) {
-            auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, i));
-            GtkShortcutTrigger* trigger = gtk_shortcut_get_trigger(shortcut);
-            if (trigger != nullptr && gtk_shortcut_trigger_equal(trigger, pressed)) {
-                ran = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut), GTK_SHORTCUT_ACTION_EXCLUSIVE,
-                                                   widget.gobj(), gtk_shortcut_get_arguments(shortcut));
+            const platform::GObjectPtr<GtkShortcut> shortcut(
+                static_cast<GtkShortcut*>(g_list_model_get_item(shortcuts, i)));
+            GtkShortcutTrigger* trigger = gtk_shortcut_get_trigger(shortcut.get());
+            if (trigger != nullptr && gtk_shortcut_trigger_equal(trigger, pressed.get())) {
+                ran = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut.get()),
+                                                   GTK_SHORTCUT_ACTION_EXCLUSIVE, widget.gobj(),
+                                                   gtk_shortcut_get_arguments(shortcut.get()));
             }
-            g_object_unref(shortcut);
         }
     });
-    g_object_unref(pressed);
     return ran;
 }
 

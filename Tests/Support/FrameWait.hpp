@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ScopedSignalHandler.hpp"
+
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -14,12 +16,11 @@ inline bool waitForFrame(GtkWidget* widget, std::chrono::milliseconds deadline =
     GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
     if (clock == nullptr) return false;
     bool painted = false;
-    const gulong handler = g_signal_connect_swapped(
-        clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted);
+    const auto handler = platform::ScopedSignalHandler::connect(
+        clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &painted, G_CONNECT_SWAPPED);
     gtk_widget_queue_draw(widget);
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!painted && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, TRUE);
-    g_signal_handler_disconnect(clock, handler);
     return painted;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
+
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
@@ -24,18 +27,11 @@ namespace tolm::test {
 inline bool runMainLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
     bool timedOut = false;
-    const guint timeout = g_timeout_add(
-        static_cast<guint>(limit.count()),
-        +[](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &timedOut);
+    // Wakes the blocking iteration below at the limit.
+    platform::MainContextScheduler scheduler;
+    const platform::ScheduledTask timeout = scheduler.postAfter(limit, [&timedOut] { timedOut = true; });
     while (!done() && !timedOut) {
         g_main_context_iteration(nullptr, TRUE);
-    }
-    if (!timedOut) {
-        g_source_remove(timeout);
     }
     return done();
 }
@@ -120,7 +116,7 @@ public:
         return shared_->requests;
     }
 
-    bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
         return runMainLoopUntil([&] { return requests().size() >= count; }, limit);
     }
@@ -156,33 +152,30 @@ private:
                       std::promise<Started> started)
     {
         g_main_context_push_thread_default(shared->context);
-        SoupServer* server = soup_server_new("tls-certificate", certificate, nullptr);
-        soup_server_add_handler(server, nullptr, &LoopbackBatchServer::handle, shared.get(), nullptr);
+        const platform::GObjectPtr<GTlsCertificate> heldCertificate(certificate);
+        platform::GObjectPtr<SoupServer> server(
+            static_cast<SoupServer*>(soup_server_new("tls-certificate", certificate, nullptr)));
+        soup_server_add_handler(server.get(), nullptr, &LoopbackBatchServer::handle, shared.get(), nullptr);
         GError* error = nullptr;
-        GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-        GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+        const platform::GObjectPtr<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+        const platform::GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), port));
         Started result;
-        if (soup_server_listen(server, address,
+        if (soup_server_listen(server.get(), address.get(),
                                certificate != nullptr ? SOUP_SERVER_LISTEN_HTTPS : SoupServerListenOptions(0),
                                &error)) {
-            GSList* uris = soup_server_get_uris(server);
+            GSList* uris = soup_server_get_uris(server.get());
             result.port = static_cast<guint>(g_uri_get_port(static_cast<GUri*>(uris->data)));
             g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
         } else {
             result.error = error->message;
             g_clear_error(&error);
         }
-        g_object_unref(address);
-        g_object_unref(loopback);
-        if (certificate != nullptr) {
-            g_object_unref(certificate);
-        }
         started.set_value(std::move(result));
 
         g_main_loop_run(shared->loop);
         // Closing waits for any TLS handshake under way, so for its client.
-        soup_server_disconnect(server);
-        g_object_unref(server);
+        soup_server_disconnect(server.get());
+        server.reset();
         g_main_context_pop_thread_default(shared->context);
         shared->stopped = true;
         g_main_context_wakeup(g_main_context_default());

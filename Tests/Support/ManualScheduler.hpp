@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace tolm::test {
@@ -19,20 +20,23 @@ class ManualScheduler final : public platform::Scheduler {
 public:
     using Clock = std::chrono::steady_clock;
 
+    using Scheduler::post;
+
     Clock::time_point now() const override { return now_; }
 
-    [[nodiscard]] platform::ScheduledTask post(std::function<void()> callback) override
+    [[nodiscard]] platform::ScheduledTask post(std::function<void()> callback, Priority priority) override
     {
-        return schedule(now_, std::move(callback));
+        return schedule(now_, priority, std::move(callback));
     }
 
     [[nodiscard]] platform::ScheduledTask postAfter(Clock::duration delay, std::function<void()> callback) override
     {
-        return schedule(now_ + std::max(delay, Clock::duration::zero()), std::move(callback));
+        return schedule(now_ + std::max(delay, Clock::duration::zero()), Priority::normal, std::move(callback));
     }
 
     // Runs what is due now, including what those callbacks post; returns how
-    // many ran.
+    // many ran. Among callbacks due at one time, a higher priority runs first,
+    // as on a main loop.
     std::size_t runPosted() { return runDue(now_); }
 
     // Moves time forward, running each callback as its time comes, in order
@@ -78,7 +82,7 @@ public:
 protected:
     platform::ScheduledTask startInBackground(std::function<void()> work, std::function<void()> deliver) override
     {
-        auto job = std::make_shared<Entry>(now_, sequence_++, std::move(deliver), std::move(work));
+        auto job = std::make_shared<Entry>(now_, Priority::normal, sequence_++, std::move(deliver), std::move(work));
         jobs_.push_back(job);
         return platform::ScheduledTask(job);
     }
@@ -86,9 +90,10 @@ protected:
 private:
     class Entry final : public platform::ScheduledTask::Control {
     public:
-        Entry(Clock::time_point due, std::size_t sequence, std::function<void()> callback,
+        Entry(Clock::time_point due, Priority priority, std::size_t sequence, std::function<void()> callback,
               std::function<void()> work = {})
-            : due_(due), sequence_(sequence), callback_(std::move(callback)), work_(std::move(work))
+            : due_(due), priority_(priority), sequence_(sequence), callback_(std::move(callback)),
+              work_(std::move(work))
         {
         }
 
@@ -114,19 +119,25 @@ private:
             }
         }
 
+        // Earlier first: due time, then priority (the enumerators are in
+        // running order), then order of scheduling.
+        bool before(const Entry& other) const
+        {
+            return std::tie(due_, priority_, sequence_) < std::tie(other.due_, other.priority_, other.sequence_);
+        }
         Clock::time_point due() const { return due_; }
-        std::size_t sequence() const { return sequence_; }
 
     private:
         Clock::time_point due_;
+        Priority priority_;
         std::size_t sequence_;
         std::function<void()> callback_;
         std::function<void()> work_;
     };
 
-    platform::ScheduledTask schedule(Clock::time_point due, std::function<void()> callback)
+    platform::ScheduledTask schedule(Clock::time_point due, Priority priority, std::function<void()> callback)
     {
-        auto entry = std::make_shared<Entry>(due, sequence_++, std::move(callback));
+        auto entry = std::make_shared<Entry>(due, priority, sequence_++, std::move(callback));
         timed_.push_back(entry);
         return platform::ScheduledTask(entry);
     }
@@ -144,9 +155,8 @@ private:
         std::size_t ran = 0;
         while (true) {
             std::erase_if(timed_, [](const auto& entry) { return !entry->pending(); });
-            const auto next = std::min_element(timed_.begin(), timed_.end(), [](const auto& a, const auto& b) {
-                return a->due() != b->due() ? a->due() < b->due() : a->sequence() < b->sequence();
-            });
+            const auto next = std::min_element(timed_.begin(), timed_.end(),
+                                               [](const auto& a, const auto& b) { return a->before(*b); });
             if (next == timed_.end() || (*next)->due() > limit) {
                 return ran;
             }

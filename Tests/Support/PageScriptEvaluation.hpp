@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
 #include "Reader/ScriptResult.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 
@@ -25,18 +26,18 @@ inline reader::ScriptResult evaluateInPage(WebKitWebView* view, const std::strin
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::shared_ptr<Answer>> holder(static_cast<std::shared_ptr<Answer>*>(data));
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-            if (value != nullptr) {
-                if (jsc_value_is_boolean(value)) {
-                    (*holder)->result = jsc_value_to_boolean(value) != FALSE;
-                } else if (jsc_value_is_number(value)) {
-                    (*holder)->result = jsc_value_to_double(value);
-                } else if (jsc_value_is_string(value)) {
-                    char* text = jsc_value_to_string(value);
+            const platform::GObjectPtr<JSCValue> value(
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+            if (value) {
+                if (jsc_value_is_boolean(value.get())) {
+                    (*holder)->result = jsc_value_to_boolean(value.get()) != FALSE;
+                } else if (jsc_value_is_number(value.get())) {
+                    (*holder)->result = jsc_value_to_double(value.get());
+                } else if (jsc_value_is_string(value.get())) {
+                    char* text = jsc_value_to_string(value.get());
                     (*holder)->result = std::string(text);
                     g_free(text);
                 }
-                g_object_unref(value);
             }
             (*holder)->done = true;
         },

@@ -83,9 +83,7 @@ SessionHost::SessionHost(services::AppServices& services, WindowSharedParts part
 
 SessionHost::~SessionHost()
 {
-    for (auto& observer : preferenceObservers_) {
-        observer.disconnect();
-    }
+    preferenceObservers_.clear();
     services_.detach(focused_.get());
 }
 

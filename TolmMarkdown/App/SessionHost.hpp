@@ -2,11 +2,11 @@
 
 #include "App/SidebarCommandState.hpp"
 #include "App/WindowSharedParts.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Session/SessionStartup.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WorkspaceSession.hpp"
 
-#include <sigc++/connection.h>
 
 #include <filesystem>
 #include <functional>
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<session::WindowCommands> commands_;
     std::unique_ptr<session::SessionStartup> startup_;
     std::shared_ptr<services::FocusedSession> focused_;
-    std::vector<sigc::connection> preferenceObservers_;
+    std::vector<platform::ScopedConnection> preferenceObservers_;
 };
 
 } // namespace tolm::app

@@ -12,12 +12,24 @@
 namespace tolm::platform {
 namespace {
 
-// Posted callbacks run at the default priority, as g_main_context_invoke's
-// do: among other events, not after every redraw.
-GSource* postedSource()
+// Normal posted callbacks run at the default priority, as
+// g_main_context_invoke's do: among other events, not after every redraw.
+// GTK lays out and draws at G_PRIORITY_HIGH_IDLE + 20, between the two idle
+// priorities.
+GSource* postedSource(Scheduler::Priority priority = Scheduler::Priority::normal)
 {
     GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    switch (priority) {
+    case Scheduler::Priority::normal:
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        break;
+    case Scheduler::Priority::beforeRedraw:
+        g_source_set_priority(source, G_PRIORITY_HIGH_IDLE);
+        break;
+    case Scheduler::Priority::afterRedraw:
+        g_source_set_priority(source, G_PRIORITY_DEFAULT_IDLE);
+        break;
+    }
     return source;
 }
 
@@ -164,11 +176,11 @@ std::chrono::steady_clock::time_point MainContextScheduler::now() const
     return std::chrono::steady_clock::now();
 }
 
-ScheduledTask MainContextScheduler::post(std::function<void()> callback)
+ScheduledTask MainContextScheduler::post(std::function<void()> callback, Priority priority)
 {
     checkThread();
     auto task = std::make_shared<ContextTask>(context_, nullptr, std::move(callback));
-    task->attach(postedSource());
+    task->attach(postedSource(priority));
     return ScheduledTask(task);
 }
 

@@ -2,7 +2,9 @@
 
 #include "Platform/Logger.hpp"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace tolm::platform {
 
@@ -22,11 +24,22 @@ const Logger& logger()
     return instance;
 }
 
+// The request for the bus: whether its object is still there is told by
+// the object's cancellable, which it cancels when it goes.
+struct BusRequest {
+    GObjectPtr<GCancellable> cancellable;
+    PortalDesktopAppearance* appearance;
+};
+
 } // namespace
 
 PortalDesktopAppearance::PortalDesktopAppearance() : cancellable_(g_cancellable_new())
 {
-    g_bus_get(G_BUS_TYPE_SESSION, cancellable_.get(), &PortalDesktopAppearance::onBus, this);
+    // The bus request itself is never cancelled: cancelling the first request
+    // for the process's shared connection can leave that connection failed
+    // for every later user.
+    g_bus_get(G_BUS_TYPE_SESSION, nullptr, &PortalDesktopAppearance::onBus,
+              new BusRequest{GObjectPtr<GCancellable>::retained(cancellable_.get()), this});
 }
 
 PortalDesktopAppearance::~PortalDesktopAppearance()
@@ -40,21 +53,25 @@ PortalDesktopAppearance::~PortalDesktopAppearance()
 
 void PortalDesktopAppearance::onBus(GObject*, GAsyncResult* result, gpointer data)
 {
+    const std::unique_ptr<BusRequest> request(static_cast<BusRequest*>(data));
     GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_finish(result, &error);
-    if (connection == nullptr) {
-        if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-            logger().info(std::string("No session bus, so the desktop reads as light: ") + error->message);
-        }
+    GObjectPtr<GDBusConnection> connection(g_bus_get_finish(result, &error));
+    if (g_cancellable_is_cancelled(request->cancellable.get())) {
+        g_clear_error(&error);
+        return;
+    }
+    if (!connection) {
+        logger().info(std::string("No session bus, so the desktop reads as light: ") + error->message);
         g_error_free(error);
         return;
     }
-    auto* self = static_cast<PortalDesktopAppearance*>(data);
-    self->connection_.reset(connection);
+    PortalDesktopAppearance* self = request->appearance;
+    self->connection_ = std::move(connection);
+    GDBusConnection* bus = self->connection_.get();
     self->subscription_ = g_dbus_connection_signal_subscribe(
-        connection, nullptr, kSettingsInterface, "SettingChanged", kPortalPath, kAppearanceNamespace,
+        bus, nullptr, kSettingsInterface, "SettingChanged", kPortalPath, kAppearanceNamespace,
         G_DBUS_SIGNAL_FLAGS_NONE, &PortalDesktopAppearance::onSettingChanged, self, nullptr);
-    g_dbus_connection_call(connection, kPortalName, kPortalPath, kSettingsInterface, "Read",
+    g_dbus_connection_call(bus, kPortalName, kPortalPath, kSettingsInterface, "Read",
                            g_variant_new("(ss)", kAppearanceNamespace, kColorSchemeKey), G_VARIANT_TYPE("(v)"),
                            G_DBUS_CALL_FLAGS_NONE, -1, self->cancellable_.get(), &PortalDesktopAppearance::onRead,
                            self);

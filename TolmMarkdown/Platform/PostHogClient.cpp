@@ -22,13 +22,8 @@ bool isLoopbackHost(const char* host)
     if (g_ascii_strcasecmp(host, "localhost") == 0) {
         return true;
     }
-    GInetAddress* address = g_inet_address_new_from_string(host);
-    if (address == nullptr) {
-        return false;
-    }
-    const bool loopback = g_inet_address_get_is_loopback(address);
-    g_object_unref(address);
-    return loopback;
+    const GObjectPtr<GInetAddress> address(g_inet_address_new_from_string(host));
+    return address && g_inet_address_get_is_loopback(address.get());
 }
 
 } // namespace

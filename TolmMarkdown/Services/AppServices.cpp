@@ -29,8 +29,7 @@ AppServices::AppServices(LaunchArguments arguments) : AppServices(std::move(argu
 AppServices::AppServices(LaunchArguments arguments, Environment environment)
     : arguments_(std::move(arguments)),
       ownScheduler_(environment.scheduler != nullptr ? nullptr : std::make_unique<platform::MainContextScheduler>()),
-      scheduler_(environment.scheduler != nullptr ? *environment.scheduler : *ownScheduler_),
-      self_(std::make_shared<AppServices*>(this))
+      scheduler_(environment.scheduler != nullptr ? *environment.scheduler : *ownScheduler_)
 {
     appearanceMonitor_ = environment.desktopAppearance
                              ? std::make_unique<AppearanceMonitor>(environment.desktopAppearance())
@@ -53,17 +52,14 @@ AppServices::AppServices(LaunchArguments arguments, Environment environment)
                                     : std::shared_ptr<usage::UsageEventSink>(
                                           usage::PostHogUsageTransport::create(environment.bundle, false));
     }
-    analytics_ = std::make_shared<usage::UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
+    analytics_ = std::make_unique<usage::UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
                                                          scheduler_);
 
     updates_->configure(environment.bundle);
 
-    preferences_->setOnUsageAppearanceChange(
-        [analytics = std::weak_ptr<usage::UsageAnalytics>(analytics_)](const std::string& key, const std::string& value) {
-            if (const auto held = analytics.lock()) {
-                held->readingAppearanceChanged(key, value);
-            }
-        });
+    preferences_->setOnUsageAppearanceChange(lifetime_.guard([this](const std::string& key, const std::string& value) {
+        analytics_->readingAppearanceChanged(key, value);
+    }));
 
     if (!uiTest) {
         analytics_->setEnabled(true);
@@ -109,16 +105,9 @@ std::optional<std::filesystem::path> AppServices::dequeueAdditionalURL()
 
 void AppServices::attach(AppDelegate& delegate)
 {
-    delegate.setHandler([weak = std::weak_ptr<AppServices*>(self_)](const std::vector<std::filesystem::path>& urls) {
-        if (const auto services = weak.lock()) {
-            (*services)->receiveFileURLs(urls);
-        }
-    });
-    delegate.setCustomHandler([weak = std::weak_ptr<AppServices*>(self_)](const std::vector<std::string>& urls) {
-        if (const auto services = weak.lock()) {
-            (*services)->receiveAppURLs(urls);
-        }
-    });
+    delegate.setHandler(lifetime_.guard(
+        [this](const std::vector<std::filesystem::path>& urls) { receiveFileURLs(urls); }));
+    delegate.setCustomHandler(lifetime_.guard([this](const std::vector<std::string>& urls) { receiveAppURLs(urls); }));
     auto& pending = AppDelegate::pendingFileURLs();
     if (!pending.empty()) {
         const std::vector<std::filesystem::path> taken = std::move(pending);

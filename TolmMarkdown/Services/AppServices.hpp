@@ -3,6 +3,7 @@
 #include "Platform/BundleInfo.hpp"
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/DesktopAppearance.hpp"
+#include "Platform/LifetimeGuard.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
 #include "Services/AppDelegate.hpp"
@@ -101,8 +102,7 @@ private:
     std::unique_ptr<RecentStore> recents_;
     std::unique_ptr<AppearanceMonitor> appearanceMonitor_;
     std::unique_ptr<UpdateService> updates_;
-    // Shared only so that the preference store's callback can hold it weakly.
-    std::shared_ptr<usage::UsageAnalytics> analytics_;
+    std::unique_ptr<usage::UsageAnalytics> analytics_;
 
     platform::Observable<std::vector<std::filesystem::path>> launchURLs_;
     platform::Observable<std::vector<std::filesystem::path>> additional_;
@@ -110,8 +110,8 @@ private:
     platform::Observable<std::weak_ptr<FocusedSession>> focusedSession_;
 
     platform::ScheduledTask activation_;
-    // The delegate's handlers hold this weakly: they do nothing once the services are gone.
-    std::shared_ptr<AppServices*> self_;
+    // The delegate's and the preference store's callbacks do nothing once the services are gone.
+    platform::LifetimeGuard lifetime_;
 };
 
 } // namespace tolm::services

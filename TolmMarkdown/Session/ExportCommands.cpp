@@ -27,8 +27,7 @@ struct ExportCommands::Snapshot {
 };
 
 ExportCommands::ExportCommands(WorkspaceSession& session, ExportPanels& panels, HTMLPageBuilder buildPage)
-    : session_(session), panels_(panels), buildPage_(std::move(buildPage)),
-      alive_(std::make_shared<ExportCommands*>(this))
+    : session_(session), panels_(panels), buildPage_(std::move(buildPage))
 {
 }
 
@@ -63,16 +62,10 @@ void ExportCommands::fail(std::string_view title, std::string_view message)
 void ExportCommands::present(SavePanelRequest request, std::function<void(const Path&, bool)> write)
 {
     std::erase_if(tasks_, [](const platform::ScheduledTask& task) { return !task; });
-    panels_.presentSavePanel(request, [weak = std::weak_ptr<ExportCommands*>(alive_),
-                                       write = std::move(write)](const Path& chosen, bool darkPages) {
-        const auto held = weak.lock();
-        if (!held) {
-            return;
-        }
-        ExportCommands& commands = **held;
-        commands.tasks_.push_back(
-            commands.session_.services().scheduler.post([write, chosen, darkPages] { write(chosen, darkPages); }));
-    });
+    panels_.presentSavePanel(request, lifetime_.guard([this, write = std::move(write)](const Path& chosen,
+                                                                                       bool darkPages) {
+        tasks_.push_back(session_.services().scheduler.post([write, chosen, darkPages] { write(chosen, darkPages); }));
+    }));
 }
 
 void ExportCommands::printDocument()
@@ -115,25 +108,19 @@ void ExportCommands::writePDFExport(const Path& destination, bool darkPages)
         return;
     }
     const Snapshot snapshot{document->url, document->generation};
-    exporter->exportPDF(darkPages, [weak = std::weak_ptr<ExportCommands*>(alive_), snapshot,
-                                    destination](RenderedPageExporting::PDFResult result) {
-        const auto held = weak.lock();
-        if (!held) {
-            return;
-        }
-        ExportCommands& commands = **held;
+    exporter->exportPDF(darkPages, lifetime_.guard([this, snapshot, destination](RenderedPageExporting::PDFResult result) {
         constexpr std::string_view title = "Could not save the PDF";
         if (!result) {
             platform::Logger("export").info("PDF export failed: " + result.error().detail);
-            commands.fail(title, "Tolm Markdown could not write the PDF you chose.");
+            fail(title, "Tolm Markdown could not write the PDF you chose.");
             return;
         }
-        if (!commands.stillCurrent(snapshot)) {
-            commands.fail(title, "The document changed before the PDF was saved.");
+        if (!stillCurrent(snapshot)) {
+            fail(title, "The document changed before the PDF was saved.");
             return;
         }
-        commands.write(std::move(*result), destination, "pdf", title, "Tolm Markdown could not write the PDF you chose.");
-    });
+        write(std::move(*result), destination, "pdf", title, "Tolm Markdown could not write the PDF you chose.");
+    }));
 }
 
 void ExportCommands::write(std::string bytes, const Path& destination, std::string format, std::string_view title,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LifetimeGuard.hpp"
 #include "Platform/MainContext.hpp"
 #include "Session/ExportPanels.hpp"
 #include "Session/ExportedArticleShell.hpp"
@@ -61,8 +62,8 @@ private:
     HTMLPageBuilder buildPage_;
     // Panel answers and page builds run in tasks that end with the window.
     std::list<platform::ScheduledTask> tasks_;
-    // Held weakly by the page's PDF answer: a window closed meanwhile ignores it.
-    std::shared_ptr<ExportCommands*> alive_;
+    // Panel and PDF answers arriving after the window closed are ignored.
+    platform::LifetimeGuard lifetime_;
 };
 
 // The name a save panel proposes: the document's name without its last

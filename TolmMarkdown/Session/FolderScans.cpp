@@ -25,7 +25,13 @@ bool isReadme(const FileNode& node) { return g_ascii_strcasecmp(node.name.c_str(
 
 FolderScans::FolderScans(WorkspaceSession& session) : session_(session) {}
 
-FolderScans::~FolderScans() = default;
+// A scan's completion reaches this object; scans run only for listed folders,
+// and a folder that leaves the list is abandoned then, so stopping the listed
+// ones' scans leaves none to arrive.
+FolderScans::~FolderScans()
+{
+    for (const auto& folder : session_.folders.get()) abandon(*folder);
+}
 
 void FolderScans::abandon(workspace::ListedFolder& folder)
 {
@@ -56,22 +62,16 @@ void FolderScans::start(const std::shared_ptr<workspace::ListedFolder>& folder, 
     options.ignoreGeneratedDirectories = s.services().preferences.ignoreGeneratedDirectories().get();
     folder->scanTask.cancel();
 
-    // The completion owns the token; cancelling the task frees it, which is
-    // what the worker's probe sees.
-    auto running = std::make_shared<bool>(true);
     folder->scanTask = s.services().scheduler.runInBackground(
-        [url = folder->url, options, watch = std::weak_ptr<bool>(running)]() -> Outcome {
-            auto built = workspace::FileTreeBuilder::build(url, options, [&watch] { return watch.expired(); });
+        [url = folder->url, options](const std::stop_token& stop) -> Outcome {
+            auto built = workspace::FileTreeBuilder::build(url, options, [&stop] { return stop.stop_requested(); });
             if (built) {
                 return {std::move(*built), false, std::make_unique<rendering::FolderContainment>(url)};
             }
             // Missing, not a folder or not listable: the folder failed.
             return {std::nullopt, built.error() == workspace::FileTreeBuilder::Failure::cancelled, nullptr};
         },
-        [this, lifetime = std::weak_ptr<bool>(alive_), running, request = std::move(request)](Outcome outcome) {
-            if (lifetime.expired()) return;
-            finish(request, std::move(outcome));
-        });
+        [this, request = std::move(request)](Outcome outcome) { finish(request, std::move(outcome)); });
 }
 
 void FolderScans::finish(const Request& request, Outcome outcome)

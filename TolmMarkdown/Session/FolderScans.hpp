@@ -69,8 +69,6 @@ private:
     void fail(workspace::ListedFolder& folder);
 
     WorkspaceSession& session_;
-    // Completions hold this weakly: a scan never reaches a session that is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tolm::session

@@ -59,12 +59,11 @@ void FolderSearch::searchWorkspace(const std::string& query)
 void FolderSearch::run(const Path& root, std::vector<workspace::FileNode> files, const std::string& query,
                        std::uint64_t generation)
 {
-    auto running = std::make_shared<bool>(true);
     session_.searchTask = session_.services().scheduler.runInBackground(
-        [root, files = std::move(files), query, watch = std::weak_ptr<bool>(running)]() {
-            return search(root, files, query, [&watch] { return watch.expired(); });
+        [root, files = std::move(files), query](const std::stop_token& stop) {
+            return search(root, files, query, [&stop] { return stop.stop_requested(); });
         },
-        [this, running, query, generation](std::vector<WorkspaceHit> hits) {
+        [this, query, generation](std::vector<WorkspaceHit> hits) {
             WorkspaceSession& s = session_;
             if (s.searchBook.generation() != generation) return;
             const auto count = static_cast<std::int64_t>(hits.size());

@@ -17,13 +17,6 @@ SessionSourceEditing::SessionSourceEditing(WorkspaceSession& session) : session_
     connections_.push_back(session_.focusMode.signalChanged().connect(changed));
 }
 
-SessionSourceEditing::~SessionSourceEditing()
-{
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-}
-
 std::string SessionSourceEditing::documentIdentity() const
 {
     const auto& document = session_.document.get();

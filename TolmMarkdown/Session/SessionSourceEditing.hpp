@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "SourceEditor/SourceEditingSession.hpp"
 
-#include <sigc++/connection.h>
 
 #include <vector>
 
@@ -15,7 +15,6 @@ class WorkspaceSession;
 class SessionSourceEditing final : public editor::SourceEditingSession {
 public:
     explicit SessionSourceEditing(WorkspaceSession& session);
-    ~SessionSourceEditing() override;
     SessionSourceEditing(const SessionSourceEditing&) = delete;
     SessionSourceEditing& operator=(const SessionSourceEditing&) = delete;
 
@@ -33,7 +32,7 @@ public:
 
 private:
     WorkspaceSession& session_;
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::session

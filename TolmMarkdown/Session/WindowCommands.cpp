@@ -12,8 +12,7 @@ namespace tolm::session {
 
 WindowCommands::WindowCommands(WorkspaceSession& session, WindowFolders& folders, WindowDisplay& display,
                                HelpLookup helpDocument)
-    : session_(session), folders_(folders), display_(display), helpDocument_(std::move(helpDocument)),
-      alive_(std::make_shared<WindowCommands*>(this))
+    : session_(session), folders_(folders), display_(display), helpDocument_(std::move(helpDocument))
 {
     session_.folderPanels = this;
 }
@@ -25,15 +24,9 @@ WindowCommands::~WindowCommands()
 
 void WindowCommands::present(OpenPanelRequest request, std::function<void(const Path&)> completion)
 {
-    display_.presentOpenPanel(request, [weak = std::weak_ptr<WindowCommands*>(alive_),
-                                        completion = std::move(completion)](const Path& chosen) {
-        const auto held = weak.lock();
-        if (!held) {
-            return;
-        }
-        WindowCommands& commands = **held;
-        commands.pendingCompletion_ = commands.session_.services().scheduler.post([completion, chosen] { completion(chosen); });
-    });
+    display_.presentOpenPanel(request, lifetime_.guard([this, completion = std::move(completion)](const Path& chosen) {
+        pendingCompletion_ = session_.services().scheduler.post([completion, chosen] { completion(chosen); });
+    }));
 }
 
 void WindowCommands::forgetReplacedRecent(const std::optional<std::string>& recentPath, const Path& chosen)

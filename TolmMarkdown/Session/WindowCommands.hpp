@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LifetimeGuard.hpp"
 #include "Platform/MainContext.hpp"
 #include "Session/FolderPanels.hpp"
 #include "Session/WindowDisplay.hpp"
@@ -64,8 +65,8 @@ private:
     // A chosen URL reaches its completion in a main-loop task of its own;
     // the task ends with the window.
     platform::ScheduledTask pendingCompletion_;
-    // Panel answers hold this weakly: a window closed meanwhile ignores them.
-    std::shared_ptr<WindowCommands*> alive_;
+    // Panel answers arriving after the window closed are ignored.
+    platform::LifetimeGuard lifetime_;
 };
 
 } // namespace tolm::session

@@ -3,6 +3,8 @@
 
 #include "App/Gtk/MainWindow.hpp"
 #include "App/Gtk/TolmMarkdownApp.hpp"
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/TemporaryFolder.hpp"
 
@@ -49,28 +51,18 @@ LaunchRun runUntil(TolmMarkdownApp& app, std::function<bool()> reached, std::chr
 {
     LaunchRun run;
     const auto end = std::chrono::steady_clock::now() + deadline;
-    const guint idle = g_idle_add_full(
-        G_PRIORITY_LOW,
-        [](gpointer data) -> gboolean {
-            auto* state = static_cast<std::tuple<TolmMarkdownApp*, std::function<bool()>*, LaunchRun*,
-                                                 std::chrono::steady_clock::time_point>*>(data);
-            auto& [application, condition, result, limit] = *state;
-            if ((*condition)()) {
-                result->reached = true;
-                application->application().quit();
-            } else if (std::chrono::steady_clock::now() > limit) {
-                application->application().quit();
-            }
-            return G_SOURCE_CONTINUE;
-        },
-        new std::tuple<TolmMarkdownApp*, std::function<bool()>*, LaunchRun*, std::chrono::steady_clock::time_point>(
-            &app, &reached, &run, end),
-        [](gpointer data) {
-            delete static_cast<std::tuple<TolmMarkdownApp*, std::function<bool()>*, LaunchRun*,
-                                          std::chrono::steady_clock::time_point>*>(data);
-        });
+    platform::MainContextScheduler scheduler;
+    platform::ScheduledTask check;
+    std::function<void()> look = [&] {
+        run.reached = reached();
+        if (run.reached || std::chrono::steady_clock::now() > end) {
+            app.application().quit();
+            return;
+        }
+        check = scheduler.post(look, platform::Scheduler::Priority::afterRedraw);
+    };
+    check = scheduler.post(look, platform::Scheduler::Priority::afterRedraw);
     run.status = app.run();
-    g_source_remove(idle);
     return run;
 }
 
@@ -112,13 +104,13 @@ TEST(Launch, ASecondLaunchOpensItsFileInTheRunningInstance)
     // Unique, unlike a UI-test run, so that the second launch finds it.
     TolmMarkdownApp app(launchArguments({"-TolmMarkdownSkipOnboarding", first.string()}), id);
 
-    GSubprocess* secondLaunch = nullptr;
+    platform::GObjectPtr<GSubprocess> secondLaunch;
     const LaunchRun run = runUntil(app, [&] {
         const auto windows = app.browserWindows();
-        if (secondLaunch == nullptr) {
+        if (!secondLaunch) {
             if (windows.size() == 1 && shows(*windows.front(), first)) {
                 const char* argv[] = {TOLM_APP_PROBE, id.c_str(), second.c_str(), nullptr};
-                secondLaunch = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, nullptr);
+                secondLaunch.reset(g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, nullptr));
             }
             return false;
         }
@@ -130,12 +122,11 @@ TEST(Launch, ASecondLaunchOpensItsFileInTheRunningInstance)
         return false;
     });
 
-    ASSERT_NE(secondLaunch, nullptr);
+    ASSERT_TRUE(secondLaunch);
     // The second launch handed its file over and ended by itself.
     GError* error = nullptr;
-    EXPECT_TRUE(g_subprocess_wait_check(secondLaunch, nullptr, &error)) << (error ? error->message : "");
+    EXPECT_TRUE(g_subprocess_wait_check(secondLaunch.get(), nullptr, &error)) << (error ? error->message : "");
     g_clear_error(&error);
-    g_object_unref(secondLaunch);
     EXPECT_TRUE(run.reached) << "the running instance did not open the second file";
     EXPECT_EQ(app.browserWindows().size(), 1u);
 }

@@ -5,12 +5,14 @@
 #include "App/Gtk/OnboardingSheet.hpp"
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/MenuCommand.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/WindowFolders.hpp"
 
 #include <gtkmm/popovermenu.h>
 
 #include <fstream>
+#include <vector>
 
 namespace tolm::app {
 namespace {
@@ -157,9 +159,11 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
 // What a drop of these files on the window does; true when it was accepted.
 bool drop(MainWindow& window, const std::vector<std::filesystem::path>& paths)
 {
+    std::vector<platform::GObjectPtr<GFile>> files;
     GSList* list = nullptr;
     for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
-        list = g_slist_prepend(list, g_file_new_for_path(path->c_str()));
+        files.emplace_back(g_file_new_for_path(path->c_str()));
+        list = g_slist_prepend(list, files.back().get());
     }
     GValue value = G_VALUE_INIT;
     g_value_init(&value, GDK_TYPE_FILE_LIST);
@@ -167,7 +171,7 @@ bool drop(MainWindow& window, const std::vector<std::filesystem::path>& paths)
     gboolean accepted = FALSE;
     g_signal_emit_by_name(window.dropOverlay().dropTarget()->gobj(), "drop", &value, 10.0, 10.0, &accepted);
     g_value_unset(&value);
-    g_slist_free_full(list, g_object_unref);
+    g_slist_free(list);
     return accepted;
 }
 

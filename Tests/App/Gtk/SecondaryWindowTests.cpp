@@ -7,6 +7,7 @@
 #include "Session/SessionAlert.hpp"
 #include "Support/ControllerEvents.hpp"
 #include "Support/FileChooserLookup.hpp"
+#include "Support/ToplevelWindows.hpp"
 
 #include <gdk/gdkkeysyms.h>
 
@@ -173,14 +174,7 @@ TEST_F(SecondaryWindowTest, TheUpdatersNoticesBelongToTheWindowLastUsed)
     dialogs.showUpToDate();
     GtkWindow* notice = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
-        GListModel* toplevels = gtk_window_get_toplevels();
-        for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-            auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
-            g_object_unref(window);
-            if (std::string(gtk_widget_get_name(window)) == "updates.dialog" && gtk_widget_get_visible(window)) {
-                notice = GTK_WINDOW(window);
-            }
-        }
+        notice = GTK_WINDOW(test::shownToplevelNamed("updates.dialog"));
         return notice != nullptr;
     }));
     EXPECT_EQ(gtk_window_get_transient_for(notice), GTK_WINDOW(main.gobj()));

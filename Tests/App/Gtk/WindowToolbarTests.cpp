@@ -134,7 +134,7 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     ASSERT_TRUE(test::spinUntil([&] { return !window.session().folders.get().empty(); }));
     auto& bar = window.toolbar().breadcrumb();
     const auto showing = [&](std::optional<std::size_t> wanted) {
-        return test::spinUntil([&] { return bar.shownAlternative() == wanted; }, std::chrono::seconds(5));
+        return test::spinUntil([&] { return bar.shownAlternative() == wanted; });
     };
 
     window.session().openDocument(deep, true, std::nullopt, false, std::string("sidebar"));

@@ -2,6 +2,8 @@
 #include "Screens/Gtk/ErrorStateView.hpp"
 #include "Screens/Gtk/OnboardingView.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+#include "Support/ControllerEvents.hpp"
 #include "Support/DefaultsFixture.hpp"
 #include "Support/FakeOnboardingSession.hpp"
 #include "Support/FakeScreenSession.hpp"
@@ -72,22 +74,19 @@ TEST(EmptyLibraryViewTest, EachButtonOpensItsPanel)
 std::vector<std::string> shortcutTriggers(Gtk::Widget& widget)
 {
     std::vector<std::string> triggers;
-    GListModel* controllers = gtk_widget_observe_controllers(widget.gobj());
-    for (guint i = 0; i < g_list_model_get_n_items(controllers); ++i) {
-        auto* controller = G_OBJECT(g_list_model_get_item(controllers, i));
-        if (GTK_IS_SHORTCUT_CONTROLLER(controller) &&
-            gtk_shortcut_controller_get_scope(GTK_SHORTCUT_CONTROLLER(controller)) != GTK_SHORTCUT_SCOPE_LOCAL) {
-            for (guint j = 0; j < g_list_model_get_n_items(G_LIST_MODEL(controller)); ++j) {
-                auto* shortcut = GTK_SHORTCUT(g_list_model_get_item(G_LIST_MODEL(controller), j));
-                gchar* text = gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut));
-                triggers.emplace_back(text);
-                g_free(text);
-                g_object_unref(shortcut);
-            }
+    test::forEachController(widget, [&](GObject* controller) {
+        if (!GTK_IS_SHORTCUT_CONTROLLER(controller) ||
+            gtk_shortcut_controller_get_scope(GTK_SHORTCUT_CONTROLLER(controller)) == GTK_SHORTCUT_SCOPE_LOCAL) {
+            return;
         }
-        g_object_unref(controller);
-    }
-    g_object_unref(controllers);
+        for (guint j = 0; j < g_list_model_get_n_items(G_LIST_MODEL(controller)); ++j) {
+            const platform::GObjectPtr<GtkShortcut> shortcut(
+                GTK_SHORTCUT(g_list_model_get_item(G_LIST_MODEL(controller), j)));
+            gchar* text = gtk_shortcut_trigger_to_string(gtk_shortcut_get_trigger(shortcut.get()));
+            triggers.emplace_back(text);
+            g_free(text);
+        }
+    });
     return triggers;
 }
 

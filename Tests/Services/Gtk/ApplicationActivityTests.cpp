@@ -3,26 +3,17 @@
 #include "Support/TemporaryConfigHome.hpp"
 #include "Support/FakeDesktopAppearance.hpp"
 #include "Support/GtkEnvironment.hpp"
+#include "Support/WidgetLookup.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm/application.h>
 #include <gtkmm/window.h>
 
-#include <chrono>
-#include <functional>
 
 namespace tolm::services {
 namespace {
 
-
-bool spinUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return condition();
-}
+using test::spinUntil;
 
 TEST(ApplicationActivity, CountsOnlyTheApplicationComingToTheFront)
 {

@@ -3,6 +3,7 @@
 #include "Support/TemporaryConfigHome.hpp"
 #include "Support/FakeDesktopAppearance.hpp"
 #include "Support/GtkEnvironment.hpp"
+#include "Support/ToplevelWindows.hpp"
 
 #include <adwaita.h>
 #include <gtest/gtest.h>
@@ -18,15 +19,8 @@ using platform::UpdateChoice;
 // The open update dialog, if there is one.
 AdwMessageDialog* openDialog()
 {
-    GListModel* windows = gtk_window_get_toplevels();
-    for (guint index = 0; index < g_list_model_get_n_items(windows); ++index) {
-        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(windows, index));
-        g_object_unref(window);
-        if (std::string(gtk_widget_get_name(window)) == "updates.dialog" && gtk_widget_get_visible(window)) {
-            return ADW_MESSAGE_DIALOG(window);
-        }
-    }
-    return nullptr;
+    GtkWidget* window = test::shownToplevelNamed("updates.dialog");
+    return window != nullptr ? ADW_MESSAGE_DIALOG(window) : nullptr;
 }
 
 class UpdateDialogsTests : public ::testing::Test {

@@ -4,39 +4,23 @@
 #include "Support/TemporaryConfigHome.hpp"
 #include "Support/FakeDesktopAppearance.hpp"
 #include "Support/GtkEnvironment.hpp"
+#include "Support/WidgetLookup.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
-#include <chrono>
 #include <string>
 
 namespace tolm::services {
 namespace {
 
+using test::spinUntil;
 
 // The first descendant of `root` with this widget name.
 GtkWidget* findNamed(GtkWidget* root, const char* name)
 {
-    if (std::string(gtk_widget_get_name(root)) == name) {
-        return root;
-    }
-    for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-        if (GtkWidget* found = findNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-bool spinUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return condition();
+    Gtk::Widget* found = test::findByName(*Glib::wrap(root), name);
+    return found != nullptr ? found->gobj() : nullptr;
 }
 
 class UpdateReminderBannerTests : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "Platform/GObjectPtr.hpp"
 #include "Services/Gtk/AppearanceStyles.hpp"
 #include "Services/Gtk/EntryActionButtonStyle.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
@@ -112,15 +113,14 @@ std::string labelColour(Gtk::Button& button)
 TEST_F(AppearanceStylesTest, StyleSheetsParseWithoutErrors)
 {
     for (bool dark : {false, true}) {
-        GtkCssProvider* provider = gtk_css_provider_new();
+        const platform::GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
         int errors = 0;
-        g_signal_connect(provider, "parsing-error",
+        g_signal_connect(provider.get(), "parsing-error",
                          G_CALLBACK(+[](GtkCssProvider*, GtkCssSection*, GError*, int* count) { ++*count; }),
                          &errors);
         const std::string css = AppearanceStyles::styleSheet(dark);
-        gtk_css_provider_load_from_data(provider, css.c_str(), static_cast<gssize>(css.size()));
+        gtk_css_provider_load_from_data(provider.get(), css.c_str(), static_cast<gssize>(css.size()));
         EXPECT_EQ(errors, 0) << dark;
-        g_object_unref(provider);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "SourceEditor/Gtk/SourceTextEditing.hpp"
 #include "SourceEditor/SourceUndoRelay.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "Rendering/MarkdownDocument.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
@@ -9,12 +10,11 @@
 #include "Support/FakeDesktopAppearance.hpp"
 #include "Support/FakeSourceEditingSession.hpp"
 #include "Support/GtkEnvironment.hpp"
+#include "Support/WidgetLookup.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <thread>
 
 namespace tolm::editor {
@@ -22,32 +22,7 @@ namespace {
 
 using Face = SourceStyle::Face;
 
-// Spins the main loop until the condition holds; the deadline only guards
-// against a hang.
-bool spinUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
-}
-
-GtkWidget* findByName(GtkWidget* root, const char* name)
-{
-    if (g_strcmp0(gtk_widget_get_name(root), name) == 0) {
-        return root;
-    }
-    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child)) {
-        if (GtkWidget* found = findByName(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using test::spinUntil;
 
 class SourceEditorViewTest : public test::DefaultsFixture {
 protected:
@@ -274,7 +249,7 @@ TEST_F(SourceEditorViewTest, AnEditThatMissesTheViewIsSubmittedWithAnUndoEntry)
     const auto bridge = session.bridge.lock();
     const std::string before = editor->sourceView().text();
     // The view leaves its window: the bridge forgets it on its next call.
-    g_object_ref(editor->widget());
+    const auto held = platform::GObjectPtr<GtkWidget>::retained(editor->widget());
     gtk_window_set_child(GTK_WINDOW(window), nullptr);
     SourceEdit edit{before, "all new", std::nullopt, "all new", true, std::nullopt, UTF16Range{0, 99}};
     ASSERT_TRUE(bridge->apply(edit));
@@ -287,20 +262,18 @@ TEST_F(SourceEditorViewTest, AnEditThatMissesTheViewIsSubmittedWithAnUndoEntry)
     session.undo.redo();
     EXPECT_EQ(session.draft, "all new");
     gtk_window_set_child(GTK_WINDOW(window), editor->widget());
-    g_object_unref(editor->widget());
 }
 
 TEST_F(SourceEditorViewTest, AnEditNobodyTakesIsNotReportedDone)
 {
     const auto bridge = session.bridge.lock();
     bridge->submit = nullptr;
-    g_object_ref(editor->widget());
+    const auto held = platform::GObjectPtr<GtkWidget>::retained(editor->widget());
     gtk_window_set_child(GTK_WINDOW(window), nullptr);
     SourceEdit edit{"a", "b", std::nullopt, "b", false, std::nullopt, std::nullopt};
     EXPECT_FALSE(bridge->apply(edit));
     EXPECT_FALSE(session.undo.canUndo());
     gtk_window_set_child(GTK_WINDOW(window), editor->widget());
-    g_object_unref(editor->widget());
 }
 
 TEST_F(SourceEditorViewTest, SelectClampsAndRevealLineIgnoresMissingLines)
@@ -318,8 +291,9 @@ TEST_F(SourceEditorViewTest, SelectClampsAndRevealLineIgnoresMissingLines)
 
 TEST_F(SourceEditorViewTest, FocusModeHidesTheCountLine)
 {
-    GtkWidget* measure = findByName(window, "source-measure");
-    ASSERT_NE(measure, nullptr);
+    Gtk::Widget* named = test::findByName(*Glib::wrap(window), "source-measure");
+    ASSERT_NE(named, nullptr);
+    GtkWidget* measure = named->gobj();
     ASSERT_TRUE(spinUntil([&] { return g_strcmp0(gtk_label_get_text(GTK_LABEL(measure)), "4 words · 22 characters") == 0; }));
     session.focus = true;
     session.signalChanged().emit();

@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "../../Session/FolderFixture.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Support/ControllerEvents.hpp"
 #include "Support/FrameWait.hpp"
@@ -306,9 +307,9 @@ std::vector<std::string> menuLabels(GMenuModel* model)
 {
     std::vector<std::string> labels;
     for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
-        if (GMenuModel* section = g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION)) {
-            for (const auto& label : menuLabels(section)) labels.push_back(label);
-            g_object_unref(section);
+        if (const platform::GObjectPtr<GMenuModel> section(g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION));
+            section) {
+            for (const auto& label : menuLabels(section.get())) labels.push_back(label);
             continue;
         }
         char* label = nullptr;

@@ -1,6 +1,7 @@
 #include "App/Gtk/FileChooserDisplay.hpp"
 
-#include <gio/gio.h>
+#include "Workspace/Gtk/FileManagerReveal.hpp"
+
 #include <giomm/file.h>
 #include <gtkmm/dialog.h>
 #include <gtkmm/filefilter.h>
@@ -46,39 +47,7 @@ void FileChooserDisplay::presentOpenPanel(const session::OpenPanelRequest& reque
 
 void FileChooserDisplay::revealInFileManager(const std::filesystem::path& url)
 {
-    // The file manager's own interface selects the item; without one the
-    // folder opens. Never through a shell, and never waiting on the bus.
-    GFile* file = g_file_new_for_path(url.c_str());
-    char* uri = g_file_get_uri(file);
-    GFile* parent = g_file_get_parent(file);
-    char* parentURI = parent != nullptr ? g_file_get_uri(parent) : nullptr;
-    const char* items[] = {uri, nullptr};
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus != nullptr) {
-        g_dbus_connection_call(
-            bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-            "ShowItems", g_variant_new("(^ass)", items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                char* folder = static_cast<char*>(data);
-                GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-                if (answer != nullptr) {
-                    g_variant_unref(answer);
-                } else if (folder != nullptr) {
-                    g_app_info_launch_default_for_uri_async(folder, nullptr, nullptr, nullptr, nullptr);
-                }
-                g_free(folder);
-            },
-            parentURI);
-        g_object_unref(bus);
-    } else {
-        if (parentURI != nullptr) {
-            g_app_info_launch_default_for_uri_async(parentURI, nullptr, nullptr, nullptr, nullptr);
-        }
-        g_free(parentURI);
-    }
-    g_free(uri);
-    g_clear_object(&parent);
-    g_object_unref(file);
+    workspace::revealInFileManager(url);
 }
 
 } // namespace tolm::app

@@ -51,13 +51,6 @@ FilePanelView::FilePanelView(FilePanelLayout& layout, Gtk::Widget& dragArea, std
     widthChanged(layout_.width().get());
 }
 
-FilePanelView::~FilePanelView()
-{
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-}
-
 void FilePanelView::widthChanged(double width)
 {
     column_.setWidths(width, layout_.preferred());

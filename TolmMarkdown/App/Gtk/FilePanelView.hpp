@@ -2,10 +2,10 @@
 
 #include "App/FilePanelLayout.hpp"
 #include "App/Gtk/FilePanelColumn.hpp"
+#include "Platform/ScopedConnection.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/gesturedrag.h>
-#include <sigc++/connection.h>
 
 #include <functional>
 #include <vector>
@@ -19,7 +19,6 @@ namespace tolm::app {
 class FilePanelView : public Gtk::Box {
 public:
     FilePanelView(FilePanelLayout& layout, Gtk::Widget& dragArea, std::function<bool()> canCollapse);
-    ~FilePanelView() override;
 
     // Where the sidebar's content goes.
     FilePanelColumn& column() { return column_; }
@@ -34,7 +33,7 @@ private:
     Gtk::Box divider_;
     Gtk::Box line_;
     Glib::RefPtr<Gtk::GestureDrag> drag_;
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::app

@@ -117,9 +117,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 
 MainWindow::~MainWindow()
 {
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
+    connections_.clear();
     visibility_.reset();
     commandActions_.reset();
     // The session's parts outlive the window's widgets only as long as this.

@@ -7,6 +7,7 @@
 #include "App/ScreenActions.hpp"
 #include "App/SessionHost.hpp"
 #include "App/WindowReadingEnvironment.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Reader/Gtk/ExportSavePanel.hpp"
 #include "Session/ExportCommands.hpp"
 
@@ -14,7 +15,6 @@
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/overlay.h>
-#include <sigc++/connection.h>
 
 #include <functional>
 #include <memory>
@@ -130,7 +130,7 @@ private:
     std::unique_ptr<WindowVisibility> visibility_;
     std::unique_ptr<WindowCommandActions> commandActions_;
     bool appeared_ = false;
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::app

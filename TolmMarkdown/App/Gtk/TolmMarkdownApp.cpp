@@ -19,10 +19,10 @@
 #include "Services/HelpDocument.hpp"
 
 #include <adwaita.h>
-#include <glibmm/main.h>
 #include <gtkmm/icontheme.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolm::app {
 namespace {
@@ -174,7 +174,11 @@ MainWindow& TolmMarkdownApp::openBrowserWindow()
     application_->add_window(made);
     made.signal_hide().connect([this, &made] {
         // Not inside the window's own signal: the window goes on the next turn.
-        Glib::signal_idle().connect_once([this, window = &made] { windowClosed(window); });
+        hiddenWindows_.push_back(&made);
+        if (!hiddenWindowsSweep_) {
+            hiddenWindowsSweep_ =
+                scheduler_.post([this] { dropHiddenWindows(); }, platform::Scheduler::Priority::afterRedraw);
+        }
     });
     return made;
 }
@@ -278,12 +282,14 @@ void TolmMarkdownApp::quit()
     }
 }
 
-void TolmMarkdownApp::windowClosed(MainWindow* window)
+void TolmMarkdownApp::dropHiddenWindows()
 {
-    const auto found = std::find_if(windows_.begin(), windows_.end(),
-                                    [window](const auto& held) { return held.get() == window; });
-    if (found != windows_.end() && !(*found)->get_visible()) {
-        windows_.erase(found);
+    for (MainWindow* window : std::exchange(hiddenWindows_, {})) {
+        const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                        [window](const auto& held) { return held.get() == window; });
+        if (found != windows_.end() && !(*found)->get_visible()) {
+            windows_.erase(found);
+        }
     }
 }
 

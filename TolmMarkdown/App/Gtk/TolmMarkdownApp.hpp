@@ -3,6 +3,7 @@
 #include "App/Gtk/DesktopClipboard.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Platform/SleepWatcher.hpp"
 #include "Services/AppDelegate.hpp"
 #include "Services/AppServices.hpp"
@@ -76,7 +77,8 @@ public:
 
 private:
     void startup();
-    void windowClosed(MainWindow* window);
+    // Drops the windows hidden since the last sweep (shown again: kept).
+    void dropHiddenWindows();
     // The main window that Settings and About open over, if any is shown.
     MainWindow* windowAskingForSecondary() const;
     screens::SettingsViewSettings& viewSettings();
@@ -103,8 +105,11 @@ private:
     std::unique_ptr<services::WindowAppearance> settingsAppearance_;
     std::unique_ptr<AboutWindow> about_;
     platform::GObjectPtr<GtkWindow> shortcuts_;
-    sigc::connection recentsChanged_;
+    platform::ScopedConnection recentsChanged_;
     std::vector<std::unique_ptr<MainWindow>> windows_;
+    // Hidden windows go on a later turn, not inside their own signal.
+    std::vector<MainWindow*> hiddenWindows_;
+    platform::ScheduledTask hiddenWindowsSweep_;
 };
 
 } // namespace tolm::app

@@ -23,11 +23,6 @@ UpdateBannerSlot::UpdateBannerSlot(services::UpdateService& updates, session::Wo
     reminderChanged(updates_.reminderVersion().get());
 }
 
-UpdateBannerSlot::~UpdateBannerSlot()
-{
-    reminder_.disconnect();
-}
-
 void UpdateBannerSlot::reminderChanged(const std::optional<std::string>& title)
 {
     if (!title) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
+
 #include <gtkmm/revealer.h>
-#include <sigc++/connection.h>
 
 #include <optional>
 #include <string>
@@ -26,7 +27,6 @@ public:
     static constexpr int kTrailingMargin = 20;
 
     UpdateBannerSlot(services::UpdateService& updates, session::WorkspaceSession& session);
-    ~UpdateBannerSlot() override;
 
     // The banner shown now, or null.
     services::UpdateReminderBanner* banner() const { return banner_; }
@@ -37,7 +37,7 @@ private:
     services::UpdateService& updates_;
     session::WorkspaceSession& session_;
     services::UpdateReminderBanner* banner_ = nullptr;
-    sigc::connection reminder_;
+    platform::ScopedConnection reminder_;
 };
 
 } // namespace tolm::app

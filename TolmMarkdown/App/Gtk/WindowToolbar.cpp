@@ -43,13 +43,6 @@ WindowToolbar::WindowToolbar(session::WorkspaceSession& session, session::Window
     refresh();
 }
 
-WindowToolbar::~WindowToolbar()
-{
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-}
-
 Gtk::Button* WindowToolbar::stateButton(const char* name, const char* icon, std::function<void()> action)
 {
     auto* button = Gtk::make_managed<Gtk::Button>();

@@ -2,12 +2,12 @@
 
 #include "App/BreadcrumbFileActions.hpp"
 #include "App/WindowToolbarState.hpp"
+#include "Platform/ScopedConnection.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/menubutton.h>
 #include <gtkmm/popover.h>
-#include <sigc++/connection.h>
 
 #include <vector>
 
@@ -31,7 +31,6 @@ public:
     WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
                   session::WindowDisplay& display, services::PreferenceStore& preferences,
                   const Glib::RefPtr<Gio::MenuModel>& menu);
-    ~WindowToolbar();
 
     WindowToolbar(const WindowToolbar&) = delete;
     WindowToolbar& operator=(const WindowToolbar&) = delete;
@@ -59,7 +58,7 @@ private:
     Gtk::MenuButton* appearance_ = nullptr;
     Gtk::Button* contents_ = nullptr;
     Gtk::MenuButton* primaryMenu_ = nullptr;
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::app

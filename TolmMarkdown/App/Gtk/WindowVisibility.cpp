@@ -21,20 +21,12 @@ WindowVisibility::WindowVisibility(Gtk::Window& window, std::function<bool()> ap
     }
 }
 
-WindowVisibility::~WindowVisibility()
-{
-    for (auto& connection : connections_) {
-        connection.disconnect();
-    }
-    unwatchSurface();
-}
-
 bool WindowVisibility::isVisible() const
 {
     if (!window_.get_mapped() || !applicationIsActive_()) {
         return false;
     }
-    return surface_ == nullptr || (gdk_toplevel_get_state(GDK_TOPLEVEL(surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
+    return !surface_ || (gdk_toplevel_get_state(GDK_TOPLEVEL(surface_.get())) & GDK_TOPLEVEL_STATE_MINIMIZED) == 0;
 }
 
 void WindowVisibility::watchSurface()
@@ -44,21 +36,16 @@ void WindowVisibility::watchSurface()
     if (!surface || !GDK_IS_TOPLEVEL(surface->gobj())) {
         return;
     }
-    surface_ = GDK_SURFACE(g_object_ref(surface->gobj()));
-    stateHandler_ = g_signal_connect_swapped(surface_, "notify::state", G_CALLBACK(+[](WindowVisibility* self) {
-                                                 self->reportNow();
-                                             }),
-                                             this);
+    surface_ = platform::GObjectPtr<GdkSurface>::retained(surface->gobj());
+    stateHandler_ = platform::ScopedSignalHandler::connect(
+        surface_.get(), "notify::state", G_CALLBACK(+[](WindowVisibility* self) { self->reportNow(); }), this,
+        G_CONNECT_SWAPPED);
 }
 
 void WindowVisibility::unwatchSurface()
 {
-    if (surface_ == nullptr) {
-        return;
-    }
-    g_signal_handler_disconnect(surface_, stateHandler_);
-    stateHandler_ = 0;
-    g_clear_object(&surface_);
+    stateHandler_.disconnect();
+    surface_.reset();
 }
 
 void WindowVisibility::reportNow()

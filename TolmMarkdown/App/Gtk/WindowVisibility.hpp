@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedConnection.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
+
 #include <gtkmm/window.h>
-#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <functional>
@@ -17,7 +20,6 @@ class WindowVisibility {
 public:
     WindowVisibility(Gtk::Window& window, std::function<bool()> applicationIsActive,
                      sigc::signal<void(bool)>* applicationActiveChanged, std::function<void(bool)> report);
-    ~WindowVisibility();
 
     WindowVisibility(const WindowVisibility&) = delete;
     WindowVisibility& operator=(const WindowVisibility&) = delete;
@@ -33,9 +35,9 @@ private:
     Gtk::Window& window_;
     std::function<bool()> applicationIsActive_;
     std::function<void(bool)> report_;
-    GdkSurface* surface_ = nullptr;
-    gulong stateHandler_ = 0;
-    std::vector<sigc::connection> connections_;
+    platform::GObjectPtr<GdkSurface> surface_;
+    platform::ScopedSignalHandler stateHandler_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::app

@@ -34,7 +34,8 @@ SettingsUpdatesPane::SettingsUpdatesPane(services::UpdateService& updates) : upd
 SettingsUpdatesPane::~SettingsUpdatesPane()
 {
     if (alert_ != nullptr) {
-        g_signal_handlers_disconnect_by_data(alert_, this);
+        // Before the dialog goes, so its closing says nothing to a pane that is gone.
+        alertResponse_.disconnect();
         gtk_window_destroy(GTK_WINDOW(alert_));
     }
 }
@@ -59,7 +60,8 @@ void SettingsUpdatesPane::showAlert()
     gtk_widget_set_name(GTK_WIDGET(alert_), "settings.updateAlert");
     adw_message_dialog_add_response(alert_, "ok", "OK");
     adw_message_dialog_set_close_response(alert_, "ok");
-    g_signal_connect(alert_, "response", G_CALLBACK(&SettingsUpdatesPane::onAlertResponse), this);
+    alertResponse_ = platform::ScopedSignalHandler::connect(
+        alert_, "response", G_CALLBACK(&SettingsUpdatesPane::onAlertResponse), this);
     gtk_window_present(GTK_WINDOW(alert_));
 }
 

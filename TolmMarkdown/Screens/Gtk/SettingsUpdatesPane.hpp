@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Screens/Gtk/SettingsRows.hpp"
 #include "Services/UpdateService.hpp"
 
@@ -29,6 +30,7 @@ private:
     StoreConnections connections_;
     std::optional<std::string> updateMessage_;
     AdwMessageDialog* alert_ = nullptr;
+    platform::ScopedSignalHandler alertResponse_;
 };
 
 } // namespace tolm::screens

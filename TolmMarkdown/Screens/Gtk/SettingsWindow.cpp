@@ -59,8 +59,9 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
     set_child(*tabs);
 
     selectStoredTab();
-    tabHandler_ = g_signal_connect_swapped(tabs_, "notify::visible-child-name",
-                                           G_CALLBACK(+[](SettingsWindow* self) { self->tabShown(); }), this);
+    tabHandler_ = platform::ScopedSignalHandler::connect(tabs_, "notify::visible-child-name",
+                                                         G_CALLBACK(+[](SettingsWindow* self) { self->tabShown(); }),
+                                                         this, G_CONNECT_SWAPPED);
     selectedTabChanged_ = viewSettings_.signalSelectedTabChanged().connect([this] { selectStoredTab(); });
     editorSetupRequested_ = viewSettings_.signalOpenEditorSetupChanged().connect([this] {
         if (viewSettings_.openEditorSetup() && general_->get_mapped()) {
@@ -84,7 +85,6 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
 
 SettingsWindow::~SettingsWindow()
 {
-    g_signal_handler_disconnect(tabs_, tabHandler_);
     if (revealTick_ != 0) {
         general_->remove_tick_callback(revealTick_);
     }

@@ -3,6 +3,7 @@
 #include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Screens/Gtk/SettingsAppearancePane.hpp"
 #include "Screens/Gtk/SettingsFrameGtkWindow.hpp"
 #include "Screens/Gtk/SettingsGeneralPane.hpp"
@@ -63,7 +64,7 @@ private:
     platform::ScopedConnection selectedTabChanged_;
     platform::ScopedConnection editorSetupRequested_;
     guint revealTick_ = 0;
-    gulong tabHandler_ = 0;
+    platform::ScopedSignalHandler tabHandler_;
 };
 
 } // namespace tolm::screens

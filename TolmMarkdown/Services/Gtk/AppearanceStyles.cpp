@@ -11,14 +11,13 @@ AppearanceStyles::AppearanceStyles() : provider_(gtk_css_provider_new())
 {
     gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_.get()),
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    handler_ = g_signal_connect(adw_style_manager_get_default(), "notify::dark",
-                                G_CALLBACK(&AppearanceStyles::onDarkChanged), this);
+    handler_ = platform::ScopedSignalHandler::connect(adw_style_manager_get_default(), "notify::dark",
+                                                      G_CALLBACK(&AppearanceStyles::onDarkChanged), this);
     load();
 }
 
 AppearanceStyles::~AppearanceStyles()
 {
-    g_signal_handler_disconnect(adw_style_manager_get_default(), handler_);
     gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider_.get()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 
 #include <gtk/gtk.h>
 
@@ -28,7 +29,7 @@ private:
     void load();
 
     platform::GObjectPtr<GtkCssProvider> provider_;
-    gulong handler_ = 0;
+    platform::ScopedSignalHandler handler_;
 };
 
 } // namespace tolm::services

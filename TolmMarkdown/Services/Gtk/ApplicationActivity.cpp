@@ -1,6 +1,5 @@
 #include "Services/Gtk/ApplicationActivity.hpp"
 
-#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 namespace tolm::services {
@@ -25,11 +24,8 @@ void ApplicationActivity::watch(Gtk::Window& window)
 
 void ApplicationActivity::scheduleCheck()
 {
-    if (!pendingCheck_.connected()) {
-        pendingCheck_ = Glib::signal_idle().connect([this] {
-            check();
-            return false;
-        });
+    if (!pendingCheck_) {
+        pendingCheck_ = scheduler_.post([this] { check(); }, platform::Scheduler::Priority::afterRedraw);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
 
 #include <gtkmm/application.h>
@@ -35,7 +36,8 @@ private:
     bool active_ = false;
     sigc::signal<void()> didBecomeActive_;
     sigc::signal<void(bool)> activeChanged_;
-    platform::ScopedConnection pendingCheck_;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask pendingCheck_;
     std::vector<platform::ScopedConnection> connections_;
 };
 

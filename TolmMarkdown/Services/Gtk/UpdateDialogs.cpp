@@ -69,6 +69,7 @@ void UpdateDialogs::showUpdate(const platform::AvailableUpdate& update,
     adw_message_dialog_set_default_response(message, kViewResponse);
     adw_message_dialog_set_close_response(message, kLaterResponse);
     using Reply = std::function<void(platform::UpdateChoice)>;
+    // The handler owns the reply and goes with the dialog: nothing to disconnect.
     g_signal_connect_data(
         dialog, "response",
         G_CALLBACK(+[](AdwMessageDialog*, const char* response, gpointer data) {

@@ -124,6 +124,15 @@ bool GtkSourceEditorBridge::apply(const SourceEdit& edit)
     if (refreshTextView()) {
         const auto reference = strongView(view_);
         applyEditToTextView(reference.get(), edit);
+        if (edit.selectedUTF16) {
+            // Once more on the next turn: GTK may move the selection while it
+            // settles the edit.
+            reselect_ = scheduler_.post([this, range = *edit.selectedUTF16, expected = edit.updated] {
+                if (const auto view = strongView(view_)) {
+                    selectIfStillShown(view.get(), range, expected);
+                }
+            });
+        }
         if (textOf(reference.get()) == edit.updated) {
             if (submit) {
                 submit(edit.updated);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
 #include "SourceEditor/SourceEditorBridge.hpp"
 #include "SourceEditor/UndoStack.hpp"
 
@@ -36,6 +37,8 @@ public:
 private:
     GWeakRef view_;
     UndoStack* undo_ = nullptr;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask reselect_;
 };
 
 } // namespace tolm::editor

@@ -152,11 +152,12 @@ MarkdownSourceView::MarkdownSourceView()
     findCurrent_ = gtk_text_buffer_create_tag(text, "find-current", "underline", PANGO_UNDERLINE_SINGLE, nullptr);
     misspelled_ = gtk_text_buffer_create_tag(text, "misspelled", "underline", PANGO_UNDERLINE_ERROR, nullptr);
 
-    g_signal_connect(text, "insert-text", G_CALLBACK(onInsertText), this);
-    g_signal_connect(text, "delete-range", G_CALLBACK(onDeleteRange), this);
-    g_signal_connect_after(text, "changed", G_CALLBACK(onChanged), this);
-    g_signal_connect(view_, "paste-clipboard", G_CALLBACK(onPaste), this);
-    g_signal_connect(view_, "map", G_CALLBACK(onMap), this);
+    using platform::ScopedSignalHandler;
+    handlers_.push_back(ScopedSignalHandler::connect(text, "insert-text", G_CALLBACK(onInsertText), this));
+    handlers_.push_back(ScopedSignalHandler::connect(text, "delete-range", G_CALLBACK(onDeleteRange), this));
+    handlers_.push_back(ScopedSignalHandler::connect(text, "changed", G_CALLBACK(onChanged), this, G_CONNECT_AFTER));
+    handlers_.push_back(ScopedSignalHandler::connect(view_, "paste-clipboard", G_CALLBACK(onPaste), this));
+    handlers_.push_back(ScopedSignalHandler::connect(view_, "map", G_CALLBACK(onMap), this));
 
     // Find commands go to the session's find bar, not to a find of the view.
     GtkEventController* shortcuts = gtk_shortcut_controller_new();
@@ -175,12 +176,6 @@ MarkdownSourceView::MarkdownSourceView()
     }
     gtk_widget_add_controller(GTK_WIDGET(view_), shortcuts);
     applyAppearance(inputs_);
-}
-
-MarkdownSourceView::~MarkdownSourceView()
-{
-    g_signal_handlers_disconnect_by_data(buffer(), this);
-    g_signal_handlers_disconnect_by_data(view_, this);
 }
 
 GtkTextBuffer* MarkdownSourceView::buffer() const
@@ -647,22 +642,21 @@ void MarkdownSourceView::onPaste(GtkTextView* view, gpointer)
     // Pasted content always arrives as plain text.
     g_signal_stop_emission_by_name(view, "paste-clipboard");
     GdkClipboard* clipboard = gtk_widget_get_clipboard(GTK_WIDGET(view));
-    GtkTextBuffer* textBuffer = gtk_text_view_get_buffer(view);
-    g_object_ref(textBuffer);
+    // The read holds the buffer until it is done.
+    auto held = platform::GObjectPtr<GtkTextBuffer>::retained(gtk_text_view_get_buffer(view));
     gdk_clipboard_read_text_async(
         clipboard, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* target = static_cast<GtkTextBuffer*>(data);
+            const platform::GObjectPtr<GtkTextBuffer> target(static_cast<GtkTextBuffer*>(data));
             if (char* pasted = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr)) {
-                gtk_text_buffer_begin_user_action(target);
-                gtk_text_buffer_delete_selection(target, TRUE, TRUE);
-                gtk_text_buffer_insert_interactive_at_cursor(target, pasted, -1, TRUE);
-                gtk_text_buffer_end_user_action(target);
+                gtk_text_buffer_begin_user_action(target.get());
+                gtk_text_buffer_delete_selection(target.get(), TRUE, TRUE);
+                gtk_text_buffer_insert_interactive_at_cursor(target.get(), pasted, -1, TRUE);
+                gtk_text_buffer_end_user_action(target.get());
                 g_free(pasted);
             }
-            g_object_unref(target);
         },
-        textBuffer);
+        held.release());
 }
 
 void MarkdownSourceView::onMap(GtkWidget*, gpointer self)

@@ -2,6 +2,7 @@
 
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "SourceEditor/SourceFindState.hpp"
 #include "SourceEditor/SourcePalette.hpp"
 #include "SourceEditor/SourceStyleRuns.hpp"
@@ -46,7 +47,6 @@ public:
     using FindMatcher = std::function<std::vector<UTF16Range>(const std::string& query, const std::string& text)>;
 
     MarkdownSourceView();
-    ~MarkdownSourceView();
     MarkdownSourceView(const MarkdownSourceView&) = delete;
     MarkdownSourceView& operator=(const MarkdownSourceView&) = delete;
 
@@ -148,6 +148,8 @@ private:
     sigc::signal<void(const std::string&)> textChanged_;
     sigc::signal<void(int)> findCommand_;
     sigc::signal<void()> restyled_;
+    // Last, so no handler runs while the members above are destroyed.
+    std::vector<platform::ScopedSignalHandler> handlers_;
 };
 
 } // namespace tolm::editor

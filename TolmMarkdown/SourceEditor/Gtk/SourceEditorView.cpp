@@ -74,15 +74,12 @@ SourceEditorView::SourceEditorView(SourceEditingSession& session, const services
     connections_.emplace_back(preferences_.appearance().signalChanged().connect(refresh));
     connections_.emplace_back(preferences_.readingWidth().signalChanged().connect(refresh));
     connections_.emplace_back(appearance_.epoch().signalChanged().connect(refresh));
-    g_signal_connect_swapped(clamp_.get(), "map", G_CALLBACK(+[](SourceEditorView* self) { self->attachToSession(); }), this);
+    // A parent may keep the pane after this view is gone: the handler goes with the view.
+    attachOnMap_ = platform::ScopedSignalHandler::connect(
+        clamp_.get(), "map", G_CALLBACK(+[](SourceEditorView* self) { self->attachToSession(); }), this,
+        G_CONNECT_SWAPPED);
     loadDocumentText();
     updateInputs();
-}
-
-SourceEditorView::~SourceEditorView()
-{
-    // A parent may keep the pane after this view is gone.
-    g_signal_handlers_disconnect_by_data(clamp_.get(), this);
 }
 
 void SourceEditorView::attachToSession()

@@ -3,6 +3,7 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "SourceEditor/Gtk/GtkSourceEditorBridge.hpp"
 #include "SourceEditor/DocumentCounts.hpp"
 #include "SourceEditor/Gtk/MarkdownSourceView.hpp"
@@ -28,7 +29,6 @@ class SourceEditorView {
 public:
     SourceEditorView(SourceEditingSession& session, const services::PreferenceStore& preferences,
                      const services::AppearanceMonitor& appearance);
-    ~SourceEditorView();
     SourceEditorView(const SourceEditorView&) = delete;
     SourceEditorView& operator=(const SourceEditorView&) = delete;
 
@@ -60,6 +60,7 @@ private:
     platform::ScheduledTask measureUpdate_;
     DocumentCounts counts_;
     std::vector<platform::ScopedConnection> connections_;
+    platform::ScopedSignalHandler attachOnMap_;
 };
 
 } // namespace tolm::editor

@@ -14,19 +14,6 @@ GtkTextIter iterAtUTF16(GtkTextView* view, std::int64_t offset)
     return iter;
 }
 
-bool selectIfStillShown(GtkTextView* view, const UTF16Range& range, const std::string& expected)
-{
-    if (textOf(view) != expected) {
-        return false;
-    }
-    const auto length = static_cast<std::int64_t>(toUTF16(expected).size());
-    if (range.location < 0 || range.length < 0 || range.end() > length) {
-        return false;
-    }
-    selectAndScroll(view, range);
-    return true;
-}
-
 } // namespace
 
 platform::GObjectPtr<GtkTextView> strongView(const GWeakRef& view)
@@ -92,38 +79,22 @@ void applyEditToTextView(GtkTextView* view, const SourceEdit& edit)
         gtk_text_buffer_insert(buffer, &start, edit.updated.data(), static_cast<int>(edit.updated.size()));
     }
     gtk_text_buffer_end_user_action(buffer);
-    restoreSelectionAfterEdit(edit.selectedUTF16, edit.updated, view);
+    if (edit.selectedUTF16) {
+        selectIfStillShown(view, *edit.selectedUTF16, edit.updated);
+    }
 }
 
-void restoreSelectionAfterEdit(const std::optional<UTF16Range>& selection, const std::string& expected,
-                               GtkTextView* view)
+bool selectIfStillShown(GtkTextView* view, const UTF16Range& range, const std::string& expected)
 {
-    if (!selection) {
-        return;
+    if (textOf(view) != expected) {
+        return false;
     }
-    selectIfStillShown(view, *selection, expected);
-    struct Later {
-        GWeakRef view;
-        UTF16Range range;
-        std::string expected;
-    };
-    auto* later = new Later{{}, *selection, expected};
-    g_weak_ref_init(&later->view, view);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-            auto* pending = static_cast<Later*>(data);
-            if (const auto target = strongView(pending->view)) {
-                selectIfStillShown(target.get(), pending->range, pending->expected);
-            }
-            return G_SOURCE_REMOVE;
-        },
-        later,
-        [](gpointer data) {
-            auto* pending = static_cast<Later*>(data);
-            g_weak_ref_clear(&pending->view);
-            delete pending;
-        });
+    const auto length = static_cast<std::int64_t>(toUTF16(expected).size());
+    if (range.location < 0 || range.length < 0 || range.end() > length) {
+        return false;
+    }
+    selectAndScroll(view, range);
+    return true;
 }
 
 bool isRangeFullyVisible(UTF16Range range, GtkTextView* view)

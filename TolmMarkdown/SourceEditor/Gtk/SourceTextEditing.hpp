@@ -21,12 +21,11 @@ int codePointOffset(GtkTextView* view, std::int64_t utf16Offset);
 std::int64_t utf16OffsetOf(GtkTextView* view, const GtkTextIter& iter);
 
 // The edit as one undo step of the view's buffer: only its range when the
-// view still shows the text it was computed from, else the whole text.
+// view still shows the text it was computed from, else the whole text. Then
+// selects the edit's selection, if it has one.
 void applyEditToTextView(GtkTextView* view, const SourceEdit& edit);
-// Now and once more on the next main-loop turn, only while the view still
-// shows `expected` and the range fits.
-void restoreSelectionAfterEdit(const std::optional<UTF16Range>& selection, const std::string& expected,
-                               GtkTextView* view);
+// Selects `range` only while the view shows `expected` and the range fits.
+bool selectIfStillShown(GtkTextView* view, const UTF16Range& range, const std::string& expected);
 bool isRangeFullyVisible(UTF16Range range, GtkTextView* view);
 void selectAndScroll(GtkTextView* view, UTF16Range range);
 

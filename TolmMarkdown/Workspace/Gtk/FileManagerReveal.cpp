@@ -1,5 +1,7 @@
 #include "Workspace/Gtk/FileManagerReveal.hpp"
 
+#include "Platform/GObjectPtr.hpp"
+
 #include <gio/gio.h>
 
 #include <string>
@@ -10,11 +12,10 @@ namespace {
 
 std::string uriOf(const std::filesystem::path& path)
 {
-    GFile* file = g_file_new_for_path(path.c_str());
-    char* uri = g_file_get_uri(file);
+    const platform::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    char* uri = g_file_get_uri(file.get());
     std::string text = uri;
     g_free(uri);
-    g_object_unref(file);
     return text;
 }
 
@@ -43,17 +44,16 @@ void shown(GObject* source, GAsyncResult* result, gpointer data)
 
 void revealInFileManager(const std::filesystem::path& location)
 {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus == nullptr) {
+    const platform::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (!bus) {
         openFolder(location);
         return;
     }
     const std::string uri = uriOf(location);
     const char* uris[] = {uri.c_str(), nullptr};
-    g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                            "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
                            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, shown, new std::filesystem::path(location));
-    g_object_unref(bus);
 }
 
 } // namespace tolm::workspace

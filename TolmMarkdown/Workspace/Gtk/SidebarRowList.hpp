@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
 
 #include <glibmm/extraclassinit.h>
@@ -52,7 +53,7 @@ private:
     SidebarRowModel& model_;
     const SidebarRowWidget::Handlers& handlers_;
     Glib::RefPtr<Gtk::Adjustment> adjustment_;
-    sigc::connection scrolled_;
+    platform::ScopedConnection scrolled_;
     std::vector<SidebarRowWidget*> pool_;
     // The row each widget of the pool shows.
     std::vector<unsigned> positions_;

@@ -1,6 +1,5 @@
 #include "Workspace/Gtk/SidebarSearchField.hpp"
 
-#include <glibmm/main.h>
 #include <gtkmm/gestureclick.h>
 
 namespace tolm::workspace {
@@ -42,7 +41,7 @@ void SidebarSearchField::showText(const std::string& text)
 void SidebarSearchField::requestFocus()
 {
     set_can_focus(true);
-    Glib::signal_idle().connect_once(sigc::track_obj([this] { grab_focus(); }, *this));
+    focusTask_ = scheduler_.post([this] { grab_focus(); }, platform::Scheduler::Priority::afterRedraw);
 }
 
 } // namespace tolm::workspace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
+
 #include <gtkmm/searchentry.h>
 
 #include <functional>
@@ -24,6 +26,8 @@ public:
 private:
     std::function<void(const std::string&)> onEdit_;
     bool applying_ = false;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask focusTask_;
 };
 
 } // namespace tolm::workspace

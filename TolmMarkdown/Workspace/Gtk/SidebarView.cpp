@@ -7,11 +7,11 @@
 #include "Workspace/Gtk/SidebarContent.hpp"
 #include "Workspace/ListedFolder.hpp"
 
-#include <glibmm/main.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/gestureclick.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -74,11 +74,6 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
 SidebarView::~SidebarView()
 {
     contextMenu_.unparent();
-    for (auto& connection : connections_) connection.disconnect();
-    for (auto& connection : folderConnections_) connection.disconnect();
-    rebuildIdle_.disconnect();
-    holdIdle_.disconnect();
-    revealIdle_.disconnect();
 }
 
 void SidebarView::popUp(const Glib::RefPtr<Gio::Menu>& menu, Gtk::Widget& widget, double x, double y)
@@ -142,9 +137,8 @@ void SidebarView::observe()
         selectionDidChange(path);
     }));
     connections_.push_back(s.sidebarRevealToken.signalChanged().connect([this](std::int64_t) {
-        revealIdle_.disconnect();
         // Yields once, so the rebuild for the reveal's expansion comes first.
-        revealIdle_ = Glib::signal_idle().connect([this] { reveal(20); return false; }, Glib::PRIORITY_DEFAULT_IDLE);
+        revealTask_ = scheduler_.post([this] { reveal(20); }, platform::Scheduler::Priority::afterRedraw);
     }));
     connections_.push_back(s.showSidebar.signalChanged().connect([this](bool shown) {
         if (shown) toggles_.suppressCollapses(session_.services().scheduler.now());
@@ -164,7 +158,6 @@ void SidebarView::observe()
 
 void SidebarView::observeFolders()
 {
-    for (auto& connection : folderConnections_) connection.disconnect();
     folderConnections_.clear();
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
     for (const auto& folder : session_.folders.get()) {
@@ -176,14 +169,14 @@ void SidebarView::observeFolders()
 
 void SidebarView::scheduleRebuild()
 {
-    if (!rebuildIdle_.connected()) {
-        rebuildIdle_ = Glib::signal_idle().connect([this] { rebuild(); return false; }, Glib::PRIORITY_HIGH_IDLE);
+    if (!rebuildTask_) {
+        rebuildTask_ = scheduler_.post([this] { rebuild(); }, platform::Scheduler::Priority::beforeRedraw);
     }
 }
 
 void SidebarView::rebuildNow()
 {
-    if (rebuildIdle_.connected()) rebuild();
+    if (rebuildTask_) rebuild();
 }
 
 bool SidebarView::hasFilterableFiles() const
@@ -205,7 +198,7 @@ std::size_t SidebarView::holdToken() const
 
 void SidebarView::rebuild()
 {
-    rebuildIdle_.disconnect();
+    rebuildTask_.cancel();
     header_.update(session_, hasFilterableFiles());
     holdScrollPosition();
     if (model_.update(SidebarContent::rows(session_))) list_.rowsChanged();
@@ -223,16 +216,14 @@ void SidebarView::holdScrollPosition()
     appliedRevealToken_ = revealToken;
     if (!due) return;
     const double saved = scroller_.get_vadjustment()->get_value();
-    holdIdle_.disconnect();
-    holdIdle_ = Glib::signal_idle().connect(
+    holdTask_ = scheduler_.post(
         [this, saved, revealToken] {
             auto adjustment = scroller_.get_vadjustment();
             if (session_.sidebarRevealToken.get() == revealToken && std::abs(adjustment->get_value() - saved) > 0.5) {
                 adjustment->set_value(saved);
             }
-            return false;
         },
-        Glib::PRIORITY_DEFAULT_IDLE);
+        platform::Scheduler::Priority::afterRedraw);
 }
 
 // Any file row may be chosen, also with no document open (after a failed
@@ -283,8 +274,8 @@ void SidebarView::reveal(int attemptsLeft)
     // been laid out again the scroller may not reach the row yet.
     if (!span || adjustment->get_upper() + 0.5 < list_.get_margin_top() + list_.height()) {
         if (attemptsLeft > 0) {
-            revealIdle_ = Glib::signal_timeout().connect(
-                [this, attemptsLeft] { reveal(attemptsLeft - 1); return false; }, 16);
+            revealTask_ = scheduler_.postAfter(std::chrono::milliseconds(16),
+                                               [this, attemptsLeft] { reveal(attemptsLeft - 1); });
         }
         if (!span) return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Workspace/FileTreeToggles.hpp"
 #include "Workspace/Gtk/SidebarActions.hpp"
 #include "Workspace/Gtk/SidebarHeader.hpp"
@@ -11,7 +13,6 @@
 #include <gtkmm/box.h>
 #include <gtkmm/popovermenu.h>
 #include <gtkmm/scrolledwindow.h>
-#include <sigc++/connection.h>
 
 #include <cstdint>
 #include <optional>
@@ -80,11 +81,12 @@ private:
 
     std::optional<std::size_t> appliedToken_;
     std::int64_t appliedRevealToken_ = 0;
-    std::vector<sigc::connection> connections_;
-    std::vector<sigc::connection> folderConnections_;
-    sigc::connection rebuildIdle_;
-    sigc::connection holdIdle_;
-    sigc::connection revealIdle_;
+    platform::MainContextScheduler scheduler_;
+    platform::ScheduledTask rebuildTask_;
+    platform::ScheduledTask holdTask_;
+    platform::ScheduledTask revealTask_;
+    std::vector<platform::ScopedConnection> connections_;
+    std::vector<platform::ScopedConnection> folderConnections_;
 };
 
 } // namespace tolm::workspace

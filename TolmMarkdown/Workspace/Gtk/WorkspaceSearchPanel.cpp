@@ -195,10 +195,7 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     if (session.showWorkspaceSearch.get()) appear();
 }
 
-WorkspaceSearchPanel::~WorkspaceSearchPanel()
-{
-    for (auto& connection : connections_) connection.disconnect();
-}
+WorkspaceSearchPanel::~WorkspaceSearchPanel() = default;
 
 void WorkspaceSearchPanel::appear()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/ScopedConnection.hpp"
 #include "Session/WorkspaceHit.hpp"
 
 #include <gtkmm/box.h>
@@ -12,7 +13,6 @@
 #include <gtkmm/spinner.h>
 #include <gtkmm/stack.h>
 #include <gtkmm/window.h>
-#include <sigc++/connection.h>
 
 #include <vector>
 
@@ -57,7 +57,7 @@ private:
     Gtk::Label status_;
     std::vector<session::WorkspaceHit> shownHits_;
     bool applying_ = false;
-    std::vector<sigc::connection> connections_;
+    std::vector<platform::ScopedConnection> connections_;
 };
 
 } // namespace tolm::workspace
