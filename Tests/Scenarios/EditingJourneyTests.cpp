@@ -1,10 +1,14 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
+#include "Platform/ScopedConnection.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/WidgetLookup.hpp"
 
+#include <glibmm/main.h>
+
 #include <fstream>
+#include <optional>
 
 namespace tolm::scenario {
 namespace {
@@ -22,7 +26,7 @@ std::string draftOf(const session::WorkspaceSession& session)
     return document && document->draft ? *document->draft : std::string();
 }
 
-TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTime)
+TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTimeWhileTheLoopIsBusy)
 {
     const auto file = files.write("Doc.md", "# Doc\n\nText.\n");
     openDocument(file);
@@ -30,9 +34,23 @@ TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTime)
     placeCaret(0);
     std::string expected = "# Doc\n\nText.\n";
     for (const std::string typed : {"A", "B", "C"}) {
-        // The keys come one after the other, with no main-loop turn between them.
-        type(typed);
-        ASSERT_TRUE(press("<Control>s")) << "Ctrl+S after typing " << typed << " was dropped";
+        // Work above the idle priority holds the loop for a few turns, and the
+        // character and the keys come in the middle of it, one after the
+        // other in one dispatch: no idle callback runs before the keys.
+        int busyTurns = 3;
+        const platform::ScopedConnection busy = Glib::signal_idle().connect(
+            [&] { return --busyTurns > 0; }, Glib::PRIORITY_HIGH);
+        std::optional<bool> saved;
+        const platform::ScopedConnection keys = Glib::signal_idle().connect(
+            [&] {
+                EXPECT_GT(busyTurns, 0) << "the loop was no longer busy";
+                type(typed);
+                saved = press("<Control>s");
+                return false;
+            },
+            Glib::PRIORITY_HIGH);
+        ASSERT_TRUE(waitFor([&] { return saved.has_value() && busyTurns == 0; }));
+        ASSERT_TRUE(*saved) << "Ctrl+S after typing " << typed << " was dropped";
         expected.insert(static_cast<std::size_t>(caretOffset() - 1), typed);
         ASSERT_TRUE(waitFor([&] { return test::fileContents(file) == expected; })) << test::fileContents(file);
         ASSERT_TRUE(waitFor([&] { return !session().document.get()->isDirty; }));
@@ -107,9 +125,14 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     GtkTextIter far;
     gtk_text_buffer_get_iter_at_line(buffer, &far, 400);
     gtk_text_buffer_place_cursor(buffer, &far);
-    gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
     type("Edited. ");
-    ASSERT_TRUE(waitFor([&] { return topLine(view) > 100 && caretOnScreen(view); }));
+    // Scrolled again until it holds: lines are measured on later turns.
+    ASSERT_TRUE(waitFor([&] {
+        if (!caretOnScreen(view)) {
+            gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
+        }
+        return topLine(view) > 100 && caretOnScreen(view);
+    }));
     settle();
     const int caret = caretOffset();
     const int top = topLine(view);
