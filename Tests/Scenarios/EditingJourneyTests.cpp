@@ -7,6 +7,7 @@
 
 #include <glibmm/main.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -77,7 +78,7 @@ TEST_F(EditingJourney, OutsideChangeWhileCleanReloadsThePage)
     EXPECT_NE(test::findLabel(window(), "Reloaded Doc.md from disk."), nullptr);
 }
 
-// The first line the editor shows at its top, and whether the caret is on screen.
+// The first line the editor shows at its top.
 int topLine(GtkTextView* view)
 {
     GdkRectangle visible;
@@ -87,7 +88,8 @@ int topLine(GtkTextView* view)
     return gtk_text_iter_get_line(&top);
 }
 
-bool caretOnScreen(GtkTextView* view)
+// The caret in the middle third of the editor, so a banner above it leaves it on screen.
+bool caretInTheMiddle(GtkTextView* view)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter caret;
@@ -96,7 +98,7 @@ bool caretOnScreen(GtkTextView* view)
     GdkRectangle visible;
     gtk_text_view_get_iter_location(view, &caret, &at);
     gtk_text_view_get_visible_rect(view, &visible);
-    return at.y >= visible.y && at.y + at.height <= visible.y + visible.height;
+    return at.y >= visible.y + visible.height / 3 && at.y + at.height <= visible.y + 2 * visible.height / 3;
 }
 
 // The conflict's answers, each from the same edited document changed on disk.
@@ -126,12 +128,13 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     gtk_text_buffer_get_iter_at_line(buffer, &far, 400);
     gtk_text_buffer_place_cursor(buffer, &far);
     type("Edited. ");
-    // Scrolled again until it holds: lines are measured on later turns.
+    // Scrolled again until it holds: lines are measured on later turns. The caret sits mid-screen, where the
+    // conflict banner's rows cannot push it out of sight (the editor would then rightly scroll to it).
     ASSERT_TRUE(waitFor([&] {
-        if (!caretOnScreen(view)) {
+        if (!caretInTheMiddle(view)) {
             gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
         }
-        return topLine(view) > 100 && caretOnScreen(view);
+        return topLine(view) > 100 && caretInTheMiddle(view);
     }));
     settle();
     const int caret = caretOffset();
@@ -157,7 +160,10 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     view = sourceView();
     EXPECT_EQ(draftOf(session()), draft);
     EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; })) << caretOffset() << " against " << caret;
-    EXPECT_TRUE(waitFor([&] { return topLine(view) == top; })) << topLine(view) << " against " << top;
+    // Within a few lines: the editor measures its lines again over later frames, which moves the top line by one
+    // or two while the scroll itself stays; the fault sent it to the top or to the heading.
+    EXPECT_TRUE(waitFor([&] { return std::abs(topLine(view) - top) <= 3 && caretInTheMiddle(view); }))
+        << topLine(view) << " against " << top;
     // Saving now writes the edits over the other change.
     ASSERT_TRUE(press("<Control>s"));
     EXPECT_TRUE(waitFor([&] { return test::fileContents(file) == draft; }));
