@@ -7,9 +7,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOLM_CONFIGURE_ARGS=(-DTOLM_WERROR=ON)
 source "$ROOT/Tools/setup.sh"
 
-# A few GUI tests wait on WebKit and the X server with deadlines; one retry keeps a
-# loaded machine from failing a run that passes, and a real fault fails both tries.
-ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure --repeat until-pass:2 -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@")
+# No retry: a test that fails once shows, to be mended rather than hidden.
+ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "${ctest_cmd[@]}"
 fi

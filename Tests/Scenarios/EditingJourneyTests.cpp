@@ -1,10 +1,15 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
+#include "Platform/ScopedConnection.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/WidgetLookup.hpp"
 
+#include <glibmm/main.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 namespace tolm::scenario {
 namespace {
@@ -22,7 +27,7 @@ std::string draftOf(const session::WorkspaceSession& session)
     return document && document->draft ? *document->draft : std::string();
 }
 
-TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTime)
+TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTimeWhileTheLoopIsBusy)
 {
     const auto file = files.write("Doc.md", "# Doc\n\nText.\n");
     openDocument(file);
@@ -30,9 +35,23 @@ TEST_F(EditingJourney, ControlSRightAfterTypingSavesEveryTime)
     placeCaret(0);
     std::string expected = "# Doc\n\nText.\n";
     for (const std::string typed : {"A", "B", "C"}) {
-        // The keys come one after the other, with no main-loop turn between them.
-        type(typed);
-        ASSERT_TRUE(press("<Control>s")) << "Ctrl+S after typing " << typed << " was dropped";
+        // Work above the idle priority holds the loop for a few turns, and the
+        // character and the keys come in the middle of it, one after the
+        // other in one dispatch: no idle callback runs before the keys.
+        int busyTurns = 3;
+        const platform::ScopedConnection busy = Glib::signal_idle().connect(
+            [&] { return --busyTurns > 0; }, Glib::PRIORITY_HIGH);
+        std::optional<bool> saved;
+        const platform::ScopedConnection keys = Glib::signal_idle().connect(
+            [&] {
+                EXPECT_GT(busyTurns, 0) << "the loop was no longer busy";
+                type(typed);
+                saved = press("<Control>s");
+                return false;
+            },
+            Glib::PRIORITY_HIGH);
+        ASSERT_TRUE(waitFor([&] { return saved.has_value() && busyTurns == 0; }));
+        ASSERT_TRUE(*saved) << "Ctrl+S after typing " << typed << " was dropped";
         expected.insert(static_cast<std::size_t>(caretOffset() - 1), typed);
         ASSERT_TRUE(waitFor([&] { return test::fileContents(file) == expected; })) << test::fileContents(file);
         ASSERT_TRUE(waitFor([&] { return !session().document.get()->isDirty; }));
@@ -59,7 +78,7 @@ TEST_F(EditingJourney, OutsideChangeWhileCleanReloadsThePage)
     EXPECT_NE(test::findLabel(window(), "Reloaded Doc.md from disk."), nullptr);
 }
 
-// The first line the editor shows at its top, and whether the caret is on screen.
+// The first line the editor shows at its top.
 int topLine(GtkTextView* view)
 {
     GdkRectangle visible;
@@ -69,7 +88,8 @@ int topLine(GtkTextView* view)
     return gtk_text_iter_get_line(&top);
 }
 
-bool caretOnScreen(GtkTextView* view)
+// The caret in the middle third of the editor, so a banner above it leaves it on screen.
+bool caretInTheMiddle(GtkTextView* view)
 {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     GtkTextIter caret;
@@ -78,7 +98,7 @@ bool caretOnScreen(GtkTextView* view)
     GdkRectangle visible;
     gtk_text_view_get_iter_location(view, &caret, &at);
     gtk_text_view_get_visible_rect(view, &visible);
-    return at.y >= visible.y && at.y + at.height <= visible.y + visible.height;
+    return at.y >= visible.y + visible.height / 3 && at.y + at.height <= visible.y + 2 * visible.height / 3;
 }
 
 // The conflict's answers, each from the same edited document changed on disk.
@@ -107,9 +127,15 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     GtkTextIter far;
     gtk_text_buffer_get_iter_at_line(buffer, &far, 400);
     gtk_text_buffer_place_cursor(buffer, &far);
-    gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
     type("Edited. ");
-    ASSERT_TRUE(waitFor([&] { return topLine(view) > 100 && caretOnScreen(view); }));
+    // Scrolled again until it holds: lines are measured on later turns. The caret sits mid-screen, where the
+    // conflict banner's rows cannot push it out of sight (the editor would then rightly scroll to it).
+    ASSERT_TRUE(waitFor([&] {
+        if (!caretInTheMiddle(view)) {
+            gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0, TRUE, 0, 0.5);
+        }
+        return topLine(view) > 100 && caretInTheMiddle(view);
+    }));
     settle();
     const int caret = caretOffset();
     const int top = topLine(view);
@@ -134,7 +160,10 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     view = sourceView();
     EXPECT_EQ(draftOf(session()), draft);
     EXPECT_TRUE(waitFor([&] { return caretOffset() == caret; })) << caretOffset() << " against " << caret;
-    EXPECT_TRUE(waitFor([&] { return topLine(view) == top; })) << topLine(view) << " against " << top;
+    // Within a few lines: the editor measures its lines again over later frames, which moves the top line by one
+    // or two while the scroll itself stays; the fault sent it to the top or to the heading.
+    EXPECT_TRUE(waitFor([&] { return std::abs(topLine(view) - top) <= 3 && caretInTheMiddle(view); }))
+        << topLine(view) << " against " << top;
     // Saving now writes the edits over the other change.
     ASSERT_TRUE(press("<Control>s"));
     EXPECT_TRUE(waitFor([&] { return test::fileContents(file) == draft; }));

@@ -63,7 +63,7 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RecentRecoveryJourney,
-                         ::testing::Values(RecoveryAnswer{"cancel", true, false},
+                         ::testing::Values(RecoveryAnswer{"recover", false, true}, RecoveryAnswer{"cancel", true, false},
                                            RecoveryAnswer{"remove", false, false}),
                          [](const auto& row) { return std::string(row.param.response); });
 

@@ -43,6 +43,15 @@ std::filesystem::path chosenPath(GtkWidget* chooser)
     return chosen;
 }
 
+std::filesystem::path shownFolder(GtkWidget* chooser)
+{
+    const platform::GObjectPtr<GFile> folder(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
+    char* path = folder ? g_file_get_path(folder.get()) : nullptr;
+    std::filesystem::path shown = path != nullptr ? path : "";
+    g_free(path);
+    return shown;
+}
+
 } // namespace
 
 void Scenario::SetUp()
@@ -195,16 +204,37 @@ bool Scenario::choose(const std::filesystem::path& path)
         return false;
     }
     auto* fileChooser = GTK_FILE_CHOOSER(chooser);
-    if (gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
-        const platform::GObjectPtr<GFile> folder(g_file_new_for_path(path.parent_path().c_str()));
-        gtk_file_chooser_set_current_folder(fileChooser, folder.get(), nullptr);
-        gtk_file_chooser_set_current_name(fileChooser, path.filename().c_str());
-    } else {
-        const platform::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-        gtk_file_chooser_set_file(fileChooser, file.get(), nullptr);
-    }
-    // The chooser takes the answer once it has read the folder it shows.
-    if (!waitFor([&] { return chosenPath(chooser) == path; })) {
+    const bool saving = gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+    const auto answer = [&] {
+        if (saving) {
+            // The name field takes a whole path, which wins over whatever
+            // folder the panel goes on to show.
+            gtk_file_chooser_set_current_name(fileChooser, path.c_str());
+        } else {
+            const platform::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+            gtk_file_chooser_set_file(fileChooser, file.get(), nullptr);
+        }
+    };
+    // A chooser with a parent window goes on to the folder it was opened on
+    // during its first turns and drops an answer given before: the answer is
+    // given again until it stands, and taken once it holds over a few quiet
+    // turns (an open panel is answered again only once it left the file's
+    // folder, as it reads that folder before it selects the file; a folder
+    // panel keeps its first answer).
+    const bool selectsFolder = gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    answer();
+    const bool held = waitFor([&] {
+        const bool again = saving || (!selectsFolder && shownFolder(chooser) != path.parent_path());
+        if (chosenPath(chooser) != path && again) {
+            answer();
+        }
+        if (chosenPath(chooser) != path) {
+            return false;
+        }
+        settle();
+        return chosenPath(chooser) == path;
+    });
+    if (!held) {
         return false;
     }
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);

@@ -62,7 +62,7 @@ protected:
     // A click on the sidebar row titled `title`; false when none is on screen.
     bool clickSidebarRow(const std::string& title);
     // Waits for the window's shown file chooser and chooses `path` in it (a
-    // save panel is given its folder and name).
+    // save panel is given the whole path as its name).
     bool choose(const std::filesystem::path& path);
     // Waits for an alert named `name` ("unsaved-changes", "recent-recovery",
     // "session-alert"); null at the deadline.

@@ -88,7 +88,7 @@ TEST_F(DiskChangesTest, TheProgramsOwnSaveIsNotTakenForAnotherProgramsChange)
 {
     session().toggleEditing();
     session().updateDraft("# Mine\n");
-    ASSERT_TRUE(session().save());
+    ASSERT_TRUE(saveNow());
     deliverWatcherEvents();
     EXPECT_FALSE(diskChanges->diskChangeCheckPending());
     EXPECT_EQ(diskChanges->watchState(), platform::DocumentWatcher::State::armed);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tolm::session {
 namespace {
@@ -48,7 +50,7 @@ TEST_F(SavingTest, WritesTheDraftInTheFilesLineEndings)
         const std::int64_t generation = session().document.get()->generation;
         usage.events.clear();
 
-        EXPECT_TRUE(session().save());
+        EXPECT_TRUE(saveNow());
         EXPECT_EQ(test::fileContents(file), c.written);
         const OpenDocument& saved = *session().document.get();
         EXPECT_EQ(saved.source, c.written);
@@ -69,7 +71,7 @@ TEST_F(SavingTest, ADraftThatOnlyDiffersInLineEndingsIsCleanAndNotWritten)
     EXPECT_FALSE(session().document.get()->isDirty);
     const auto modified = fs::last_write_time(file);
     usage.events.clear();
-    EXPECT_TRUE(session().save());
+    EXPECT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(file), "one\r\ntwo\r\n");
     EXPECT_EQ(fs::last_write_time(file), modified);
     EXPECT_TRUE(usage.events.empty());
@@ -77,7 +79,9 @@ TEST_F(SavingTest, ADraftThatOnlyDiffersInLineEndingsIsCleanAndNotWritten)
 
 TEST_F(SavingTest, NothingToSaveWithoutADocument)
 {
-    EXPECT_FALSE(session().save());
+    const SaveResult result = saveNow();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, SaveFailure::Kind::noDocument);
     EXPECT_FALSE(session().alert.get());
     EXPECT_TRUE(usage.events.empty());
 }
@@ -88,12 +92,13 @@ TEST_F(SavingTest, AFailedSaveKeepsTheFileAndTheDraft)
     const fs::path file = write("notes.md", "# Notes\n");
     editTo(file, "# Notes\n" + std::string(4096, 'x'));
     usage.events.clear();
-    const bool result = [&] {
+    const SaveResult result = [&] {
         const test::FileSizeLimit limit(64);
-        return session().save();
+        return saveNow();
     }();
 
-    EXPECT_FALSE(result);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), (SaveFailure{SaveFailure::Kind::writeFailed, "File too large."}));
     ASSERT_TRUE(session().alert.get());
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
     EXPECT_EQ(session().alert.get()->message, "The document is still open. File too large.");
@@ -128,8 +133,10 @@ TEST_F(SavingTest, AReadOnlyFileIsRefusedAndTheDraftKept)
         if (c.asNobody && !nobody.emplace().changed()) {
             continue;  // cannot drop privileges
         }
-        EXPECT_FALSE(session().save());
+        const SaveResult result = saveNow();
         nobody.reset();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, SaveFailure::Kind::readOnly);
 
         ASSERT_TRUE(session().alert.get());
         EXPECT_EQ(session().alert.get()->title, "Couldn't save");
@@ -161,7 +168,7 @@ TEST_F(SavingTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }
-        EXPECT_TRUE(session().save());
+        EXPECT_TRUE(saveNow());
     }
     EXPECT_FALSE(session().alert.get());
     EXPECT_EQ(test::fileContents(file), "# Notes\nnew\n");
@@ -182,7 +189,7 @@ TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)
     session().handleDiskChange();
     ASSERT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
 
-    EXPECT_TRUE(session().save());
+    EXPECT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(file), "# A\nmine\n");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().diskSnapshot);
@@ -193,11 +200,100 @@ TEST_F(SavingTest, TheAppsOwnSaveRaisesNoNotice)
 {
     const fs::path file = write("notes.md", "one\r\n");
     editTo(file, "one\ntwo\n");
-    ASSERT_TRUE(session().save());
+    ASSERT_TRUE(saveNow());
     session().handleDiskChange();
     EXPECT_FALSE(session().diskNotice.get());
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0U);  // no reload either
+}
+
+// Replacing the file would leave the other name on the old text.
+TEST_F(SavingTest, AFileWithAnotherHardLinkKeepsItsLinks)
+{
+    const fs::path file = write("notes.md", "# Notes\nold\n");
+    const fs::path other = files.path() / "other-name.md";
+    fs::create_hard_link(file, other);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    editTo(file, "# Notes\nnew\n");
+
+    ASSERT_TRUE(saveNow());
+    EXPECT_EQ(test::fileContents(file), "# Notes\nnew\n");
+    EXPECT_EQ(test::fileContents(other), "# Notes\nnew\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2U);
+}
+
+TEST_F(SavingTest, TheWriteRunsOnAWorkerAndEditsMadeMeanwhileStayUnsaved)
+{
+    const fs::path file = write("notes.md", "# Notes\n");
+    editTo(file, "# Notes\none\n");
+    std::optional<SaveResult> answer;
+    session().save([&](const SaveResult& result) { answer = result; });
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(test::fileContents(file), "# Notes\n");  // nothing written on the main thread
+    EXPECT_TRUE(session().document.get()->isDirty);
+
+    session().updateDraft("# Notes\none\ntwo\n");
+    scheduler.runAllBackgroundJobs();
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ(test::fileContents(file), "# Notes\none\n");
+    const OpenDocument& document = *session().document.get();
+    EXPECT_EQ(document.source, "# Notes\none\n");
+    EXPECT_EQ(document.draft, "# Notes\none\ntwo\n");
+    EXPECT_TRUE(document.isDirty);
+}
+
+TEST_F(SavingTest, ASaveAskedForWhileOneRunsFollowsItWithTheNewestDraft)
+{
+    const fs::path file = write("notes.md", "# Notes\n");
+    editTo(file, "# Notes\none\n");
+    std::vector<std::string> answers;
+    const auto record = [&](const char* name) {
+        return [&answers, name](const SaveResult& result) { answers.push_back(std::string(name) + (result ? " saved" : " failed")); };
+    };
+    session().save(record("first"));
+    session().updateDraft("# Notes\none\ntwo\n");
+    session().save(record("second"));
+    session().save(record("third"));
+    ASSERT_EQ(scheduler.backgroundJobCount(), 1U);  // one write at a time
+
+    scheduler.runBackgroundJob(0);
+    EXPECT_EQ(answers, std::vector<std::string>{"first saved"});
+    EXPECT_EQ(test::fileContents(file), "# Notes\none\n");
+    ASSERT_EQ(scheduler.backgroundJobCount(), 1U);  // the waiting two, served together
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(answers, (std::vector<std::string>{"first saved", "second saved", "third saved"}));
+    EXPECT_EQ(test::fileContents(file), "# Notes\none\ntwo\n");
+    EXPECT_FALSE(session().document.get()->isDirty);
+}
+
+TEST_F(SavingTest, ClosingWhileASaveRunsWaitsForItAndAFailedSaveKeepsTheWindow)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing save" : "save");
+        const fs::path file = write(fails ? "failing.md" : "notes.md", "# Notes\n");
+        editTo(file, "# Notes\nmore\n");
+        int closes = 0;
+        session().closeWindow.set([&] { ++closes; });
+        session().save();
+        if (fails) {
+            fs::remove(file);
+            fs::create_directory(file);  // a folder cannot be replaced by the save
+        }
+        EXPECT_FALSE(session().requestClose());
+        EXPECT_FALSE(session().pendingAction.get());  // no prompt: the save is on its way
+        scheduler.runAllBackgroundJobs();
+        EXPECT_EQ(closes, fails ? 0 : 1);
+        EXPECT_EQ(session().alert.get().has_value(), fails);
+        if (!fails) {
+            EXPECT_EQ(test::fileContents(file), "# Notes\nmore\n");
+        }
+        session().closeWindow.set(nullptr);
+        session().alert.set(std::nullopt);
+    }
 }
 
 class PendingActionTest : public SavingTest {
@@ -241,6 +337,7 @@ TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
     fs::remove(first);
     fs::create_directory(first);  // a folder cannot be replaced by the save
     session().resolvePendingAction(true);
+    scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().pendingAction.get(), pending);
     ASSERT_TRUE(session().alert.get());
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
@@ -277,6 +374,7 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
 TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)
 {
     session().resolvePendingAction(true);
+    scheduler.runAllBackgroundJobs();
     EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
     session().updateDraft("# First\nagain\n");
     session().resolvePendingAction(false);

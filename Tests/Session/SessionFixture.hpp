@@ -15,7 +15,10 @@
 #include "Support/FakeUsageRecorder.hpp"
 #include "Support/ManualScheduler.hpp"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,16 @@ protected:
     {
         session().openDocument(url, recordHistory, std::move(anchor), isReload, std::move(source));
         scheduler.runAllBackgroundJobs();
+    }
+
+    // Saves, and runs the write (and whatever else waits) as a worker would.
+    SaveResult saveNow()
+    {
+        std::optional<SaveResult> answer;
+        session().save([&](const SaveResult& result) { answer = result; });
+        scheduler.runAllBackgroundJobs();
+        EXPECT_TRUE(answer) << "the save never answered";
+        return answer.value_or(tl::unexpected(SaveFailure{SaveFailure::Kind::writeFailed, "no answer"}));
     }
 
     std::filesystem::path write(const std::string& relative, std::string_view text = {}) const

@@ -33,6 +33,14 @@ bool isReadOnly(const std::filesystem::path& target)
            (errno == EACCES || errno == EPERM || errno == EROFS);
 }
 
+// Replacing a file with more than one name would give only this name the new
+// text; the other names would keep the old file.
+bool hasOtherLinks(const std::filesystem::path& target)
+{
+    struct stat status {};
+    return ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 1;
+}
+
 bool folderRefused(const std::error_code& error)
 {
     return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
@@ -50,6 +58,9 @@ tl::expected<void, std::error_code> writeTextAtomically(std::string_view text, c
 {
     if (isReadOnly(target)) {
         return tl::unexpected(textWriteReadOnly());
+    }
+    if (hasOtherLinks(target)) {
+        return platform::writeFileInPlace(target, text);
     }
     auto replaced = platform::writeFileAtomically(target, text);
     if (replaced || !folderRefused(replaced.error())) {

@@ -16,8 +16,9 @@ namespace tolm::session {
 //   text or the new one, the file keeps its mode and owner, a symbolic link
 //   stays a link to the replaced file, and a failure leaves the old file and
 //   no temporary file behind.
-// - When the folder refuses the replacement but the file may be written, the
-//   file is written in place instead (see `platform::writeFileInPlace`).
+// - A file with other hard links, and a file whose folder refuses the
+//   replacement but that may itself be written, is written in place instead
+//   (see `platform::writeFileInPlace`), so every name keeps showing it.
 tl::expected<void, std::error_code> writeTextAtomically(std::string_view text, const std::filesystem::path& target);
 
 // The refusal of a read-only file, described for the "Couldn't save" alert.

@@ -129,7 +129,8 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
             const std::string& body = rendered.bodyHTML;
             const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
                                      contains(body, "class=\"math "), contains(body, "<table")};
-            return Loaded{std::move(text), std::move(rendered), flags};
+            return Loaded{std::move(text), std::move(rendered), flags, rendering::fileIdentity(target),
+                          contentModificationDate(target)};
         },
         [this, request = std::move(request)](Result result) { finishLoad(std::move(result), request); });
 }
@@ -198,9 +199,9 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         .url = target,
         .displayName = target.filename().string(),
         .relativePath = folderPlace ? std::optional(folderPlace->relativePath) : std::nullopt,
-        .identity = rendering::fileIdentity(target),
+        .identity = std::move(loaded.identity),
         .source = std::move(loaded.text),
-        .modifiedAt = contentModificationDate(target),
+        .modifiedAt = loaded.modifiedAt,
         .rendered = std::move(loaded.rendered),
         .generation = previousGeneration + 1,
         .draft = std::nullopt,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Date.hpp"
 #include "Platform/MainContext.hpp"
 #include "Rendering/DocumentLoadError.hpp"
 #include "Rendering/RenderedMarkdown.hpp"
@@ -48,6 +49,9 @@ private:
         std::string text;
         rendering::RenderedMarkdown rendered;
         ContentFlags flags;
+        // Looked up on the worker too: a slow mount never stalls the window.
+        std::string identity;
+        std::optional<platform::Date> modifiedAt;
     };
     using Result = tl::expected<Loaded, rendering::DocumentLoadError>;
 

@@ -1,5 +1,16 @@
 #pragma once
 
+#include "Platform/DocumentWatcher.hpp"
+#include "Platform/MainContext.hpp"
+#include "Session/PendingAction.hpp"
+#include "Session/SaveFailure.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace tolm::session {
 
 class WorkspaceSession;
@@ -8,25 +19,51 @@ class WorkspaceSession;
 // prompt (save, don't save) to the action that waits behind it.
 class DocumentSaving {
 public:
+    using Done = std::function<void(const SaveResult&)>;
+
     explicit DocumentSaving(WorkspaceSession& session) : session_(session) {}
 
-    // True when the document is saved or had nothing to save; false without
-    // a document or when the write failed (the "Couldn't save" alert is up
-    // and the draft is kept).
-    bool save();
+    // Writes the draft on a worker, so the window never waits for the disk;
+    // `done` answers on the main thread once the file is written or the write
+    // failed (the "Couldn't save" alert is then up and the draft kept).
+    // Without a document, or with nothing to save, it answers at once. A save
+    // asked for while one runs follows it with the newest draft; edits made
+    // meanwhile stay unsaved until then.
+    void save(Done done = {});
+    bool isSaving() const { return running_.has_value(); }
     void resolvePendingAction(bool save);
     void discardDraft();
     // The window's close request: true when it may close now; false while
-    // the unsaved-changes prompt decides (a close action waits behind it).
+    // the unsaved-changes prompt decides (a close action waits behind it), or
+    // while a save runs (the window closes once it has succeeded).
     bool requestClose();
     // Reload Document: asks first when the draft has unsaved edits.
     void reloadCommand();
 
 private:
+    struct Written;
+    struct Running {
+        std::filesystem::path url;
+        std::string written;
+        std::optional<std::string> draftSaved;  // the draft as it was when the write started
+        std::vector<Done> waiting;
+        // Held until the write is over, so the watch never reports it.
+        platform::DocumentWatcher::Pause ownWrite;
+        platform::ScheduledTask task;
+    };
+
+    void start(std::vector<Done> waiting);
+    void runPendingAction(const std::optional<PendingAction>& kept);
+    void finish(Written outcome);
     // Reads the shown document again, keeping the reader at its heading.
     void reload();
 
     WorkspaceSession& session_;
+    std::optional<Running> running_;
+    // Saves asked for while one runs: served by one more save after it.
+    std::vector<Done> queued_;
+    bool saveQueued_ = false;
+    bool closeAfterSave_ = false;
 };
 
 } // namespace tolm::session

@@ -148,7 +148,7 @@ void WorkspaceSession::renderEditingPreview() { preview_->render(); }
 
 void WorkspaceSession::resetEditingPreview() { preview_->reset(); }
 
-bool WorkspaceSession::save() { return saving_->save(); }
+void WorkspaceSession::save(std::function<void(const SaveResult&)> done) { saving_->save(std::move(done)); }
 
 void WorkspaceSession::resolvePendingAction(bool save) { saving_->resolvePendingAction(save); }
 

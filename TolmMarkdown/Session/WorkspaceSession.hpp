@@ -13,6 +13,7 @@
 #include "Session/OpenDocument.hpp"
 #include "Session/PendingAction.hpp"
 #include "Session/RecentRecovery.hpp"
+#include "Session/SaveFailure.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
@@ -226,13 +227,15 @@ public:
     void renderEditingPreview();
     void resetEditingPreview();
 
-    // Saving and the unsaved-changes prompt.
-    bool save();
+    // Saving and the unsaved-changes prompt. The write runs on a worker;
+    // `done` answers on the main thread (see DocumentSaving::save).
+    void save(std::function<void(const SaveResult&)> done = {});
     void resolvePendingAction(bool save);
     void discardDraft();
     // The window asks before it closes: true when it may close now; false
     // while the unsaved-changes prompt decides (closeWindow runs after "Don't
-    // Save", or after a successful "Save"). Quitting closes every window this way.
+    // Save", or after a successful "Save" or a save that was running). Quitting
+    // closes every window this way.
     bool requestClose();
     // The Reload Document command.
     void reloadCommand();

@@ -33,10 +33,12 @@ constexpr auto kDeadline = 120s;
 // Printing goes to the file printer only, without a print server.
 const bool kFilePrinterOnly = (::setenv("GTK_PRINT_BACKENDS", "file", 1), true);
 
-std::set<std::string> temporaryExportFolders()
+// Counts only this test's own folders: exports elsewhere on the machine use
+// the system's temporary folder.
+std::set<std::string> temporaryExportFolders(const std::filesystem::path& scratch)
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir())) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("tolmmarkdown-pdf-")) {
             names.insert(name);
@@ -69,7 +71,6 @@ protected:
         ASSERT_TRUE(runMainLoopUntil(
             [this] { return view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
             << "the page did not load";
-        foldersBefore = temporaryExportFolders();
     }
 
     void TearDown() override
@@ -81,7 +82,8 @@ protected:
     std::optional<Result> exportNow(bool darkPages)
     {
         std::optional<Result> result;
-        ArticlePDFExporter::exportPDF(view->webView(), darkPages, [&](Result answer) { result = std::move(answer); });
+        ArticlePDFExporter::exportPDF(
+            view->webView(), darkPages, [&](Result answer) { result = std::move(answer); }, {}, scratch.path());
         EXPECT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
         return result;
     }
@@ -93,10 +95,10 @@ protected:
     }
 
     test::TemporaryFolder folder;
+    test::TemporaryFolder scratch;
     test::FakeReadingViewEnvironment environment;
     GtkWidget* window = nullptr;
     std::unique_ptr<ReadingWebView> view;
-    std::set<std::string> foldersBefore;
 };
 
 TEST_F(ArticlePDFExporterTest, LightAndDarkExportsAreA4PagesOnTheReadingColourAndLeaveThePageAsItWas)
@@ -126,7 +128,7 @@ TEST_F(ArticlePDFExporterTest, LightAndDarkExportsAreA4PagesOnTheReadingColourAn
             printedText |= text.find("Tj") != std::string::npos || text.find("TJ") != std::string::npos;
         }
         EXPECT_TRUE(printedText) << "the article's text is printed over the colour";
-        EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+        EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
         EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
     }
     EXPECT_EQ(pageMarkup(), before);
@@ -135,8 +137,10 @@ TEST_F(ArticlePDFExporterTest, LightAndDarkExportsAreA4PagesOnTheReadingColourAn
 TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWaits)
 {
     std::optional<Result> first, second;
-    ArticlePDFExporter::exportPDF(view->webView(), false, [&](Result answer) { first = std::move(answer); });
-    ArticlePDFExporter::exportPDF(view->webView(), false, [&](Result answer) { second = std::move(answer); });
+    ArticlePDFExporter::exportPDF(
+        view->webView(), false, [&](Result answer) { first = std::move(answer); }, {}, scratch.path());
+    ArticlePDFExporter::exportPDF(
+        view->webView(), false, [&](Result answer) { second = std::move(answer); }, {}, scratch.path());
     PagePrinter::printPage(view->webView());
     ASSERT_TRUE(runMainLoopUntil([&] { return second.has_value(); }, kDeadline));
     ASSERT_FALSE(*second);
@@ -146,7 +150,7 @@ TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWa
 
     ASSERT_TRUE(runMainLoopUntil([&] { return first.has_value(); }, kDeadline));
     EXPECT_TRUE(*first);
-    EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+    EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
 }
 
 TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanStart)
@@ -156,7 +160,7 @@ TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanSt
     const auto outside = exportNow(false);
     ASSERT_TRUE(outside && !*outside);
     EXPECT_EQ(outside->error().kind, Kind::unavailable);
-    EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+    EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
     // The preparation was taken back.
     EXPECT_EQ(test::evaluateInPage(view->webView(),
                                    "document.querySelectorAll('[id^=\"tolmmarkdown-print-\"], "
@@ -173,13 +177,14 @@ TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanSt
 TEST_F(ArticlePDFExporterTest, AWebProcessThatDiesEndsTheExportWithAFailure)
 {
     std::optional<Result> result;
-    ArticlePDFExporter::exportPDF(view->webView(), false, [&](Result answer) { result = std::move(answer); });
+    ArticlePDFExporter::exportPDF(
+        view->webView(), false, [&](Result answer) { result = std::move(answer); }, {}, scratch.path());
     webkit_web_view_terminate_web_process(view->webView());
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
     ASSERT_FALSE(*result);
     EXPECT_EQ(result->error().kind, Kind::printFailed);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
-    EXPECT_EQ(temporaryExportFolders(), foldersBefore);
+    EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
 }
 
 TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
@@ -193,7 +198,7 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
             ++answers;
             result = std::move(answer);
         },
-        {0ms, 0ms});
+        {0ms, 0ms}, scratch.path());
     ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));

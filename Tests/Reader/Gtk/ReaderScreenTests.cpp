@@ -98,7 +98,7 @@ TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)
     const std::string edited = "# Now Before\n\nText.\n";
     ASSERT_TRUE(until([&] { return session().document.get() && session().document.get()->draft == edited; }));
 
-    ASSERT_TRUE(session().save());
+    ASSERT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(files.path() / "notes.md"), edited);
 
     session().toggleEditing();

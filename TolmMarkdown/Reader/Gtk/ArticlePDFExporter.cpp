@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,21 +33,18 @@ tl::unexpected<Failure> failure(Failure::Kind kind, std::string detail)
 
 } // namespace
 
-void ArticlePDFExporter::post(std::function<void()> step)
-{
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        new std::function<void()>(std::move(step)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 void ArticlePDFExporter::refuse(std::function<void(Result)> done, session::PageExportFailure failure)
 {
-    post([done = std::move(done), failure = std::move(failure)] { done(tl::unexpected(failure)); });
+    // No caller keeps the answer's task, so the tasks keep themselves until they have run.
+    static platform::MainContextScheduler scheduler;
+    static std::list<platform::ScheduledTask> refusals;
+    const auto slot = refusals.emplace(refusals.end());
+    *slot = scheduler.post([slot, done = std::move(done), failure = std::move(failure)] {
+        const std::function<void(Result)> answer = done;
+        const session::PageExportFailure refusal = failure;
+        refusals.erase(slot);  // frees this callback: only the copies above are used after it
+        answer(tl::unexpected(refusal));
+    });
 }
 
 // One running export. It lives in active() from its start until it has
@@ -54,7 +52,7 @@ void ArticlePDFExporter::refuse(std::function<void(Result)> done, session::PageE
 // number; an answer that comes after its limit, after the web process died or
 // after the export moved on carries an old stage and is dropped.
 struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
-    WebKitWebView* view = nullptr;  // referenced while the job runs
+    platform::GObjectPtr<WebKitWebView> view;  // held while the job runs
     bool darkPages = false;
     std::function<void(Result)> done;
     Limits limits;
@@ -68,7 +66,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     std::function<void()> onTimeout;
     gulong crashHandler = 0;
     bool processEnded = false;
-    WebKitPrintOperation* operation = nullptr;
+    platform::GObjectPtr<WebKitPrintOperation> operation;
     unsigned printStage = 0;
     std::optional<std::string> printError;
     bool finished = false;
@@ -122,7 +120,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         };
         const unsigned awaited = wait(limits.script, std::move(timedOut));
         webkit_web_view_evaluate_javascript(
-            view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+            view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
                 GError* error = nullptr;
@@ -138,7 +136,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
 
     void start()
     {
-        crashHandler = g_signal_connect_swapped(view, "web-process-terminated",
+        crashHandler = g_signal_connect_swapped(view.get(), "web-process-terminated",
                                                 G_CALLBACK(+[](Job* job) { job->webProcessEnded(); }), this);
         identifier = PrintPreparation::newIdentifier();
         evaluate(
@@ -165,7 +163,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
 
     void printToFile()
     {
-        GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
+        GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view.get()));
         if (root == nullptr || !GTK_IS_WINDOW(root)) {
             settle(failure(Failure::Kind::unavailable, "the page is in no window"));
             cleanUp();
@@ -175,25 +173,25 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         const platform::GObjectPtr<GtkPrintSettings> settings(newPDFPrintSettings(uri));
         g_free(uri);
         const platform::GObjectPtr<GtkPageSetup> setup(newPDFPageSetup());
-        operation = webkit_print_operation_new(view);
-        webkit_print_operation_set_print_settings(operation, settings.get());
-        webkit_print_operation_set_page_setup(operation, setup.get());
+        operation.reset(webkit_print_operation_new(view.get()));
+        webkit_print_operation_set_print_settings(operation.get(), settings.get());
+        webkit_print_operation_set_page_setup(operation.get(), setup.get());
         const unsigned awaited = wait(limits.print, [this] {
             settle(failure(Failure::Kind::printFailed, "the print operation did not finish in time"));
             cleanUp();
         });
         printStage = awaited;
-        g_signal_connect_swapped(operation, "failed", G_CALLBACK(+[](Job* job, GError* error) {
+        g_signal_connect_swapped(operation.get(), "failed", G_CALLBACK(+[](Job* job, GError* error) {
                                      job->printError = error != nullptr ? error->message : "failed";
                                  }),
                                  this);
-        g_signal_connect_swapped(operation, "finished", G_CALLBACK(+[](Job* job) {
+        g_signal_connect_swapped(operation.get(), "finished", G_CALLBACK(+[](Job* job) {
                                      if (job->accept(job->printStage)) {
                                          job->printed();
                                      }
                                  }),
                                  this);
-        webkit_print_operation_print(operation);
+        webkit_print_operation_print(operation.get());
     }
 
     void printed()
@@ -256,24 +254,23 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         finished = true;
         disarm();
         ++stage;
-        g_signal_handler_disconnect(view, crashHandler);
-        if (operation != nullptr) {
-            g_signal_handlers_disconnect_by_data(operation, this);
-            g_object_unref(operation);
-            operation = nullptr;
+        g_signal_handler_disconnect(view.get(), crashHandler);
+        if (operation) {
+            g_signal_handlers_disconnect_by_data(operation.get(), this);
+            operation.reset();
         }
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
         const std::shared_ptr<Job> self = shared_from_this();
-        active().erase(view);
-        g_object_unref(view);
+        active().erase(view.get());
+        view.reset();
         const std::function<void(Result)> answer = std::move(done);
         answer(outcome ? std::move(*outcome) : failure(Failure::Kind::printFailed, "no outcome"));
     }
 };
 
 void ArticlePDFExporter::exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done,
-                                   Limits limits)
+                                   Limits limits, const std::filesystem::path& scratchParent)
 {
     auto& active = Job::active();
     if (active.contains(view)) {
@@ -281,14 +278,14 @@ void ArticlePDFExporter::exportPDF(WebKitWebView* view, bool darkPages, std::fun
         return;
     }
     // Made new and private: a folder of that name that exists already is never used.
-    std::filesystem::path folder =
-        std::filesystem::path(g_get_tmp_dir()) / ("tolmmarkdown-pdf-" + platform::randomUUIDText());
+    std::filesystem::path folder = (scratchParent.empty() ? std::filesystem::path(g_get_tmp_dir()) : scratchParent) /
+                                   ("tolmmarkdown-pdf-" + platform::randomUUIDText());
     if (::mkdir(folder.c_str(), 0700) != 0) {
         refuse(std::move(done), {Failure::Kind::fileSystem, std::strerror(errno)});
         return;
     }
     auto job = std::make_shared<Job>();
-    job->view = WEBKIT_WEB_VIEW(g_object_ref(view));
+    job->view = platform::GObjectPtr<WebKitWebView>::retained(view);
     job->darkPages = darkPages;
     job->done = std::move(done);
     job->limits = limits;

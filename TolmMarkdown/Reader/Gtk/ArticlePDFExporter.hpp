@@ -5,6 +5,7 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace tolm::reader {
@@ -25,8 +26,11 @@ public:
         std::chrono::milliseconds print{std::chrono::minutes(3)};
     };
 
-    // `done` runs once, on a later turn of the main loop.
-    static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done, Limits limits);
+    // `done` runs once, on a later turn of the main loop. The PDF is printed
+    // into a private folder made in `scratchParent` (the system's temporary
+    // folder when empty) and removed before `done` runs.
+    static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done, Limits limits,
+                          const std::filesystem::path& scratchParent = {});
     static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done)
     {
         exportPDF(view, darkPages, std::move(done), Limits{});
@@ -42,7 +46,6 @@ public:
 
 private:
     struct Job;
-    static void post(std::function<void()> step);
 };
 
 } // namespace tolm::reader
