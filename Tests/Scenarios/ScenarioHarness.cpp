@@ -222,6 +222,11 @@ bool Scenario::choose(const std::filesystem::path& path)
     // folder, as it reads that folder before it selects the file; a folder
     // panel keeps its first answer).
     const bool selectsFolder = gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    if (!saving && !selectsFolder) {
+        // An open panel answered before it reached its starting folder goes back there and drops the file.
+        waitFor([&] { return !shownFolder(chooser).empty(); });
+        settle();
+    }
     answer();
     const bool held = waitFor([&] {
         const bool again = saving || (!selectsFolder && shownFolder(chooser) != path.parent_path());
