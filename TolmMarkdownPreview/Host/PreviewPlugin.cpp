@@ -40,7 +40,9 @@ tl::expected<PreviewPlugin, std::string> PreviewPlugin::load(const std::filesyst
     if (location.empty()) {
         return tl::unexpected(std::string("the plug-in's location is unknown"));
     }
-    void* module = dlopen(location.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded after dlclose: the Markdown library it brings registers its extensions in memory of its own,
+    // which an unload would strand.
+    void* module = dlopen(location.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (module == nullptr) {
         const char* reason = dlerror();
         return tl::unexpected("cannot load " + location.string() +
