@@ -3,6 +3,7 @@
 #include "Platform/FileReading.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Platform/UUIDText.hpp"
 #include "Reader/PDFPageRedraw.hpp"
 #include "Reader/PrintPreparation.hpp"
@@ -64,9 +65,11 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     platform::ScheduledTask timer;
     platform::ScheduledTask redrawing;
     std::function<void()> onTimeout;
-    gulong crashHandler = 0;
+    platform::ScopedSignalHandler crashHandler;
     bool processEnded = false;
     platform::GObjectPtr<WebKitPrintOperation> operation;
+    platform::ScopedSignalHandler printFailedHandler;
+    platform::ScopedSignalHandler printFinishedHandler;
     unsigned printStage = 0;
     std::optional<std::string> printError;
     bool finished = false;
@@ -136,8 +139,9 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
 
     void start()
     {
-        crashHandler = g_signal_connect_swapped(view.get(), "web-process-terminated",
-                                                G_CALLBACK(+[](Job* job) { job->webProcessEnded(); }), this);
+        crashHandler = platform::ScopedSignalHandler::connect(
+            view.get(), "web-process-terminated", G_CALLBACK(+[](Job* job) { job->webProcessEnded(); }), this,
+            G_CONNECT_SWAPPED);
         identifier = PrintPreparation::newIdentifier();
         evaluate(
             PrintPreparation::preparationScript(identifier, PrintPreparation::printStylesheetWithPage(darkPages)),
@@ -181,16 +185,18 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             cleanUp();
         });
         printStage = awaited;
-        g_signal_connect_swapped(operation.get(), "failed", G_CALLBACK(+[](Job* job, GError* error) {
-                                     job->printError = error != nullptr ? error->message : "failed";
-                                 }),
-                                 this);
-        g_signal_connect_swapped(operation.get(), "finished", G_CALLBACK(+[](Job* job) {
-                                     if (job->accept(job->printStage)) {
-                                         job->printed();
-                                     }
-                                 }),
-                                 this);
+        printFailedHandler = platform::ScopedSignalHandler::connect(
+            operation.get(), "failed", G_CALLBACK(+[](Job* job, GError* error) {
+                job->printError = error != nullptr ? error->message : "failed";
+            }),
+            this, G_CONNECT_SWAPPED);
+        printFinishedHandler = platform::ScopedSignalHandler::connect(
+            operation.get(), "finished", G_CALLBACK(+[](Job* job) {
+                if (job->accept(job->printStage)) {
+                    job->printed();
+                }
+            }),
+            this, G_CONNECT_SWAPPED);
         webkit_print_operation_print(operation.get());
     }
 
@@ -254,11 +260,10 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         finished = true;
         disarm();
         ++stage;
-        g_signal_handler_disconnect(view.get(), crashHandler);
-        if (operation) {
-            g_signal_handlers_disconnect_by_data(operation.get(), this);
-            operation.reset();
-        }
+        crashHandler.disconnect();
+        printFailedHandler.disconnect();
+        printFinishedHandler.disconnect();
+        operation.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
         const std::shared_ptr<Job> self = shared_from_this();
