@@ -1,5 +1,6 @@
 #include "Reader/ReaderScreenLayout.hpp"
 
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 
@@ -75,7 +76,7 @@ TEST_F(ReaderScreenLayoutTest, ChoosesTheFirstContentThatApplies)
         s.document.set(c.source ? std::optional(documentWithSource(*c.source)) : std::nullopt);
         s.phase.set(c.phase);
         s.interaction.set(c.interaction);
-        s.showingExternalChanges.set(c.showingChanges);
+        s.documentWatching().showingExternalChanges.set(c.showingChanges);
         s.showEditingPreview.set(c.preview);
         EXPECT_EQ(ReaderScreenLayout::of(s).content, c.expected) << c.name;
     }
@@ -91,10 +92,10 @@ TEST_F(ReaderScreenLayoutTest, TheDiskNoticeWinsTheBannerSlotOverAFailedReload)
     s.document.set(documentWithSource("text"));
     EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::error);
 
-    s.diskNotice.set(DiskNotice::changed("notes.md"));
+    s.documentWatching().diskNotice.set(DiskNotice::changed("notes.md"));
     EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::disk);
 
-    s.diskNotice.set(std::nullopt);
+    s.documentWatching().diskNotice.set(std::nullopt);
     s.phase.set(SessionPhase::ready());
     EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::none);
 }

@@ -1,4 +1,5 @@
 #include "Rendering/DocumentLoader.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Support/AsNobody.hpp"
@@ -31,7 +32,7 @@ protected:
     void changeOnDisk(const std::string& text)
     {
         write("notes.md", text);
-        session().handleDiskChange();
+        session().documentWatching().handleDiskChange();
     }
 
     void setAutoReload(bool on) { preferences->setAutoReload(on); }
@@ -62,7 +63,7 @@ TEST_F(DiskChangesTest, ABurstOfWritesWithAutoReloadReloadsOnce)
     EXPECT_EQ(scheduler.backgroundJobCount(), 1U);  // one reload
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->source, std::string(kText) + "line 0\nline 1\nline 2\n");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::reloaded("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::reloaded("notes.md"));
     EXPECT_EQ(usage.events.front(), "featureUsed reload automatic_applied unknown");
 }
 
@@ -120,7 +121,7 @@ TEST_F(DiskChangesTest, AReloadKeepsTheReaderAtTheSameHeading)
 TEST_F(DiskChangesTest, ARemovedFileShowsItsNotice)
 {
     fs::remove(file);
-    session().handleDiskChange();
+    session().documentWatching().handleDiskChange();
     const SessionPhase& phase = session().phase.get();
     ASSERT_TRUE(phase.isFailed());
     EXPECT_EQ(phase.error->title, "File moved or deleted");
@@ -138,7 +139,7 @@ TEST_F(DiskChangesTest, GoBackIsOfferedWhenTheHistoryHasAnEarlierPlace)
     openAndFinish(write("other.md", "# Other\n"));
     openAndFinish(file);
     fs::remove(file);
-    session().handleDiskChange();
+    session().documentWatching().handleDiskChange();
     EXPECT_TRUE(session().phase.get().error->canGoBack);
 }
 
@@ -149,7 +150,7 @@ TEST_F(DiskChangesTest, UnreadableNewContentChangesNothing)
         changeOnDisk(text);
         EXPECT_EQ(session().document.get(), before);
         EXPECT_EQ(session().phase.get(), SessionPhase::ready());
-        EXPECT_FALSE(session().diskNotice.get());
+        EXPECT_FALSE(session().documentWatching().diskNotice.get());
         EXPECT_EQ(scheduler.backgroundJobCount(), 0U);
     }
 }
@@ -164,7 +165,7 @@ TEST_F(DiskChangesTest, LostReadPermissionShowsThePermissionFailure)
         if (!nobody.changed()) {
             GTEST_SKIP() << "cannot drop privileges";
         }
-        session().handleDiskChange();
+        session().documentWatching().handleDiskChange();
     }
     ASSERT_TRUE(session().phase.get().isFailed());
     EXPECT_EQ(session().phase.get().error->title, "Permission denied");
@@ -174,41 +175,41 @@ TEST_F(DiskChangesTest, WithoutAutoReloadTheChangeIsOffered)
 {
     setAutoReload(false);
     changeOnDisk("# Changed\n");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::changed("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::changed("notes.md"));
     changeOnDisk("# Changed again\n");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::changed("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::changed("notes.md"));
     changeOnDisk(kText);  // back to what is shown: nothing new
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::changed("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::changed("notes.md"));
     EXPECT_EQ(scheduler.backgroundJobCount(), 0U);
 
-    session().reloadDocument();
+    session().documentWatching().reloadDocument();
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::reloaded("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::reloaded("notes.md"));
 }
 
 TEST_F(DiskChangesTest, KeepEditsThenTheSameBytesAgainShowsNothing)
 {
     session().sourceEditing().toggleEditing();
     session().sourceEditing().updateDraft("mine\n");
-    const auto token = session().externalChangeToken.get();
+    const auto token = session().documentWatching().externalChangeToken.get();
     changeOnDisk("theirs\n");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
-    EXPECT_EQ(session().externalChangeToken.get(), token + 1);
-    EXPECT_EQ(session().diskSnapshot, "theirs\n");
+    EXPECT_EQ(session().documentWatching().externalChangeToken.get(), token + 1);
+    EXPECT_EQ(session().documentWatching().diskSnapshot, "theirs\n");
 
-    session().keepEdits();
-    EXPECT_FALSE(session().diskNotice.get());
+    session().documentWatching().keepEdits();
+    EXPECT_FALSE(session().documentWatching().diskNotice.get());
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
-    EXPECT_FALSE(session().diskSnapshot);
+    EXPECT_FALSE(session().documentWatching().diskSnapshot);
     EXPECT_EQ(session().document.get()->draft, "mine\n");
     EXPECT_TRUE(session().document.get()->isDirty);
 
     changeOnDisk("theirs\n");
-    EXPECT_FALSE(session().diskNotice.get());
+    EXPECT_FALSE(session().documentWatching().diskNotice.get());
     changeOnDisk("theirs, later\n");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
-    EXPECT_EQ(session().externalChangeToken.get(), token + 2);
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
+    EXPECT_EQ(session().documentWatching().externalChangeToken.get(), token + 2);
 }
 
 TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
@@ -218,7 +219,7 @@ TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
     changeOnDisk("# Theirs\n");
     const auto generation = session().document.get()->generation;
     write("notes.md", "# Later still\n");  // not read again
-    session().reloadFromDisk();
+    session().documentWatching().reloadFromDisk();
     const OpenDocument& shown = *session().document.get();
     EXPECT_EQ(shown.source, "# Theirs\n");
     EXPECT_FALSE(shown.draft);
@@ -226,7 +227,7 @@ TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
     EXPECT_EQ(shown.generation, generation + 1);
     EXPECT_EQ(shown.rendered.headings.at(0).id, "theirs");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::reloaded("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::reloaded("notes.md"));
     EXPECT_EQ(usage.events.back(), "featureUsed conflict resolution_selected unknown resolution=reload_from_disk");
 }
 
@@ -238,9 +239,9 @@ TEST_F(DiskChangesTest, AnAutoReloadLandingOnUnsavedEditsBecomesTheConflict)
     session().sourceEditing().updateDraft("mine\n");  // typed while the file was read
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->draft, "mine\n");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
-    EXPECT_EQ(session().diskSnapshot, "# Theirs\n");
+    EXPECT_EQ(session().documentWatching().diskSnapshot, "# Theirs\n");
 }
 
 } // namespace

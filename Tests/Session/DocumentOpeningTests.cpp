@@ -1,3 +1,4 @@
+#include "Session/DocumentWatching.hpp"
 #include "SessionFixture.hpp"
 
 #include "Session/FindAndReplace.hpp"
@@ -52,7 +53,7 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     EXPECT_EQ(s.activeHeadingID.get(), "guide");
     EXPECT_EQ(s.pendingFraction.get(), 0.4);  // this window's own position wins over the stored one
     EXPECT_EQ(s.scrollToken.get(), 1);
-    EXPECT_EQ(s.seenDiskRevision, document.source);
+    EXPECT_EQ(s.documentWatching().seenDiskRevision, document.source);
     EXPECT_EQ(s.history.get().current, (HistoryLocation{file.string(), std::nullopt}));
     EXPECT_EQ(preferences->lastDocumentPath().get(), file.string());
     ASSERT_EQ(recents->items().get().size(), 1u);
@@ -195,12 +196,12 @@ TEST_F(DocumentOpening, AReloadKeepsHistoryAndUsageOutOfIt)
     usage.events.clear();
     auto& s = session();
     const NavigationHistory history = s.history.get();
-    s.noteReloadFromDisk = true;
+    s.documentWatching().noteReloadFromDisk = true;
     openAndFinish(a, false, "one", true, std::nullopt);
     EXPECT_EQ(s.history.get(), history);
     EXPECT_TRUE(usage.events.empty());
-    EXPECT_EQ(s.diskNotice.get(), DiskNotice::reloaded("a.md"));
-    EXPECT_FALSE(s.noteReloadFromDisk);
+    EXPECT_EQ(s.documentWatching().diskNotice.get(), DiskNotice::reloaded("a.md"));
+    EXPECT_FALSE(s.documentWatching().noteReloadFromDisk);
     EXPECT_EQ(watching->calls.back(), "watch");
     EXPECT_EQ(watching->calls[watching->calls.size() - 2], "restoreReadingAnchor 1 one 1 " + a.string());
 }

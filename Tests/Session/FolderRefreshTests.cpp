@@ -1,5 +1,6 @@
 #include "FolderFixture.hpp"
 
+#include "Session/DocumentWatching.hpp"
 #include "Session/FolderRefresh.hpp"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ TEST_F(FolderRefreshTest, TheOpenDocumentGoingAwayRescansItsFolderKeepingTheSele
     const fs::path kept = files.path() / "w" / "sub" / "kept.md";
     openAndFinish(files.path() / "w" / "gone.md");
     fs::rename(files.path() / "w" / "gone.md", files.path() / "w" / "renamed.md");
-    session().handleDiskChange();
+    session().documentWatching().handleDiskChange();
     session().selectedFilePath.set(kept.string());
     ASSERT_TRUE(session().phase.get().isFailed());
     EXPECT_EQ(session().phase.get().error->title, "File moved or deleted");
@@ -135,7 +136,7 @@ TEST_F(FolderRefreshTest, AListedFolderThatVanishedFailsAndAScanOnItsWayIsLeftAl
     EXPECT_EQ(listed()[0]->activity.get(), FolderActivity::ready);
 
     fs::remove_all(files.path() / "w");
-    session().handleDiskChange();
+    session().documentWatching().handleDiskChange();
     EXPECT_EQ(scansAfterTheBurst(), 1u);
     EXPECT_EQ(listed()[0]->activity.get(), FolderActivity::failed);
     EXPECT_EQ(listed()[0]->tree.get(), std::nullopt);

@@ -1,3 +1,4 @@
+#include "Session/DocumentWatching.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Support/FileContents.hpp"
@@ -58,7 +59,7 @@ TEST_F(SavingTest, WritesTheDraftInTheFilesLineEndings)
         EXPECT_EQ(saved.draft, c.written);  // still editing
         EXPECT_FALSE(saved.isDirty);
         EXPECT_EQ(saved.generation, generation + 1);
-        EXPECT_EQ(session().seenDiskRevision, c.written);
+        EXPECT_EQ(session().documentWatching().seenDiskRevision, c.written);
         EXPECT_EQ(session().phase.get(), SessionPhase::ready());
         EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed editing saved unknown"});
         session().sourceEditing().toggleEditing();
@@ -187,13 +188,13 @@ TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)
     const fs::path file = write("notes.md", "# A\n");
     editTo(file, "# A\nmine\n");
     write("notes.md", "# A\ntheirs\n");
-    session().handleDiskChange();
+    session().documentWatching().handleDiskChange();
     ASSERT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
 
     EXPECT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(file), "# A\nmine\n");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
-    EXPECT_FALSE(session().diskSnapshot);
+    EXPECT_FALSE(session().documentWatching().diskSnapshot);
     EXPECT_EQ(session().document.get()->draft, "# A\nmine\n");
 }
 
@@ -202,8 +203,8 @@ TEST_F(SavingTest, TheAppsOwnSaveRaisesNoNotice)
     const fs::path file = write("notes.md", "one\r\n");
     editTo(file, "one\ntwo\n");
     ASSERT_TRUE(saveNow());
-    session().handleDiskChange();
-    EXPECT_FALSE(session().diskNotice.get());
+    session().documentWatching().handleDiskChange();
+    EXPECT_FALSE(session().documentWatching().diskNotice.get());
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0U);  // no reload either
 }
@@ -369,7 +370,7 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
     EXPECT_EQ(session().document.get()->source, "# First\nchanged on disk\n");
     EXPECT_EQ(session().activeHeadingID.get(), "first");
     EXPECT_EQ(usage.events.front(), "featureUsed reload manual_requested menu");
-    EXPECT_FALSE(session().diskNotice.get());  // only the banner's reload notes it
+    EXPECT_FALSE(session().documentWatching().diskNotice.get());  // only the banner's reload notes it
 }
 
 TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)

@@ -1,3 +1,4 @@
+#include "Session/DocumentWatching.hpp"
 #include "SessionFixture.hpp"
 
 #include "Session/FindAndReplace.hpp"
@@ -95,8 +96,8 @@ TEST_F(SessionState, ReactionsRunOnEverySet)
     s.usageReady.set(true);
     s.showOnboarding.set(true);  // equal, yet recorded now
     s.showOnboarding.set(false);
-    s.diskNotice.set(DiskNotice::conflict("a.md"));
-    s.diskNotice.set(DiskNotice::conflict("a.md"));
+    s.documentWatching().diskNotice.set(DiskNotice::conflict("a.md"));
+    s.documentWatching().diskNotice.set(DiskNotice::conflict("a.md"));
     s.sidebarQuery.set("");
     EXPECT_EQ(monitor->calls, (std::vector<std::string>{"onboardingShown", "onboardingHidden", "diskNoticeSet a.md",
                                                         "diskNoticeSet a.md", "sidebarQuerySet "}));

@@ -1,3 +1,4 @@
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
@@ -105,18 +106,18 @@ TEST_F(SourceEditingTest, TypingBackToTheLoadedTextIsClean)
 TEST_F(SourceEditingTest, EditsDuringAChangedNoticeBecomeAConflictAndTypingBackEndsIt)
 {
     startEditing();
-    session().seenDiskRevision = "on disk";
-    session().diskNotice.set(DiskNotice::changed("notes.md"));
-    const auto token = session().externalChangeToken.get();
+    session().documentWatching().seenDiskRevision = "on disk";
+    session().documentWatching().diskNotice.set(DiskNotice::changed("notes.md"));
+    const auto token = session().documentWatching().externalChangeToken.get();
     session().sourceEditing().updateDraft("mine");
-    EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
-    EXPECT_EQ(session().diskSnapshot, "on disk");
-    EXPECT_EQ(session().externalChangeToken.get(), token + 1);
+    EXPECT_EQ(session().documentWatching().diskSnapshot, "on disk");
+    EXPECT_EQ(session().documentWatching().externalChangeToken.get(), token + 1);
 
     session().sourceEditing().updateDraft(kText);
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
-    EXPECT_FALSE(session().diskNotice.get());
+    EXPECT_FALSE(session().documentWatching().diskNotice.get());
 }
 
 TEST_F(SourceEditingTest, FormattingGoesThroughTheEditorAsOneNamedEdit)

@@ -1,3 +1,4 @@
+#include "Session/DocumentWatching.hpp"
 #include "UsageMonitor/AnalyticsUsageRecorder.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 
@@ -221,7 +222,7 @@ TEST_F(UsageMonitorTests, ConflictsAndTheOnboardingSheetAreReportedOncePerShowin
     sink->events.clear();
     for (const auto& notice : {session::DiskNotice::conflict("a.md"), session::DiskNotice::conflict("a.md"),
                                session::DiskNotice::reloaded("a.md"), session::DiskNotice::conflict("a.md")}) {
-        window.session->diskNotice.set(notice);
+        window.session->documentWatching().diskNotice.set(notice);
     }
     EXPECT_EQ(sink->names(), (std::vector<std::string>{"featureUsed", "featureUsed"}));
 

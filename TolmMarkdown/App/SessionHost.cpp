@@ -3,6 +3,7 @@
 #include "Services/AppServices.hpp"
 #include "Services/HelpDocument.hpp"
 #include "Services/SampleProject.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/DiskChanges.hpp"
@@ -76,7 +77,7 @@ SessionHost::SessionHost(services::AppServices& services, WindowSharedParts part
     // Every window follows the shared preferences, and stops with the window.
     auto& preferences = services_.preferences();
     preferenceObservers_.push_back(
-        preferences.autoReload().signalChanged().connect([this](bool) { session_->watchDocument(); }));
+        preferences.autoReload().signalChanged().connect([this](bool) { session_->documentWatching().watchDocument(); }));
     for (const auto* listing : {&preferences.showHiddenFiles(), &preferences.ignoreGeneratedDirectories()}) {
         preferenceObservers_.push_back(
             listing->signalChanged().connect([this](bool) { session_->folderServices().rescanFolders(false); }));

@@ -1,6 +1,7 @@
 #include "Reader/ReaderScreenLayout.hpp"
 
 #include "Rendering/TextTrimming.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -22,7 +23,7 @@ Content contentOf(const session::WorkspaceSession& session)
         return phase.kind == SessionPhase::Case::loading ? Content::opening : Content::startScreen;
     }
     const DocumentInteraction interaction = session.interaction.get();
-    if (interaction == DocumentInteraction::externalChange && session.showingExternalChanges.get()) {
+    if (interaction == DocumentInteraction::externalChange && session.documentWatching().showingExternalChanges.get()) {
         return Content::diff;
     }
     if (interaction == DocumentInteraction::editing) {
@@ -42,7 +43,7 @@ ReaderScreenLayout ReaderScreenLayout::of(const session::WorkspaceSession& sessi
     const SessionPhase& phase = session.phase.get();
     ReaderScreenLayout layout;
     layout.content = contentOf(session);
-    if (session.diskNotice.get()) {
+    if (session.documentWatching().diskNotice.get()) {
         layout.banner = Banner::disk;
     } else if (phase.kind == SessionPhase::Case::failed && phase.error && hasDocument) {
         layout.banner = Banner::error;

@@ -42,7 +42,7 @@ void DiskChanges::handleDiskChange()
     const OpenDocument document = *s.document.get();
     const bool emptyReadDeferred = std::exchange(emptyReadDeferred_, false);
     const DiskChange change = checkDiskChange(
-        document.url, {document.source, document.isDirty, s.seenDiskRevision, s.services().preferences.autoReload().get()});
+        document.url, {document.source, document.isDirty, seenDiskRevision, s.services().preferences.autoReload().get()});
     switch (change.kind) {
     case DiskChange::Kind::fileMissing:
         stopWatchingDocument();
@@ -63,7 +63,7 @@ void DiskChanges::handleDiskChange()
     case DiskChange::Kind::nothingNew:
         return;
     case DiskChange::Kind::conflict:
-        s.seenDiskRevision = change.diskText;
+        seenDiskRevision = change.diskText;
         raiseConflict(change.diskText);
         return;
     case DiskChange::Kind::reload:
@@ -76,14 +76,14 @@ void DiskChanges::handleDiskChange()
             monitor_.scheduleCheck();
             return;
         }
-        s.seenDiskRevision = change.diskText;
-        s.noteReloadFromDisk = true;
+        seenDiskRevision = change.diskText;
+        noteReloadFromDisk = true;
         s.services().usage.featureUsed("reload", "automatic_applied", "unknown");
         s.openDocument(document.url, false, s.activeHeadingID.get(), true, std::nullopt);
         return;
     case DiskChange::Kind::changed:
-        s.seenDiskRevision = change.diskText;
-        s.diskNotice.set(DiskNotice::changed(document.displayName));
+        seenDiskRevision = change.diskText;
+        diskNotice.set(DiskNotice::changed(document.displayName));
         return;
     }
 }
@@ -94,24 +94,24 @@ void DiskChanges::raiseConflict(const std::string& diskText)
     if (!s.document.get()) {
         return;
     }
-    s.diskSnapshot = diskText;
-    WorkspaceSession::bump(s.externalChangeToken);
-    s.diskNotice.set(DiskNotice::conflict(s.document.get()->displayName));
+    diskSnapshot = diskText;
+    WorkspaceSession::bump(externalChangeToken);
+    diskNotice.set(DiskNotice::conflict(s.document.get()->displayName));
     s.interaction.set(DocumentInteraction::externalChange);
 }
 
 void DiskChanges::reloadArrivedOverEdits(const std::string& diskText)
 {
     WorkspaceSession& s = session_;
-    s.noteReloadFromDisk = false;
+    noteReloadFromDisk = false;
     const auto& document = s.document.get();
     // The check that started an automatic reload has already noted this
     // text as seen, so only the shown text and an open conflict count here.
     if (!document || canonicallyEquivalent(diskText, document->source) ||
-        (s.diskSnapshot && canonicallyEquivalent(diskText, *s.diskSnapshot))) {
+        (diskSnapshot && canonicallyEquivalent(diskText, *diskSnapshot))) {
         return;
     }
-    s.seenDiskRevision = diskText;
+    seenDiskRevision = diskText;
     raiseConflict(diskText);
 }
 
@@ -121,7 +121,7 @@ void DiskChanges::reloadDocument()
     if (!s.document.get()) {
         return;
     }
-    s.noteReloadFromDisk = true;
+    noteReloadFromDisk = true;
     s.services().usage.featureUsed("reload", "manual_requested", "unknown");
     s.openDocument(s.document.get()->url, false, s.activeHeadingID.get(), true, std::nullopt);
 }
@@ -129,10 +129,10 @@ void DiskChanges::reloadDocument()
 void DiskChanges::keepEdits()
 {
     WorkspaceSession& s = session_;
-    s.seenDiskRevision = std::exchange(s.diskSnapshot, std::nullopt);
+    seenDiskRevision = std::exchange(diskSnapshot, std::nullopt);
     s.interaction.set(DocumentInteraction::editing);
-    s.showingExternalChanges.set(false);
-    s.diskNotice.set(std::nullopt);
+    showingExternalChanges.set(false);
+    diskNotice.set(std::nullopt);
     s.recordConflictResolution("keep_edits");
     if (s.showEditingPreview.get()) {
         s.renderEditingPreview();
@@ -142,13 +142,13 @@ void DiskChanges::keepEdits()
 void DiskChanges::reloadFromDisk()
 {
     WorkspaceSession& s = session_;
-    if (!s.diskSnapshot || !s.document.get()) {
+    if (!diskSnapshot || !s.document.get()) {
         return;
     }
     OpenDocument document = *s.document.get();
     const std::vector<rendering::HeadingItem> previousHeadings = document.rendered.headings;
     const std::optional<std::string> previousHeadingID = s.activeHeadingID.get();
-    const std::string diskText = *s.diskSnapshot;
+    const std::string diskText = *diskSnapshot;
 
     document.rendered = rendering::renderMarkdown(diskText, document.url, s.renderRoot(document.url), rendering::MarkdownRenderMode::reader);
     document.source = diskText;
@@ -160,10 +160,10 @@ void DiskChanges::reloadFromDisk()
     const std::vector<rendering::HeadingItem> newHeadings = document.rendered.headings;
     s.document.set(std::move(document));
 
-    s.seenDiskRevision = diskText;
-    s.diskSnapshot.reset();
-    s.showingExternalChanges.set(false);
-    s.diskNotice.set(DiskNotice::reloaded(displayName));
+    seenDiskRevision = diskText;
+    diskSnapshot.reset();
+    showingExternalChanges.set(false);
+    diskNotice.set(DiskNotice::reloaded(displayName));
     s.interaction.set(DocumentInteraction::reading);
     s.resetEditingPreview();
     s.phase.set(SessionPhase::ready());

@@ -170,8 +170,8 @@ void DocumentOpener::applyFailure(const rendering::DocumentLoadError& error, con
 {
     WorkspaceSession& s = session_;
     s.documentWatching().stopWatchingDocument();
-    s.noteReloadFromDisk = false;
-    s.diskNotice.set(std::nullopt);
+    s.documentWatching().noteReloadFromDisk = false;
+    s.documentWatching().diskNotice.set(std::nullopt);
     s.document.set(std::nullopt);
     s.interaction.set(DocumentInteraction::reading);
     s.resetEditingPreview();
@@ -222,14 +222,14 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     find.renderedFindToken.set(-1);
     if (find.findBarVisible.get()) WorkspaceSession::bump(find.findToken);
 
-    s.diskSnapshot.reset();
-    s.showingExternalChanges.set(false);
-    s.seenDiskRevision = s.document.get()->source;
-    if (s.noteReloadFromDisk) {
-        s.noteReloadFromDisk = false;
-        s.diskNotice.set(DiskNotice::reloaded(target.filename().string()));
+    s.documentWatching().diskSnapshot.reset();
+    s.documentWatching().showingExternalChanges.set(false);
+    s.documentWatching().seenDiskRevision = s.document.get()->source;
+    if (s.documentWatching().noteReloadFromDisk) {
+        s.documentWatching().noteReloadFromDisk = false;
+        s.documentWatching().diskNotice.set(DiskNotice::reloaded(target.filename().string()));
     } else {
-        s.diskNotice.set(std::nullopt);
+        s.documentWatching().diskNotice.set(std::nullopt);
     }
 
     s.selectedFilePath.set(target.string());

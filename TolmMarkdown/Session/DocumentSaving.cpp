@@ -114,8 +114,8 @@ void DocumentSaving::finish(Written outcome)
         s.document.set(std::move(document));
 
         // What is on disk now; a later change is measured against it.
-        s.seenDiskRevision = running.written;
-        s.diskSnapshot.reset();
+        s.documentWatching().seenDiskRevision = running.written;
+        s.documentWatching().diskSnapshot.reset();
         if (s.interaction.get() == DocumentInteraction::externalChange) {
             s.interaction.set(DocumentInteraction::editing);
         }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Platform/DocumentWatcher.hpp"
+#include "Platform/Observable.hpp"
 #include "Rendering/HeadingItem.hpp"
+#include "Session/DiskNotice.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +17,26 @@ namespace tolm::session {
 // across a re-render of the same document.
 class DocumentWatching {
 public:
+    template <typename T>
+    using Property = platform::Observable<T>;
+
+    DocumentWatching() = default;
     virtual ~DocumentWatching() = default;
+    DocumentWatching(const DocumentWatching&) = delete;
+    DocumentWatching& operator=(const DocumentWatching&) = delete;
+
+    // The banner's state: what it tells, whether the differences are shown,
+    // and a counter the differences view follows.
+    Property<bool> showingExternalChanges{false};
+    Property<std::optional<DiskNotice>> diskNotice;
+    Property<std::int64_t> externalChangeToken{0};
+    // The next load of the shown file is a reload from disk the user asked for.
+    bool noteReloadFromDisk = false;
+    // The disk text a conflict compares the edits with.
+    std::optional<std::string> diskSnapshot;
+    // The last disk text taken into account: a change back to it is no change.
+    std::optional<std::string> seenDiskRevision;
+
     virtual void watchDocument() = 0;
     virtual void stopWatchingDocument() = 0;
     // While the result is held the watch reports nothing: the program's own

@@ -4,6 +4,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/LineEndings.hpp"
@@ -206,15 +207,15 @@ void SourceEditing::updateDraft(const std::string& text)
     const std::string displayName = document.displayName;
     s.document.set(std::move(document));
 
-    const auto& notice = s.diskNotice.get();
+    const auto& notice = s.documentWatching().diskNotice.get();
     if (s.interaction.get() == DocumentInteraction::externalChange && !dirty) {
         s.interaction.set(DocumentInteraction::editing);
-        s.diskNotice.set(std::nullopt);
+        s.documentWatching().diskNotice.set(std::nullopt);
     } else if (dirty && notice && notice->kind == DiskNotice::Case::changed) {
-        s.diskSnapshot = s.seenDiskRevision;
-        s.diskNotice.set(DiskNotice::conflict(displayName));
+        s.documentWatching().diskSnapshot = s.documentWatching().seenDiskRevision;
+        s.documentWatching().diskNotice.set(DiskNotice::conflict(displayName));
         s.interaction.set(DocumentInteraction::externalChange);
-        WorkspaceSession::bump(s.externalChangeToken);
+        WorkspaceSession::bump(s.documentWatching().externalChangeToken);
     }
     s.findAndReplace().resetRenderedFind();
     if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {

@@ -5,6 +5,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
@@ -128,7 +129,7 @@ void WorkspaceFolders::persistWorkspaceBookmarks()
 void WorkspaceFolders::closeDocumentInside(const Path& root)
 {
     WorkspaceSession& s = session_;
-    s.stopWatchingDocument();
+    s.documentWatching().stopWatchingDocument();
     s.cancelWorkspaceSearch();
     s.workspaceHits.set({});
     s.showWorkspaceSearch.set(false);
@@ -138,7 +139,7 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
     s.fileScope.set(nullptr);
     s.interaction.set(DocumentInteraction::reading);
     s.resetEditingPreview();
-    s.showingExternalChanges.set(false);
+    s.documentWatching().showingExternalChanges.set(false);
     s.phase.set(SessionPhase::empty());
     s.selectedFilePath.set(std::nullopt);
     NavigationHistory history = s.history.get();

@@ -72,7 +72,7 @@ void WorkspaceSession::connectReactions()
             usageMonitor_->onboardingShown();
         }
     });
-    diskNotice.signalSet().connect(
+    watching_->diskNotice.signalSet().connect(
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
     sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
     find_->findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
@@ -156,20 +156,6 @@ void WorkspaceSession::discardDraft() { saving_->discardDraft(); }
 bool WorkspaceSession::requestClose() { return saving_->requestClose(); }
 
 void WorkspaceSession::reloadCommand() { saving_->reloadCommand(); }
-
-void WorkspaceSession::watchDocument() { watching_->watchDocument(); }
-
-void WorkspaceSession::stopWatchingDocument() { watching_->stopWatchingDocument(); }
-
-void WorkspaceSession::scheduleDiskChangeCheck() { watching_->scheduleDiskChangeCheck(); }
-
-void WorkspaceSession::handleDiskChange() { watching_->handleDiskChange(); }
-
-void WorkspaceSession::reloadDocument() { watching_->reloadDocument(); }
-
-void WorkspaceSession::keepEdits() { watching_->keepEdits(); }
-
-void WorkspaceSession::reloadFromDisk() { watching_->reloadFromDisk(); }
 
 void WorkspaceSession::recordConflictResolution(std::string_view resolution)
 {

@@ -6,7 +6,6 @@
 #include "Rendering/HeadingItem.hpp"
 #include "Rendering/RecentFileAccess.hpp"
 #include "Session/BreadcrumbSegment.hpp"
-#include "Session/DiskNotice.hpp"
 #include "Session/DocumentInteraction.hpp"
 #include "Session/EditingSyncSide.hpp"
 #include "Session/NavigationHistory.hpp"
@@ -153,14 +152,6 @@ public:
     platform::ScheduledTask searchTask;
     std::optional<Path> activeSearchRoot;
 
-    // Changes on disk (the watch and its pending check live in documentWatching()).
-    Property<bool> showingExternalChanges{false};
-    Property<std::optional<DiskNotice>> diskNotice;
-    Property<std::int64_t> externalChangeToken{0};
-    bool noteReloadFromDisk = false;
-    std::optional<std::string> diskSnapshot;
-    std::optional<std::string> seenDiskRevision;
-
     // Onboarding.
     Property<bool> showOnboarding;
 
@@ -224,15 +215,6 @@ public:
     bool requestClose();
     // The Reload Document command.
     void reloadCommand();
-
-    // Changes on disk, reload and conflicts.
-    void watchDocument();
-    void stopWatchingDocument();
-    void scheduleDiskChangeCheck();
-    void handleDiskChange();
-    void reloadDocument();
-    void keepEdits();
-    void reloadFromDisk();
 
     // Usage.
     std::string usageWorkspaceMode() const;

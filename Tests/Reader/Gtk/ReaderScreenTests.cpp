@@ -1,6 +1,7 @@
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
 
 #include "Reader/Gtk/OutlinePanel.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 
 #include "Reader/Gtk/ReadingWebView.hpp"
@@ -156,7 +157,7 @@ TEST_F(ReaderScreenTest, TheDiskNoticeTakesTheBannerSlotBeforeAFailedReload)
     EXPECT_TRUE(shows("reader-surface")) << "the document stays";
     EXPECT_NE(test::findLabel(*screen, "Permission denied."), nullptr);
 
-    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    session().documentWatching().diskNotice.set(DiskNotice::changed("notes.md"));
     EXPECT_TRUE(until([&] { return shows("external-changed"); }));
     EXPECT_FALSE(shows("reader-error-banner"));
 }
@@ -164,7 +165,7 @@ TEST_F(ReaderScreenTest, TheDiskNoticeTakesTheBannerSlotBeforeAFailedReload)
 TEST_F(ReaderScreenTest, AChangedNoticeFocusesReloadAndDismissClearsIt)
 {
     open("text");
-    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    session().documentWatching().diskNotice.set(DiskNotice::changed("notes.md"));
     ASSERT_TRUE(until([&] { return shows("external-changed"); }));
     auto* banner = find("external-changed");
     EXPECT_NE(test::findLabel(*banner, "notes.md changed on disk. You can reload it."), nullptr);
@@ -172,7 +173,7 @@ TEST_F(ReaderScreenTest, AChangedNoticeFocusesReloadAndDismissClearsIt)
     EXPECT_TRUE(until([&] { return focusIsIn(*test::findButton(*banner, "Reload")); }));
 
     test::click(test::findButton(*banner, "Dismiss"));
-    EXPECT_EQ(session().diskNotice.get(), std::nullopt);
+    EXPECT_EQ(session().documentWatching().diskNotice.get(), std::nullopt);
     EXPECT_TRUE(until([&] { return find("external-changed") == nullptr; }));
 }
 
@@ -182,8 +183,8 @@ TEST_F(ReaderScreenTest, AConflictShowsAndHidesTheDiffAndANewNoticeTakesFocus)
     session().sourceEditing().toggleEditing();
     session().sourceEditing().updateDraft("same\nmine edited\n");
     session().interaction.set(DocumentInteraction::externalChange);
-    session().diskSnapshot = "same\ntheirs\n";
-    session().diskNotice.set(DiskNotice::conflict("notes.md"));
+    session().documentWatching().diskSnapshot = "same\ntheirs\n";
+    session().documentWatching().diskNotice.set(DiskNotice::conflict("notes.md"));
     ASSERT_TRUE(until([&] { return shows("external-conflict") && shows("source-editor-pane"); }));
     auto* banner = find("external-conflict");
     EXPECT_EQ(test::shownButtonLabels(*banner),
@@ -218,7 +219,7 @@ TEST_F(ReaderScreenTest, AConflictShowsAndHidesTheDiffAndANewNoticeTakesFocus)
     EXPECT_TRUE(until([&] { return shows("source-editor-pane") && !shows("external-diff"); }));
     EXPECT_EQ(usage.events.back(), "featureUsed conflict resolution_selected unknown resolution=hide_changes");
 
-    session().diskNotice.set(DiskNotice::changed("notes.md"));
+    session().documentWatching().diskNotice.set(DiskNotice::changed("notes.md"));
     ASSERT_TRUE(until([&] { return shows("external-changed"); }));
     EXPECT_TRUE(until([&] { return focusIsIn(*test::findButton(*find("external-changed"), "Reload")); }));
 }

@@ -2,6 +2,7 @@
 
 #include "Reader/Gtk/DiskBanner.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::reader {
@@ -33,7 +34,7 @@ void BannerSlot::update(ReaderScreenLayout::Banner banner)
 
 void BannerSlot::showDiskBanner()
 {
-    const auto& notice = *session_.diskNotice.get();
+    const auto& notice = *session_.documentWatching().diskNotice.get();
     if (diskBanner_ && diskBanner_->notice() == notice) {
         diskBanner_->update();
         return;

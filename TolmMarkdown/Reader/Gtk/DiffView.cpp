@@ -3,6 +3,7 @@
 #include "Reader/Gtk/ReaderStyles.hpp"
 #include "Rendering/ReadingType.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
@@ -44,7 +45,7 @@ void DiffView::update()
 {
     const auto& document = session_.document.get();
     const std::string edited = document ? document->draft.value_or(document->source) : std::string();
-    auto lines = rendering::ReadingDiff::lines(edited, session_.diskSnapshot.value_or(std::string()));
+    auto lines = rendering::ReadingDiff::lines(edited, session_.documentWatching().diskSnapshot.value_or(std::string()));
     const Look look = currentLook();
     if (built_ && lines == lines_ && look == look_) {
         return;

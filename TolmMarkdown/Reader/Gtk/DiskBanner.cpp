@@ -1,6 +1,7 @@
 #include "Reader/Gtk/DiskBanner.hpp"
 
 #include "Reader/Gtk/ReaderStyles.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <gtkmm/image.h>
@@ -32,7 +33,7 @@ DiskBanner::DiskBanner(session::WorkspaceSession& session, session::DiskNotice n
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       session_(session),
       notice_(std::move(notice)),
-      content_(DiskBannerContent::of(notice_, session_.showingExternalChanges.get()))
+      content_(DiskBannerContent::of(notice_, session_.documentWatching().showingExternalChanges.get()))
 {
     ReaderStyles::install();
     add_css_class("reader-banner");
@@ -81,7 +82,7 @@ DiskBanner::DiskBanner(session::WorkspaceSession& session, session::DiskNotice n
 
 void DiskBanner::update()
 {
-    content_ = DiskBannerContent::of(notice_, session_.showingExternalChanges.get());
+    content_ = DiskBannerContent::of(notice_, session_.documentWatching().showingExternalChanges.get());
     for (std::size_t index = 0; index < buttons_.size(); ++index) {
         if (buttons_[index]->get_label().raw() != content_.buttons[index].title) {
             buttons_[index]->set_label(content_.buttons[index].title);
@@ -109,20 +110,20 @@ void DiskBanner::act(Action action)
     auto& s = session_;
     switch (action) {
     case Action::dismiss:
-        s.diskNotice.set(std::nullopt);
+        s.documentWatching().diskNotice.set(std::nullopt);
         break;
     case Action::reload:
-        s.reloadDocument();
+        s.documentWatching().reloadDocument();
         break;
     case Action::toggleChanges:
-        s.showingExternalChanges.set(!s.showingExternalChanges.get());
-        s.recordConflictResolution(s.showingExternalChanges.get() ? "show_changes" : "hide_changes");
+        s.documentWatching().showingExternalChanges.set(!s.documentWatching().showingExternalChanges.get());
+        s.recordConflictResolution(s.documentWatching().showingExternalChanges.get() ? "show_changes" : "hide_changes");
         break;
     case Action::keepEdits:
-        s.keepEdits();
+        s.documentWatching().keepEdits();
         break;
     case Action::reloadFromDisk:
-        s.reloadFromDisk();
+        s.documentWatching().reloadFromDisk();
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionSourceEditing.hpp"
 #include "Session/SourceEditing.hpp"
@@ -93,7 +94,7 @@ void ReaderContentStack::show(const ReaderScreenLayout& layout)
 {
     layout_ = layout;
     const bool sameError = layout_.content != Content::errorScreen || session_.phase.get().error == shownScreenError_;
-    const bool sameDiff = layout_.content != Content::diff || session_.externalChangeToken.get() == shownDiffToken_;
+    const bool sameDiff = layout_.content != Content::diff || session_.documentWatching().externalChangeToken.get() == shownDiffToken_;
     if (shownContent_ == layout_.content && sameError && sameDiff) {
         update();
     } else {
@@ -174,7 +175,7 @@ void ReaderContentStack::build()
     switch (layout_.content) {
     case Content::diff:
         content_ = Gtk::make_managed<DiffView>(session_);
-        shownDiffToken_ = session_.externalChangeToken.get();
+        shownDiffToken_ = session_.documentWatching().externalChangeToken.get();
         break;
     case Content::editor:
         content_ = buildEditor(false);

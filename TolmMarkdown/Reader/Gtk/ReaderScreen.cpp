@@ -4,6 +4,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -65,9 +66,9 @@ void ReaderScreen::observe()
     watch(find.findIndex);
     watch(find.findToken);
     watch(s.sourceEditing().copyPageToken);
-    watch(s.diskNotice);
-    watch(s.showingExternalChanges);
-    watch(s.externalChangeToken);
+    watch(s.documentWatching().diskNotice);
+    watch(s.documentWatching().showingExternalChanges);
+    watch(s.documentWatching().externalChangeToken);
     watch(s.showEditingPreview);
     watch(s.previewBodyHTML);
     watch(s.previewSnapshotGeneration);
