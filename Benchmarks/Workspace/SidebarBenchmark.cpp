@@ -9,6 +9,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/FakeDocumentWatching.hpp"
@@ -119,7 +120,7 @@ void report(const std::string& label, const std::vector<Timing>& timings)
     std::printf("  %-38s %8.2f %8.2f %8.2f ms\n", label.c_str(), median(updates), median(frames), median(totals));
 }
 
-void collapseAll(tolm::session::WorkspaceSession& session) { session.expandedPaths.set({}); }
+void collapseAll(tolm::session::WorkspaceSession& session) { session.sidebarState().expandedPaths.set({}); }
 
 void expandAll(tolm::session::WorkspaceSession& session, const tolm::workspace::FileNode& node)
 {
@@ -133,7 +134,7 @@ void expandAll(tolm::session::WorkspaceSession& session, const tolm::workspace::
         }
     };
     walk(node);
-    session.expandedPaths.set(std::move(paths));
+    session.sidebarState().expandedPaths.set(std::move(paths));
 }
 
 } // namespace
@@ -217,7 +218,7 @@ int main()
             view->rebuildNow();
             std::vector<Timing> round_keys;
             for (const auto& query : queries) {
-                round_keys.push_back(timeChange(*view, [&] { session.sidebarQuery.set(query); }));
+                round_keys.push_back(timeChange(*view, [&] { session.sidebarState().sidebarQuery.set(query); }));
             }
             keystrokes.push_back(round_keys);
         }

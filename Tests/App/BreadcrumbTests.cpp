@@ -1,6 +1,7 @@
 #include "App/BreadcrumbFileActions.hpp"
 #include "App/BreadcrumbPath.hpp"
 #include "App/MenuLabel.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WindowFixture.hpp"
 
 #include <glib.h>
@@ -128,11 +129,11 @@ TEST_F(BreadcrumbFileActionsTest, ShowingTheFileNeedsItInTheSidebarsTree)
     workspace::FileNode tree{"root", files.path().string(), true, {{"a.md", document.string(), false, {}}}};
     window.folderServices->tree = tree;
     window.folders.treeFiles.insert(document.string());
-    window.session->showSidebar.set(false);
+    window.session->sidebarState().showSidebar.set(false);
     EXPECT_TRUE(actions.canShowCurrentFile());
     actions.showCurrentFile();
-    EXPECT_TRUE(window.session->showSidebar.get());
-    EXPECT_EQ(window.session->selectedFilePath.get(), document.string());
+    EXPECT_TRUE(window.session->sidebarState().showSidebar.get());
+    EXPECT_EQ(window.session->sidebarState().selectedFilePath.get(), document.string());
 }
 
 } // namespace

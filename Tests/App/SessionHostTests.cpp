@@ -3,6 +3,7 @@
 #include "App/OutlineInspector.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SidebarState.hpp"
 #include "Support/FakeTextClipboard.hpp"
 #include "Support/FakeUsageRecorder.hpp"
 #include "Support/FakeWindowDisplay.hpp"
@@ -89,9 +90,9 @@ TEST_F(SessionHostTest, TheSidebarStateIsVisibleOnlyWhileItCanBeToggled)
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
     session.isSingleFile.set(true);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{true, true}));
-    session.showSidebar.set(false);
+    session.sidebarState().showSidebar.set(false);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, true}));
-    session.showSidebar.set(true);
+    session.sidebarState().showSidebar.set(true);
     session.focusMode.set(true);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
 }
@@ -157,13 +158,13 @@ TEST_F(SessionHostTest, ASidebarSearchReportsTheFilesTheFilterKeeps)
     ASSERT_TRUE(session.folders.get().front()->tree.get().has_value());
 
     sink->events.clear();
-    session.sidebarQuery.set("notes");
+    session.sidebarState().sidebarQuery.set("notes");
     scheduler.advance(usage::UsageMonitor::kSearchPause);
     ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
     EXPECT_EQ(sink->events[0].properties.at("result_count_bucket"), usage::UsageValue::text("2_9"));
 
     sink->events.clear();
-    session.sidebarQuery.set("guide");
+    session.sidebarState().sidebarQuery.set("guide");
     scheduler.advance(usage::UsageMonitor::kSearchPause);
     ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
     EXPECT_EQ(sink->events[0].properties.at("result_count_bucket"), usage::UsageValue::text("1"));

@@ -1,5 +1,6 @@
 #include "App/WindowToolbarState.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowFixture.hpp"
 
@@ -76,7 +77,7 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
         {"single file, sidebar off",
          [](auto&, Window& w) {
              w.session->isSingleFile.set(true);
-             w.session->showSidebar.set(false);
+             w.session->sidebarState().showSidebar.set(false);
          },
          [] {
              auto state = empty();

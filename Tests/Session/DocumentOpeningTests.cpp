@@ -1,4 +1,5 @@
 #include "Session/DocumentWatching.hpp"
+#include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
 
 #include "Session/FindAndReplace.hpp"
@@ -49,7 +50,7 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     EXPECT_TRUE(document.modifiedAt.has_value());
     EXPECT_FALSE(document.identity.empty());
     EXPECT_EQ(s.phase.get(), SessionPhase::ready());
-    EXPECT_EQ(s.selectedFilePath.get(), file.string());
+    EXPECT_EQ(s.sidebarState().selectedFilePath.get(), file.string());
     EXPECT_EQ(s.activeHeadingID.get(), "guide");
     EXPECT_EQ(s.pendingFraction.get(), 0.4);  // this window's own position wins over the stored one
     EXPECT_EQ(s.scrollToken.get(), 1);
@@ -116,9 +117,9 @@ TEST_F(DocumentOpening, ANonMarkdownURLOnlyPutsTheSelectionBack)
     const auto text = write("notes.txt", "x");
     openAndFinish(a);
     auto& s = session();
-    s.selectedFilePath.set(text.string());
+    s.sidebarState().selectedFilePath.set(text.string());
     s.openDocument(text, true);
-    EXPECT_EQ(s.selectedFilePath.get(), a.string());
+    EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
     EXPECT_EQ(s.loadGeneration.get(), 1);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
 }
@@ -133,10 +134,10 @@ TEST_F(DocumentOpening, ADirtyDraftHoldsAnotherOpenBehindThePrompt)
     s.openDocument(a, true);
     EXPECT_EQ(s.pendingAction.get(), std::nullopt);  // the same document: editing goes on
 
-    s.selectedFilePath.set(b.string());
+    s.sidebarState().selectedFilePath.set(b.string());
     s.openDocument(b, false, "intro", false, "recent");
     EXPECT_EQ(s.pendingAction.get(), PendingAction::open(b, false, "intro"));
-    EXPECT_EQ(s.selectedFilePath.get(), a.string());
+    EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
     EXPECT_EQ(s.usageSources.nextSource, "recent");
     EXPECT_EQ(s.loadGeneration.get(), 1);
 

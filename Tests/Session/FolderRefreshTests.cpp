@@ -2,6 +2,7 @@
 
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderRefresh.hpp"
+#include "Session/SidebarState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
         write("w/gone.md", "# Gone\n");
         write("w/sub/kept.md", "# Kept\n");
         openFolderAndScan(files.path() / "w");
-        session().expandedPaths.set({(files.path() / "w" / "sub").string()});
+        session().sidebarState().expandedPaths.set({(files.path() / "w" / "sub").string()});
         // A scan that showed itself would pass through the loading state.
         for (const auto& folder : listed()) {
             activityChanges.push_back(folder->activity.signalChanged().connect(
@@ -64,7 +65,7 @@ TEST_F(FolderRefreshTest, AFailedOpenOfAVanishedFileRescansItsFolderQuietly)
 {
     const fs::path gone = files.path() / "w" / "gone.md";
     fs::remove(gone);
-    session().selectedFilePath.set(gone.string());
+    session().sidebarState().selectedFilePath.set(gone.string());
     session().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
     scheduler.runAllBackgroundJobs();
     ASSERT_TRUE(session().phase.get().isFailed());
@@ -76,8 +77,8 @@ TEST_F(FolderRefreshTest, AFailedOpenOfAVanishedFileRescansItsFolderQuietly)
     // The error stays on screen, the vanished file is no longer selected and
     // the expanded folders stay expanded.
     EXPECT_EQ(session().phase.get().error->title, "File not found");
-    EXPECT_EQ(session().selectedFilePath.get(), std::nullopt);
-    EXPECT_EQ(session().expandedPaths.get(), std::set<std::string>{(files.path() / "w" / "sub").string()});
+    EXPECT_EQ(session().sidebarState().selectedFilePath.get(), std::nullopt);
+    EXPECT_EQ(session().sidebarState().expandedPaths.get(), std::set<std::string>{(files.path() / "w" / "sub").string()});
     EXPECT_TRUE(activities.empty());
 }
 
@@ -87,13 +88,13 @@ TEST_F(FolderRefreshTest, TheOpenDocumentGoingAwayRescansItsFolderKeepingTheSele
     openAndFinish(files.path() / "w" / "gone.md");
     fs::rename(files.path() / "w" / "gone.md", files.path() / "w" / "renamed.md");
     session().documentWatching().handleDiskChange();
-    session().selectedFilePath.set(kept.string());
+    session().sidebarState().selectedFilePath.set(kept.string());
     ASSERT_TRUE(session().phase.get().isFailed());
     EXPECT_EQ(session().phase.get().error->title, "File moved or deleted");
 
     EXPECT_EQ(scansAfterTheBurst(), 1u);
     EXPECT_EQ(filesListed(), (std::vector<std::string>{"README.md", "kept.md", "renamed.md"}));
-    EXPECT_EQ(session().selectedFilePath.get(), kept.string());
+    EXPECT_EQ(session().sidebarState().selectedFilePath.get(), kept.string());
     EXPECT_EQ(session().phase.get().error->title, "File moved or deleted");
     EXPECT_TRUE(activities.empty());
 }

@@ -1,4 +1,5 @@
 #include "Session/DocumentWatching.hpp"
+#include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
 
 #include "Session/FindAndReplace.hpp"
@@ -19,7 +20,7 @@ TEST_F(SessionState, StartsFromThePreferences)
     auto& s = *made;
     EXPECT_FALSE(s.showOutline.get());
     EXPECT_FALSE(s.showOnboarding.get());
-    EXPECT_TRUE(s.showSidebar.get());
+    EXPECT_TRUE(s.sidebarState().showSidebar.get());
     EXPECT_EQ(s.phase.get(), SessionPhase::empty());
     EXPECT_EQ(s.findAndReplace().renderedFindToken.get(), -1);
     EXPECT_EQ(makeSession()->showOutline.get(), false);
@@ -98,7 +99,7 @@ TEST_F(SessionState, ReactionsRunOnEverySet)
     s.showOnboarding.set(false);
     s.documentWatching().diskNotice.set(DiskNotice::conflict("a.md"));
     s.documentWatching().diskNotice.set(DiskNotice::conflict("a.md"));
-    s.sidebarQuery.set("");
+    s.sidebarState().sidebarQuery.set("");
     EXPECT_EQ(monitor->calls, (std::vector<std::string>{"onboardingShown", "onboardingHidden", "diskNoticeSet a.md",
                                                         "diskNoticeSet a.md", "sidebarQuerySet "}));
 }

@@ -15,9 +15,9 @@ class SidebarStateTest : public FolderFixture {
 protected:
     std::vector<std::string> filteredNames(const std::string& query)
     {
-        session().sidebarQuery.set(query);
+        session().sidebarState().sidebarQuery.set(query);
         std::vector<std::string> names;
-        for (const FileNode& file : session().filteredFiles(*listed()[0]->tree.get())) names.push_back(file.name);
+        for (const FileNode& file : session().sidebarState().filteredFiles(*listed()[0]->tree.get())) names.push_back(file.name);
         return names;
     }
 };
@@ -46,18 +46,18 @@ TEST_F(SidebarStateTest, EveryListedFileIsChoosableWithOrWithoutADocument)
     folderList().addFolder(files.path() / "x");
     scheduler.runAllBackgroundJobs();
     ASSERT_EQ(session().document.get()->url, a);
-    EXPECT_FALSE(session().currentTreeContains(other.string()));
-    EXPECT_TRUE(session().sidebarListsFile(other.string()));
+    EXPECT_FALSE(session().sidebarState().currentTreeContains(other.string()));
+    EXPECT_TRUE(session().sidebarState().listsFile(other.string()));
 
     fs::remove(gone);
     session().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
     scheduler.runAllBackgroundJobs();
     ASSERT_FALSE(session().document.get());
     for (const fs::path& file : {a, other, gone}) {
-        EXPECT_TRUE(session().sidebarListsFile(file.string())) << file;
+        EXPECT_TRUE(session().sidebarState().listsFile(file.string())) << file;
     }
-    EXPECT_FALSE(session().sidebarListsFile((files.path() / "x" / "sub").string()));
-    EXPECT_FALSE(session().sidebarListsFile((files.path() / "elsewhere.md").string()));
+    EXPECT_FALSE(session().sidebarState().listsFile((files.path() / "x" / "sub").string()));
+    EXPECT_FALSE(session().sidebarState().listsFile((files.path() / "elsewhere.md").string()));
 }
 
 TEST_F(SidebarStateTest, ExpandingAncestorsAddsTheFoldersBetweenRootAndFile)
@@ -66,16 +66,16 @@ TEST_F(SidebarStateTest, ExpandingAncestorsAddsTheFoldersBetweenRootAndFile)
     const fs::path w = files.makeFolder("w");
     openFolderAndScan(w);
     int notified = 0;
-    session().expandedPaths.signalChanged().connect([&](const auto&) { ++notified; });
-    session().expandAncestors(w / "top.md");
-    EXPECT_TRUE(session().expandedPaths.get().empty());
-    session().expandAncestors(w / "x/y/z/deep.md");
-    EXPECT_EQ(session().expandedPaths.get(),
+    session().sidebarState().expandedPaths.signalChanged().connect([&](const auto&) { ++notified; });
+    session().sidebarState().expandAncestors(w / "top.md");
+    EXPECT_TRUE(session().sidebarState().expandedPaths.get().empty());
+    session().sidebarState().expandAncestors(w / "x/y/z/deep.md");
+    EXPECT_EQ(session().sidebarState().expandedPaths.get(),
               (std::set<std::string>{(w / "x").string(), (w / "x/y").string(), (w / "x/y/z").string()}));
-    session().expandAncestors(w / "x/y/z/deep.md");
+    session().sidebarState().expandAncestors(w / "x/y/z/deep.md");
     EXPECT_EQ(notified, 6);  // each insertion tells, also of a path already there
-    session().expandAncestors(files.path() / "outside/a/b.md");
-    EXPECT_EQ(session().expandedPaths.get().size(), 3u);
+    session().sidebarState().expandAncestors(files.path() / "outside/a/b.md");
+    EXPECT_EQ(session().sidebarState().expandedPaths.get().size(), 3u);
 }
 
 TEST_F(SidebarStateTest, SelectingAFolderExpandsItAndSelectsItsListedFolder)
@@ -83,19 +83,19 @@ TEST_F(SidebarStateTest, SelectingAFolderExpandsItAndSelectsItsListedFolder)
     const fs::path w = files.makeFolder("w");
     write("w/a/b/c.md");
     openFolderAndScan(w);
-    session().showSidebar.set(false);
-    session().selectedFilePath.set("x");
-    session().selectFolderInSidebar(w / "a/b");
-    EXPECT_EQ(session().expandedPaths.get(), (std::set<std::string>{(w / "a").string(), (w / "a/b").string()}));
-    EXPECT_EQ(session().selectedFilePath.get(), std::nullopt);
-    EXPECT_EQ(session().selectedFolderPath.get(), w.string());
-    EXPECT_TRUE(session().showSidebar.get());
+    session().sidebarState().showSidebar.set(false);
+    session().sidebarState().selectedFilePath.set("x");
+    session().sidebarState().selectFolderInSidebar(w / "a/b");
+    EXPECT_EQ(session().sidebarState().expandedPaths.get(), (std::set<std::string>{(w / "a").string(), (w / "a/b").string()}));
+    EXPECT_EQ(session().sidebarState().selectedFilePath.get(), std::nullopt);
+    EXPECT_EQ(session().sidebarState().selectedFolderPath.get(), w.string());
+    EXPECT_TRUE(session().sidebarState().showSidebar.get());
 
-    session().showSidebar.set(false);
+    session().sidebarState().showSidebar.set(false);
     session().focusMode.set(true);
-    session().selectFolderInSidebar(files.path() / "elsewhere");
-    session().selectFolderInSidebar(w);
-    EXPECT_FALSE(session().showSidebar.get());
+    session().sidebarState().selectFolderInSidebar(files.path() / "elsewhere");
+    session().sidebarState().selectFolderInSidebar(w);
+    EXPECT_FALSE(session().sidebarState().showSidebar.get());
 }
 
 TEST_F(SidebarStateTest, BreadcrumbsWalkFromTheListedFolderToTheDocument)
@@ -104,9 +104,9 @@ TEST_F(SidebarStateTest, BreadcrumbsWalkFromTheListedFolderToTheDocument)
     const fs::path deep = write("root/a/b/doc.md", "# Doc\n");
     const fs::path top = write("root/top.md", "# Top\n");
     const fs::path lone = write("loose/lone.md", "# Lone\n");
-    EXPECT_TRUE(session().breadcrumbs().empty());
+    EXPECT_TRUE(session().sidebarState().breadcrumbs().empty());
     openAndFinish(lone);
-    EXPECT_EQ(session().breadcrumbs(), (std::vector{BreadcrumbSegment{"lone.md", lone, Kind::file}}));
+    EXPECT_EQ(session().sidebarState().breadcrumbs(), (std::vector{BreadcrumbSegment{"lone.md", lone, Kind::file}}));
 
     openFolderAndScan(root);
     openAndFinish(deep);
@@ -114,16 +114,16 @@ TEST_F(SidebarStateTest, BreadcrumbsWalkFromTheListedFolderToTheDocument)
                                                   {"a", root / "a", Kind::directory},
                                                   {"b", root / "a/b", Kind::directory},
                                                   {"doc.md", deep, Kind::file}};
-    EXPECT_EQ(session().breadcrumbs(), expected);
+    EXPECT_EQ(session().sidebarState().breadcrumbs(), expected);
     std::vector<std::string> ids;
     for (const auto& segment : expected) ids.push_back(segment.id());
     EXPECT_EQ(ids, (std::vector<std::string>{"workspaceFolder:" + root.string(), "directory:" + (root / "a").string(),
                                              "directory:" + (root / "a/b").string(), "file:" + deep.string()}));
     openAndFinish(top);
-    EXPECT_EQ(session().breadcrumbs(),
+    EXPECT_EQ(session().sidebarState().breadcrumbs(),
               (std::vector<BreadcrumbSegment>{{"root", root, Kind::workspaceFolder}, {"top.md", top, Kind::file}}));
-    EXPECT_TRUE(session().currentTreeContains(top.string()));
-    EXPECT_FALSE(session().currentTreeContains((root / "a").string()));
+    EXPECT_TRUE(session().sidebarState().currentTreeContains(top.string()));
+    EXPECT_FALSE(session().sidebarState().currentTreeContains((root / "a").string()));
 
     EXPECT_EQ(BreadcrumbSegment::kindFromRawValue("directory"), Kind::directory);
     EXPECT_EQ(BreadcrumbSegment::kindFromRawValue("Directory"), std::nullopt);

@@ -1,4 +1,5 @@
 #include "Session/FocusedWorkspace.hpp"
+#include "Session/SidebarState.hpp"
 #include "WindowFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -42,17 +43,17 @@ protected:
 TEST_F(WindowCommandsTests, TheSidebarTogglesOnlyWithSomethingListedAndOutsideFocusMode)
 {
     commands().toggleSidebar();
-    EXPECT_TRUE(session().showSidebar.get());
+    EXPECT_TRUE(session().sidebarState().showSidebar.get());
     listBothFolders();
     session().focusMode.set(true);
     commands().toggleSidebar();
-    EXPECT_TRUE(session().showSidebar.get());
+    EXPECT_TRUE(session().sidebarState().showSidebar.get());
     EXPECT_TRUE(usage.events.empty());
 
     session().focusMode.set(false);
     commands().toggleSidebar();
     commands().toggleSidebar();
-    EXPECT_TRUE(session().showSidebar.get());
+    EXPECT_TRUE(session().sidebarState().showSidebar.get());
     EXPECT_EQ(usage.events, (std::vector<std::string>{"featureUsed sidebar hidden unknown",
                                                       "featureUsed sidebar shown unknown"}));
 
@@ -83,7 +84,7 @@ TEST_F(WindowCommandsTests, FolderPanelsStartInTheSelectedFolderElseTheirOwnEndO
     window->display.panels.clear();
     open(other);
     commands().presentOpenFolderPanel(std::nullopt, std::nullopt, std::nullopt);
-    session().selectedFolderPath.set(w1.string());
+    session().sidebarState().selectedFolderPath.set(w1.string());
     commands().presentOpenFolderPanel(std::nullopt, std::nullopt, std::nullopt);
     commands().presentAddFolderPanel();
     commands().presentOpenFolderPanel("The last folder needs to be opened again before it can be restored.", w2,
@@ -130,17 +131,17 @@ TEST_F(WindowCommandsTests, RevealingTheCurrentFileLeavesFocusModeAndSelectsIt)
 
     window->folders.treeFiles = {doc.string()};
     session().focusMode.set(true);
-    session().showSidebar.set(false);
-    session().sidebarQuery.set("filter");
-    session().selectedFolderPath.set(w2.string());
-    const auto token = session().sidebarRevealToken.get();
+    session().sidebarState().showSidebar.set(false);
+    session().sidebarState().sidebarQuery.set("filter");
+    session().sidebarState().selectedFolderPath.set(w2.string());
+    const auto token = session().sidebarState().sidebarRevealToken.get();
     commands().revealCurrentFileInSidebar();
     EXPECT_FALSE(session().focusMode.get());
-    EXPECT_TRUE(session().showSidebar.get());
-    EXPECT_EQ(session().sidebarQuery.get(), "");
-    EXPECT_EQ(session().selectedFolderPath.get(), std::nullopt);
-    EXPECT_EQ(session().selectedFilePath.get(), doc.string());
-    EXPECT_EQ(session().sidebarRevealToken.get(), token + 1);
+    EXPECT_TRUE(session().sidebarState().showSidebar.get());
+    EXPECT_EQ(session().sidebarState().sidebarQuery.get(), "");
+    EXPECT_EQ(session().sidebarState().selectedFolderPath.get(), std::nullopt);
+    EXPECT_EQ(session().sidebarState().selectedFilePath.get(), doc.string());
+    EXPECT_EQ(session().sidebarState().sidebarRevealToken.get(), token + 1);
     EXPECT_EQ(window->folderServices->calls.back(), "expandAncestors " + doc.string());
     EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed sidebar current_file_revealed unknown"});
 

@@ -1,6 +1,7 @@
 #include "FolderFixture.hpp"
 
 #include "Platform/SecurityScope.hpp"
+#include "Session/SidebarState.hpp"
 #include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
@@ -283,15 +284,15 @@ TEST_F(WorkspaceFoldersTest, RemovingAFolderClosesItsDocumentAndForgetsItsState)
     openFolderAndScan(files.path() / "w");
     folderList().addFolder(files.path() / "v");
     scheduler.runAllBackgroundJobs();
-    session().expandAncestors(files.path() / "w/sub/deep/b.md");
-    session().expandAncestors(files.path() / "v/x/y.md");
-    session().selectedFolderPath.set((files.path() / "v").string());
+    session().sidebarState().expandAncestors(files.path() / "w/sub/deep/b.md");
+    session().sidebarState().expandAncestors(files.path() / "v/x/y.md");
+    session().sidebarState().selectedFolderPath.set((files.path() / "v").string());
     EXPECT_TRUE(folderList().canRemoveSelectedFolder());
 
     folderList().removeSelectedFolder();  // another folder: the document stays
     EXPECT_EQ(session().document.get()->url, files.path() / "w/README.md");
-    EXPECT_EQ(session().selectedFolderPath.get(), std::nullopt);
-    EXPECT_EQ(session().expandedPaths.get(), (std::set<std::string>{(files.path() / "w/sub").string(),
+    EXPECT_EQ(session().sidebarState().selectedFolderPath.get(), std::nullopt);
+    EXPECT_EQ(session().sidebarState().expandedPaths.get(), (std::set<std::string>{(files.path() / "w/sub").string(),
                                                                      (files.path() / "w/sub/deep").string()}));
 
     folderList().removeFolder(files.path() / "w");
@@ -300,7 +301,7 @@ TEST_F(WorkspaceFoldersTest, RemovingAFolderClosesItsDocumentAndForgetsItsState)
     EXPECT_EQ(session().phase.get(), SessionPhase::empty());
     EXPECT_FALSE(session().history.get().current.has_value());
     EXPECT_EQ(preferences->lastDocumentPath().get(), std::nullopt);
-    EXPECT_TRUE(session().expandedPaths.get().empty());
+    EXPECT_TRUE(session().sidebarState().expandedPaths.get().empty());
     EXPECT_TRUE(preferences->lastWorkspaceBookmarks().empty());
 }
 

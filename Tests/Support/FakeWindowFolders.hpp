@@ -3,6 +3,7 @@
 #include "Session/WindowFolders.hpp"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #include "Session/DocumentWatching.hpp"
+#include "Session/SidebarState.hpp"
 #include "UsageMonitor/AnalyticsUsageRecorder.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 
@@ -196,14 +197,14 @@ TEST_F(UsageMonitorTests, SearchesAreReportedOncePausedAndOnlyWhereThePageDoesNo
     show(window, doc);
     sidebarCount = 3;
     for (const char* query : {"n", "no", "not", "note"}) {
-        window.session->sidebarQuery.set(query);
+        window.session->sidebarState().sidebarQuery.set(query);
         scheduler.advance(100ms);
     }
     sink->events.clear();
     scheduler.advance(300ms);
     ASSERT_EQ(sink->names(), std::vector<std::string>{"searchUsed"});
     EXPECT_EQ(sink->events[0].properties.at("scope"), usage::UsageValue::text("sidebar"));
-    window.session->sidebarQuery.set("  ");
+    window.session->sidebarState().sidebarQuery.set("  ");
     EXPECT_TRUE(wait(1s).empty());
 
     findCount = 2;
@@ -241,7 +242,7 @@ TEST_F(UsageMonitorTests, AClosedWindowsTickAndPausedSearchDoNothing)
 {
     Window& window = openWindow();
     show(window, doc);
-    window.session->sidebarQuery.set("doc");
+    window.session->sidebarState().sidebarQuery.set("doc");
     windows.clear();
     machineAwake.emit(false);
     EXPECT_TRUE(wait(60s).empty());

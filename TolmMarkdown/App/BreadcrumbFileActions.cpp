@@ -1,6 +1,7 @@
 #include "App/BreadcrumbFileActions.hpp"
 
 #include "Session/FolderServices.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowDisplay.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -16,7 +17,7 @@ BreadcrumbFileActions::BreadcrumbFileActions(session::WorkspaceSession& session,
 bool BreadcrumbFileActions::canShowCurrentFile() const
 {
     const auto& document = session_.document.get();
-    return document && session_.currentTreeContains(document->url.string());
+    return document && session_.sidebarState().currentTreeContains(document->url.string());
 }
 
 void BreadcrumbFileActions::showCurrentFile()

@@ -7,6 +7,7 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/DiskChanges.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceFolders.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -18,7 +19,7 @@ namespace {
 std::int64_t filteredFileCount(const session::WorkspaceSession& session)
 {
     const auto countIn = [&session](const std::optional<workspace::FileNode>& tree) {
-        return tree ? static_cast<std::int64_t>(session.filteredFiles(*tree).size()) : 0;
+        return tree ? static_cast<std::int64_t>(session.sidebarState().filteredFiles(*tree).size()) : 0;
     };
     const auto& folders = session.folders.get();
     if (folders.empty()) {

@@ -1,5 +1,6 @@
 #include "App/SidebarCommandState.hpp"
 
+#include "Session/SidebarState.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -9,7 +10,7 @@ SidebarCommandState SidebarCommandState::of(const session::WorkspaceSession& ses
                                             const session::WindowCommands& commands)
 {
     const bool canToggle = commands.canToggleSidebar();
-    return {.isVisible = canToggle && session.showSidebar.get(), .canToggle = canToggle};
+    return {.isVisible = canToggle && session.sidebarState().showSidebar.get(), .canToggle = canToggle};
 }
 
 } // namespace tolm::app

@@ -1,6 +1,7 @@
 #include "App/WindowToolbarState.hpp"
 
 #include "Session/FindAndReplace.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -17,7 +18,7 @@ bool showsEditing(const session::WorkspaceSession& session)
 WindowToolbarState WindowToolbarState::of(const session::WorkspaceSession& session)
 {
     const bool focus = session.focusMode.get();
-    const bool sidebarShown = session.showSidebar.get() && !focus;
+    const bool sidebarShown = session.sidebarState().showSidebar.get() && !focus;
     const bool hasDocument = session.document.get().has_value();
     const auto& history = session.history.get();
 

@@ -10,6 +10,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/TextClipboard.hpp"
 #include "Session/UsageMonitoring.hpp"
@@ -80,13 +81,13 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     const Path target = rendering::standardizedPath(url);
     const std::optional<OpenDocument>& shown = s.document.get();
     if (!rendering::isMarkdownFile(target)) {
-        s.selectedFilePath.set(shown ? std::optional(shown->url.string()) : std::nullopt);
+        s.sidebarState().selectedFilePath.set(shown ? std::optional(shown->url.string()) : std::nullopt);
         return;
     }
     if (!openSource) openSource = s.usageSources.nextSource;
     if (shown && shown->isDirty) {
         if (rendering::standardizedPath(shown->url) == target) return;
-        s.selectedFilePath.set(shown->url.string());
+        s.sidebarState().selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = openSource;
         s.pendingAction.set(PendingAction::open(target, recordHistory, anchor));
         return;
@@ -155,7 +156,7 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request, const Result& 
     const std::optional<OpenDocument>& shown = s.document.get();
     if (!shown || !shown->isDirty) return false;
     if (rendering::standardizedPath(shown->url) != request.target) {
-        s.selectedFilePath.set(shown->url.string());
+        s.sidebarState().selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = request.openSource;
         s.pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
     } else if (result) {
@@ -232,8 +233,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         s.documentWatching().diskNotice.set(std::nullopt);
     }
 
-    s.selectedFilePath.set(target.string());
-    s.selectedFolderPath.set(std::nullopt);
+    s.sidebarState().selectedFilePath.set(target.string());
+    s.sidebarState().selectedFolderPath.set(std::nullopt);
     restoreReadingPosition(request, previousHeadings);
     s.documentWatching().watchDocument();
     s.folderServices().expandAncestors(target);

@@ -2,6 +2,7 @@
 
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Usage/UsageVocabulary.hpp"
@@ -104,10 +105,10 @@ void FolderScans::finish(const Request& request, Outcome outcome)
     }
     // A quiet scan never started the loading state, and a document may be loading meanwhile.
     if (!request.quiet && s.phase.get().kind == SessionPhase::Case::loading) s.phase.set(SessionPhase::empty());
-    const auto& selected = s.selectedFilePath.get();
+    const auto& selected = s.sidebarState().selectedFilePath.get();
     if (selected && folder->contains(*selected) &&
         std::none_of(leaves.begin(), leaves.end(), [&](const FileNode& leaf) { return leaf.path == *selected; })) {
-        s.selectedFilePath.set(std::nullopt);
+        s.sidebarState().selectedFilePath.set(std::nullopt);
     }
 }
 

@@ -16,7 +16,7 @@ using workspace::FileNode;
 std::vector<FileNode> SidebarState::filteredFiles(const FileNode& root) const
 {
     std::vector<FileNode> files = root.allFiles();
-    const std::string_view query = rendering::trimmedWhitespace(session_.sidebarQuery.get());
+    const std::string_view query = rendering::trimmedWhitespace(sidebarQuery.get());
     if (query.empty()) return files;
     const FoldedText folded(query);
     std::erase_if(files, [&](const FileNode& file) { return folded.empty() || folded.matches(file.name, 1).empty(); });
@@ -49,9 +49,9 @@ bool SidebarState::listsFile(const std::string& path) const
 
 void SidebarState::expand(const std::string& path)
 {
-    std::set<std::string> expanded = session_.expandedPaths.get();
+    std::set<std::string> expanded = expandedPaths.get();
     expanded.insert(path);
-    session_.expandedPaths.assign(std::move(expanded));
+    expandedPaths.assign(std::move(expanded));
 }
 
 void SidebarState::expandAncestors(const Path& url)
@@ -83,9 +83,9 @@ void SidebarState::selectFolderInSidebar(const Path& url)
     if (target != standardizedRoot && !rendering::isInsideFolder(target, standardizedRoot)) return;
     expandAncestors(target);
     if (target != standardizedRoot) expand(target.string());
-    s.selectedFilePath.set(std::nullopt);
-    s.selectedFolderPath.set(workspace::ListedFolder::identity(*root));
-    if (!s.focusMode.get()) s.showSidebar.set(true);
+    selectedFilePath.set(std::nullopt);
+    selectedFolderPath.set(workspace::ListedFolder::identity(*root));
+    if (!s.focusMode.get()) showSidebar.set(true);
 }
 
 std::string SidebarState::rowIdentifier(const FileNode& node)

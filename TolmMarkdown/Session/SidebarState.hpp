@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "Services/RecentItem.hpp"
 #include "Session/BreadcrumbSegment.hpp"
 #include "Workspace/FileNode.hpp"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,14 +16,29 @@ namespace tolm::session {
 
 class WorkspaceSession;
 
-// What the sidebar and the path bar derive from the session: the filtered
-// files, whether the current tree holds a file, expanding and selecting
-// folders, and the breadcrumbs. Main thread only.
+// The sidebar's state (selection, expanded folders, filter, shown) and what
+// it and the path bar derive from the session: the filtered files, whether
+// the current tree holds a file, expanding and selecting folders, and the
+// breadcrumbs. Main thread only.
 class SidebarState {
 public:
     using Path = std::filesystem::path;
 
+    template <typename T>
+    using Property = platform::Observable<T>;
+
     explicit SidebarState(WorkspaceSession& session) : session_(session) {}
+    SidebarState(const SidebarState&) = delete;
+    SidebarState& operator=(const SidebarState&) = delete;
+
+    Property<std::optional<std::string>> selectedFilePath;
+    Property<std::optional<std::string>> selectedFolderPath;
+    Property<std::set<std::string>> expandedPaths;
+    Property<std::int64_t> sidebarRevealToken{0};
+    Property<bool> showSidebar{true};
+    Property<std::string> sidebarQuery;
+    Property<bool> focusSidebarFilter{false};
+
 
     // The tree's files whose names hold the trimmed filter, ignoring case and
     // diacritics; every file for an empty filter.

@@ -4,6 +4,7 @@
 #include "Services/RecentStore.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/OpenKind.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Session/WindowFolders.hpp"
@@ -56,7 +57,7 @@ void WindowCommands::presentOpenFilePanel(std::optional<std::string> message, st
 // root holding the open document, then `fallback` of the listed folders.
 std::optional<WindowCommands::Path> WindowCommands::folderPanelStart(bool firstFolder) const
 {
-    if (const auto& selected = session_.selectedFolderPath.get()) {
+    if (const auto& selected = session_.sidebarState().selectedFolderPath.get()) {
         if (auto folder = folders_.listedFolderWithID(*selected)) {
             return folder;
         }
@@ -120,8 +121,8 @@ void WindowCommands::toggleSidebar()
     if (!canToggleSidebar()) {
         return;
     }
-    session_.showSidebar.set(!session_.showSidebar.get());
-    session_.services().usage.featureUsed("sidebar", session_.showSidebar.get() ? "shown" : "hidden", "unknown");
+    session_.sidebarState().showSidebar.set(!session_.sidebarState().showSidebar.get());
+    session_.services().usage.featureUsed("sidebar", session_.sidebarState().showSidebar.get() ? "shown" : "hidden", "unknown");
 }
 
 void WindowCommands::toggleFocusMode()
@@ -132,8 +133,8 @@ void WindowCommands::toggleFocusMode()
 
 void WindowCommands::showSidebarFilter()
 {
-    session_.showSidebar.set(true);
-    session_.focusSidebarFilter.set(true);
+    session_.sidebarState().showSidebar.set(true);
+    session_.sidebarState().focusSidebarFilter.set(true);
 }
 
 void WindowCommands::revealCurrentFileInSidebar()
@@ -144,12 +145,12 @@ void WindowCommands::revealCurrentFileInSidebar()
     }
     const Path url = document->url;
     session_.focusMode.set(false);
-    session_.showSidebar.set(true);
-    session_.sidebarQuery.set("");
+    session_.sidebarState().showSidebar.set(true);
+    session_.sidebarState().sidebarQuery.set("");
     session_.folderServices().expandAncestors(url);
-    session_.selectedFolderPath.set(std::nullopt);
-    session_.selectedFilePath.set(url.string());
-    WorkspaceSession::bump(session_.sidebarRevealToken);
+    session_.sidebarState().selectedFolderPath.set(std::nullopt);
+    session_.sidebarState().selectedFilePath.set(url.string());
+    WorkspaceSession::bump(session_.sidebarState().sidebarRevealToken);
     session_.services().usage.featureUsed("sidebar", "current_file_revealed", "unknown");
 }
 

@@ -9,6 +9,7 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceRestore.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -94,7 +95,7 @@ void WorkspaceFolders::showSingleFileTree(const Path& document)
     s.singleFileNotice.set("Only this file is open. Open the folder that contains it to browse related files.");
 }
 
-void WorkspaceFolders::expandAncestors(const Path& url) { session_.expandAncestors(url); }
+void WorkspaceFolders::expandAncestors(const Path& url) { session_.sidebarState().expandAncestors(url); }
 
 platform::DefaultsData WorkspaceFolders::makeFolderBookmark(const Path& folder)
 {
@@ -141,7 +142,7 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
     s.resetEditingPreview();
     s.documentWatching().showingExternalChanges.set(false);
     s.phase.set(SessionPhase::empty());
-    s.selectedFilePath.set(std::nullopt);
+    s.sidebarState().selectedFilePath.set(std::nullopt);
     NavigationHistory history = s.history.get();
     history.removeLocations(root);
     s.history.set(std::move(history));
@@ -163,8 +164,8 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
     s.isSingleFile.set(false);
     s.singleFileTree.set(std::nullopt);
     s.singleFileNotice.set(std::nullopt);
-    s.selectedFolderPath.set(std::nullopt);
-    s.selectedFilePath.set(std::nullopt);
+    s.sidebarState().selectedFolderPath.set(std::nullopt);
+    s.sidebarState().selectedFilePath.set(std::nullopt);
     s.fileScope.set(nullptr);
     const Folder opened = makeFolder(folder);
     s.cancelWorkspaceSearch();
@@ -218,27 +219,27 @@ void WorkspaceFolders::removeFolder(const Path& folder)
         closeDocumentInside(root);
         const auto& last = s.services().preferences.lastDocumentPath().get();
         if (last && removed->contains(*last)) s.services().preferences.setLastDocumentPath(std::nullopt);
-    } else if (const auto& selected = s.selectedFilePath.get(); selected && removed->contains(*selected)) {
-        s.selectedFilePath.set(std::nullopt);
+    } else if (const auto& selected = s.sidebarState().selectedFilePath.get(); selected && removed->contains(*selected)) {
+        s.sidebarState().selectedFilePath.set(std::nullopt);
     }
-    std::set<std::string> expanded = s.expandedPaths.get();
+    std::set<std::string> expanded = s.sidebarState().expandedPaths.get();
     std::erase_if(expanded, [&](const std::string& path) { return removed->contains(path); });
-    s.expandedPaths.set(std::move(expanded));
+    s.sidebarState().expandedPaths.set(std::move(expanded));
     folders.erase(std::find(folders.begin(), folders.end(), removed));
     s.folders.set(std::move(folders));
-    s.selectedFolderPath.set(std::nullopt);
+    s.sidebarState().selectedFolderPath.set(std::nullopt);
     persistWorkspaceBookmarks();
 }
 
 bool WorkspaceFolders::canRemoveSelectedFolder() const
 {
-    const auto& selected = session_.selectedFolderPath.get();
+    const auto& selected = session_.sidebarState().selectedFolderPath.get();
     return selected && listedFolderWithID(*selected).has_value();
 }
 
 void WorkspaceFolders::removeSelectedFolder()
 {
-    if (const auto& selected = session_.selectedFolderPath.get()) {
+    if (const auto& selected = session_.sidebarState().selectedFolderPath.get()) {
         if (const auto folder = listedFolderWithID(*selected)) removeFolder(*folder);
     }
 }
@@ -313,7 +314,7 @@ std::optional<FileNode> WorkspaceFolders::treeOfListedFolder(const Path& root) c
     return std::nullopt;
 }
 
-bool WorkspaceFolders::currentTreeContains(const Path& url) const { return session_.currentTreeContains(url.string()); }
+bool WorkspaceFolders::currentTreeContains(const Path& url) const { return session_.sidebarState().currentTreeContains(url.string()); }
 
 std::optional<services::AccessibleFolder> WorkspaceFolders::accessibleFolderContaining(const Path& file) const
 {

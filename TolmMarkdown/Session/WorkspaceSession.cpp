@@ -37,6 +37,7 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
       showOnboarding(!services.preferences.hasCompletedOnboarding().get()),
       services_(std::move(services))
 {
+    sidebar_ = std::make_unique<SidebarState>(*this);
     usageMonitor_ = make(services_.makeUsageMonitor, *this);
     folders_ = make(services_.makeFolderServices, *this);
     watching_ = make(services_.makeDocumentWatching, *this);
@@ -47,7 +48,6 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
     saving_ = std::make_unique<DocumentSaving>(*this);
     editing_ = std::make_unique<SourceEditing>(*this);
     find_ = std::make_unique<FindAndReplace>(*this);
-    sidebar_ = std::make_unique<SidebarState>(*this);
     recentItems_ = std::make_unique<RecentItems>(*this);
     folderSearch_ = std::make_unique<FolderSearch>(*this);
     connectReactions();
@@ -74,7 +74,7 @@ void WorkspaceSession::connectReactions()
     });
     watching_->diskNotice.signalSet().connect(
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
-    sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
+    sidebar_->sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
     find_->findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
 }
 
@@ -85,21 +85,6 @@ void WorkspaceSession::cancelWorkspaceSearch()
     activeSearchRoot.reset();
     workspaceSearching.set(false);
 }
-
-std::vector<workspace::FileNode> WorkspaceSession::filteredFiles(const workspace::FileNode& root) const
-{
-    return sidebar_->filteredFiles(root);
-}
-
-bool WorkspaceSession::currentTreeContains(const std::string& path) const { return sidebar_->currentTreeContains(path); }
-
-bool WorkspaceSession::sidebarListsFile(const std::string& path) const { return sidebar_->listsFile(path); }
-
-void WorkspaceSession::expandAncestors(const Path& url) { sidebar_->expandAncestors(url); }
-
-void WorkspaceSession::selectFolderInSidebar(const Path& url) { sidebar_->selectFolderInSidebar(url); }
-
-std::vector<BreadcrumbSegment> WorkspaceSession::breadcrumbs() const { return sidebar_->breadcrumbs(); }
 
 void WorkspaceSession::openRecent(const services::RecentItem& item) { recentItems_->openRecent(item); }
 

@@ -5,7 +5,6 @@
 #include "Rendering/DocumentLoadError.hpp"
 #include "Rendering/HeadingItem.hpp"
 #include "Rendering/RecentFileAccess.hpp"
-#include "Session/BreadcrumbSegment.hpp"
 #include "Session/DocumentInteraction.hpp"
 #include "Session/EditingSyncSide.hpp"
 #include "Session/NavigationHistory.hpp"
@@ -28,7 +27,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +81,7 @@ public:
     DocumentWatching& documentWatching() const { return *watching_; }
     FindAndReplace& findAndReplace() const { return *find_; }
     SourceEditing& sourceEditing() const { return *editing_; }
+    SidebarState& sidebarState() const { return *sidebar_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
@@ -105,19 +104,12 @@ public:
     Property<bool> didStart{false};
     Property<bool> usageReady{false};
 
-    // Folders and sidebar.
+    // Folders (the sidebar's own state lives in sidebarState()).
     EverySet<std::vector<std::shared_ptr<workspace::ListedFolder>>> folders;
     Property<bool> isSingleFile{false};
     Property<std::optional<workspace::FileNode>> singleFileTree;
     Property<std::optional<std::string>> singleFileNotice;
-    Property<std::optional<std::string>> selectedFilePath;
-    Property<std::optional<std::string>> selectedFolderPath;
-    Property<std::set<std::string>> expandedPaths;
-    Property<std::int64_t> sidebarRevealToken{0};
-    Property<bool> showSidebar{true};
     Property<bool> focusMode{false};
-    Property<std::string> sidebarQuery;
-    Property<bool> focusSidebarFilter{false};
     Property<std::map<std::string, rendering::RecentFileAccess>> recentStates;
     // A recent item that could not open: the window shows its recovery alert
     // and answers with answerRecentRecovery.
@@ -161,14 +153,6 @@ public:
     // Makes running folder searches stale and stops them.
     void cancelWorkspaceSearch();
     void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
-
-    // Sidebar state and the path bar.
-    std::vector<workspace::FileNode> filteredFiles(const workspace::FileNode& root) const;
-    bool currentTreeContains(const std::string& path) const;
-    bool sidebarListsFile(const std::string& path) const;
-    void expandAncestors(const Path& url);
-    void selectFolderInSidebar(const Path& url);
-    std::vector<BreadcrumbSegment> breadcrumbs() const;
 
     // Recent items.
     void openRecent(const services::RecentItem& item);
@@ -225,6 +209,8 @@ private:
     void connectReactions();
 
     SessionServices services_;
+    // First made and last gone: the other parts read the sidebar's state.
+    std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<UsageMonitoring> usageMonitor_;
     std::unique_ptr<FolderServices> folders_;
     std::unique_ptr<DocumentWatching> watching_;
@@ -235,7 +221,6 @@ private:
     std::unique_ptr<DocumentSaving> saving_;
     std::unique_ptr<SourceEditing> editing_;
     std::unique_ptr<FindAndReplace> find_;
-    std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<RecentItems> recentItems_;
     std::unique_ptr<FolderSearch> folderSearch_;
 };

@@ -3,6 +3,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Usage/UsageAnalytics.hpp"
 #include "Usage/UsageText.hpp"
@@ -141,7 +142,7 @@ void UsageMonitor::debounce(std::int64_t& token, platform::ScheduledTask& pendin
 
 void UsageMonitor::recordSidebarSearch()
 {
-    const std::string& query = session_.sidebarQuery.get();
+    const std::string& query = session_.sidebarState().sidebarQuery.get();
     if (trimmedUsageText(query).empty()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Support/ControllerEvents.hpp"
@@ -121,7 +122,7 @@ TEST_F(WindowToolbarTest, TheSidebarToggleIsThereOnlyWhileAFolderIsListed)
     EXPECT_EQ(toggle.get_tooltip_text(), "Hide Sidebar");
     EXPECT_TRUE(toggle.has_css_class("toolbar-active"));
     test::click(dynamic_cast<Gtk::Button*>(&toggle));
-    EXPECT_FALSE(window.session().showSidebar.get());
+    EXPECT_FALSE(window.session().sidebarState().showSidebar.get());
     EXPECT_EQ(toggle.get_tooltip_text(), "Show Sidebar");
     EXPECT_FALSE(toggle.has_css_class("toolbar-active"));
 }
@@ -140,7 +141,7 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     };
 
     window.session().openDocument(deep, true, std::nullopt, false, std::string("sidebar"));
-    ASSERT_TRUE(test::spinUntil([&] { return window.session().breadcrumbs().size() == 4; }));
+    ASSERT_TRUE(test::spinUntil([&] { return window.session().sidebarState().breadcrumbs().size() == 4; }));
     EXPECT_TRUE(showing(0));
     EXPECT_NE(test::findByName(bar, "directory:" + (root / "docs").string()), nullptr);
     auto* menu = test::findByName<Gtk::MenuButton>(bar, "document-location");
@@ -170,11 +171,11 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
 
     // Two segments never take the shortened form.
     window.session().openDocument(near, true, std::nullopt, false, std::string("sidebar"));
-    ASSERT_TRUE(test::spinUntil([&] { return window.session().breadcrumbs().size() == 2; }));
+    ASSERT_TRUE(test::spinUntil([&] { return window.session().sidebarState().breadcrumbs().size() == 2; }));
     clamp = ADW_CLAMP(bar.get_first_child()->gobj());
     adw_clamp_set_maximum_size(clamp, naturalWidth(0) - 1);
     EXPECT_TRUE(showing(1));
-    EXPECT_EQ(BreadcrumbPath::alternatives(window.session().breadcrumbs()).size(), 2U);
+    EXPECT_EQ(BreadcrumbPath::alternatives(window.session().sidebarState().breadcrumbs()).size(), 2U);
 }
 
 TEST_F(WindowToolbarTest, TheAppearancePopoverWritesOnlyWhatTheUserMoves)

@@ -1,3 +1,4 @@
+#include "Session/SidebarState.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "../../Session/FolderFixture.hpp"
@@ -100,7 +101,7 @@ protected:
         const auto root = files.path() / "w";
         openFolderAndScan(root);
         // The scan opens a first document and expands its folders.
-        session().expandedPaths.set({});
+        session().sidebarState().expandedPaths.set({});
         return root;
     }
 
@@ -116,7 +117,7 @@ TEST_F(SidebarViewTest, RowsAreNamedAfterTheirContainingFolderAndShowOnlyExpande
     EXPECT_NE(row("sidebar.folder.w.notes"), nullptr);
     EXPECT_NE(row("sidebar.file.w.top.md"), nullptr);
     EXPECT_EQ(row("sidebar.file.notes.x.md"), nullptr);
-    session().expandedPaths.set({(root / "notes").string()});
+    session().sidebarState().expandedPaths.set({(root / "notes").string()});
     EXPECT_NE(row("sidebar.file.notes.x.md"), nullptr);
     EXPECT_NE(row("sidebar.folder.notes.sub"), nullptr);
     EXPECT_EQ(row("sidebar.file.sub.y.md"), nullptr);
@@ -128,25 +129,25 @@ TEST_F(SidebarViewTest, TwoClicksWithinTheGuardToggleOnce)
     show();
     clickFolder("sidebar.folder.w.notes");
     clickFolder("sidebar.folder.w.notes");
-    EXPECT_TRUE(session().expandedPaths.get().contains(notes));
+    EXPECT_TRUE(session().sidebarState().expandedPaths.get().contains(notes));
     scheduler.advance(50ms);
     clickFolder("sidebar.folder.w.notes");
-    EXPECT_FALSE(session().expandedPaths.get().contains(notes));
+    EXPECT_FALSE(session().sidebarState().expandedPaths.get().contains(notes));
 }
 
 TEST_F(SidebarViewTest, AKeyboardCollapseRightAfterTheSidebarIsShownIsIgnored)
 {
     const auto notes = (notesFolder() / "notes").string();
-    session().expandedPaths.set({notes});
+    session().sidebarState().expandedPaths.set({notes});
     show();
-    session().showSidebar.set(false);
-    session().showSidebar.set(true);
+    session().sidebarState().showSidebar.set(false);
+    session().sidebarState().showSidebar.set(true);
     ASSERT_NE(row("sidebar.folder.w.notes"), nullptr);
     EXPECT_TRUE(test::pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left));
-    EXPECT_TRUE(session().expandedPaths.get().contains(notes));
+    EXPECT_TRUE(session().sidebarState().expandedPaths.get().contains(notes));
     scheduler.advance(350ms);
     test::pressKey(*row("sidebar.folder.w.notes"), GDK_KEY_Left);
-    EXPECT_FALSE(session().expandedPaths.get().contains(notes));
+    EXPECT_FALSE(session().sidebarState().expandedPaths.get().contains(notes));
 }
 
 TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
@@ -156,7 +157,7 @@ TEST_F(SidebarViewTest, ChoosingAFileRowOpensItAndTheSelectionFollowsTheSession)
     chooseFile("sidebar.file.w.top.md");
     ASSERT_TRUE(session().document.get());
     EXPECT_EQ(session().document.get()->url, root / "top.md");
-    session().selectedFilePath.set((files.path() / "outside.md").string());
+    session().sidebarState().selectedFilePath.set((files.path() / "outside.md").string());
     EXPECT_EQ(view->list().selected(), std::nullopt);
 }
 
@@ -208,7 +209,7 @@ TEST_F(SidebarViewTest, TabEntersTheListAtItsSelectedRowAndLeavesItAtTheNext)
     EXPECT_TRUE(row("sidebar.folder.w.notes")->has_focus());
     EXPECT_FALSE(view->list().child_focus(Gtk::DirectionType::TAB_FORWARD));
 
-    session().selectedFilePath.set((files.path() / "w" / "top.md").string());
+    session().sidebarState().selectedFilePath.set((files.path() / "w" / "top.md").string());
     window->unset_focus();
     view->list().child_focus(Gtk::DirectionType::TAB_FORWARD);
     EXPECT_TRUE(row("sidebar.file.w.top.md")->has_focus());
@@ -218,14 +219,14 @@ TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
 {
     notesFolder();
     show();
-    session().sidebarQuery.set("  ");
+    session().sidebarState().sidebarQuery.set("  ");
     EXPECT_NE(row("sidebar.folder.w.notes"), nullptr);
-    session().sidebarQuery.set("Y.MD");
+    session().sidebarState().sidebarQuery.set("Y.MD");
     EXPECT_EQ(row("sidebar.folder.w.notes"), nullptr);
     auto* result = row("sidebar.file.sub.y.md");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->row().subtitle, "notes/sub");
-    session().sidebarQuery.set("zzz");
+    session().sidebarState().sidebarQuery.set("zzz");
     EXPECT_NE(row("sidebar-filter-no-results"), nullptr);
     // The widget that showed the result shows nothing now, by name neither.
     EXPECT_EQ(row("sidebar.file.sub.y.md"), nullptr);
@@ -257,16 +258,16 @@ TEST_F(SidebarViewTest, TheFilterTakesFocusOnlyWhenAsked)
         window->child_focus(Gtk::DirectionType::TAB_FORWARD);
         EXPECT_FALSE(focusInFilter());
     }
-    session().focusSidebarFilter.set(true);
-    EXPECT_FALSE(session().focusSidebarFilter.get());
+    session().sidebarState().focusSidebarFilter.set(true);
+    EXPECT_FALSE(session().sidebarState().focusSidebarFilter.get());
     EXPECT_TRUE(spinUntil(focusInFilter));
 }
 
 TEST_F(SidebarViewTest, AFocusRequestWithoutAFieldShownDoesNotLinger)
 {
     show();
-    session().focusSidebarFilter.set(true);
-    EXPECT_FALSE(session().focusSidebarFilter.get());
+    session().sidebarState().focusSidebarFilter.set(true);
+    EXPECT_FALSE(session().sidebarState().focusSidebarFilter.get());
     notesFolder();
     settle();
     EXPECT_TRUE(view->filterField().get_visible());
@@ -285,7 +286,7 @@ TEST_F(SidebarViewTest, ARevealCentresTheDocumentAndARebuildKeepsTheScrollPositi
     ASSERT_TRUE(spinUntil([&] { return adjustment->get_upper() > 2 * adjustment->get_page_size(); }));
 
     openAndFinish(root / "f1140.md");
-    session::WorkspaceSession::bump(session().sidebarRevealToken);
+    session::WorkspaceSession::bump(session().sidebarState().sidebarRevealToken);
     // The list makes the row's widget once the reveal has scrolled to it.
     SidebarRowWidget* target = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (target = row("sidebar.file.w.f1140.md")) != nullptr; }));
@@ -298,7 +299,7 @@ TEST_F(SidebarViewTest, ARevealCentresTheDocumentAndARebuildKeepsTheScrollPositi
     }));
 
     adjustment->set_value(300);
-    session().sidebarQuery.set(" ");  // a new filter text rebuilds the same rows
+    session().sidebarState().sidebarQuery.set(" ");  // a new filter text rebuilds the same rows
     settle();
     EXPECT_TRUE(spinUntil([&] { return std::abs(adjustment->get_value() - 300) < 1; }));
 }

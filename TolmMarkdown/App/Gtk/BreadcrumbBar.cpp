@@ -3,6 +3,7 @@
 #include "App/BreadcrumbFileActions.hpp"
 #include "App/MenuLabel.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <giomm/menu.h>
@@ -83,7 +84,7 @@ void BreadcrumbBar::refreshActions()
 
 void BreadcrumbBar::rebuild()
 {
-    const auto segments = session_.breadcrumbs();
+    const auto segments = session_.sidebarState().breadcrumbs();
     const auto& document = session_.document.get();
     set_tooltip_text(document ? BreadcrumbPath::displayPath(document->url) : kApplicationName);
     file_ = segments.empty() ? std::filesystem::path() : segments.back().url;
@@ -172,7 +173,7 @@ Gtk::Widget* BreadcrumbBar::folderButton(const Segment& segment)
     screens::ScreenWidgets::describe(*button, title);
     gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
                                    "Show this folder in the sidebar", -1);
-    button->signal_clicked().connect([this, url = segment.url] { session_.selectFolderInSidebar(url); });
+    button->signal_clicked().connect([this, url = segment.url] { session_.sidebarState().selectFolderInSidebar(url); });
     return button;
 }
 

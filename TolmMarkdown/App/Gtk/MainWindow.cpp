@@ -16,6 +16,7 @@
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
+#include "Session/SidebarState.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
@@ -50,7 +51,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
     content_.add_css_class("main-canvas");
-    filePanelLayout_ = std::make_unique<FilePanelLayout>(parts.scheduler, [this] { host_->session().showSidebar.set(false); });
+    filePanelLayout_ = std::make_unique<FilePanelLayout>(parts.scheduler, [this] { host_->session().sidebarState().showSidebar.set(false); });
     filePanel_ = Gtk::make_managed<FilePanelView>(*filePanelLayout_, content_,
                                                   [this] { return host_->commands().canToggleSidebar(); });
     filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(session));
@@ -140,7 +141,7 @@ bool MainWindow::isFilePanelVisible() const
     if (session.focusMode.get()) {
         return false;
     }
-    return !host_->commands().canToggleSidebar() || session.showSidebar.get();
+    return !host_->commands().canToggleSidebar() || session.sidebarState().showSidebar.get();
 }
 
 void MainWindow::followFilePanel()
@@ -157,7 +158,7 @@ void MainWindow::followFilePanel()
     };
     auto& s = host_->session();
     connections_.push_back(s.focusMode.signalChanged().connect(visibilityMayHaveChanged));
-    connections_.push_back(s.showSidebar.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect(visibilityMayHaveChanged));
     connections_.push_back(s.isSingleFile.signalChanged().connect(visibilityMayHaveChanged));
     connections_.push_back(s.folders.signalChanged().connect(visibilityMayHaveChanged));
     connections_.push_back(s.document.signalChanged().connect([this, last = std::optional<std::filesystem::path>()](

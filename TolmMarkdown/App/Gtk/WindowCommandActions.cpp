@@ -2,6 +2,7 @@
 
 #include "App/MenuCommandState.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 
@@ -44,10 +45,10 @@ void WindowCommandActions::followSession()
     connections_.emplace_back(s.findAndReplace().findBarVisible.signalChanged().connect(now));
     connections_.emplace_back(s.showEditingPreview.signalChanged().connect(now));
     connections_.emplace_back(s.history.signalChanged().connect(now));
-    connections_.emplace_back(s.showSidebar.signalChanged().connect(now));
+    connections_.emplace_back(s.sidebarState().showSidebar.signalChanged().connect(now));
     connections_.emplace_back(s.isSingleFile.signalChanged().connect(now));
     connections_.emplace_back(s.singleFileTree.signalChanged().connect(now));
-    connections_.emplace_back(s.selectedFolderPath.signalChanged().connect(now));
+    connections_.emplace_back(s.sidebarState().selectedFolderPath.signalChanged().connect(now));
     connections_.emplace_back(s.activeHeadingID.signalChanged().connect(now));
     connections_.emplace_back(s.folders.signalChanged().connect([this](const auto&) {
         followListedFolders();

@@ -5,6 +5,7 @@
 #include "App/Gtk/ReadingAppearancePopover.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -129,7 +130,7 @@ void WindowToolbar::followSession()
     };
     auto& s = session_;
     connections_.push_back(s.focusMode.signalChanged().connect(changed));
-    connections_.push_back(s.showSidebar.signalChanged().connect(changed));
+    connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect(changed));
     connections_.push_back(s.history.signalChanged().connect(changed));
     connections_.push_back(s.findAndReplace().findBarVisible.signalChanged().connect(changed));
     connections_.push_back(s.interaction.signalChanged().connect(changed));

@@ -2,6 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 #include "Workspace/SidebarTexts.hpp"
@@ -36,7 +37,7 @@ void SidebarContent::addFolders()
             header.path = folder->url.string();
             header.title = folder->url.filename().string();
             header.folderId = folder->id;
-            header.selected = session_.selectedFolderPath.get() == folder->id;
+            header.selected = session_.sidebarState().selectedFolderPath.get() == folder->id;
             header.accessibleLabel = header.title;
             rows_.push_back(std::move(header));
         }
@@ -73,7 +74,7 @@ void SidebarContent::addFilesOrResults(const FileNode& root, const Path& base)
 {
     if (!root.hasFiles()) {
         addMessage("This folder has no Markdown documents.", "empty-folder");
-    } else if (rendering::trimmedWhitespace(session_.sidebarQuery.get()).empty()) {
+    } else if (rendering::trimmedWhitespace(session_.sidebarState().sidebarQuery.get()).empty()) {
         addTree(root.children, 0);
     } else {
         addFilterResults(root, base);
@@ -82,7 +83,7 @@ void SidebarContent::addFilesOrResults(const FileNode& root, const Path& base)
 
 void SidebarContent::addTree(const std::vector<FileNode>& nodes, int depth)
 {
-    const auto& expandedPaths = session_.expandedPaths.get();
+    const auto& expandedPaths = session_.sidebarState().expandedPaths.get();
     for (const FileNode& node : nodes) {
         SidebarRow row;
         row.path = node.path;
@@ -103,7 +104,7 @@ void SidebarContent::addTree(const std::vector<FileNode>& nodes, int depth)
 
 void SidebarContent::addFilterResults(const FileNode& root, const Path& base)
 {
-    const auto files = session_.filteredFiles(root);
+    const auto files = session_.sidebarState().filteredFiles(root);
     if (files.empty()) {
         addMessage("No files match your search.", "sidebar-filter-no-results");
         return;

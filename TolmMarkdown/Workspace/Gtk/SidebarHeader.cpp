@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarHeader.hpp"
 
 #include "Session/FolderServices.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 #include "Workspace/SidebarTexts.hpp"
@@ -68,7 +69,7 @@ void SidebarHeader::update(const session::WorkspaceSession& session, bool hasFil
                                                                          : "accessories-dictionary-symbolic");
     scanning_.set_visible(session.folderServices().workspaceActivity() == FolderActivity::loading);
     filter_.set_visible(hasFilterableFiles);
-    filter_.showText(session.sidebarQuery.get());
+    filter_.showText(session.sidebarState().sidebarQuery.get());
     const bool showNotice = session.isSingleFile.get() && session.singleFileNotice.get().has_value();
     notice_.set_visible(showNotice);
     notice_.set_text(showNotice ? *session.singleFileNotice.get() : "");

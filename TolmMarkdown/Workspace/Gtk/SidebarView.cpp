@@ -3,6 +3,7 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/Gtk/SidebarContent.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -32,14 +33,14 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
           .clicked = [this](const SidebarRow& row) { rowClicked(row); },
           .disclosure =
               [this](const SidebarRow& row, bool expand) {
-                  toggles_.requestExpansion(row.path, expand, session_.expandedPaths, session_.services().scheduler,
-                                            !session_.folders.get().empty(), session_.showSidebar.get(),
+                  toggles_.requestExpansion(row.path, expand, session_.sidebarState().expandedPaths, session_.services().scheduler,
+                                            !session_.folders.get().empty(), session_.sidebarState().showSidebar.get(),
                                             session_.focusMode.get());
               },
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
                                 double y) { popUp(actions_.menuFor(row), widget, x, y); },
       },
-      header_([this](const std::string& text) { session_.sidebarQuery.set(text); }), list_(model_, handlers_)
+      header_([this](const std::string& text) { session_.sidebarState().sidebarQuery.set(text); }), list_(model_, handlers_)
 {
     set_name("sidebar");
     add_css_class("sidebar");
@@ -91,11 +92,11 @@ void SidebarView::rowClicked(const SidebarRow& row)
 {
     switch (row.kind) {
     case SidebarRow::Kind::folder:
-        toggles_.toggleFromClick(row.path, session_.expandedPaths, session_.services().scheduler);
+        toggles_.toggleFromClick(row.path, session_.sidebarState().expandedPaths, session_.services().scheduler);
         break;
     case SidebarRow::Kind::folderHeader:
-        session_.selectedFilePath.set(std::nullopt);
-        session_.selectedFolderPath.set(row.folderId);
+        session_.sidebarState().selectedFilePath.set(std::nullopt);
+        session_.sidebarState().selectedFolderPath.set(row.folderId);
         break;
     case SidebarRow::Kind::recent:
         activate_action("sidebar.open-recent", Glib::Variant<Glib::ustring>::create(row.path));
@@ -121,10 +122,10 @@ void SidebarView::observe()
     connections_.push_back(s.singleFileNotice.signalChanged().connect(redraw));
     connections_.push_back(s.phase.signalChanged().connect(redraw));
     connections_.push_back(s.document.signalChanged().connect(redraw));
-    connections_.push_back(s.expandedPaths.signalChanged().connect(redraw));
-    connections_.push_back(s.selectedFolderPath.signalChanged().connect(redraw));
+    connections_.push_back(s.sidebarState().expandedPaths.signalChanged().connect(redraw));
+    connections_.push_back(s.sidebarState().selectedFolderPath.signalChanged().connect(redraw));
     connections_.push_back(s.recentStates.signalChanged().connect(redraw));
-    connections_.push_back(s.sidebarQuery.signalChanged().connect([this](const std::string& text) {
+    connections_.push_back(s.sidebarState().sidebarQuery.signalChanged().connect([this](const std::string& text) {
         header_.filter().showText(text);
         scheduleRebuild();
     }));
@@ -132,26 +133,26 @@ void SidebarView::observe()
         session_.refreshRecentStates();
         scheduleRebuild();
     }));
-    connections_.push_back(s.selectedFilePath.signalChanged().connect([this](const std::optional<std::string>& path) {
+    connections_.push_back(s.sidebarState().selectedFilePath.signalChanged().connect([this](const std::optional<std::string>& path) {
         syncSelection();
         selectionDidChange(path);
     }));
-    connections_.push_back(s.sidebarRevealToken.signalChanged().connect([this](std::int64_t) {
+    connections_.push_back(s.sidebarState().sidebarRevealToken.signalChanged().connect([this](std::int64_t) {
         // Yields once, so the rebuild for the reveal's expansion comes first.
         revealTask_ = scheduler_.post([this] { reveal(20); }, platform::Scheduler::Priority::afterRedraw);
     }));
-    connections_.push_back(s.showSidebar.signalChanged().connect([this](bool shown) {
+    connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect([this](bool shown) {
         if (shown) toggles_.suppressCollapses(session_.services().scheduler.now());
     }));
     connections_.push_back(s.focusMode.signalChanged().connect([this](bool on) {
-        if (!on && session_.showSidebar.get()) toggles_.suppressCollapses(session_.services().scheduler.now());
+        if (!on && session_.sidebarState().showSidebar.get()) toggles_.suppressCollapses(session_.services().scheduler.now());
     }));
-    connections_.push_back(s.focusSidebarFilter.signalChanged().connect([this](bool wanted) {
+    connections_.push_back(s.sidebarState().focusSidebarFilter.signalChanged().connect([this](bool wanted) {
         if (!wanted) return;
         // A request made while the field is hidden is dropped, not kept to
         // steal the focus when the field appears later.
         if (hasFilterableFiles()) header_.filter().requestFocus();
-        session_.focusSidebarFilter.set(false);
+        session_.sidebarState().focusSidebarFilter.set(false);
     }));
     observeFolders();
 }
@@ -189,8 +190,8 @@ bool SidebarView::hasFilterableFiles() const
 
 std::size_t SidebarView::holdToken() const
 {
-    std::size_t token = std::hash<std::string>{}(session_.sidebarQuery.get());
-    for (const auto& path : session_.expandedPaths.get()) {
+    std::size_t token = std::hash<std::string>{}(session_.sidebarState().sidebarQuery.get());
+    for (const auto& path : session_.sidebarState().expandedPaths.get()) {
         token = token * 1000003u ^ std::hash<std::string>{}(path);
     }
     return token;
@@ -210,7 +211,7 @@ void SidebarView::holdScrollPosition()
     // A rebuild for a new filter or expansion puts the list back where it
     // was; one for a reveal leaves the scrolling to the reveal.
     const std::size_t token = holdToken();
-    const std::int64_t revealToken = session_.sidebarRevealToken.get();
+    const std::int64_t revealToken = session_.sidebarState().sidebarRevealToken.get();
     const bool due = appliedToken_ && *appliedToken_ != token && appliedRevealToken_ == revealToken;
     appliedToken_ = token;
     appliedRevealToken_ = revealToken;
@@ -219,7 +220,7 @@ void SidebarView::holdScrollPosition()
     holdTask_ = scheduler_.post(
         [this, saved, revealToken] {
             auto adjustment = scroller_.get_vadjustment();
-            if (session_.sidebarRevealToken.get() == revealToken && std::abs(adjustment->get_value() - saved) > 0.5) {
+            if (session_.sidebarState().sidebarRevealToken.get() == revealToken && std::abs(adjustment->get_value() - saved) > 0.5) {
                 adjustment->set_value(saved);
             }
         },
@@ -230,15 +231,15 @@ void SidebarView::holdScrollPosition()
 // open, say) or from another listed folder than the document's.
 void SidebarView::fileChosen(const SidebarRow& row)
 {
-    if (session_.sidebarListsFile(row.path)) {
-        session_.selectedFilePath.set(row.path);
+    if (session_.sidebarState().listsFile(row.path)) {
+        session_.sidebarState().selectedFilePath.set(row.path);
     }
     syncSelection();
 }
 
 void SidebarView::syncSelection()
 {
-    const auto& selected = session_.selectedFilePath.get();
+    const auto& selected = session_.sidebarState().selectedFilePath.get();
     list_.setSelected(selected ? model_.positionOfFile(*selected) : std::nullopt);
 }
 
@@ -246,22 +247,22 @@ void SidebarView::selectionDidChange(const std::optional<std::string>& path)
 {
     if (!path) return;
     auto& s = session_;
-    s.selectedFolderPath.set(std::nullopt);
-    if (!s.sidebarListsFile(*path)) return;
+    s.sidebarState().selectedFolderPath.set(std::nullopt);
+    if (!s.sidebarState().listsFile(*path)) return;
     const auto& document = s.document.get();
     // A document whose file went away is read again, to say so.
     if (document && document->url.string() == *path && s.phase.get().kind != session::SessionPhase::Case::failed) return;
     if (rendering::isMarkdownFile(*path)) {
         s.openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
     } else {
-        s.selectedFilePath.set(document ? std::optional<std::string>(document->url.string()) : std::nullopt);
+        s.sidebarState().selectedFilePath.set(document ? std::optional<std::string>(document->url.string()) : std::nullopt);
     }
 }
 
 void SidebarView::reveal(int attemptsLeft)
 {
     const auto& document = session_.document.get();
-    if (session_.sidebarRevealToken.get() < 1 || !document) return;
+    if (session_.sidebarState().sidebarRevealToken.get() < 1 || !document) return;
     rebuildNow();
     const auto position = model_.positionOfFile(document->url.string());
     if (!position) return;
