@@ -1,6 +1,7 @@
 #include "Scenarios/ScenarioHarness.hpp"
 
 #include "Services/AppServices.hpp"
+#include "Session/RecentItems.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <glibmm/variant.h>
@@ -39,7 +40,7 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
     application().application().activate_action("open-recent", Glib::Variant<gint32>::create(0));
     AdwMessageDialog* alert = shownAlert("recent-recovery");
     ASSERT_NE(alert, nullptr) << "no recovery alert";
-    const auto& recovery = session().recentRecovery.get();
+    const auto& recovery = session().recentItems().recentRecovery.get();
     ASSERT_TRUE(recovery.has_value());
     EXPECT_EQ(adw_message_dialog_get_heading(alert), recovery->title());
     EXPECT_EQ(adw_message_dialog_get_body(alert), recovery->message());
@@ -59,7 +60,7 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
         EXPECT_TRUE(recentHolds(elsewhere));
     }
     EXPECT_TRUE(waitFor([&] { return recentHolds(gone) == answer.keepsItem; }));
-    EXPECT_TRUE(waitFor([&] { return !session().recentRecovery.get().has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return !session().recentItems().recentRecovery.get().has_value(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RecentRecoveryJourney,

@@ -1,6 +1,7 @@
 #include "FolderFixture.hpp"
 
 #include "Platform/BookmarkStore.hpp"
+#include "Session/RecentItems.hpp"
 #include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,12 @@ protected:
     }
     void openRecent(const services::RecentItem& item)
     {
-        session().openRecent(item);
+        session().recentItems().openRecent(item);
         scheduler.runAllBackgroundJobs();
     }
     std::string alert()
     {
-        const auto& recovery = session().recentRecovery.get();
+        const auto& recovery = session().recentItems().recentRecovery.get();
         return recovery ? recovery->title() + " / " + recovery->recoverButton() : "";
     }
 };
@@ -38,7 +39,7 @@ TEST_F(RecentItemsTest, AMovedFileOpensAtItsNewPlaceAndKeepsItsDate)
     const services::RecentItem item = remember(old);
     const fs::path moved = files.path() / "notes/new.md";
     fs::rename(old, moved);
-    session().openRecent(item);
+    session().recentItems().openRecent(item);
     scheduler.runBackgroundJob(0);  // the probe; the entry is repaired before the document loads
     ASSERT_EQ(recents->items().get().size(), 1u);
     const services::RecentItem entry = recents->items().get().front();
@@ -48,7 +49,7 @@ TEST_F(RecentItemsTest, AMovedFileOpensAtItsNewPlaceAndKeepsItsDate)
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, moved);
     EXPECT_EQ(session().usageSources.documentSource, "recent");
-    EXPECT_EQ(session().recentStates.get().at(moved.string()), RecentFileAccess::ready(moved.string(), false));
+    EXPECT_EQ(session().recentItems().recentStates.get().at(moved.string()), RecentFileAccess::ready(moved.string(), false));
 }
 
 TEST_F(RecentItemsTest, ItemsThatCannotOpenOfferTheirRecovery)
@@ -70,28 +71,28 @@ TEST_F(RecentItemsTest, ItemsThatCannotOpenOfferTheirRecovery)
         openRecent(c.item);
         EXPECT_EQ(alert(), c.alert) << c.item.path;
         EXPECT_FALSE(session().document.get());
-        session().answerRecentRecovery(RecentRecovery::Answer::cancel);
-        EXPECT_EQ(session().recentRecovery.get(), std::nullopt);
+        session().recentItems().answerRecentRecovery(RecentRecovery::Answer::cancel);
+        EXPECT_EQ(session().recentItems().recentRecovery.get(), std::nullopt);
     }
-    EXPECT_EQ(session().recentStates.get().at(deleted.string()), RecentFileAccess::missing(deleted.string(), true));
+    EXPECT_EQ(session().recentItems().recentStates.get().at(deleted.string()), RecentFileAccess::missing(deleted.string(), true));
     EXPECT_EQ(recents->items().get().size(), 3u);
     EXPECT_TRUE(panels.requests.empty());
 
     openRecent(deletedItem);
-    const std::string message = session().recentRecovery.get()->message();
+    const std::string message = session().recentItems().recentRecovery.get()->message();
     EXPECT_EQ(message, "deleted.md is no longer at its saved location. It may have been moved or deleted. Locate it, "
                        "or remove it from Recents.");
-    session().answerRecentRecovery(RecentRecovery::Answer::recover);
+    session().recentItems().answerRecentRecovery(RecentRecovery::Answer::recover);
     EXPECT_EQ(panels.requests, std::vector<std::string>{"file " + message + " " + (files.path() / "notes").string() +
                                                         " " + deleted.string()});
     openRecent(nowhere);
-    session().answerRecentRecovery(RecentRecovery::Answer::recover);
+    session().recentItems().answerRecentRecovery(RecentRecovery::Answer::recover);
     EXPECT_TRUE(panels.requests.back().ends_with(" - " + nowhere.path));  // its folder is gone: no start folder
 
     openRecent(deletedItem);
-    session().answerRecentRecovery(RecentRecovery::Answer::remove);
+    session().recentItems().answerRecentRecovery(RecentRecovery::Answer::remove);
     EXPECT_EQ(recents->items().get().size(), 2u);
-    EXPECT_FALSE(session().recentStates.get().contains(deleted.string()));
+    EXPECT_FALSE(session().recentItems().recentStates.get().contains(deleted.string()));
 }
 
 TEST_F(RecentItemsTest, AnUnreadableFileNeedsAccess)
@@ -102,10 +103,10 @@ TEST_F(RecentItemsTest, AnUnreadableFileNeedsAccess)
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
     const test::AsNobody nobody;
     if (!nobody.changed()) GTEST_SKIP() << "cannot drop privileges";
-    session().openRecent(item);
+    session().recentItems().openRecent(item);
     scheduler.runBackgroundJob(0);
     EXPECT_EQ(alert(), "File needs access / Choose File");
-    EXPECT_EQ(session().recentRecovery.get()->message(),
+    EXPECT_EQ(session().recentItems().recentRecovery.get()->message(),
               "locked.md is still at its saved location, but Tolm Markdown no longer has permission to read it. "
               "Choose the file again to restore access.");
 }
@@ -115,11 +116,11 @@ TEST_F(RecentItemsTest, ARefreshRepairsAStaleBookmarkAndOnlyTheNewestApplies)
     const fs::path file = write("a.md", "one");
     const services::RecentItem item = remember(file);
     fs::rename(write("a.md.tmp", "two"), file);  // a new file at the same place, as another program's save leaves it
-    session().refreshRecentStates();
-    session().refreshRecentStates();
+    session().recentItems().refreshRecentStates();
+    session().recentItems().refreshRecentStates();
     EXPECT_EQ(scheduler.backgroundJobCount(), 1u);
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(session().recentStates.get().at(file.string()), RecentFileAccess::ready(file.string(), true));
+    EXPECT_EQ(session().recentItems().recentStates.get().at(file.string()), RecentFileAccess::ready(file.string(), true));
     const services::RecentItem repaired = recents->items().get().front();
     EXPECT_NE(repaired.bookmark, item.bookmark);
     EXPECT_EQ(platform::BookmarkStore::resolve(repaired.bookmark), (platform::BookmarkStore::Resolved{file, false}));

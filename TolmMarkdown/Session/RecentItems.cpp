@@ -85,7 +85,7 @@ void RecentItems::applyStates(const std::vector<services::RecentItem>& items, co
             session_.services().recents.replace(item.path, std::move(repaired));
         }
     }
-    session_.recentStates.set(std::move(states));
+    recentStates.set(std::move(states));
 }
 
 void RecentItems::openRecent(const services::RecentItem& item)
@@ -100,10 +100,10 @@ void RecentItems::finishOpening(const services::RecentItem& item, const Probe& f
     const RecentFileAccess& access = found.access;
     switch (access.kind) {
     case RecentFileAccess::Case::needsPermission:
-        s.recentRecovery.set(RecentRecovery{RecentRecovery::Case::needsPermission, item, false});
+        recentRecovery.set(RecentRecovery{RecentRecovery::Case::needsPermission, item, false});
         break;
     case RecentFileAccess::Case::missing:
-        s.recentRecovery.set(RecentRecovery{RecentRecovery::Case::missing, item, access.confirmed});
+        recentRecovery.set(RecentRecovery{RecentRecovery::Case::missing, item, access.confirmed});
         break;
     case RecentFileAccess::Case::ready: {
         const Path location = found.resolvedURL.value_or(Path(access.path));
@@ -143,16 +143,16 @@ void RecentItems::recoverRecent(const RecentRecovery& recovery)
 void RecentItems::removeRecent(const services::RecentItem& item)
 {
     session_.services().recents.remove(item.path);
-    std::map<std::string, RecentFileAccess> states = session_.recentStates.get();
+    std::map<std::string, RecentFileAccess> states = recentStates.get();
     states.erase(item.path);
-    session_.recentStates.assign(std::move(states));
+    recentStates.assign(std::move(states));
 }
 
 void RecentItems::answerRecentRecovery(RecentRecovery::Answer answer)
 {
-    const std::optional<RecentRecovery> recovery = session_.recentRecovery.get();
+    const std::optional<RecentRecovery> recovery = recentRecovery.get();
     if (!recovery) return;
-    session_.recentRecovery.set(std::nullopt);
+    recentRecovery.set(std::nullopt);
     if (answer == RecentRecovery::Answer::recover) recoverRecent(*recovery);
     if (answer == RecentRecovery::Answer::remove) removeRecent(recovery->item);
 }

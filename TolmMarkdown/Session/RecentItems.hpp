@@ -2,12 +2,16 @@
 
 #include "Platform/DefaultsValue.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
 #include "Rendering/RecentAccessDecision.hpp"
+#include "Rendering/RecentFileAccess.hpp"
 #include "Session/RecentRecovery.hpp"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tolm::session {
@@ -27,8 +31,17 @@ public:
     RecentItems(const RecentItems&) = delete;
     RecentItems& operator=(const RecentItems&) = delete;
 
+    template <typename T>
+    using Property = platform::Observable<T>;
+
+    // Whether each item can open, by path.
+    Property<std::map<std::string, rendering::RecentFileAccess>> recentStates;
+    // A recent item that could not open: the window shows its recovery alert
+    // and answers with answerRecentRecovery.
+    Property<std::optional<RecentRecovery>> recentRecovery;
+
     // Opens the item, or asks the window to offer its recovery
-    // (WorkspaceSession::recentRecovery); then refreshes the states.
+    // (recentRecovery); then refreshes the states.
     void openRecent(const services::RecentItem& item);
     void refreshRecentStates();
     // Locate or choose again: the open panel for the item's kind.

@@ -86,16 +86,6 @@ void WorkspaceSession::cancelWorkspaceSearch()
     workspaceSearching.set(false);
 }
 
-void WorkspaceSession::openRecent(const services::RecentItem& item) { recentItems_->openRecent(item); }
-
-void WorkspaceSession::refreshRecentStates() { recentItems_->refreshRecentStates(); }
-
-void WorkspaceSession::recoverRecent(const RecentRecovery& recovery) { recentItems_->recoverRecent(recovery); }
-
-void WorkspaceSession::removeRecent(const services::RecentItem& item) { recentItems_->removeRecent(item); }
-
-void WorkspaceSession::answerRecentRecovery(RecentRecovery::Answer answer) { recentItems_->answerRecentRecovery(answer); }
-
 void WorkspaceSession::searchWorkspace(const std::string& query) { folderSearch_->searchWorkspace(query); }
 
 void WorkspaceSession::openWorkspaceHit(const WorkspaceHit& hit) { folderSearch_->openWorkspaceHit(hit); }

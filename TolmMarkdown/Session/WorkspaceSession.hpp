@@ -82,6 +82,7 @@ public:
     FindAndReplace& findAndReplace() const { return *find_; }
     SourceEditing& sourceEditing() const { return *editing_; }
     SidebarState& sidebarState() const { return *sidebar_; }
+    RecentItems& recentItems() const { return *recentItems_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
@@ -110,10 +111,6 @@ public:
     Property<std::optional<workspace::FileNode>> singleFileTree;
     Property<std::optional<std::string>> singleFileNotice;
     Property<bool> focusMode{false};
-    Property<std::map<std::string, rendering::RecentFileAccess>> recentStates;
-    // A recent item that could not open: the window shows its recovery alert
-    // and answers with answerRecentRecovery.
-    Property<std::optional<RecentRecovery>> recentRecovery;
     Property<bool> isKeyWindow{false};
     Property<std::vector<Path>> deferredOpens;
 
@@ -153,13 +150,6 @@ public:
     // Makes running folder searches stale and stops them.
     void cancelWorkspaceSearch();
     void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
-
-    // Recent items.
-    void openRecent(const services::RecentItem& item);
-    void refreshRecentStates();
-    void recoverRecent(const RecentRecovery& recovery);
-    void removeRecent(const services::RecentItem& item);
-    void answerRecentRecovery(RecentRecovery::Answer answer);
 
     // Find in Folder.
     void searchWorkspace(const std::string& query);

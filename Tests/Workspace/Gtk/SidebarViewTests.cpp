@@ -1,3 +1,4 @@
+#include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
 
@@ -342,7 +343,7 @@ TEST_F(SidebarViewTest, RowsOfferTheirContextMenus)
     // A recent item shows only where no folder is listed.
     folderList().removeFolder(root);
     scheduler.runAllBackgroundJobs();
-    session().recentStates.set({{gone, rendering::RecentFileAccess::missing(gone, true)}});
+    session().recentItems().recentStates.set({{gone, rendering::RecentFileAccess::missing(gone, true)}});
     auto* recent = row("sidebar.recent." + files.path().filename().string() + ".gone.md");
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->row().subtitle, "Moved or deleted");

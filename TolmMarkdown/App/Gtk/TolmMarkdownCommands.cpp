@@ -4,6 +4,7 @@
 #include "App/MenuLabel.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/AppearancePreference.hpp"
+#include "Session/RecentItems.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <giomm/simpleaction.h>
@@ -223,7 +224,7 @@ void TolmMarkdownCommands::openRecent(int index)
     }
     // A copy: opening may change the list.
     const services::RecentItem item = items[static_cast<std::size_t>(index)];
-    focused.session->openRecent(item);
+    focused.session->recentItems().openRecent(item);
 }
 
 void TolmMarkdownCommands::clearRecent()

@@ -1,5 +1,6 @@
 #include "App/Gtk/WindowAlerts.hpp"
 
+#include "Session/RecentItems.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
@@ -9,7 +10,7 @@ namespace tolm::app {
 WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent) : session_(session), parent_(parent)
 {
     connections_.push_back(session_.alert.signalChanged().connect([this](const auto&) { scheduleNext(); }));
-    connections_.push_back(session_.recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(session_.recentItems().recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     connections_.push_back(session_.pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     scheduleNext();
 }
@@ -43,7 +44,7 @@ void WindowAlerts::scheduleNext()
 void WindowAlerts::showNext()
 {
     const bool answeredElsewhere = (shown_ == Shown::prompt && !session_.pendingAction.get()) ||
-                                   (shown_ == Shown::recovery && !session_.recentRecovery.get());
+                                   (shown_ == Shown::recovery && !session_.recentItems().recentRecovery.get());
     if (answeredElsewhere) {
         // The session let go of the question by itself; nothing is left to answer.
         g_signal_handlers_disconnect_by_data(dialog_, this);
@@ -56,7 +57,7 @@ void WindowAlerts::showNext()
     }
     if (session_.alert.get()) {
         showAlert();
-    } else if (session_.recentRecovery.get()) {
+    } else if (session_.recentItems().recentRecovery.get()) {
         showRecovery();
     } else if (session_.pendingAction.get()) {
         showPrompt();
@@ -76,7 +77,7 @@ void WindowAlerts::showAlert()
 
 void WindowAlerts::showRecovery()
 {
-    const auto& recovery = *session_.recentRecovery.get();
+    const auto& recovery = *session_.recentItems().recentRecovery.get();
     GtkWidget* dialog = adw_message_dialog_new(parent_, recovery.title().c_str(), recovery.message().c_str());
     auto* message = ADW_MESSAGE_DIALOG(dialog);
     adw_message_dialog_add_response(message, kRecoverResponse, recovery.recoverButton().c_str());
@@ -149,7 +150,7 @@ void WindowAlerts::answered(const std::string& response)
     if (answeredKind == Shown::alert) {
         session_.alert.set(std::nullopt);
     } else if (answeredKind == Shown::recovery) {
-        session_.answerRecentRecovery(response == kRecoverResponse  ? Answer::recover
+        session_.recentItems().answerRecentRecovery(response == kRecoverResponse  ? Answer::recover
                                       : response == kRemoveResponse ? Answer::remove
                                                                     : Answer::cancel);
     } else if (response == kSaveResponse) {

@@ -2,6 +2,7 @@
 
 #include "Services/RecentStore.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/RecentItems.hpp"
 #include "Session/RecentRecovery.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/Gtk/FileManagerReveal.hpp"
@@ -39,22 +40,22 @@ SidebarActions::SidebarActions(session::WorkspaceSession& session)
     add("copy-path", [this](const std::string& path) { session_.copyFilePath(path); });
     add("remove-folder", [this](const std::string& path) { session_.folderServices().removeFolder(path); });
     add("open-recent", [this](const std::string& path) {
-        if (const auto* item = recentItem(path)) session_.openRecent(services::RecentItem(*item));
+        if (const auto* item = recentItem(path)) session_.recentItems().openRecent(services::RecentItem(*item));
     });
     add("recover-recent", [this](const std::string& path) {
         const auto* item = recentItem(path);
-        const auto& states = session_.recentStates.get();
+        const auto& states = session_.recentItems().recentStates.get();
         const auto state = states.find(path);
         if (item == nullptr || state == states.end()) return;
         using Case = rendering::RecentFileAccess::Case;
         if (state->second.kind == Case::needsPermission) {
-            session_.recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
+            session_.recentItems().recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
         } else if (state->second.kind == Case::missing) {
-            session_.recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
+            session_.recentItems().recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
         }
     });
     add("remove-recent", [this](const std::string& path) {
-        if (const auto* item = recentItem(path)) session_.removeRecent(services::RecentItem(*item));
+        if (const auto* item = recentItem(path)) session_.recentItems().removeRecent(services::RecentItem(*item));
     });
 }
 
@@ -118,7 +119,7 @@ Glib::RefPtr<Gio::Menu> SidebarActions::recentMenu(const std::string& path) cons
 {
     const auto* item = recentItem(path);
     if (item == nullptr) return {};
-    const auto& states = session_.recentStates.get();
+    const auto& states = session_.recentItems().recentStates.get();
     const auto state = states.find(path);
     const auto shown = SidebarTexts::recentRow(
         item->displayName, item->isDirectory,

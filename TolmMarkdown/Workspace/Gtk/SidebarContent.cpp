@@ -2,6 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -124,7 +125,7 @@ void SidebarContent::addFilterResults(const FileNode& root, const Path& base)
 
 void SidebarContent::addRecentRow(const services::RecentItem& item, const std::vector<services::RecentItem>& all)
 {
-    const auto& states = session_.recentStates.get();
+    const auto& states = session_.recentItems().recentStates.get();
     const auto state = states.find(item.path);
     const auto shown = SidebarTexts::recentRow(
         item.displayName, item.isDirectory,

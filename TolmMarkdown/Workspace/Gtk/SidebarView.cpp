@@ -3,6 +3,7 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/Gtk/SidebarContent.hpp"
@@ -69,7 +70,7 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
 
     observe();
     rebuild();
-    signal_map().connect([this] { session_.refreshRecentStates(); });
+    signal_map().connect([this] { session_.recentItems().refreshRecentStates(); });
 }
 
 SidebarView::~SidebarView()
@@ -124,13 +125,13 @@ void SidebarView::observe()
     connections_.push_back(s.document.signalChanged().connect(redraw));
     connections_.push_back(s.sidebarState().expandedPaths.signalChanged().connect(redraw));
     connections_.push_back(s.sidebarState().selectedFolderPath.signalChanged().connect(redraw));
-    connections_.push_back(s.recentStates.signalChanged().connect(redraw));
+    connections_.push_back(s.recentItems().recentStates.signalChanged().connect(redraw));
     connections_.push_back(s.sidebarState().sidebarQuery.signalChanged().connect([this](const std::string& text) {
         header_.filter().showText(text);
         scheduleRebuild();
     }));
     connections_.push_back(s.services().recents.items().signalChanged().connect([this](const auto&) {
-        session_.refreshRecentStates();
+        session_.recentItems().refreshRecentStates();
         scheduleRebuild();
     }));
     connections_.push_back(s.sidebarState().selectedFilePath.signalChanged().connect([this](const std::optional<std::string>& path) {
