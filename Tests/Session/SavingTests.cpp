@@ -1,3 +1,4 @@
+#include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
@@ -149,7 +150,7 @@ TEST_F(SavingTest, AReadOnlyFileIsRefusedAndTheDraftKept)
         EXPECT_EQ(std::distance(fs::directory_iterator(files.path()), fs::directory_iterator()), 1);
         EXPECT_TRUE(session().document.get()->isDirty);
         EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
-        session().discardDraft();
+        session().documentSaving().discardDraft();
         session().sourceEditing().toggleEditing();
         fs::permissions(file, fs::perms(0644));
     }
@@ -233,7 +234,7 @@ TEST_F(SavingTest, TheWriteRunsOnAWorkerAndEditsMadeMeanwhileStayUnsaved)
     const fs::path file = write("notes.md", "# Notes\n");
     editTo(file, "# Notes\none\n");
     std::optional<SaveResult> answer;
-    session().save([&](const SaveResult& result) { answer = result; });
+    session().documentSaving().save([&](const SaveResult& result) { answer = result; });
     EXPECT_FALSE(answer);
     EXPECT_EQ(test::fileContents(file), "# Notes\n");  // nothing written on the main thread
     EXPECT_TRUE(session().document.get()->isDirty);
@@ -256,10 +257,10 @@ TEST_F(SavingTest, ASaveAskedForWhileOneRunsFollowsItWithTheNewestDraft)
     const auto record = [&](const char* name) {
         return [&answers, name](const SaveResult& result) { answers.push_back(std::string(name) + (result ? " saved" : " failed")); };
     };
-    session().save(record("first"));
+    session().documentSaving().save(record("first"));
     session().sourceEditing().updateDraft("# Notes\none\ntwo\n");
-    session().save(record("second"));
-    session().save(record("third"));
+    session().documentSaving().save(record("second"));
+    session().documentSaving().save(record("third"));
     ASSERT_EQ(scheduler.backgroundJobCount(), 1U);  // one write at a time
 
     scheduler.runBackgroundJob(0);
@@ -280,12 +281,12 @@ TEST_F(SavingTest, ClosingWhileASaveRunsWaitsForItAndAFailedSaveKeepsTheWindow)
         editTo(file, "# Notes\nmore\n");
         int closes = 0;
         session().closeWindow.set([&] { ++closes; });
-        session().save();
+        session().documentSaving().save();
         if (fails) {
             fs::remove(file);
             fs::create_directory(file);  // a folder cannot be replaced by the save
         }
-        EXPECT_FALSE(session().requestClose());
+        EXPECT_FALSE(session().documentSaving().requestClose());
         EXPECT_FALSE(session().pendingAction.get());  // no prompt: the save is on its way
         scheduler.runAllBackgroundJobs();
         EXPECT_EQ(closes, fails ? 0 : 1);
@@ -316,7 +317,7 @@ TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
 {
     session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
     ASSERT_EQ(session().pendingAction.get(), PendingAction::open(second, true, std::nullopt));
-    session().resolvePendingAction(false);
+    session().documentSaving().resolvePendingAction(false);
     EXPECT_FALSE(session().pendingAction.get());
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, second);
@@ -326,7 +327,7 @@ TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
 TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
 {
     session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
-    session().resolvePendingAction(true);
+    session().documentSaving().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
     EXPECT_EQ(session().document.get()->url, second);
@@ -338,7 +339,7 @@ TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
     const auto pending = session().pendingAction.get();
     fs::remove(first);
     fs::create_directory(first);  // a folder cannot be replaced by the save
-    session().resolvePendingAction(true);
+    session().documentSaving().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().pendingAction.get(), pending);
     ASSERT_TRUE(session().alert.get());
@@ -353,7 +354,7 @@ TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
     session().sourceEditing().toggleEditing();
     ASSERT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
-    session().resolvePendingAction(false);
+    session().documentSaving().resolvePendingAction(false);
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
     EXPECT_FALSE(session().document.get()->draft);
     EXPECT_EQ(test::fileContents(first), "# First\n");
@@ -365,7 +366,7 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
     session().activeHeadingID.set("first");
     session().pendingAction.set(PendingAction::reload());
     usage.events.clear();
-    session().resolvePendingAction(false);
+    session().documentSaving().resolvePendingAction(false);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->source, "# First\nchanged on disk\n");
     EXPECT_EQ(session().activeHeadingID.get(), "first");
@@ -375,11 +376,11 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
 
 TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)
 {
-    session().resolvePendingAction(true);
+    session().documentSaving().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
     session().sourceEditing().updateDraft("# First\nagain\n");
-    session().resolvePendingAction(false);
+    session().documentSaving().resolvePendingAction(false);
     EXPECT_EQ(session().document.get()->draft, "# First\nedited\n");
     EXPECT_FALSE(session().document.get()->isDirty);
 }
@@ -388,13 +389,13 @@ TEST_F(PendingActionTest, ClosingWithUnsavedEditsAsksFirst)
 {
     int closes = 0;
     session().closeWindow.set([&] { ++closes; });
-    EXPECT_FALSE(session().requestClose());
+    EXPECT_FALSE(session().documentSaving().requestClose());
     EXPECT_EQ(session().pendingAction.get(), PendingAction::close());
     EXPECT_EQ(closes, 0);
-    session().resolvePendingAction(false);
+    session().documentSaving().resolvePendingAction(false);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(test::fileContents(first), "# First\n");
-    EXPECT_TRUE(session().requestClose());  // clean now
+    EXPECT_TRUE(session().documentSaving().requestClose());  // clean now
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Session/DocumentSaving.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
@@ -97,7 +98,7 @@ protected:
     SaveResult saveNow()
     {
         std::optional<SaveResult> answer;
-        session().save([&](const SaveResult& result) { answer = result; });
+        session().documentSaving().save([&](const SaveResult& result) { answer = result; });
         scheduler.runAllBackgroundJobs();
         EXPECT_TRUE(answer) << "the save never answered";
         return answer.value_or(tl::unexpected(SaveFailure{SaveFailure::Kind::writeFailed, "no answer"}));

@@ -1,3 +1,4 @@
+#include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
@@ -226,7 +227,7 @@ TEST_F(SourceEditingTest, AnUndoEntryOfAnotherDocumentIsIgnored)
     edit.previous = kText;
     edit.updated = "replaced";
     session().sourceEditing().applySourceEdit(edit);
-    session().resolvePendingAction(false);
+    session().documentSaving().resolvePendingAction(false);
     openAndFinish(write("other.md", "# Other\n"));
     session().sourceEditing().toggleEditing();
     session().sourceEditing().undoHistory.undo();

@@ -1,6 +1,7 @@
 #include "FolderFixture.hpp"
 
 #include "Platform/SecurityScope.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/SidebarState.hpp"
 #include "Support/AsNobody.hpp"
 
@@ -213,7 +214,7 @@ TEST_F(WorkspaceFoldersTest, UnsavedEditsHoldBackOpeningOrRemovingTheirFolder)
     EXPECT_EQ(session().pendingAction.get(), PendingAction::removeFolder(files.path() / "w"));
     EXPECT_EQ(session().document.get()->draft, "changed");
 
-    session().resolvePendingAction(false);  // Don't Save
+    session().documentSaving().resolvePendingAction(false);  // Don't Save
     EXPECT_TRUE(listed().empty());
     EXPECT_FALSE(session().document.get());
 }

@@ -3,6 +3,7 @@
 #include "Rendering/ReadingType.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/AppearancePreference.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
@@ -211,7 +212,7 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         session->folderServices().removeSelectedFolder();
         break;
     case save:
-        session->save();
+        session->documentSaving().save();
         break;
     case print:
         focused.exports->printDocument();

@@ -122,16 +122,6 @@ void WorkspaceSession::renderEditingPreview() { preview_->render(); }
 
 void WorkspaceSession::resetEditingPreview() { preview_->reset(); }
 
-void WorkspaceSession::save(std::function<void(const SaveResult&)> done) { saving_->save(std::move(done)); }
-
-void WorkspaceSession::resolvePendingAction(bool save) { saving_->resolvePendingAction(save); }
-
-void WorkspaceSession::discardDraft() { saving_->discardDraft(); }
-
-bool WorkspaceSession::requestClose() { return saving_->requestClose(); }
-
-void WorkspaceSession::reloadCommand() { saving_->reloadCommand(); }
-
 void WorkspaceSession::recordConflictResolution(std::string_view resolution)
 {
     services_.usage.featureUsed("conflict", "resolution_selected", "unknown",

@@ -83,6 +83,7 @@ public:
     SourceEditing& sourceEditing() const { return *editing_; }
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
+    DocumentSaving& documentSaving() const { return *saving_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
@@ -176,19 +177,6 @@ public:
     // The live preview beside the source editor.
     void renderEditingPreview();
     void resetEditingPreview();
-
-    // Saving and the unsaved-changes prompt. The write runs on a worker;
-    // `done` answers on the main thread (see DocumentSaving::save).
-    void save(std::function<void(const SaveResult&)> done = {});
-    void resolvePendingAction(bool save);
-    void discardDraft();
-    // The window asks before it closes: true when it may close now; false
-    // while the unsaved-changes prompt decides (closeWindow runs after "Don't
-    // Save", or after a successful "Save" or a save that was running). Quitting
-    // closes every window this way.
-    bool requestClose();
-    // The Reload Document command.
-    void reloadCommand();
 
     // Usage.
     std::string usageWorkspaceMode() const;

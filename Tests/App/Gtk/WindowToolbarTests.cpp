@@ -4,6 +4,7 @@
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -289,7 +290,7 @@ TEST_F(WindowToolbarTest, TheWindowTitleNamesTheDocumentAndMarksUnsavedEdits)
     window.session().sourceEditing().toggleEditing();
     window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     EXPECT_EQ(window.get_title(), "\u2022 README.md \u2014 Tolm Markdown");
-    window.session().save();
+    window.session().documentSaving().save();
     EXPECT_TRUE(test::spinUntil([&] { return window.get_title() == "README.md \u2014 Tolm Markdown"; }));
 }
 

@@ -16,6 +16,7 @@
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/SidebarState.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
@@ -112,7 +113,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
         hooks_.commandsChanged();
     }));
     // A window with unsaved edits asks first; "Don't Save" or a good save closes it.
-    connections_.push_back(signal_close_request().connect([this] { return !host_->session().requestClose(); }, false));
+    connections_.push_back(signal_close_request().connect([this] { return !host_->session().documentSaving().requestClose(); }, false));
     session.closeWindow.set([this] { close(); });
 }
 

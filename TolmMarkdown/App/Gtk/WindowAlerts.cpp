@@ -1,5 +1,6 @@
 #include "App/Gtk/WindowAlerts.hpp"
 
+#include "Session/DocumentSaving.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -154,9 +155,9 @@ void WindowAlerts::answered(const std::string& response)
                                       : response == kRemoveResponse ? Answer::remove
                                                                     : Answer::cancel);
     } else if (response == kSaveResponse) {
-        session_.resolvePendingAction(true);
+        session_.documentSaving().resolvePendingAction(true);
     } else if (response == kDiscardResponse) {
-        session_.resolvePendingAction(false);
+        session_.documentSaving().resolvePendingAction(false);
     } else {
         session_.pendingAction.set(std::nullopt);
     }
