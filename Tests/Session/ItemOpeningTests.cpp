@@ -1,3 +1,4 @@
+#include "Session/ItemOpener.hpp"
 #include "SessionFixture.hpp"
 
 #include "Session/OpenKind.hpp"
@@ -61,7 +62,7 @@ TEST_F(ItemOpening, SortsABatchByKind)
         additional.clear();
         session().alert.set(std::nullopt);
         session().document.set(std::nullopt);
-        session().open(urls(c.batch), "drag_drop");
+        session().itemOpener().open(urls(c.batch), "drag_drop");
         scheduler.runAllBackgroundJobs();
 
         const std::vector<std::string> expectedFolder =
@@ -83,7 +84,7 @@ TEST_F(ItemOpening, SortsABatchByKind)
 
 TEST_F(ItemOpening, ALoneUnsupportedItemFails)
 {
-    session().open(urls({"photo.png"}), "drag_drop");
+    session().itemOpener().open(urls({"photo.png"}), "drag_drop");
     const SessionPhase& phase = session().phase.get();
     ASSERT_TRUE(phase.isFailed());
     EXPECT_EQ(*phase.error,
@@ -97,7 +98,7 @@ TEST_F(ItemOpening, ALoneUnsupportedItemFails)
 TEST_F(ItemOpening, ItemsForNewWindowsAreLostWithoutTheWindowAction)
 {
     session().openAdditional.set(nullptr);
-    session().open(urls({"folder", "a.md"}), "open_dialog");
+    session().itemOpener().open(urls({"folder", "a.md"}), "open_dialog");
     EXPECT_EQ(folders->calls, std::vector<std::string>{"openFolder " + (files.path() / "folder").string() + " dialog"});
     EXPECT_TRUE(additional.empty());
 }
@@ -106,16 +107,16 @@ TEST_F(ItemOpening, SystemRequestsWaitForOnboarding)
 {
     auto& s = session();
     ASSERT_TRUE(s.showOnboarding.get());
-    s.openFromSystem(urls({"a.md"}));
-    s.openFromSystem(urls({"folder", "b.md"}));
+    s.itemOpener().openFromSystem(urls({"a.md"}));
+    s.itemOpener().openFromSystem(urls({"folder", "b.md"}));
     EXPECT_EQ(s.deferredOpens.get(), urls({"a.md", "folder", "b.md"}));
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
 
     preferences->setHasCompletedOnboarding(true);
-    s.openFromSystem(urls({"c.md"}));  // the sheet is still up
+    s.itemOpener().openFromSystem(urls({"c.md"}));  // the sheet is still up
     EXPECT_EQ(s.deferredOpens.get().size(), 4u);
     s.showOnboarding.set(false);
-    s.openFromSystem(urls({"c.md"}));
+    s.itemOpener().openFromSystem(urls({"c.md"}));
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(s.document.get()->displayName, "c.md");
     EXPECT_EQ(s.usageSources.documentSource, "system_open");

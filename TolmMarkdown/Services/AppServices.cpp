@@ -1,6 +1,7 @@
 #include "Services/AppServices.hpp"
 
 #include "Services/AppURL.hpp"
+#include "Session/ItemOpener.hpp"
 #include "Usage/PostHogUsageTransport.hpp"
 #include "Usage/UsageEnvironment.hpp"
 
@@ -132,7 +133,7 @@ std::shared_ptr<FocusedSession> AppServices::startedFocusedSession() const
 void AppServices::receiveFileURLs(const std::vector<std::filesystem::path>& urls)
 {
     if (const auto session = startedFocusedSession()) {
-        session->openFromSystem(urls);
+        session->itemOpener().openFromSystem(urls);
         return;
     }
     auto waiting = launchURLs_.get();

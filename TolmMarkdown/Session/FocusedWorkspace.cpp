@@ -1,5 +1,6 @@
 #include "Session/FocusedWorkspace.hpp"
 
+#include "Session/ItemOpener.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -17,7 +18,7 @@ bool FocusedWorkspace::didStart() const
 
 void FocusedWorkspace::openFromSystem(const std::vector<std::filesystem::path>& urls)
 {
-    session_.openFromSystem(urls);
+    session_.itemOpener().openFromSystem(urls);
 }
 
 std::optional<services::AccessibleFolder> FocusedWorkspace::accessibleFolderContaining(

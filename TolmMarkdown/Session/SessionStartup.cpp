@@ -2,6 +2,7 @@
 
 #include "Services/AppServices.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/ItemOpener.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WindowCommands.hpp"
@@ -32,7 +33,7 @@ void SessionStartup::start()
 
     if (const auto queued = services_.dequeueAdditionalURL()) {
         session_.showOnboarding.set(false);
-        session_.open({*queued}, "system_open");
+        session_.itemOpener().open({*queued}, "system_open");
         startUsage();
         return;
     }
@@ -43,7 +44,7 @@ void SessionStartup::start()
     const auto launchItems = services_.consumeLaunchURLs();
     if (!launchItems.empty()) {
         if (onboarded) {
-            session_.open(launchItems, "system_open");
+            session_.itemOpener().open(launchItems, "system_open");
         } else {
             session_.deferredOpens.set(launchItems);
             session_.showOnboarding.set(true);
@@ -84,7 +85,7 @@ void SessionStartup::finishOnboarding(OnboardingOutcome outcome, bool markComple
     const auto deferred = session_.deferredOpens.get();
     session_.deferredOpens.set({});
     if (!deferred.empty()) {
-        session_.open(deferred, "system_open");
+        session_.itemOpener().open(deferred, "system_open");
         return;
     }
     switch (outcome) {

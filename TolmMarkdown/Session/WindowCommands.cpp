@@ -3,6 +3,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/ItemOpener.hpp"
 #include "Session/OpenKind.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -49,7 +50,7 @@ void WindowCommands::presentOpenFilePanel(std::optional<std::string> message, st
     request.startFolder = std::move(startFolder);
     present(std::move(request), [this, recentPathToReplace](const Path& chosen) {
         forgetReplacedRecent(recentPathToReplace, chosen);
-        session_.open({chosen}, "open_dialog");
+        session_.itemOpener().open({chosen}, "open_dialog");
     });
 }
 

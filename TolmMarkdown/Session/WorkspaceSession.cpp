@@ -108,10 +108,6 @@ WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) con
     return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());
 }
 
-void WorkspaceSession::open(const std::vector<Path>& urls, std::string_view source) { items_->open(urls, source); }
-
-void WorkspaceSession::openFromSystem(const std::vector<Path>& urls) { items_->openFromSystem(urls); }
-
 void WorkspaceSession::openInternalLink(std::string_view url) { links_->openInternalLink(url); }
 
 void WorkspaceSession::selectHeading(const std::string& id) { links_->selectHeading(id); }

@@ -84,6 +84,7 @@ public:
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
     DocumentSaving& documentSaving() const { return *saving_; }
+    ItemOpener& itemOpener() const { return *items_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
@@ -164,10 +165,6 @@ public:
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
     Path renderRoot(const Path& documentURL) const;
-
-    // Handed-over and dropped items.
-    void open(const std::vector<Path>& urls, std::string_view source);
-    void openFromSystem(const std::vector<Path>& urls);
 
     // Links inside the page, the outline and the reading position.
     void openInternalLink(std::string_view url);

@@ -7,6 +7,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/UpdateReminderBanner.hpp"
+#include "Session/ItemOpener.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Support/FileChooserLookup.hpp"
@@ -56,7 +57,7 @@ TEST_F(WindowLayoutTest, AWindowOnAFolderListsItsFilesInTheFilePanel)
     auto& window = openWindow();
     const auto folder = files.write("Project/guide.md", "# Guide\n").parent_path();
     files.write("Project/notes.md", "# Notes\n");
-    window.session().open({folder}, "test");
+    window.session().itemOpener().open({folder}, "test");
     ASSERT_TRUE(test::spinUntil(
         [&] { return window.host().folders().listedFolderURLs() == std::vector<std::filesystem::path>{folder}; }));
     auto* sidebar = test::findByName<workspace::SidebarView>(window.filePanel(), "sidebar");
@@ -198,7 +199,7 @@ TEST_F(WindowLayoutTest, FindInFolderShowsTheWindowsSearchSheet)
 {
     auto& window = openWindow();
     const auto folder = files.write("Project/guide.md", "# Guide\n").parent_path();
-    window.session().open({folder}, "test");
+    window.session().itemOpener().open({folder}, "test");
     ASSERT_TRUE(test::spinUntil([&] { return !window.host().folders().listedFolderURLs().empty(); }));
     settle();
     window.activate_action("win.find-in-folder");

@@ -1,5 +1,6 @@
 #include "App/Gtk/FileDropOverlay.hpp"
 
+#include "Session/ItemOpener.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <gdk/gdk.h>
@@ -53,7 +54,7 @@ bool FileDropOverlay::dropped(const Glib::ValueBase& value)
         g_slist_free(files);
     }
     if (!urls.empty()) {
-        session_.open(urls, "drag_drop");
+        session_.itemOpener().open(urls, "drag_drop");
     }
     return true;
 }
