@@ -18,6 +18,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/FakeDocumentWatching.hpp"
@@ -129,7 +130,7 @@ OpenTiming openThroughSession(const fs::path& file, Stores& stores)
     const Clock::time_point start = Clock::now();
     lastTick = start;
     lastTickCPU = threadCPUMilliseconds();
-    session.openDocument(file, true, std::nullopt, false, std::string("sidebar"));
+    session.documentOpener().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
     while (!session.document.get()) g_main_context_iteration(scheduler.context(), TRUE);
     const Clock::time_point end = Clock::now();
     watch.disconnect();

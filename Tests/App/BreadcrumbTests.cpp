@@ -1,6 +1,7 @@
 #include "App/BreadcrumbFileActions.hpp"
 #include "App/BreadcrumbPath.hpp"
 #include "App/MenuLabel.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WindowFixture.hpp"
 
@@ -87,7 +88,7 @@ protected:
     {
         auto& window = openWindow();
         window.folderServices->roots.push_back(files.path());
-        window.session->openDocument(files.write("docs/a.md", "# A\n"), true, std::nullopt, false, "sidebar");
+        window.session->documentOpener().openDocument(files.write("docs/a.md", "# A\n"), true, std::nullopt, false, "sidebar");
         finishLoads();
         EXPECT_TRUE(window.session->document.get());
         document = window.session->document.get()->url;

@@ -1,6 +1,7 @@
 #include "App/MenuCommandState.hpp"
 #include "App/SidebarCommandState.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SourceEditing.hpp"
@@ -51,7 +52,7 @@ public:
 
     void openAndFinish(Window& window, const char* name = "Doc.md")
     {
-        window.session->openDocument(files.write(name, "# Doc\n\nText.\n"), true, std::nullopt, false, "sidebar");
+        window.session->documentOpener().openDocument(files.write(name, "# Doc\n\nText.\n"), true, std::nullopt, false, "sidebar");
         finishLoads();
         ASSERT_TRUE(window.session->document.get());
     }

@@ -1,4 +1,5 @@
 #include "App/WindowToolbarState.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -25,7 +26,7 @@ class WindowToolbarStateTest : public session::WindowFixture {
 public:
     void openAndFinish(Window& window, const char* name = "Doc.md")
     {
-        window.session->openDocument(files.write(name, "# Doc\n\nText.\n"), true, std::nullopt, false, "sidebar");
+        window.session->documentOpener().openDocument(files.write(name, "# Doc\n\nText.\n"), true, std::nullopt, false, "sidebar");
         finishLoads();
         ASSERT_TRUE(window.session->document.get());
     }

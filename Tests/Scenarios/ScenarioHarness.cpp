@@ -3,6 +3,7 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/ControllerEvents.hpp"
@@ -289,7 +290,7 @@ void Scenario::openFolder(const std::filesystem::path& folder)
 
 void Scenario::openDocument(const std::filesystem::path& file)
 {
-    session().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
+    session().documentOpener().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
     ASSERT_TRUE(waitFor(
         [&] {
             const auto& document = session().document.get();

@@ -1,3 +1,4 @@
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
@@ -35,7 +36,7 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     auto& s = session();
     s.scrollFractions[file.string()] = 0.4;
 
-    s.openDocument(files.path() / "w/notes/../notes/guide.md", true, std::nullopt, false, "sidebar");
+    s.documentOpener().openDocument(files.path() / "w/notes/../notes/guide.md", true, std::nullopt, false, "sidebar");
     EXPECT_EQ(s.phase.get(), SessionPhase::loading());
     EXPECT_EQ(s.loadGeneration.get(), 1);
     scheduler.runAllBackgroundJobs();
@@ -76,7 +77,7 @@ TEST_F(DocumentOpening, AnotherDocumentReplacesTheShownOneOnlyWhenItArrives)
     positions->record(0.5, b);
     openAndFinish(a);
     auto& s = session();
-    s.openDocument(b, true, std::nullopt, false, "sidebar");
+    s.documentOpener().openDocument(b, true, std::nullopt, false, "sidebar");
     EXPECT_EQ(s.phase.get(), SessionPhase::ready());
     EXPECT_EQ(s.document.get()->url, a);
     scheduler.runAllBackgroundJobs();
@@ -93,8 +94,8 @@ TEST_F(DocumentOpening, TheNewestOpenWinsWhateverOrderTheLoadsFinishIn)
     const auto a = write("a.md", "A");
     const auto b = write("b.md", "B");
     auto& s = session();
-    s.openDocument(a, true);
-    s.openDocument(b, true);
+    s.documentOpener().openDocument(a, true);
+    s.documentOpener().openDocument(b, true);
     EXPECT_EQ(s.loadGeneration.get(), 2);
     EXPECT_EQ(scheduler.backgroundJobCount(), 1u);  // the first load's result can no longer apply
     scheduler.runAllBackgroundJobs();
@@ -105,7 +106,7 @@ TEST_F(DocumentOpening, TheNewestOpenWinsWhateverOrderTheLoadsFinishIn)
 TEST_F(DocumentOpening, ALoadFinishingAfterTheWindowClosedChangesNothing)
 {
     const auto a = write("a.md", "A");
-    session().openDocument(a, true);
+    session().documentOpener().openDocument(a, true);
     closeSession();
     scheduler.runAllBackgroundJobs();
     EXPECT_TRUE(recents->items().get().empty());
@@ -118,7 +119,7 @@ TEST_F(DocumentOpening, ANonMarkdownURLOnlyPutsTheSelectionBack)
     openAndFinish(a);
     auto& s = session();
     s.sidebarState().selectedFilePath.set(text.string());
-    s.openDocument(text, true);
+    s.documentOpener().openDocument(text, true);
     EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
     EXPECT_EQ(s.loadGeneration.get(), 1);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
@@ -131,11 +132,11 @@ TEST_F(DocumentOpening, ADirtyDraftHoldsAnotherOpenBehindThePrompt)
     openAndFinish(a);
     makeDirty();
     auto& s = session();
-    s.openDocument(a, true);
+    s.documentOpener().openDocument(a, true);
     EXPECT_EQ(s.pendingAction.get(), std::nullopt);  // the same document: editing goes on
 
     s.sidebarState().selectedFilePath.set(b.string());
-    s.openDocument(b, false, "intro", false, "recent");
+    s.documentOpener().openDocument(b, false, "intro", false, "recent");
     EXPECT_EQ(s.pendingAction.get(), PendingAction::open(b, false, "intro"));
     EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
     EXPECT_EQ(s.usageSources.nextSource, "recent");
@@ -157,7 +158,7 @@ TEST_F(DocumentOpening, AResultArrivingOverADirtyDraftNeverReplacesIt)
     const auto b = write("b.md", "B");
     openAndFinish(a);
     auto& s = session();
-    s.openDocument(b, true, std::nullopt, false, "sidebar");
+    s.documentOpener().openDocument(b, true, std::nullopt, false, "sidebar");
     makeDirty();  // editing began while b was loading
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(s.document.get()->url, a);
@@ -166,7 +167,7 @@ TEST_F(DocumentOpening, AResultArrivingOverADirtyDraftNeverReplacesIt)
     EXPECT_EQ(s.usageSources.nextSource, "sidebar");
 
     s.pendingAction.set(std::nullopt);
-    s.openDocument(a, false, std::nullopt, true);  // a reload of the edited file itself is dropped too
+    s.documentOpener().openDocument(a, false, std::nullopt, true);  // a reload of the edited file itself is dropped too
     OpenDocument dirty = *s.document.get();
     dirty.isDirty = false;
     s.document.set(dirty);
@@ -238,7 +239,7 @@ TEST_F(DocumentOpening, ErrorTexts)
 {
     const std::filesystem::path url = "/docs/big.md";
     auto& s = session();
-    const auto error = [&](const rendering::DocumentLoadError& e) { return s.userFacingError(e, url); };
+    const auto error = [&](const rendering::DocumentLoadError& e) { return s.documentOpener().userFacingError(e, url); };
     EXPECT_EQ(error(rendering::DocumentLoadError::tooLarge(2'500'000)),
               (UserFacingError{"File is too large", "big.md is 2.5 MB. Tolm Markdown previews documents up to 2 MB.",
                                std::nullopt, false, false, false}));
@@ -344,9 +345,9 @@ TEST_F(DocumentOpening, CopyFilePathOnlyForPlacesOfTheWindow)
     const auto inside = write("w/a.md", "A");
     const auto outside = write("elsewhere/a.md", "A");
     folders->roots = {files.path() / "w"};
-    session().copyFilePath(outside);
+    session().documentOpener().copyFilePath(outside);
     EXPECT_EQ(clipboard.text, std::nullopt);
-    session().copyFilePath(inside);
+    session().documentOpener().copyFilePath(inside);
     EXPECT_EQ(clipboard.text, inside.string());
     EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed copy file_path unknown"});
 }

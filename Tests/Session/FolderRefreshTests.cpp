@@ -1,5 +1,6 @@
 #include "FolderFixture.hpp"
 
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/SidebarState.hpp"
@@ -66,7 +67,7 @@ TEST_F(FolderRefreshTest, AFailedOpenOfAVanishedFileRescansItsFolderQuietly)
     const fs::path gone = files.path() / "w" / "gone.md";
     fs::remove(gone);
     session().sidebarState().selectedFilePath.set(gone.string());
-    session().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
+    session().documentOpener().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
     scheduler.runAllBackgroundJobs();
     ASSERT_TRUE(session().phase.get().isFailed());
     EXPECT_EQ(session().phase.get().error->title, "File not found");

@@ -1,3 +1,4 @@
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/SessionFixture.hpp"
@@ -315,7 +316,7 @@ protected:
 
 TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
 {
-    session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
+    session().documentOpener().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
     ASSERT_EQ(session().pendingAction.get(), PendingAction::open(second, true, std::nullopt));
     session().documentSaving().resolvePendingAction(false);
     EXPECT_FALSE(session().pendingAction.get());
@@ -326,7 +327,7 @@ TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
 
 TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
 {
-    session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
+    session().documentOpener().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
     session().documentSaving().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
@@ -335,7 +336,7 @@ TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
 
 TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
 {
-    session().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
+    session().documentOpener().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
     const auto pending = session().pendingAction.get();
     fs::remove(first);
     fs::create_directory(first);  // a folder cannot be replaced by the save

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Services/PreferenceStore.hpp"
@@ -90,7 +91,7 @@ protected:
                        std::optional<std::string> anchor = std::nullopt, bool isReload = false,
                        std::optional<std::string> source = std::string("sidebar"))
     {
-        session().openDocument(url, recordHistory, std::move(anchor), isReload, std::move(source));
+        session().documentOpener().openDocument(url, recordHistory, std::move(anchor), isReload, std::move(source));
         scheduler.runAllBackgroundJobs();
     }
 

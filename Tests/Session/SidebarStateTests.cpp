@@ -1,5 +1,6 @@
 #include "FolderFixture.hpp"
 
+#include "Session/DocumentOpener.hpp"
 #include "Session/SidebarState.hpp"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST_F(SidebarStateTest, EveryListedFileIsChoosableWithOrWithoutADocument)
     EXPECT_TRUE(session().sidebarState().listsFile(other.string()));
 
     fs::remove(gone);
-    session().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
+    session().documentOpener().openDocument(gone, true, std::nullopt, false, std::string("sidebar"));
     scheduler.runAllBackgroundJobs();
     ASSERT_FALSE(session().document.get());
     for (const fs::path& file : {a, other, gone}) {

@@ -1,3 +1,4 @@
+#include "Session/DocumentOpener.hpp"
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/SidebarState.hpp"
 #include "WindowFixture.hpp"
@@ -28,7 +29,7 @@ protected:
 
     void open(const std::filesystem::path& url)
     {
-        window->session->openDocument(url, true, std::nullopt, false, std::string("sidebar"));
+        window->session->documentOpener().openDocument(url, true, std::nullopt, false, std::string("sidebar"));
         finishLoads();
         usage.events.clear();
     }

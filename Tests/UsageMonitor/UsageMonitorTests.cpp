@@ -1,3 +1,4 @@
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/SidebarState.hpp"
 #include "UsageMonitor/AnalyticsUsageRecorder.hpp"
@@ -81,7 +82,7 @@ protected:
 
     void show(Window& window, const std::filesystem::path& url)
     {
-        window.session->openDocument(url, true, std::nullopt, false, std::string("sidebar"));
+        window.session->documentOpener().openDocument(url, true, std::nullopt, false, std::string("sidebar"));
         scheduler.runAllBackgroundJobs();
     }
 
@@ -186,7 +187,7 @@ TEST_F(UsageMonitorTests, ReloadingKeepsTheClock)
     Window& window = openWindow();
     show(window, doc);
     wait(20s);
-    window.session->openDocument(doc, false, std::nullopt, true, std::nullopt);
+    window.session->documentOpener().openDocument(doc, false, std::nullopt, true, std::nullopt);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(wait(11s), std::vector<std::string>{"readingEngaged"});
 }

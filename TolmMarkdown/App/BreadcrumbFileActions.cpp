@@ -1,5 +1,6 @@
 #include "App/BreadcrumbFileActions.hpp"
 
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WindowCommands.hpp"
@@ -35,7 +36,7 @@ void BreadcrumbFileActions::reveal(const std::filesystem::path& url)
 void BreadcrumbFileActions::copyFilePath()
 {
     if (const auto& document = session_.document.get()) {
-        session_.copyFilePath(document->url);
+        session_.documentOpener().copyFilePath(document->url);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Rendering/ReadingType.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/AppearancePreference.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -227,7 +228,7 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         commands->revealDocumentInFinder();
         break;
     case copyFilePath:
-        session->copyFilePath(session->document.get()->url);
+        session->documentOpener().copyFilePath(session->document.get()->url);
         break;
     case copyPageText:
         session->sourceEditing().copyPageText();

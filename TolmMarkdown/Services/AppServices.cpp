@@ -1,6 +1,7 @@
 #include "Services/AppServices.hpp"
 
 #include "Services/AppURL.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Usage/PostHogUsageTransport.hpp"
 #include "Usage/UsageEnvironment.hpp"
@@ -157,7 +158,7 @@ void AppServices::receiveAppURLs(const std::vector<std::string>& urls)
         if (!folder || !folder->scopeStarted) {
             continue;
         }
-        session->openDocument(*file, "url_scheme");
+        session->documentOpener().openDocument(*file, "url_scheme");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DiskChange.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/TextEquivalence.hpp"
@@ -58,7 +59,7 @@ void DiskChanges::handleDiskChange()
         s.folderServices().refreshFolderContaining(document.url);
         return;
     case DiskChange::Kind::permissionDenied:
-        s.phase.set(SessionPhase::failed(s.userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));
+        s.phase.set(SessionPhase::failed(s.documentOpener().userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));
         return;
     case DiskChange::Kind::nothingNew:
         return;
@@ -79,7 +80,7 @@ void DiskChanges::handleDiskChange()
         seenDiskRevision = change.diskText;
         noteReloadFromDisk = true;
         s.services().usage.featureUsed("reload", "automatic_applied", "unknown");
-        s.openDocument(document.url, false, s.activeHeadingID.get(), true, std::nullopt);
+        s.documentOpener().openDocument(document.url, false, s.activeHeadingID.get(), true, std::nullopt);
         return;
     case DiskChange::Kind::changed:
         seenDiskRevision = change.diskText;
@@ -123,7 +124,7 @@ void DiskChanges::reloadDocument()
     }
     noteReloadFromDisk = true;
     s.services().usage.featureUsed("reload", "manual_requested", "unknown");
-    s.openDocument(s.document.get()->url, false, s.activeHeadingID.get(), true, std::nullopt);
+    s.documentOpener().openDocument(s.document.get()->url, false, s.activeHeadingID.get(), true, std::nullopt);
 }
 
 void DiskChanges::keepEdits()

@@ -24,8 +24,9 @@ class DocumentOpener {
 public:
     explicit DocumentOpener(WorkspaceSession& session) : session_(session) {}
 
-    void openDocument(const std::filesystem::path& url, bool recordHistory, std::optional<std::string> anchor,
-                      bool isReload, std::optional<std::string> openSource);
+    void openDocument(const std::filesystem::path& url, bool recordHistory,
+                      std::optional<std::string> anchor = std::nullopt, bool isReload = false,
+                      std::optional<std::string> openSource = std::nullopt);
     UserFacingError userFacingError(const rendering::DocumentLoadError& error, const std::filesystem::path& url) const;
     void copyFilePath(const std::filesystem::path& url);
 

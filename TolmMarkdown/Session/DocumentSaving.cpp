@@ -3,6 +3,7 @@
 #include "Platform/Date.hpp"
 #include "Platform/ErrorSentence.hpp"
 #include "Rendering/HTMLRenderer.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/AtomicTextWrite.hpp"
@@ -177,7 +178,7 @@ void DocumentSaving::runPendingAction(const std::optional<PendingAction>& kept)
     }
     switch (kept->kind) {
     case PendingAction::Case::open:
-        s.openDocument(kept->url, kept->recordHistory, kept->anchor, false, s.usageSources.nextSource);
+        s.documentOpener().openDocument(kept->url, kept->recordHistory, kept->anchor, false, s.usageSources.nextSource);
         break;
     case PendingAction::Case::close:
         if (const auto& close = s.closeWindow.get()) {
@@ -237,7 +238,7 @@ void DocumentSaving::reload()
     WorkspaceSession& s = session_;
     s.services().usage.featureUsed("reload", "manual_requested", "menu");
     if (const auto& document = s.document.get()) {
-        s.openDocument(document->url, false, s.activeHeadingID.get(), true, std::nullopt);
+        s.documentOpener().openDocument(document->url, false, s.activeHeadingID.get(), true, std::nullopt);
     }
 }
 

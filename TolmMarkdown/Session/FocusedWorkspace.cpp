@@ -1,5 +1,6 @@
 #include "Session/FocusedWorkspace.hpp"
 
+#include "Session/DocumentOpener.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -29,7 +30,7 @@ std::optional<services::AccessibleFolder> FocusedWorkspace::accessibleFolderCont
 
 void FocusedWorkspace::openDocument(const std::filesystem::path& url, std::string_view openSource)
 {
-    session_.openDocument(url, true, std::nullopt, false, std::string(openSource));
+    session_.documentOpener().openDocument(url, true, std::nullopt, false, std::string(openSource));
 }
 
 std::string FocusedWorkspace::usageWorkspaceMode() const

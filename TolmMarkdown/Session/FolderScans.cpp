@@ -2,6 +2,7 @@
 
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -99,7 +100,7 @@ void FolderScans::finish(const Request& request, Outcome outcome)
     const std::vector<FileNode> leaves = result.root.allFiles();
     if (request.opensInitialDocument && !s.document.get()) {
         if (const auto first = initialDocument(leaves, *folder)) {
-            s.openDocument(first->path, true, std::nullopt, false, usage::usageOpenSource(request.source));
+            s.documentOpener().openDocument(first->path, true, std::nullopt, false, usage::usageOpenSource(request.source));
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/TextTrimming.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSearch.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SearchDocumentReader.hpp"
@@ -113,7 +114,7 @@ void FolderSearch::openWorkspaceHit(const WorkspaceHit& hit)
     const std::optional<Path> target = rendering::resolveRelativePath(hit.relativePath, searchRoot(document->url));
     if (!target) return;
     s.showWorkspaceSearch.set(false);
-    s.openDocument(*target, true, std::nullopt, false, "sidebar");
+    s.documentOpener().openDocument(*target, true, std::nullopt, false, "sidebar");
 }
 
 } // namespace tolm::session

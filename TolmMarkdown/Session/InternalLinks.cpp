@@ -1,5 +1,6 @@
 #include "Session/InternalLinks.hpp"
 
+#include "Session/DocumentOpener.hpp"
 #include "Session/InAppLink.hpp"
 
 #include "Rendering/DocumentLoader.hpp"
@@ -37,7 +38,7 @@ void InternalLinks::openInternalLink(std::string_view url)
                                                                " is not in this folder. The link may be out of date."));
         return;
     }
-    s.openDocument(*resolved, true, link->anchor, false, "internal_link");
+    s.documentOpener().openDocument(*resolved, true, link->anchor, false, "internal_link");
 }
 
 void InternalLinks::selectHeading(const std::string& id)

@@ -1,6 +1,7 @@
 #include "Session/ItemOpener.hpp"
 
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/OpenKind.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -53,7 +54,7 @@ void ItemOpener::open(const std::vector<std::filesystem::path>& urls, std::strin
         for (const auto& document : documents) openAdditional(document);
         for (std::size_t i = 1; i < folders.size(); ++i) openAdditional(folders[i]);
     } else if (!documents.empty()) {
-        s.openDocument(documents.back(), true, std::nullopt, false, std::string(source));
+        s.documentOpener().openDocument(documents.back(), true, std::nullopt, false, std::string(source));
     }
     if (!unsupported.empty() && (!folders.empty() || !documents.empty())) {
         s.alert.set(SessionAlert::make("Some files were skipped", skippedMessage(unsupported.size())));

@@ -4,6 +4,7 @@
 #include "Platform/SecurityScope.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderPanels.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/WorkspaceFolders.hpp"
@@ -118,7 +119,7 @@ void RecentItems::finishOpening(const services::RecentItem& item, const Probe& f
             s.folderServices().openFolder(location, "recent");
         } else {
             s.fileScope.set(std::make_shared<platform::SecurityScope>(location));
-            s.openDocument(location, true, std::nullopt, false, "recent");
+            s.documentOpener().openDocument(location, true, std::nullopt, false, "recent");
         }
         break;
     }

@@ -1,6 +1,7 @@
 #include "Session/SessionStartup.hpp"
 
 #include "Services/AppServices.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/UsageMonitoring.hpp"
@@ -140,7 +141,7 @@ void SessionStartup::openSampleProject()
 void SessionStartup::openSampleFile()
 {
     if (const auto folder = preparedSample()) {
-        session_.openDocument(*folder / "README.md", false, std::nullopt, false, "sample");
+        session_.documentOpener().openDocument(*folder / "README.md", false, std::nullopt, false, "sample");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Rendering/PathHelpers.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/OpenKind.hpp"
@@ -174,7 +175,7 @@ void WindowCommands::reloadCommand()
         return;
     }
     session_.services().usage.featureUsed("reload", "manual_requested", "menu");
-    session_.openDocument(document->url, false, session_.activeHeadingID.get(), true, std::nullopt);
+    session_.documentOpener().openDocument(document->url, false, session_.activeHeadingID.get(), true, std::nullopt);
 }
 
 void WindowCommands::openHelp()
@@ -184,7 +185,7 @@ void WindowCommands::openHelp()
         session_.alert.set(SessionAlert::make("Help is unavailable", "The help document is missing from the application bundle."));
         return;
     }
-    session_.openDocument(*help, true, std::nullopt, false, "help");
+    session_.documentOpener().openDocument(*help, true, std::nullopt, false, "help");
 }
 
 void WindowCommands::retryFailedOpen()
@@ -193,7 +194,7 @@ void WindowCommands::retryFailedOpen()
     if (!phase.isFailed() || !phase.error || !phase.error->retryURL) {
         return;
     }
-    session_.openDocument(*phase.error->retryURL, false, std::nullopt, false, session_.usageSources.documentSource);
+    session_.documentOpener().openDocument(*phase.error->retryURL, false, std::nullopt, false, session_.usageSources.documentSource);
 }
 
 void WindowCommands::goBack()
@@ -213,7 +214,7 @@ void WindowCommands::step(bool back)
     // Observers hear of the step whether or not it moved.
     session_.history.assign(std::move(history));
     if (location) {
-        session_.openDocument(Path(location->path), false, location->anchor, false, "internal_link");
+        session_.documentOpener().openDocument(Path(location->path), false, location->anchor, false, "internal_link");
     }
 }
 

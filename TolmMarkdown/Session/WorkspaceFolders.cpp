@@ -5,6 +5,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderRefresh.hpp"
@@ -272,7 +273,7 @@ void WorkspaceFolders::openAdjacentDocument(int offset)
     const std::ptrdiff_t index = found != candidates.end() ? found - candidates.begin() : (offset > 0 ? -1 : count);
     const std::ptrdiff_t target = index + offset;
     if (target < 0 || target >= count) return;
-    session_.openDocument(candidates[static_cast<std::size_t>(target)].path, true, std::nullopt, false, "sidebar");
+    session_.documentOpener().openDocument(candidates[static_cast<std::size_t>(target)].path, true, std::nullopt, false, "sidebar");
 }
 
 std::shared_ptr<platform::SecurityScope> WorkspaceFolders::accessScope(const Path& url)

@@ -4,6 +4,7 @@
 #include "Platform/SecurityScope.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderPanels.hpp"
 #include "Session/FolderScans.hpp"
 #include "Session/WorkspaceFolders.hpp"
@@ -76,7 +77,7 @@ void WorkspaceRestore::restoreLastWorkspace()
     if (last && std::any_of(restored.begin(), restored.end(), [&](const WorkspaceFolders::Folder& folder) {
             return folder->contains(*last);
         })) {
-        s.openDocument(*last, true, std::nullopt, false, "restore");
+        s.documentOpener().openDocument(*last, true, std::nullopt, false, "restore");
     }
 }
 

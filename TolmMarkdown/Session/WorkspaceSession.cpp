@@ -90,19 +90,6 @@ void WorkspaceSession::searchWorkspace(const std::string& query) { folderSearch_
 
 void WorkspaceSession::openWorkspaceHit(const WorkspaceHit& hit) { folderSearch_->openWorkspaceHit(hit); }
 
-void WorkspaceSession::openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor,
-                                    bool isReload, std::optional<std::string> openSource)
-{
-    opener_->openDocument(url, recordHistory, std::move(anchor), isReload, std::move(openSource));
-}
-
-UserFacingError WorkspaceSession::userFacingError(const rendering::DocumentLoadError& error, const Path& url) const
-{
-    return opener_->userFacingError(error, url);
-}
-
-void WorkspaceSession::copyFilePath(const Path& url) { opener_->copyFilePath(url); }
-
 WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) const
 {
     return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());

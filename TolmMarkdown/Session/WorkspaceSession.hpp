@@ -84,6 +84,7 @@ public:
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
     DocumentSaving& documentSaving() const { return *saving_; }
+    DocumentOpener& documentOpener() const { return *opener_; }
     ItemOpener& itemOpener() const { return *items_; }
 
     // Services and bridges (not observed but the two window actions).
@@ -157,11 +158,7 @@ public:
     void searchWorkspace(const std::string& query);
     void openWorkspaceHit(const WorkspaceHit& hit);
 
-    // Opening and loading.
-    void openDocument(const Path& url, bool recordHistory, std::optional<std::string> anchor = std::nullopt,
-                      bool isReload = false, std::optional<std::string> openSource = std::nullopt);
-    UserFacingError userFacingError(const rendering::DocumentLoadError& error, const Path& url) const;
-    void copyFilePath(const Path& url);
+    // Where documents load from.
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
     Path renderRoot(const Path& documentURL) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 // First: the settings folder must be in place before GTK reads it.
+#include "Session/DocumentOpener.hpp"
 #include "Support/TemporaryConfigHome.hpp"
 
 #include "App/Gtk/MainWindow.hpp"
@@ -54,7 +55,7 @@ protected:
     std::filesystem::path show(MainWindow& window, const std::string& name, const std::string& text = "# Doc\n\nText.\n")
     {
         const auto file = files.write(name, text);
-        window.session().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
+        window.session().documentOpener().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
         EXPECT_TRUE(test::spinUntil([&] {
             const auto& document = window.session().document.get();
             return document && document->url == file;

@@ -4,6 +4,7 @@
 #include "App/Gtk/TolmMarkdownCommands.hpp"
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SidebarState.hpp"
@@ -141,7 +142,7 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
         return test::spinUntil([&] { return bar.shownAlternative() == wanted; });
     };
 
-    window.session().openDocument(deep, true, std::nullopt, false, std::string("sidebar"));
+    window.session().documentOpener().openDocument(deep, true, std::nullopt, false, std::string("sidebar"));
     ASSERT_TRUE(test::spinUntil([&] { return window.session().sidebarState().breadcrumbs().size() == 4; }));
     EXPECT_TRUE(showing(0));
     EXPECT_NE(test::findByName(bar, "directory:" + (root / "docs").string()), nullptr);
@@ -171,7 +172,7 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     EXPECT_TRUE(showing(0));
 
     // Two segments never take the shortened form.
-    window.session().openDocument(near, true, std::nullopt, false, std::string("sidebar"));
+    window.session().documentOpener().openDocument(near, true, std::nullopt, false, std::string("sidebar"));
     ASSERT_TRUE(test::spinUntil([&] { return window.session().sidebarState().breadcrumbs().size() == 2; }));
     clamp = ADW_CLAMP(bar.get_first_child()->gobj());
     adw_clamp_set_maximum_size(clamp, naturalWidth(0) - 1);

@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarActions.hpp"
 
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/RecentRecovery.hpp"
@@ -32,12 +33,12 @@ SidebarActions::SidebarActions(session::WorkspaceSession& session)
         });
     };
     add("open", [this](const std::string& path) {
-        session_.openDocument(path, true, std::nullopt, false, std::string("sidebar"));
+        session_.documentOpener().openDocument(path, true, std::nullopt, false, std::string("sidebar"));
     });
     add("reveal", [this](const std::string& path) {
         if (session_.folderServices().containsLocation(path)) revealInFileManager(path);
     });
-    add("copy-path", [this](const std::string& path) { session_.copyFilePath(path); });
+    add("copy-path", [this](const std::string& path) { session_.documentOpener().copyFilePath(path); });
     add("remove-folder", [this](const std::string& path) { session_.folderServices().removeFolder(path); });
     add("open-recent", [this](const std::string& path) {
         if (const auto* item = recentItem(path)) session_.recentItems().openRecent(services::RecentItem(*item));

@@ -2,6 +2,7 @@
 
 #include "Rendering/DocumentLoader.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
@@ -254,7 +255,7 @@ void SidebarView::selectionDidChange(const std::optional<std::string>& path)
     // A document whose file went away is read again, to say so.
     if (document && document->url.string() == *path && s.phase.get().kind != session::SessionPhase::Case::failed) return;
     if (rendering::isMarkdownFile(*path)) {
-        s.openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
+        s.documentOpener().openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
     } else {
         s.sidebarState().selectedFilePath.set(document ? std::optional<std::string>(document->url.string()) : std::nullopt);
     }
