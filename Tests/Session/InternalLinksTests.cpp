@@ -1,3 +1,4 @@
+#include "Session/InternalLinks.hpp"
 #include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
 
@@ -76,7 +77,7 @@ TEST_F(InternalLinks, ResolvesAgainstTheDocumentsRoot)
         SCOPED_TRACE(c.url);
         session().alert.set(std::nullopt);
         const auto generation = session().loadGeneration.get();
-        session().openInternalLink(c.url);
+        session().internalLinks().openInternalLink(c.url);
         EXPECT_EQ(session().alert.get() ? session().alert.get()->title : "", c.alertTitle);
         if (c.opened.empty()) {
             EXPECT_EQ(session().loadGeneration.get(), generation);
@@ -86,16 +87,16 @@ TEST_F(InternalLinks, ResolvesAgainstTheDocumentsRoot)
         EXPECT_EQ(session().document.get()->url, files.path() / c.opened);
         openAndFinish(current);
     }
-    session().openInternalLink("tolmmarkdown://open?rel=missing.md");
+    session().internalLinks().openInternalLink("tolmmarkdown://open?rel=missing.md");
     EXPECT_EQ(session().alert.get()->message, "missing.md is not in this folder. The link may be out of date.");
 }
 
 TEST_F(InternalLinks, WithoutAFolderTheDocumentsOwnFolderIsTheRoot)
 {
-    session().openInternalLink("tolmmarkdown://open?rel=../guide/setup.md&anchor=install");
+    session().internalLinks().openInternalLink("tolmmarkdown://open?rel=../guide/setup.md&anchor=install");
     EXPECT_EQ(session().alert.get()->title, "Link stays in this folder");
     write("w/notes/next.md", "# Next\n");
-    session().openInternalLink("tolmmarkdown://open?rel=next.md&anchor=next");
+    session().internalLinks().openInternalLink("tolmmarkdown://open?rel=next.md&anchor=next");
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, files.path() / "w/notes/next.md");
     EXPECT_EQ(session().pendingHeading.get(), "next");
@@ -106,9 +107,9 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
 {
     auto& s = session();
     const auto tokens = s.scrollToken.get();
-    s.selectHeading("later");
-    s.selectHeading("later");
-    s.selectHeading("unknown");
+    s.internalLinks().selectHeading("later");
+    s.internalLinks().selectHeading("later");
+    s.internalLinks().selectHeading("unknown");
     EXPECT_EQ(s.scrollToken.get(), tokens + 3);
     EXPECT_EQ(s.activeHeadingID.get(), "unknown");
     EXPECT_EQ(usage.events, std::vector<std::string>(2, "featureUsed outline heading_selected reader heading_level=2"));
@@ -120,11 +121,11 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
     s.document.set(editing);
     s.interaction.set(DocumentInteraction::editing);
     s.showEditingPreview.set(true);
-    s.selectHeading("later");
+    s.internalLinks().selectHeading("later");
     EXPECT_EQ(editor->revealedLines, std::vector{4});  // the line in the draft, not in the saved text
     EXPECT_EQ(s.previewHeading.get(), "later");
     EXPECT_EQ(s.previewScrollToken.get(), 1);
-    s.selectHeading("unknown");
+    s.internalLinks().selectHeading("unknown");
     EXPECT_EQ(editor->revealedLines.size(), 1u);
     EXPECT_EQ(s.previewScrollToken.get(), 2);
 }
@@ -140,7 +141,7 @@ TEST_F(InternalLinks, ScrollFractionsAreClampedAndKept)
     for (const Case& c : cases) {
         session().scrollFractions.clear();
         session().pendingHeading.set("x");
-        session().recordScrollFraction(c.reported);
+        session().internalLinks().recordScrollFraction(c.reported);
         const auto kept = session().scrollFractions.find(current.string());
         EXPECT_EQ(kept != session().scrollFractions.end() ? std::optional(kept->second) : std::nullopt, c.kept)
             << c.reported;

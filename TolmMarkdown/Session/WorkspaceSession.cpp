@@ -95,12 +95,6 @@ WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) con
     return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());
 }
 
-void WorkspaceSession::openInternalLink(std::string_view url) { links_->openInternalLink(url); }
-
-void WorkspaceSession::selectHeading(const std::string& id) { links_->selectHeading(id); }
-
-void WorkspaceSession::recordScrollFraction(double fraction) { links_->recordScrollFraction(fraction); }
-
 void WorkspaceSession::renderEditingPreview() { preview_->render(); }
 
 void WorkspaceSession::resetEditingPreview() { preview_->reset(); }

@@ -84,6 +84,7 @@ public:
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
     DocumentSaving& documentSaving() const { return *saving_; }
+    InternalLinks& internalLinks() const { return *links_; }
     DocumentOpener& documentOpener() const { return *opener_; }
     ItemOpener& itemOpener() const { return *items_; }
 
@@ -162,11 +163,6 @@ public:
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
     Path renderRoot(const Path& documentURL) const;
-
-    // Links inside the page, the outline and the reading position.
-    void openInternalLink(std::string_view url);
-    void selectHeading(const std::string& id);
-    void recordScrollFraction(double fraction);
 
     // The live preview beside the source editor.
     void renderEditingPreview();

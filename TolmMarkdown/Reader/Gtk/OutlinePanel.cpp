@@ -2,6 +2,7 @@
 
 #include "Reader/Gtk/ReaderStyles.hpp"
 #include "Rendering/HeadingIdentifiers.hpp"
+#include "Session/InternalLinks.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
@@ -132,7 +133,7 @@ Gtk::Widget* OutlinePanel::makeRow(Row& row)
     button->set_margin_start(12);
     button->set_margin_end(12);
     button->set_tooltip_text(row.heading.text);
-    button->signal_clicked().connect([this, id] { session_.selectHeading(id); });
+    button->signal_clicked().connect([this, id] { session_.internalLinks().selectHeading(id); });
     gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    row.heading.text.c_str(), -1);
 

@@ -12,6 +12,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/InternalLinks.hpp"
 #include "Session/SessionSourceEditing.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -349,8 +350,8 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     request.findIndex = find.findIndex.get();
     request.findToken = find.findToken.get();
     request.copyPageToken = s.sourceEditing().copyPageToken.get();
-    request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
-    request.onScroll = [&s](double fraction) { s.recordScrollFraction(fraction); };
+    request.onNavigate = [&s](const std::string& uri) { s.internalLinks().openInternalLink(uri); };
+    request.onScroll = [&s](double fraction) { s.internalLinks().recordScrollFraction(fraction); };
     request.onHeading = [&s](const std::string& id) { s.activeHeadingID.set(id); };
     request.onMermaidError = [] {};
     request.onMermaidViewerPhase = [this](MermaidViewerPhase phase) { onMermaidViewerPhase_(phase); };
@@ -369,7 +370,7 @@ ReadingPageRequest ReaderContentStack::previewRequest()
     request.bodyHTML = s.previewBodyHTML.get();
     request.pendingHeading = s.previewHeading.get();
     request.scrollToken = s.previewScrollToken.get();
-    request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
+    request.onNavigate = [&s](const std::string& uri) { s.internalLinks().openInternalLink(uri); };
     request.onScroll = [](double) {};
     request.onHeading = [&s](const std::string& id) { s.sourceEditing().syncSourceToPreviewHeading(id); };
     request.onMermaidError = [] {};
