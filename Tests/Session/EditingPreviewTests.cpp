@@ -1,3 +1,4 @@
+#include "Session/EditingPreview.hpp"
 #include "SessionFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,13 @@ protected:
         OpenDocument document = *session().document.get();
         document.draft = text;
         session().document.set(document);
-        session().renderEditingPreview();
+        session().editingPreview().render();
     }
 };
 
 TEST_F(EditingPreview, WithoutADraftThePreviewShowsTheSavedText)
 {
-    session().renderEditingPreview();
+    session().editingPreview().render();
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().previewHeadings.get().at(0).text, "Saved");
     EXPECT_EQ(session().previewSnapshotGeneration.get(), session().previewGeneration);
@@ -73,7 +74,7 @@ TEST_F(EditingPreview, AResetWhileRenderingLeavesThePreviewEmpty)
     session().showEditingPreview.set(true);
     type("# Two");
     type("# Three");
-    session().resetEditingPreview();
+    session().editingPreview().reset();
     scheduler.runAllBackgroundJobs();
     EXPECT_FALSE(session().showEditingPreview.get());
     EXPECT_EQ(session().previewBodyHTML.get(), "");

@@ -6,6 +6,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Session/DiskChange.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/TextEquivalence.hpp"
@@ -136,7 +137,7 @@ void DiskChanges::keepEdits()
     diskNotice.set(std::nullopt);
     s.recordConflictResolution("keep_edits");
     if (s.showEditingPreview.get()) {
-        s.renderEditingPreview();
+        s.editingPreview().render();
     }
 }
 
@@ -166,7 +167,7 @@ void DiskChanges::reloadFromDisk()
     showingExternalChanges.set(false);
     diskNotice.set(DiskNotice::reloaded(displayName));
     s.interaction.set(DocumentInteraction::reading);
-    s.resetEditingPreview();
+    s.editingPreview().reset();
     s.phase.set(SessionPhase::ready());
     s.recordConflictResolution("reload_from_disk");
     restoreReadingAnchor(previousHeadings, previousHeadingID, newHeadings, path);

@@ -8,6 +8,7 @@
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SidebarState.hpp"
@@ -117,7 +118,7 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     if (isReload) openSource.reset();
     const std::int64_t generation = s.loadGeneration.get() + 1;
     s.loadGeneration.set(generation);
-    s.resetEditingPreview();
+    s.editingPreview().reset();
     const Path root = s.renderRoot(target);
     if (!shown) s.phase.set(SessionPhase::loading());
 
@@ -175,7 +176,7 @@ void DocumentOpener::applyFailure(const rendering::DocumentLoadError& error, con
     s.documentWatching().diskNotice.set(std::nullopt);
     s.document.set(std::nullopt);
     s.interaction.set(DocumentInteraction::reading);
-    s.resetEditingPreview();
+    s.editingPreview().reset();
     s.findAndReplace().replaceCaption.set(std::nullopt);
     s.phase.set(SessionPhase::failed(userFacingError(error, request.target)));
     s.recordOpenFailure(error);
@@ -215,7 +216,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     s.phase.set(SessionPhase::ready());
     FindAndReplace& find = s.findAndReplace();
     s.interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
-    s.resetEditingPreview();
+    s.editingPreview().reset();
 
     find.replaceCaption.set(std::nullopt);
     find.findIndex.set(0);

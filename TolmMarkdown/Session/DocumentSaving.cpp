@@ -4,6 +4,7 @@
 #include "Platform/ErrorSentence.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/LineEndings.hpp"
 #include "Session/AtomicTextWrite.hpp"
@@ -122,7 +123,7 @@ void DocumentSaving::finish(Written outcome)
         }
         s.phase.set(SessionPhase::ready());
         if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
-            s.renderEditingPreview();
+            s.editingPreview().render();
         }
         s.services().usage.featureUsed("editing", "saved", "unknown");
     }
@@ -215,7 +216,7 @@ void DocumentSaving::discardDraft()
         s.interaction.set(DocumentInteraction::editing);
     }
     if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
-        s.renderEditingPreview();
+        s.editingPreview().render();
     }
 }
 

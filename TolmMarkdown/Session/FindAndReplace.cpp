@@ -1,5 +1,6 @@
 #include "Session/FindAndReplace.hpp"
 
+#include "Session/EditingPreview.hpp"
 #include "Session/FindReplacement.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/TextMatching.hpp"
@@ -53,7 +54,7 @@ void FindAndReplace::closeFindBar()
     WorkspaceSession::bump(findToken);
     if (s.interaction.get() == DocumentInteraction::searching) {
         s.interaction.set(DocumentInteraction::reading);
-        s.resetEditingPreview();
+        s.editingPreview().reset();
     }
     if (wasEditing) {
         if (const auto bridge = s.sourceEditing().sourceEditor.lock(); bridge && bridge->refreshTextView()) {

@@ -5,6 +5,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/LineEndings.hpp"
@@ -115,7 +116,7 @@ void SourceEditing::finishLeavingEditing()
     if (!s.document.get()) {
         s.interaction.set(DocumentInteraction::reading);
         s.findAndReplace().replaceCaption.set(std::nullopt);
-        s.resetEditingPreview();
+        s.editingPreview().reset();
         return;
     }
     OpenDocument document = *s.document.get();
@@ -125,7 +126,7 @@ void SourceEditing::finishLeavingEditing()
     FindAndReplace& find = s.findAndReplace();
     s.interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
     find.replaceCaption.set(std::nullopt);
-    s.resetEditingPreview();
+    s.editingPreview().reset();
     s.services().usage.featureUsed("editing", "exited", "unknown");
 }
 
@@ -139,7 +140,7 @@ void SourceEditing::toggleEditingPreview()
     s.showEditingPreview.set(shown);
     s.editingSyncSide.reset();
     if (shown) {
-        s.renderEditingPreview();
+        s.editingPreview().render();
     }
     s.services().usage.featureUsed("split_preview", shown ? "enabled" : "disabled", "unknown");
 }
@@ -219,7 +220,7 @@ void SourceEditing::updateDraft(const std::string& text)
     }
     s.findAndReplace().resetRenderedFind();
     if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
-        s.renderEditingPreview();
+        s.editingPreview().render();
     }
 }
 

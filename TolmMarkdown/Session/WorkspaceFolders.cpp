@@ -7,6 +7,7 @@
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
@@ -140,7 +141,7 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
     s.document.set(std::nullopt);
     s.fileScope.set(nullptr);
     s.interaction.set(DocumentInteraction::reading);
-    s.resetEditingPreview();
+    s.editingPreview().reset();
     s.documentWatching().showingExternalChanges.set(false);
     s.phase.set(SessionPhase::empty());
     s.sidebarState().selectedFilePath.set(std::nullopt);

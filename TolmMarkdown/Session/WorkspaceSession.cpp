@@ -95,10 +95,6 @@ WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) con
     return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());
 }
 
-void WorkspaceSession::renderEditingPreview() { preview_->render(); }
-
-void WorkspaceSession::resetEditingPreview() { preview_->reset(); }
-
 void WorkspaceSession::recordConflictResolution(std::string_view resolution)
 {
     services_.usage.featureUsed("conflict", "resolution_selected", "unknown",

@@ -84,6 +84,7 @@ public:
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
     DocumentSaving& documentSaving() const { return *saving_; }
+    EditingPreview& editingPreview() const { return *preview_; }
     InternalLinks& internalLinks() const { return *links_; }
     DocumentOpener& documentOpener() const { return *opener_; }
     ItemOpener& itemOpener() const { return *items_; }
@@ -163,10 +164,6 @@ public:
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
     Path renderRoot(const Path& documentURL) const;
-
-    // The live preview beside the source editor.
-    void renderEditingPreview();
-    void resetEditingPreview();
 
     // Usage.
     std::string usageWorkspaceMode() const;
