@@ -31,10 +31,10 @@ protected:
 
 TEST_F(FolderSearchTest, TypingWalksTheFolderOnceForTheLastQuery)
 {
-    session().searchWorkspace("a");
-    session().searchWorkspace("al");
+    session().folderSearch().searchWorkspace("a");
+    session().folderSearch().searchWorkspace("al");
     scheduler.advance(100ms);
-    session().searchWorkspace("alp");
+    session().folderSearch().searchWorkspace("alp");
     scheduler.advance(249ms);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
     EXPECT_TRUE(session().workspaceSearching.get());
@@ -48,12 +48,12 @@ TEST_F(FolderSearchTest, TypingWalksTheFolderOnceForTheLastQuery)
 
 TEST_F(FolderSearchTest, AShortQueryClearsAndReadsNothing)
 {
-    session().searchWorkspace("alpha");
+    session().folderSearch().searchWorkspace("alpha");
     scheduler.advance(250ms);
     scheduler.runAllBackgroundJobs();
     ASSERT_EQ(session().workspaceHits.get().size(), 2u);
-    session().searchWorkspace("al");
-    session().searchWorkspace(" a \n");
+    session().folderSearch().searchWorkspace("al");
+    session().folderSearch().searchWorkspace(" a \n");
     EXPECT_TRUE(session().workspaceHits.get().empty());
     EXPECT_FALSE(session().workspaceSearching.get());
     EXPECT_EQ(session().workspaceQuery.get(), " a \n");
@@ -63,10 +63,10 @@ TEST_F(FolderSearchTest, AShortQueryClearsAndReadsNothing)
 
 TEST_F(FolderSearchTest, AnOlderResultIsNeverPublished)
 {
-    session().searchWorkspace("alpha");
+    session().folderSearch().searchWorkspace("alpha");
     scheduler.advance(250ms);
     ASSERT_EQ(scheduler.backgroundJobCount(), 1u);
-    session().searchWorkspace("again");  // the walk for "alpha" is dropped
+    session().folderSearch().searchWorkspace("again");  // the walk for "alpha" is dropped
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
     scheduler.advance(250ms);
     session().searchBook.advance();  // as a newer query would, just before its own task starts
@@ -74,7 +74,7 @@ TEST_F(FolderSearchTest, AnOlderResultIsNeverPublished)
     EXPECT_TRUE(session().workspaceHits.get().empty());
     EXPECT_TRUE(session().workspaceSearching.get());
 
-    session().searchWorkspace("again");
+    session().folderSearch().searchWorkspace("again");
     scheduler.advance(250ms);
     session().showWorkspaceSearch.set(true);
     session().showWorkspaceSearch.set(false);  // hiding the panel cancels
@@ -96,7 +96,7 @@ TEST_F(FolderSearchTest, OnlyReadableDocumentsInsideTheFolderAreSearched)
     folderList().rescanFolders(false);
     scheduler.runAllBackgroundJobs();
 
-    session().searchWorkspace("alpha");
+    session().folderSearch().searchWorkspace("alpha");
     scheduler.advance(250ms);
     scheduler.runAllBackgroundJobs();
     const auto& hits = session().workspaceHits.get();
@@ -117,7 +117,7 @@ TEST_F(FolderSearchTest, ASingleFileIsSearchedAlone)
     write("loose/neighbour.md", "alpha neighbour\n");
     folderList().removeFolder(files.path() / "w");
     openAndFinish(lone);
-    session().searchWorkspace("alpha");
+    session().folderSearch().searchWorkspace("alpha");
     scheduler.advance(250ms);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(hitTexts(), std::vector<std::string>{"lone.md:1:alpha lone"});
@@ -126,9 +126,9 @@ TEST_F(FolderSearchTest, ASingleFileIsSearchedAlone)
 TEST_F(FolderSearchTest, OpeningAHitClosesThePanelAndOpensItsDocument)
 {
     session().showWorkspaceSearch.set(true);
-    session().openWorkspaceHit({"../outside.md", "outside.md", 1, "x"});
+    session().folderSearch().openWorkspaceHit({"../outside.md", "outside.md", 1, "x"});
     EXPECT_TRUE(session().showWorkspaceSearch.get());
-    session().openWorkspaceHit({"sub/b.md", "b.md", 2, "ALPHA again"});
+    session().folderSearch().openWorkspaceHit({"sub/b.md", "b.md", 2, "ALPHA again"});
     scheduler.runAllBackgroundJobs();
     EXPECT_FALSE(session().showWorkspaceSearch.get());
     EXPECT_EQ(session().document.get()->url, files.path() / "w/sub/b.md");

@@ -86,10 +86,6 @@ void WorkspaceSession::cancelWorkspaceSearch()
     workspaceSearching.set(false);
 }
 
-void WorkspaceSession::searchWorkspace(const std::string& query) { folderSearch_->searchWorkspace(query); }
-
-void WorkspaceSession::openWorkspaceHit(const WorkspaceHit& hit) { folderSearch_->openWorkspaceHit(hit); }
-
 WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) const
 {
     return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());

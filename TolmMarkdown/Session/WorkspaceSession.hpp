@@ -84,6 +84,7 @@ public:
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
     DocumentSaving& documentSaving() const { return *saving_; }
+    FolderSearch& folderSearch() const { return *folderSearch_; }
     EditingPreview& editingPreview() const { return *preview_; }
     InternalLinks& internalLinks() const { return *links_; }
     DocumentOpener& documentOpener() const { return *opener_; }
@@ -156,11 +157,6 @@ public:
     void cancelWorkspaceSearch();
     void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
 
-    // Find in Folder.
-    void searchWorkspace(const std::string& query);
-    void openWorkspaceHit(const WorkspaceHit& hit);
-
-    // Where documents load from.
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.
     Path renderRoot(const Path& documentURL) const;

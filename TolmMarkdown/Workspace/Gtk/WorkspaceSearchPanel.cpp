@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
 #include "Services/Gtk/StyleSheets.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/WorkspaceSearchStatus.hpp"
 
@@ -186,7 +187,7 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     }));
     connections_.push_back(session.workspaceQuery.signalChanged().connect([this](const std::string& text) {
         if (!get_visible()) return;
-        session_.searchWorkspace(text);
+        session_.folderSearch().searchWorkspace(text);
         update();
     }));
     connections_.push_back(session.workspaceHits.signalChanged().connect([this](const auto&) { update(); }));
@@ -202,7 +203,7 @@ void WorkspaceSearchPanel::appear()
     present();
     query_.grab_focus();
     // Each appearance searches again, so the hits reflect the files as they are now.
-    session_.searchWorkspace(session_.workspaceQuery.get());
+    session_.folderSearch().searchWorkspace(session_.workspaceQuery.get());
     update();
 }
 
@@ -298,7 +299,7 @@ Gtk::Button& WorkspaceSearchPanel::makeResultRow(const session::WorkspaceHit& hi
     row->append(*icon);
     row->append(*texts);
     button->set_child(*row);
-    button->signal_clicked().connect([this, hit] { session_.openWorkspaceHit(hit); });
+    button->signal_clicked().connect([this, hit] { session_.folderSearch().openWorkspaceHit(hit); });
     return *button;
 }
 
@@ -308,7 +309,7 @@ void WorkspaceSearchPanel::openFirstHit()
     const auto& hits = session_.workspaceHits.get();
     if (session_.workspaceSearching.get() || hits.empty()) return;
     const session::WorkspaceHit first = hits.front();
-    session_.openWorkspaceHit(first);
+    session_.folderSearch().openWorkspaceHit(first);
 }
 
 void WorkspaceSearchPanel::clear()
