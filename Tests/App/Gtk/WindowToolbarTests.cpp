@@ -179,8 +179,8 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     // Typing changes the document but not its path: the bar is not built again.
     // (Marked, as a new one may take the old one's address.)
     g_object_set_data(G_OBJECT(adw_clamp_get_child(clamp)), "built-before-typing", GINT_TO_POINTER(1));
-    window.session().toggleEditing();
-    window.session().updateDraft("# Near\n\nTyped.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Near\n\nTyped.\n");
     settle();
     EXPECT_NE(g_object_get_data(G_OBJECT(adw_clamp_get_child(ADW_CLAMP(bar.get_first_child()->gobj()))),
                                 "built-before-typing"),
