@@ -1,5 +1,6 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
 
@@ -308,20 +309,20 @@ TEST_F(DocumentOpening, OpeningUnderAnotherRootStopsTheFolderSearch)
     folders->roots = {files.path() / "w", files.path() / "v"};
     auto& s = session();
     const auto search = [&] {
-        s.workspaceSearching.set(true);
-        s.workspaceHits.set({WorkspaceHit{"a.md", "a.md", 1, "A"}});
-        s.activeSearchRoot = files.path() / "w";
-        s.searchTask = scheduler.postAfter(std::chrono::seconds(1), [] {});
+        s.folderSearch().workspaceSearching.set(true);
+        s.folderSearch().workspaceHits.set({WorkspaceHit{"a.md", "a.md", 1, "A"}});
+        s.folderSearch().activeSearchRoot = files.path() / "w";
+        s.folderSearch().searchTask = scheduler.postAfter(std::chrono::seconds(1), [] {});
     };
     search();
     openAndFinish(a);
-    EXPECT_TRUE(s.workspaceSearching.get());
-    EXPECT_EQ(s.workspaceHits.get().size(), 1u);
+    EXPECT_TRUE(s.folderSearch().workspaceSearching.get());
+    EXPECT_EQ(s.folderSearch().workspaceHits.get().size(), 1u);
 
     openAndFinish(b);
-    EXPECT_FALSE(s.workspaceSearching.get());
-    EXPECT_TRUE(s.workspaceHits.get().empty());
-    EXPECT_FALSE(s.searchTask);
+    EXPECT_FALSE(s.folderSearch().workspaceSearching.get());
+    EXPECT_TRUE(s.folderSearch().workspaceHits.get().empty());
+    EXPECT_FALSE(s.folderSearch().searchTask);
 }
 
 TEST_F(DocumentOpening, TheFindBarSearchesTheNewDocumentAgain)

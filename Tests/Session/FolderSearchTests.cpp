@@ -24,7 +24,7 @@ protected:
     std::vector<std::string> hitTexts()
     {
         std::vector<std::string> texts;
-        for (const WorkspaceHit& hit : session().workspaceHits.get()) texts.push_back(hit.id());
+        for (const WorkspaceHit& hit : session().folderSearch().workspaceHits.get()) texts.push_back(hit.id());
         return texts;
     }
 };
@@ -37,12 +37,12 @@ TEST_F(FolderSearchTest, TypingWalksTheFolderOnceForTheLastQuery)
     session().folderSearch().searchWorkspace("alp");
     scheduler.advance(249ms);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
-    EXPECT_TRUE(session().workspaceSearching.get());
+    EXPECT_TRUE(session().folderSearch().workspaceSearching.get());
     scheduler.advance(1ms);
     ASSERT_EQ(scheduler.backgroundJobCount(), 1u);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(hitTexts(), (std::vector<std::string>{"sub/b.md:2:ALPHA again", "a.md:2:alpha beta"}));
-    EXPECT_FALSE(session().workspaceSearching.get());
+    EXPECT_FALSE(session().folderSearch().workspaceSearching.get());
     EXPECT_EQ(lastUsage("searchUsed"), "searchUsed workspace find alp 2");
 }
 
@@ -51,12 +51,12 @@ TEST_F(FolderSearchTest, AShortQueryClearsAndReadsNothing)
     session().folderSearch().searchWorkspace("alpha");
     scheduler.advance(250ms);
     scheduler.runAllBackgroundJobs();
-    ASSERT_EQ(session().workspaceHits.get().size(), 2u);
+    ASSERT_EQ(session().folderSearch().workspaceHits.get().size(), 2u);
     session().folderSearch().searchWorkspace("al");
     session().folderSearch().searchWorkspace(" a \n");
-    EXPECT_TRUE(session().workspaceHits.get().empty());
-    EXPECT_FALSE(session().workspaceSearching.get());
-    EXPECT_EQ(session().workspaceQuery.get(), " a \n");
+    EXPECT_TRUE(session().folderSearch().workspaceHits.get().empty());
+    EXPECT_FALSE(session().folderSearch().workspaceSearching.get());
+    EXPECT_EQ(session().folderSearch().workspaceQuery.get(), " a \n");
     scheduler.advance(1s);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
 }
@@ -69,18 +69,18 @@ TEST_F(FolderSearchTest, AnOlderResultIsNeverPublished)
     session().folderSearch().searchWorkspace("again");  // the walk for "alpha" is dropped
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
     scheduler.advance(250ms);
-    session().searchBook.advance();  // as a newer query would, just before its own task starts
+    session().folderSearch().searchBook.advance();  // as a newer query would, just before its own task starts
     scheduler.runAllBackgroundJobs();
-    EXPECT_TRUE(session().workspaceHits.get().empty());
-    EXPECT_TRUE(session().workspaceSearching.get());
+    EXPECT_TRUE(session().folderSearch().workspaceHits.get().empty());
+    EXPECT_TRUE(session().folderSearch().workspaceSearching.get());
 
     session().folderSearch().searchWorkspace("again");
     scheduler.advance(250ms);
-    session().showWorkspaceSearch.set(true);
-    session().showWorkspaceSearch.set(false);  // hiding the panel cancels
+    session().folderSearch().showWorkspaceSearch.set(true);
+    session().folderSearch().showWorkspaceSearch.set(false);  // hiding the panel cancels
     scheduler.runAllBackgroundJobs();
-    EXPECT_FALSE(session().workspaceSearching.get());
-    EXPECT_TRUE(session().workspaceHits.get().empty());
+    EXPECT_FALSE(session().folderSearch().workspaceSearching.get());
+    EXPECT_TRUE(session().folderSearch().workspaceHits.get().empty());
 }
 
 TEST_F(FolderSearchTest, OnlyReadableDocumentsInsideTheFolderAreSearched)
@@ -99,7 +99,7 @@ TEST_F(FolderSearchTest, OnlyReadableDocumentsInsideTheFolderAreSearched)
     session().folderSearch().searchWorkspace("alpha");
     scheduler.advance(250ms);
     scheduler.runAllBackgroundJobs();
-    const auto& hits = session().workspaceHits.get();
+    const auto& hits = session().folderSearch().workspaceHits.get();
     EXPECT_EQ(hits.size(), 80u);
     for (const WorkspaceHit& hit : hits) {
         EXPECT_NE(hit.name, "link.md");
@@ -125,12 +125,12 @@ TEST_F(FolderSearchTest, ASingleFileIsSearchedAlone)
 
 TEST_F(FolderSearchTest, OpeningAHitClosesThePanelAndOpensItsDocument)
 {
-    session().showWorkspaceSearch.set(true);
+    session().folderSearch().showWorkspaceSearch.set(true);
     session().folderSearch().openWorkspaceHit({"../outside.md", "outside.md", 1, "x"});
-    EXPECT_TRUE(session().showWorkspaceSearch.get());
+    EXPECT_TRUE(session().folderSearch().showWorkspaceSearch.get());
     session().folderSearch().openWorkspaceHit({"sub/b.md", "b.md", 2, "ALPHA again"});
     scheduler.runAllBackgroundJobs();
-    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    EXPECT_FALSE(session().folderSearch().showWorkspaceSearch.get());
     EXPECT_EQ(session().document.get()->url, files.path() / "w/sub/b.md");
     EXPECT_EQ(session().history.get().current->path, (files.path() / "w/sub/b.md").string());
 }

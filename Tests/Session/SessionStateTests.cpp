@@ -1,4 +1,5 @@
 #include "Session/DocumentWatching.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
 
@@ -64,27 +65,27 @@ TEST_F(SessionState, HidingTheFolderSearchMakesTheRunningSearchStale)
 {
     auto& s = session();
     bool published = false;
-    s.showWorkspaceSearch.set(true);
-    s.workspaceSearching.set(true);
-    s.activeSearchRoot = "/w";
-    s.searchTask = scheduler.post([&] { published = true; });
-    const auto generation = s.searchBook.generation();
+    s.folderSearch().showWorkspaceSearch.set(true);
+    s.folderSearch().workspaceSearching.set(true);
+    s.folderSearch().activeSearchRoot = "/w";
+    s.folderSearch().searchTask = scheduler.post([&] { published = true; });
+    const auto generation = s.folderSearch().searchBook.generation();
 
-    s.showWorkspaceSearch.set(false);
+    s.folderSearch().showWorkspaceSearch.set(false);
     scheduler.runPosted();
     EXPECT_FALSE(published);
-    EXPECT_EQ(s.searchBook.generation(), generation + 1);
-    EXPECT_FALSE(s.workspaceSearching.get());
-    EXPECT_EQ(s.activeSearchRoot, std::nullopt);
+    EXPECT_EQ(s.folderSearch().searchBook.generation(), generation + 1);
+    EXPECT_FALSE(s.folderSearch().workspaceSearching.get());
+    EXPECT_EQ(s.folderSearch().activeSearchRoot, std::nullopt);
 
-    s.showWorkspaceSearch.set(false);  // not a change: nothing more
-    EXPECT_EQ(s.searchBook.generation(), generation + 1);
+    s.folderSearch().showWorkspaceSearch.set(false);  // not a change: nothing more
+    EXPECT_EQ(s.folderSearch().searchBook.generation(), generation + 1);
 }
 
 TEST_F(SessionState, ReleasingTheSessionDropsARunningSearch)
 {
     bool published = false;
-    session().searchTask = scheduler.post([&] { published = true; });
+    session().folderSearch().searchTask = scheduler.post([&] { published = true; });
     closeSession();
     scheduler.runPosted();
     EXPECT_FALSE(published);

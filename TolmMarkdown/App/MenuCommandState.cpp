@@ -7,6 +7,7 @@
 #include "Session/DocumentSaving.hpp"
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
@@ -246,7 +247,7 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         session->findAndReplace().stepFindMatch(-1);
         break;
     case findInFolder:
-        session->showWorkspaceSearch.set(true);
+        session->folderSearch().showWorkspaceSearch.set(true);
         break;
     case toggleSidebar:
         commands->toggleSidebar();

@@ -10,6 +10,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -105,12 +106,12 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
         folders.showSingleFileTree(target);
     }
 
-    if (s.searchTask && s.workspaceSearching.get()) {
+    if (s.folderSearch().searchTask && s.folderSearch().workspaceSearching.get()) {
         const Path documentRoot = folderRoot.value_or(target.parent_path());
-        if (!s.activeSearchRoot || resolvedPath(*s.activeSearchRoot) != resolvedPath(documentRoot)) {
-            s.cancelWorkspaceSearch();
-            s.workspaceHits.set({});
-            s.workspaceSearching.set(false);
+        if (!s.folderSearch().activeSearchRoot || resolvedPath(*s.folderSearch().activeSearchRoot) != resolvedPath(documentRoot)) {
+            s.folderSearch().cancelWorkspaceSearch();
+            s.folderSearch().workspaceHits.set({});
+            s.folderSearch().workspaceSearching.set(false);
         }
     }
 

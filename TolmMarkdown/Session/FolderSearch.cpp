@@ -24,11 +24,33 @@ constexpr int kShortestQuery = 2;
 
 } // namespace
 
+FolderSearch::FolderSearch(WorkspaceSession& session) : session_(session)
+{
+    showWorkspaceSearch.signalChanged().connect([this](bool shown) {
+        if (!shown) cancelWorkspaceSearch();
+    });
+}
+
+FolderSearch::~FolderSearch()
+{
+    // A search result already on its way back must find its generation gone.
+    searchTask.cancel();
+    searchBook.advance();
+}
+
+void FolderSearch::cancelWorkspaceSearch()
+{
+    searchBook.advance();
+    searchTask.cancel();
+    activeSearchRoot.reset();
+    workspaceSearching.set(false);
+}
+
 void FolderSearch::clear()
 {
-    session_.cancelWorkspaceSearch();
-    session_.workspaceHits.set({});
-    session_.workspaceSearching.set(false);
+    cancelWorkspaceSearch();
+    workspaceHits.set({});
+    workspaceSearching.set(false);
 }
 
 FolderSearch::Path FolderSearch::searchRoot(const Path& document) const
@@ -39,19 +61,19 @@ FolderSearch::Path FolderSearch::searchRoot(const Path& document) const
 void FolderSearch::searchWorkspace(const std::string& query)
 {
     WorkspaceSession& s = session_;
-    s.workspaceQuery.set(query);
+    workspaceQuery.set(query);
     const std::string trimmed(rendering::trimmedWhitespace(query));
     const auto& document = s.document.get();
     if (platform::graphemePrefix(trimmed, kShortestQuery).count < kShortestQuery || !document) return clear();
     const std::optional<workspace::FileNode> tree = s.folderServices().currentFileTree();
     if (!tree) return clear();
     const Path root = searchRoot(document->url);
-    const std::uint64_t generation = s.searchBook.advance();
-    s.searchTask.cancel();
-    s.workspaceSearching.set(true);
-    s.activeSearchRoot = root;
+    const std::uint64_t generation = searchBook.advance();
+    searchTask.cancel();
+    workspaceSearching.set(true);
+    activeSearchRoot = root;
     // The pause is the debounce: a newer query cancels this task before it reads anything.
-    s.searchTask = s.services().scheduler.postAfter(kTypingPause, [this, root, files = tree->allFiles(), trimmed,
+    searchTask = s.services().scheduler.postAfter(kTypingPause, [this, root, files = tree->allFiles(), trimmed,
                                                                    generation]() mutable {
         run(root, std::move(files), trimmed, generation);
     });
@@ -60,16 +82,16 @@ void FolderSearch::searchWorkspace(const std::string& query)
 void FolderSearch::run(const Path& root, std::vector<workspace::FileNode> files, const std::string& query,
                        std::uint64_t generation)
 {
-    session_.searchTask = session_.services().scheduler.runInBackground(
+    searchTask = session_.services().scheduler.runInBackground(
         [root, files = std::move(files), query](const std::stop_token& stop) {
             return search(root, files, query, [&stop] { return stop.stop_requested(); });
         },
         [this, query, generation](std::vector<WorkspaceHit> hits) {
             WorkspaceSession& s = session_;
-            if (s.searchBook.generation() != generation) return;
+            if (searchBook.generation() != generation) return;
             const auto count = static_cast<std::int64_t>(hits.size());
-            s.workspaceHits.set(std::move(hits));
-            s.workspaceSearching.set(false);
+            workspaceHits.set(std::move(hits));
+            workspaceSearching.set(false);
             s.services().usage.searchUsed("workspace", "find", query, count);
         });
 }
@@ -113,7 +135,7 @@ void FolderSearch::openWorkspaceHit(const WorkspaceHit& hit)
     if (!document) return;
     const std::optional<Path> target = rendering::resolveRelativePath(hit.relativePath, searchRoot(document->url));
     if (!target) return;
-    s.showWorkspaceSearch.set(false);
+    showWorkspaceSearch.set(false);
     s.documentOpener().openDocument(*target, true, std::nullopt, false, "sidebar");
 }
 

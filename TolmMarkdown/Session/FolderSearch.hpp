@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
 #include "Session/WorkspaceHit.hpp"
+#include "Session/WorkspaceSearchBook.hpp"
 #include "Workspace/FileNode.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +26,25 @@ class FolderSearch {
 public:
     using Path = std::filesystem::path;
 
-    explicit FolderSearch(WorkspaceSession& session) : session_(session) {}
+    template <typename T>
+    using Property = platform::Observable<T>;
 
+    explicit FolderSearch(WorkspaceSession& session);
+    ~FolderSearch();
+    FolderSearch(const FolderSearch&) = delete;
+    FolderSearch& operator=(const FolderSearch&) = delete;
+
+    Property<bool> showWorkspaceSearch{false};
+    Property<std::string> workspaceQuery;
+    Property<std::vector<WorkspaceHit>> workspaceHits;
+    Property<bool> workspaceSearching{false};
+    WorkspaceSearchBook searchBook;
+    platform::ScheduledTask searchTask;
+    std::optional<Path> activeSearchRoot;
+
+    // Makes running folder searches stale and stops them.
+    void cancelWorkspaceSearch();
+    void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
     void searchWorkspace(const std::string& query);
     void openWorkspaceHit(const WorkspaceHit& hit);
 

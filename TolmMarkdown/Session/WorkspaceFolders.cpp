@@ -11,6 +11,7 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WorkspaceRestore.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -133,9 +134,9 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
 {
     WorkspaceSession& s = session_;
     s.documentWatching().stopWatchingDocument();
-    s.cancelWorkspaceSearch();
-    s.workspaceHits.set({});
-    s.showWorkspaceSearch.set(false);
+    s.folderSearch().cancelWorkspaceSearch();
+    s.folderSearch().workspaceHits.set({});
+    s.folderSearch().showWorkspaceSearch.set(false);
     s.pendingAction.set(std::nullopt);
     if (s.findAndReplace().findBarVisible.get()) s.findAndReplace().closeFindBar();
     s.document.set(std::nullopt);
@@ -170,10 +171,10 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
     s.sidebarState().selectedFilePath.set(std::nullopt);
     s.fileScope.set(nullptr);
     const Folder opened = makeFolder(folder);
-    s.cancelWorkspaceSearch();
-    s.workspaceHits.set({});
-    s.workspaceSearching.set(false);
-    s.showWorkspaceSearch.set(false);
+    s.folderSearch().cancelWorkspaceSearch();
+    s.folderSearch().workspaceHits.set({});
+    s.folderSearch().workspaceSearching.set(false);
+    s.folderSearch().showWorkspaceSearch.set(false);
     s.folders.set({opened});
     recordRecentFolder(folder);
     persistWorkspaceBookmarks();

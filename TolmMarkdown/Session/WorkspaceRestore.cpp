@@ -7,6 +7,7 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/FolderPanels.hpp"
 #include "Session/FolderScans.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/WorkspaceFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -61,10 +62,10 @@ void WorkspaceRestore::restoreLastWorkspace()
     s.isSingleFile.set(false);
     s.singleFileTree.set(std::nullopt);
     s.singleFileNotice.set(std::nullopt);
-    s.cancelWorkspaceSearch();
-    s.workspaceHits.set({});
-    s.workspaceSearching.set(false);
-    s.showWorkspaceSearch.set(false);
+    s.folderSearch().cancelWorkspaceSearch();
+    s.folderSearch().workspaceHits.set({});
+    s.folderSearch().workspaceSearching.set(false);
+    s.folderSearch().showWorkspaceSearch.set(false);
     s.folders.set(restored);
     if (changed) folders_.persistWorkspaceBookmarks();
 

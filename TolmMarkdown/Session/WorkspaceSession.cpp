@@ -53,18 +53,10 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
     connectReactions();
 }
 
-WorkspaceSession::~WorkspaceSession()
-{
-    // A search result already on its way back must find its generation gone.
-    searchTask.cancel();
-    searchBook.advance();
-}
+WorkspaceSession::~WorkspaceSession() = default;
 
 void WorkspaceSession::connectReactions()
 {
-    showWorkspaceSearch.signalChanged().connect([this](bool shown) {
-        if (!shown) cancelWorkspaceSearch();
-    });
     showOnboarding.signalSet().connect([this](bool shown) {
         if (!shown) {
             usageMonitor_->onboardingHidden();
@@ -76,14 +68,6 @@ void WorkspaceSession::connectReactions()
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
     sidebar_->sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
     find_->findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
-}
-
-void WorkspaceSession::cancelWorkspaceSearch()
-{
-    searchBook.advance();
-    searchTask.cancel();
-    activeSearchRoot.reset();
-    workspaceSearching.set(false);
 }
 
 WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) const

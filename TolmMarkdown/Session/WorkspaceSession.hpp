@@ -18,7 +18,6 @@
 #include "Session/UsageOpenSources.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
-#include "Session/WorkspaceSearchBook.hpp"
 #include "Workspace/FileNode.hpp"
 
 #include <cstdint>
@@ -92,7 +91,6 @@ public:
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
-    WorkspaceSearchBook searchBook;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
     std::function<void()> focusRenderedPage;
     // The window's open panels while its commands live; none before.
@@ -139,23 +137,11 @@ public:
     Property<std::int64_t> previewScrollToken{0};
     std::optional<EditingSyncSide> editingSyncSide;
 
-    // Folder search.
-    Property<bool> showWorkspaceSearch{false};
-    Property<std::string> workspaceQuery;
-    Property<std::vector<WorkspaceHit>> workspaceHits;
-    Property<bool> workspaceSearching{false};
-    platform::ScheduledTask searchTask;
-    std::optional<Path> activeSearchRoot;
-
     // Onboarding.
     Property<bool> showOnboarding;
 
     // Raises a one-shot request counter by one; observers always hear of it.
     static void bump(Property<std::int64_t>& token) { token.set(token.get() + 1); }
-
-    // Makes running folder searches stale and stops them.
-    void cancelWorkspaceSearch();
-    void closeWorkspaceSearch() { showWorkspaceSearch.set(false); }
 
     // The folder a document's links and images are confined to: the listed
     // folder holding it, else its own folder.

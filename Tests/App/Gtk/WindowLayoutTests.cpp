@@ -7,6 +7,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/UpdateReminderBanner.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
@@ -206,7 +207,7 @@ TEST_F(WindowLayoutTest, FindInFolderShowsTheWindowsSearchSheet)
     auto& sheet = window.workspaceSearch();
     EXPECT_TRUE(test::spinUntil([&] { return sheet.get_visible(); }));
     EXPECT_EQ(sheet.get_transient_for(), &window);
-    window.session().showWorkspaceSearch.set(false);
+    window.session().folderSearch().showWorkspaceSearch.set(false);
     EXPECT_TRUE(test::spinUntil([&] { return !sheet.get_visible(); }));
 }
 

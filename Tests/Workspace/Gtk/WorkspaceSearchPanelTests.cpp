@@ -1,3 +1,4 @@
+#include "Session/FolderSearch.hpp"
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
 #include "../../Session/FolderFixture.hpp"
@@ -27,8 +28,8 @@ protected:
         openFolderAndScan(files.path() / "w");
         parent = std::make_unique<Gtk::Window>();
         parent->present();
-        panel = std::make_unique<WorkspaceSearchPanel>(session(), *parent);
-        session().showWorkspaceSearch.set(true);
+        panel = std::make_unique<WorkspaceSearchPanel>(session().folderSearch(), *parent);
+        session().folderSearch().showWorkspaceSearch.set(true);
         EXPECT_TRUE(spinUntil([&] { return panel->get_mapped(); }));
     }
 
@@ -125,12 +126,12 @@ TEST_F(WorkspaceSearchPanelTest, ReturnOpensTheFirstHitButNotWhileASearchRuns)
     finishSearch();
     type("nothing");  // searching again: the hit on screen is of the old query
     pressReturn();
-    EXPECT_TRUE(session().showWorkspaceSearch.get());
+    EXPECT_TRUE(session().folderSearch().showWorkspaceSearch.get());
     finishSearch();
     ASSERT_EQ(status(), "1 results");
     pressReturn();
     scheduler.runAllBackgroundJobs();
-    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    EXPECT_FALSE(session().folderSearch().showWorkspaceSearch.get());
     ASSERT_TRUE(session().document.get());
     EXPECT_EQ(session().document.get()->url.filename(), "b.md");
     EXPECT_TRUE(spinUntil([&] { return !panel->get_visible(); }));
@@ -141,9 +142,9 @@ TEST_F(WorkspaceSearchPanelTest, EscapeClosesAndReopeningKeepsTheQuery)
     type("unique");
     finishSearch();
     pressEscape();
-    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    EXPECT_FALSE(session().folderSearch().showWorkspaceSearch.get());
     EXPECT_FALSE(panel->get_visible());
-    session().showWorkspaceSearch.set(true);
+    session().folderSearch().showWorkspaceSearch.set(true);
     EXPECT_EQ(panel->queryField().get_text(), "unique");
     EXPECT_EQ(status(), "Searching…");  // it searches again on appearing
     finishSearch();
@@ -165,7 +166,7 @@ TEST_F(WorkspaceSearchPanelTest, OneCloseControlInItsTitleBarBesidesEscape)
     }
     EXPECT_EQ(closeButtons, 1);
     g_signal_emit_by_name(close->gobj(), "clicked");
-    EXPECT_FALSE(session().showWorkspaceSearch.get());
+    EXPECT_FALSE(session().folderSearch().showWorkspaceSearch.get());
     EXPECT_FALSE(panel->get_visible());
 }
 

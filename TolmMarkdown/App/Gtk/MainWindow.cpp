@@ -17,6 +17,7 @@
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
 #include "Session/DocumentSaving.hpp"
+#include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
@@ -81,7 +82,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     appearance_ = std::make_unique<services::WindowAppearance>(services.preferences(), services.appearanceMonitor(),
                                                                overlay_);
     alerts_ = std::make_unique<WindowAlerts>(session, GTK_WINDOW(gobj()));
-    workspaceSearch_ = std::make_unique<workspace::WorkspaceSearchPanel>(session, *this);
+    workspaceSearch_ = std::make_unique<workspace::WorkspaceSearchPanel>(session.folderSearch(), *this);
     onboarding_ = std::make_unique<OnboardingSheet>(*this, session, *onboardingActions_, viewSettings,
                                                     services.analytics(), hooks_.openSettings);
 

@@ -2,7 +2,6 @@
 
 #include "Services/Gtk/StyleSheets.hpp"
 #include "Session/FolderSearch.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "Workspace/WorkspaceSearchStatus.hpp"
 
 #include <gdkmm/display.h>
@@ -36,8 +35,8 @@ void setAccessibleLabel(Gtk::Widget& widget, const char* text)
 
 } // namespace
 
-WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, Gtk::Window& parent)
-    : session_(session)
+WorkspaceSearchPanel::WorkspaceSearchPanel(session::FolderSearch& search, Gtk::Window& parent)
+    : search_(search)
 {
     services::installStyleSheet(Gdk::Display::get_default(), kStyleSheet);
     set_name("workspace-search-panel");
@@ -67,7 +66,7 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     closeButton->set_valign(Gtk::Align::START);
     closeButton->set_tooltip_text("Close");
     setAccessibleLabel(*closeButton, "Close folder search");
-    closeButton->signal_clicked().connect([this] { session_.closeWorkspaceSearch(); });
+    closeButton->signal_clicked().connect([this] { search_.closeWorkspaceSearch(); });
     header->append(*titles);
     header->append(*closeButton);
     // The header is the window's title bar: its close button is the panel's
@@ -93,7 +92,7 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     query_.set_hexpand(true);
     query_.set_valign(Gtk::Align::CENTER);
     query_.signal_changed().connect([this] {
-        if (!applying_) session_.workspaceQuery.set(query_.get_text());
+        if (!applying_) search_.workspaceQuery.set(query_.get_text());
     });
     query_.signal_activate().connect([this] { openFirstHit(); });
     clearButton_.set_name("workspace-search-clear");
@@ -166,34 +165,34 @@ WorkspaceSearchPanel::WorkspaceSearchPanel(session::WorkspaceSession& session, G
     keys->signal_key_pressed().connect(
         [this](guint key, guint, Gdk::ModifierType) {
             if (key != GDK_KEY_Escape) return false;
-            session_.closeWorkspaceSearch();
+            search_.closeWorkspaceSearch();
             return true;
         },
         false);
     add_controller(keys);
     signal_close_request().connect(
         [this] {
-            session_.closeWorkspaceSearch();
+            search_.closeWorkspaceSearch();
             return false;
         },
         false);
 
-    connections_.push_back(session.showWorkspaceSearch.signalChanged().connect([this](bool shown) {
+    connections_.push_back(search.showWorkspaceSearch.signalChanged().connect([this](bool shown) {
         if (shown) {
             appear();
         } else {
             set_visible(false);
         }
     }));
-    connections_.push_back(session.workspaceQuery.signalChanged().connect([this](const std::string& text) {
+    connections_.push_back(search.workspaceQuery.signalChanged().connect([this](const std::string& text) {
         if (!get_visible()) return;
-        session_.folderSearch().searchWorkspace(text);
+        search_.searchWorkspace(text);
         update();
     }));
-    connections_.push_back(session.workspaceHits.signalChanged().connect([this](const auto&) { update(); }));
-    connections_.push_back(session.workspaceSearching.signalChanged().connect([this](bool) { update(); }));
+    connections_.push_back(search.workspaceHits.signalChanged().connect([this](const auto&) { update(); }));
+    connections_.push_back(search.workspaceSearching.signalChanged().connect([this](bool) { update(); }));
     update();
-    if (session.showWorkspaceSearch.get()) appear();
+    if (search.showWorkspaceSearch.get()) appear();
 }
 
 WorkspaceSearchPanel::~WorkspaceSearchPanel() = default;
@@ -203,21 +202,21 @@ void WorkspaceSearchPanel::appear()
     present();
     query_.grab_focus();
     // Each appearance searches again, so the hits reflect the files as they are now.
-    session_.folderSearch().searchWorkspace(session_.workspaceQuery.get());
+    search_.searchWorkspace(search_.workspaceQuery.get());
     update();
 }
 
 void WorkspaceSearchPanel::update()
 {
-    const std::string& query = session_.workspaceQuery.get();
+    const std::string& query = search_.workspaceQuery.get();
     if (query_.get_text().raw() != query) {
         applying_ = true;
         query_.set_text(query);
         applying_ = false;
     }
     clearButton_.set_visible(!query.empty());
-    const auto& hits = session_.workspaceHits.get();
-    const auto status = WorkspaceSearchStatus::of(query, hits.size(), session_.workspaceSearching.get());
+    const auto& hits = search_.workspaceHits.get();
+    const auto status = WorkspaceSearchStatus::of(query, hits.size(), search_.workspaceSearching.get());
     status_.set_text(status.statusText);
     using Case = WorkspaceSearchStatus::Case;
     switch (status.kind) {
@@ -249,7 +248,7 @@ void WorkspaceSearchPanel::update()
 
 void WorkspaceSearchPanel::showHits()
 {
-    const auto& hits = session_.workspaceHits.get();
+    const auto& hits = search_.workspaceHits.get();
     if (hits == shownHits_) return;
     shownHits_ = hits;
     while (auto* child = hitList_.get_first_child()) hitList_.remove(*child);
@@ -299,23 +298,23 @@ Gtk::Button& WorkspaceSearchPanel::makeResultRow(const session::WorkspaceHit& hi
     row->append(*icon);
     row->append(*texts);
     button->set_child(*row);
-    button->signal_clicked().connect([this, hit] { session_.folderSearch().openWorkspaceHit(hit); });
+    button->signal_clicked().connect([this, hit] { search_.openWorkspaceHit(hit); });
     return *button;
 }
 
 void WorkspaceSearchPanel::openFirstHit()
 {
     // While a search runs the hits on screen belong to the previous query.
-    const auto& hits = session_.workspaceHits.get();
-    if (session_.workspaceSearching.get() || hits.empty()) return;
+    const auto& hits = search_.workspaceHits.get();
+    if (search_.workspaceSearching.get() || hits.empty()) return;
     const session::WorkspaceHit first = hits.front();
-    session_.folderSearch().openWorkspaceHit(first);
+    search_.openWorkspaceHit(first);
 }
 
 void WorkspaceSearchPanel::clear()
 {
     // The query's observer searches again, which also stops a running search.
-    session_.workspaceQuery.set("");
+    search_.workspaceQuery.set("");
     update();
     query_.grab_focus();
 }

@@ -17,22 +17,22 @@
 #include <vector>
 
 namespace tolm::session {
-class WorkspaceSession;
+class FolderSearch;
 }
 
 namespace tolm::workspace {
 
 // Find in Folder: a modal window over the document window that shows the
 // session's folder search (query, hits, progress) and drives it. It holds no
-// search state: closing and reopening shows the session's query and hits.
+// search state: closing and reopening shows the search's query and hits.
 //
-// Use: make one per document window, `WorkspaceSearchPanel panel(session,
-// window)`, and keep it as long as the window. It shows itself while the
-// session's `showWorkspaceSearch` is true and hides when it turns false;
-// the Find in Folder command only sets that flag.
+// Use: make one per document window, `WorkspaceSearchPanel
+// panel(session.folderSearch(), window)`, and keep it as long as the window.
+// It shows itself while the search's `showWorkspaceSearch` is true and hides
+// when it turns false; the Find in Folder command only sets that flag.
 class WorkspaceSearchPanel : public Gtk::Window {
 public:
-    WorkspaceSearchPanel(session::WorkspaceSession& session, Gtk::Window& parent);
+    WorkspaceSearchPanel(session::FolderSearch& search, Gtk::Window& parent);
     ~WorkspaceSearchPanel() override;
 
     Gtk::Entry& queryField() { return query_; }
@@ -45,7 +45,7 @@ private:
     void clear();
     Gtk::Button& makeResultRow(const session::WorkspaceHit& hit);
 
-    session::WorkspaceSession& session_;
+    session::FolderSearch& search_;
     Gtk::Entry query_;
     Gtk::Button clearButton_;
     Gtk::Stack results_;
