@@ -1,8 +1,6 @@
 #include "Services/AppServices.hpp"
 
 #include "Services/AppURL.hpp"
-#include "Session/DocumentOpener.hpp"
-#include "Session/ItemOpener.hpp"
 #include "Usage/PostHogUsageTransport.hpp"
 #include "Usage/UsageEnvironment.hpp"
 
@@ -134,7 +132,7 @@ std::shared_ptr<FocusedSession> AppServices::startedFocusedSession() const
 void AppServices::receiveFileURLs(const std::vector<std::filesystem::path>& urls)
 {
     if (const auto session = startedFocusedSession()) {
-        session->itemOpener().openFromSystem(urls);
+        session->openFromSystem(urls);
         return;
     }
     auto waiting = launchURLs_.get();
@@ -158,7 +156,7 @@ void AppServices::receiveAppURLs(const std::vector<std::string>& urls)
         if (!folder || !folder->scopeStarted) {
             continue;
         }
-        session->documentOpener().openDocument(*file, "url_scheme");
+        session->openDocument(*file, "url_scheme");
     }
 }
 
