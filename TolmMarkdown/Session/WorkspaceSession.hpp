@@ -58,9 +58,9 @@ class SourceEditing;
 // properties and call its operations, all on the main thread. Properties tell
 // observers only of changes, except those marked `Notify::everySet` and the
 // counters, which change on every bump. Each concern lives in a part of its
-// own. A part that owns its state is reached directly (findAndReplace()), so
-// a view depends on the part it shows; the session still forwards to the
-// others.
+// own that holds its state and is reached directly (sourceEditing(),
+// findAndReplace(), …), so a view can depend on the part it shows; the
+// session keeps what several parts share.
 class WorkspaceSession {
 public:
     template <typename T>
