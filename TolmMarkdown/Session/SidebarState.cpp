@@ -84,7 +84,7 @@ void SidebarState::selectFolderInSidebar(const Path& url)
     expandAncestors(target);
     if (target != standardizedRoot) expand(target.string());
     s.selectedFilePath.set(std::nullopt);
-    s.selectedFolderPath.set(workspace::ListedFolder::identity(*root));
+    s.selectedFolderPath.set(workspace::ListedFolder::resolvedAmong(s.folders.get(), *root));
     if (!s.focusMode.get()) s.showSidebar.set(true);
 }
 

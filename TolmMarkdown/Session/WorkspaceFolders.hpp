@@ -46,6 +46,11 @@ public:
     void addFolder(const Path& folder) override;
     // Every listed folder's bookmark, in order, the empty ones left out.
     void persistWorkspaceBookmarks();
+    // A folder given through a link may prove, once its scan has resolved
+    // it, to equal, lie inside or hold another listed folder: the later
+    // listed of the two leaves the list, as adding it would have been
+    // refused. True when that was `folder`.
+    bool dropIfListedTwice(const Folder& folder);
     // A scoped bookmark, else a plain one, else empty data.
     static platform::DefaultsData makeFolderBookmark(const Path& folder);
     void restoreLastWorkspace() override;
@@ -85,6 +90,7 @@ private:
     Folder makeFolder(const Path& url) const;
     void recordRecentFolder(const Path& url);
     void closeDocumentInside(const Path& root);
+    bool holdsDocument(const Path& folder, const Path& document) const;
 
     WorkspaceSession& session_;
     std::unique_ptr<FolderScans> scans_;
