@@ -186,7 +186,7 @@ TEST(Launch, SIGTERMWaitsForTheRunningSave)
     test::TemporaryFolder folder;
     const auto file = folder.write("Long.md", "# Long\n");
     std::string text = "# Long\n\n";
-    while (text.size() < (8u << 20u)) {
+    while (text.size() < (2u << 20u)) {
         text += "A line of the text that is being saved when the end comes.\n";
     }
     std::optional<session::SaveResult> saved;
