@@ -356,6 +356,28 @@ TEST_F(WorkspaceFoldersTest, RemovingAFolderClosesItsDocumentAndForgetsItsState)
     EXPECT_TRUE(preferences->lastWorkspaceBookmarks().empty());
 }
 
+// History entries that reach the removed folder through a link in another
+// listed folder go with it.
+TEST_F(WorkspaceFoldersTest, RemovingAFolderDropsTheHistoryLeadingIntoItThroughALink)
+{
+    const fs::path w = files.makeFolder("w");
+    const fs::path v = files.makeFolder("v");
+    write("w/a.md");
+    write("v/c.md");
+    fs::create_directory_symlink(w, v / "tow");
+    openFolderAndScan(w);
+    folderList().addFolder(v);
+    scheduler.runAllBackgroundJobs();
+    NavigationHistory history;
+    history.backStack = {{(v / "tow/a.md").string(), std::nullopt}, {(v / "c.md").string(), std::nullopt}};
+    history.current = HistoryLocation{(w / "a.md").string(), std::nullopt};
+    session().history.set(history);
+
+    folderList().removeFolder(w);
+    EXPECT_EQ(session().history.get().backStack, (std::vector<HistoryLocation>{{(v / "c.md").string(), std::nullopt}}));
+    EXPECT_EQ(session().history.get().current, std::nullopt);
+}
+
 TEST_F(WorkspaceFoldersTest, AdjacentDocumentsStopAtTheEnds)
 {
     write("w/a.md", "# A\n");

@@ -127,7 +127,7 @@ void WorkspaceFolders::persistWorkspaceBookmarks()
 
 // Takes the document off the window: nothing of it (watch, find, editing,
 // disk notices) outlives it.
-void WorkspaceFolders::closeDocumentInside(const Path& root)
+void WorkspaceFolders::closeDocumentInside(const std::function<bool(const std::string&)>& inside)
 {
     WorkspaceSession& s = session_;
     s.stopWatchingDocument();
@@ -144,7 +144,7 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
     s.phase.set(SessionPhase::empty());
     s.selectedFilePath.set(std::nullopt);
     NavigationHistory history = s.history.get();
-    history.removeLocations(root);
+    history.removeLocations(inside);
     s.history.set(std::move(history));
 }
 
@@ -157,7 +157,8 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
             s.pendingAction.set(PendingAction::openFolder(folder, std::string(workspaceSource)));
             return;
         }
-        closeDocumentInside(document->url.parent_path());
+        const workspace::FolderResolution parent(document->url.parent_path());
+        closeDocumentInside([&](const std::string& path) { return parent.relativePath(path).has_value(); });
         s.history.set(NavigationHistory{});
     }
     for (const Folder& listed : s.folders.get()) FolderScans::abandon(*listed);
@@ -231,7 +232,10 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     }
     FolderScans::abandon(*removed);
     if (holdsDocument) {
-        closeDocumentInside(root);
+        const auto& listed = s.folders.get();
+        closeDocumentInside([&](const std::string& path) {
+            return removed->contains(ListedFolder::resolvedAmong(listed, path));
+        });
         const auto& last = s.services().preferences.lastDocumentPath().get();
         if (last && removed->contains(*last)) s.services().preferences.setLastDocumentPath(std::nullopt);
     } else if (const auto& selected = s.selectedFilePath.get(); selected && removed->contains(*selected)) {

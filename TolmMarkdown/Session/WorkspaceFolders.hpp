@@ -4,6 +4,7 @@
 #include "Session/WindowFolders.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,7 +90,8 @@ private:
     Found lookUp(const Path& url, bool accessibleOnly) const;
     Folder makeFolder(const Path& url) const;
     void recordRecentFolder(const Path& url);
-    void closeDocumentInside(const Path& root);
+    // `inside` picks the history entries to drop with it.
+    void closeDocumentInside(const std::function<bool(const std::string&)>& inside);
     bool holdsDocument(const Path& folder, const Path& document) const;
 
     WorkspaceSession& session_;
