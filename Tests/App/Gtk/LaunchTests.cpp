@@ -6,6 +6,7 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Session/DocumentSaving.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/TemporaryFolder.hpp"
 
@@ -200,8 +201,8 @@ TEST(Launch, SIGTERMWaitsForTheRunningSave)
             if (!ended && windows.size() == 1 && shows(*windows.front(), file) &&
                 windows.front()->session().phase.get() == session::SessionPhase::ready()) {
                 auto& session = windows.front()->session();
-                session.toggleEditing();
-                session.updateDraft(text);
+                session.sourceEditing().toggleEditing();
+                session.sourceEditing().updateDraft(text);
                 session.save([&](const session::SaveResult& result) { saved = result; });
                 savingAtTheSignal = session.documentSaving().isSaving();
                 ended = true;
