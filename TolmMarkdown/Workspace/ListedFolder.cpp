@@ -40,15 +40,13 @@ std::string ListedFolder::resolvedAmong(const std::vector<std::shared_ptr<Listed
             return folder->id;
         }
     }
-    // Each folder knows the links it holds; a path may pass through several
-    // nested ones, so the folders are asked until none changes it.
+    // Each folder rewrites only the links it knows of, its root among them;
+    // a path may pass through several folders' links, so they are asked
+    // until none changes it.
     std::string current = std::move(standardized);
     for (std::size_t round = 0; round <= folders.size(); ++round) {
         bool changed = false;
         for (const auto& folder : folders) {
-            if (!folder->contains(current)) {
-                continue;
-            }
             if (auto resolved = folder->resolvedPath(current); resolved && *resolved != current) {
                 current = *std::move(resolved);
                 changed = true;
