@@ -291,6 +291,18 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
         EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
     }
     EXPECT_EQ(newPages, 2) << "the first page, and the eleventh document's in a new process";
+
+    // The tenth is a page still loading (another theme) when the next document
+    // comes: the process ends under that load, and the newest document is shown.
+    for (int document = 12; document <= 19; ++document) {
+        show("# Document " + std::to_string(document));
+    }
+    shared->view->update(requestFor("# Dark", "dark"));
+    ASSERT_TRUE(runMainLoopUntil(
+        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::loading; }, kDeadline));
+    show(requestFor("# Newest", "dark"));
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Newest")});
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
     shared->fractions.clear();
     evaluate("window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: window.tolmmarkdownPageID,"
              " type: 'scroll', fraction: 0.5}); 0");
