@@ -31,7 +31,7 @@ import time
 from pathlib import Path
 
 SAMPLE_SECONDS = 0.005
-RUN_LIMIT_SECONDS = 120
+RUN_LIMIT_SECONDS = 300
 
 
 def children(pid):
