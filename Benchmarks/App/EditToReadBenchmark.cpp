@@ -2,7 +2,7 @@
 // application window: from the Read command (the editing-mode toggle) in
 // editing mode to the page drawn and still, against choosing another
 // document to its page drawn and still, in interleaved rounds (medians).
-// Then further rounds, untimed, look at every frame the window draws
+// Then as many rounds again, untimed, look at every frame the window draws
 // between the command and the page, and count those whose reading view
 // shows a blank page.
 //
@@ -359,7 +359,7 @@ int main(int argc, char** argv)
             frames[kind] += sampled;
             blank[kind] += blanks;
         };
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             bench.startEditing();
             sample(0, [&] { bench.backToReading(false); });
             bench.startEditing();
@@ -369,10 +369,10 @@ int main(int argc, char** argv)
             shown = 1 - shown;
             sample(2, [&] { bench.switchTo(files[shown]); });
         }
-        std::cout << "Frames drawn between the command and the page drawn and still (5 rounds each): back to reading "
-                  << frames[0] << " frames, " << blank[0] << " blank; after an edit " << frames[1] << " frames, "
-                  << blank[1] << " blank; document switch " << frames[2] << " frames, " << blank[2] << " blank"
-                  << std::endl;
+        std::cout << "Frames drawn between the command and the page drawn and still (" << rounds
+                  << " rounds each): back to reading " << frames[0] << " frames, " << blank[0]
+                  << " blank; after an edit " << frames[1] << " frames, " << blank[1] << " blank; document switch "
+                  << frames[2] << " frames, " << blank[2] << " blank" << std::endl;
     }
     std::filesystem::remove_all(config);
     return 0;
