@@ -7,6 +7,7 @@
 #include "App/MenuCommand.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 
 #include <gtkmm/popovermenu.h>
@@ -89,8 +90,8 @@ TEST_F(MainWindowTest, TheWindowsCommandsFollowReadingEditingAndFocusMode)
     EXPECT_FALSE(actionEnabled(window, "link"));
     EXPECT_FALSE(actionEnabled(window, "save"));
 
-    window.session().toggleEditing();
-    window.session().updateDraft("# Doc\n\nChanged.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     settle();
     // Ctrl+K runs the one of its two commands that is enabled.
     EXPECT_TRUE(actionEnabled(window, "link"));
@@ -135,8 +136,8 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
 {
     auto& window = openWindow();
     const auto file = show(window, "Draft.md", "# Draft\n");
-    window.session().toggleEditing();
-    window.session().updateDraft("# Draft\n\nMore.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Draft\n\nMore.\n");
 
     window.close();
     ASSERT_TRUE(answer(window, "unsaved-changes", WindowAlerts::kCancelResponse));

@@ -5,6 +5,7 @@
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Support/ControllerEvents.hpp"
 
@@ -99,7 +100,7 @@ TEST_F(WindowToolbarTest, ReadEditSwitchesTheSessionOnlyForTheOtherMode)
     EXPECT_EQ(control.get_tooltip_text(), "Edit");
 
     // Leaving unsaved edits waits for the prompt: the control keeps showing Edit.
-    window.session().updateDraft("# Doc\n\nChanged.\n");
+    window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     edit->set_active(false);
     read->set_active(true);
     test::click(read);
@@ -284,8 +285,8 @@ TEST_F(WindowToolbarTest, TheWindowTitleNamesTheDocumentAndMarksUnsavedEdits)
     EXPECT_EQ(window.get_title(), "Tolm Markdown");
     show(window, "README.md");
     EXPECT_EQ(window.get_title(), "README.md \u2014 Tolm Markdown");
-    window.session().toggleEditing();
-    window.session().updateDraft("# Doc\n\nChanged.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     EXPECT_EQ(window.get_title(), "\u2022 README.md \u2014 Tolm Markdown");
     window.session().save();
     EXPECT_TRUE(test::spinUntil([&] { return window.get_title() == "README.md \u2014 Tolm Markdown"; }));
