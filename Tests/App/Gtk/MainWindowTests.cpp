@@ -105,6 +105,22 @@ TEST_F(MainWindowTest, TheWindowsCommandsFollowReadingEditingAndFocusMode)
     EXPECT_FALSE(actionEnabled(window, "toggle-sidebar"));
 }
 
+TEST_F(MainWindowTest, TheEditButtonHandsTheKeyboardToTheText)
+{
+    auto& window = openWindow();
+    // No heading, so the editor has no line to go to.
+    show(window, "Plain.md", "Only a paragraph.\n");
+    settle();
+    auto* edit = test::findByName(window, "reading-mode")->get_last_child();
+    // A click leaves the keyboard on the button.
+    edit->grab_focus();
+    g_signal_emit_by_name(edit->gobj(), "clicked");
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
+        return focus != nullptr && std::string(G_OBJECT_TYPE_NAME(focus)) == "GtkSourceView";
+    }));
+}
+
 TEST_F(MainWindowTest, RecentItemsAreListedVerbatimOrSaidToBeNone)
 {
     openWindow();

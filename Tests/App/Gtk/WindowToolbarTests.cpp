@@ -175,6 +175,16 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     adw_clamp_set_maximum_size(clamp, naturalWidth(0) - 1);
     EXPECT_TRUE(showing(1));
     EXPECT_EQ(BreadcrumbPath::alternatives(window.session().breadcrumbs()).size(), 2U);
+
+    // Typing changes the document but not its path: the bar is not built again.
+    // (Marked, as a new one may take the old one's address.)
+    g_object_set_data(G_OBJECT(adw_clamp_get_child(clamp)), "built-before-typing", GINT_TO_POINTER(1));
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Near\n\nTyped.\n");
+    settle();
+    EXPECT_NE(g_object_get_data(G_OBJECT(adw_clamp_get_child(ADW_CLAMP(bar.get_first_child()->gobj()))),
+                                "built-before-typing"),
+              nullptr);
 }
 
 TEST_F(WindowToolbarTest, TheAppearancePopoverWritesOnlyWhatTheUserMoves)
