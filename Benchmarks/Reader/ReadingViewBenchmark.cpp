@@ -453,7 +453,7 @@ constexpr LookChange kLookChanges[] = {
 // to its middle, until the page is drawn with it: in the reading view (the
 // change handed to the view) and, as the engine's floor, in the bare view on
 // the same page (the same style call evaluated directly); rounds interleaved.
-void lookChanges(const Page& page)
+void lookChanges(const Page& page, int rounds)
 {
     ReadingPageRequest request = showAtRest(page);
     const std::string bare = barePageHTML(page);
@@ -470,7 +470,7 @@ void lookChanges(const Page& page)
         std::vector<double> reading;
         std::vector<double> reference;
         WebSnapshot bareLook = request.snapshot;
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const auto ours = [&] {
                 change.toggle(request.snapshot);
                 const auto start = Clock::now();
@@ -496,9 +496,9 @@ void lookChanges(const Page& page)
         }
         double load = 0;
         getloadavg(&load, 1);
-        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of 10 interleaved rounds, load "
-                  << load << "): reading view " << median(reading) << " ms, bare view " << median(reference)
-                  << " ms, ratio " << median(reading) / median(reference) << std::endl;
+        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of " << rounds
+                  << " interleaved rounds, load " << load << "): reading view " << median(reading) << " ms, bare view "
+                  << median(reference) << " ms, ratio " << median(reading) / median(reference) << std::endl;
     }
 }
 
@@ -524,12 +524,15 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     // "memory": only the memory after 100 documents, with each process and
-    // what the page holds along the way, and the document switches.
+    // what the page holds along the way, and the document switches. "look"
+    // alone: only the changes of the page's look, in ROUNDS rounds.
     const bool memoryOnly = argc == 3 && std::string_view(argv[2]) == "memory";
-    if (argc != 2 && !memoryOnly) {
-        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory]\n";
+    const bool lookOnly = argc >= 3 && std::string(argv[2]) == "look";
+    if (argc != 2 && !memoryOnly && !(lookOnly && argc <= 4)) {
+        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory | look [ROUNDS]]\n";
         return 2;
     }
+    const int lookRounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 10;
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -559,7 +562,9 @@ int main(int argc, char** argv)
     gtk_window_set_child(GTK_WINDOW(readingWindow), views->reading->widget());
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
-    memoryAfterDocuments(document, memoryOnly);
+    if (!lookOnly) {
+        memoryAfterDocuments(document, memoryOnly);
+    }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
     g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -579,13 +584,19 @@ int main(int argc, char** argv)
     webkit_web_view_load_html(views->bare, barePageHTML(pages[0]).c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
 
+    if (lookOnly) {
+        for (const Page& page : pages) {
+            lookChanges(page, lookRounds);
+        }
+        return 0;
+    }
     documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
     documentSwitches("30 KB plain", plainPages[0], plainPages[1]);
     if (memoryOnly) {
         return 0;
     }
     for (const Page& page : pages) {
-        lookChanges(page);
+        lookChanges(page, lookRounds);
     }
 
     for (const Page& page : pages) {
