@@ -16,6 +16,7 @@ struct RecoveryAnswer {
     bool keepsItem;
     bool opensLocated;
 };
+void PrintTo(const RecoveryAnswer& answer, std::ostream* out) { *out << answer.response; }
 
 class RecentRecoveryJourney : public Scenario, public ::testing::WithParamInterface<RecoveryAnswer> {
 protected:
