@@ -3,6 +3,7 @@
 #include "Services/AppServices.hpp"
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFixture.hpp"
 #include "Support/FakeExportPanels.hpp"
 #include "Support/FakeRenderedPageExporter.hpp"
@@ -99,7 +100,7 @@ TEST_F(MenuCommandStateTest, EnabledCommandsFollowTheWindowsState)
         {"editing",
          [](MenuCommandStateTest& test, Window& w) {
              test.openAndFinish(w);
-             w.session->toggleEditing();
+             w.session->sourceEditing().toggleEditing();
          },
          [&] {
              auto names = with(reading, {"toggle-preview", "bold", "italic", "link", "list"});
@@ -110,8 +111,8 @@ TEST_F(MenuCommandStateTest, EnabledCommandsFollowTheWindowsState)
         {"editing with unsaved edits",
          [](MenuCommandStateTest& test, Window& w) {
              test.openAndFinish(w);
-             w.session->toggleEditing();
-             w.session->updateDraft("# Doc\n\nChanged.\n");
+             w.session->sourceEditing().toggleEditing();
+             w.session->sourceEditing().updateDraft("# Doc\n\nChanged.\n");
          },
          [&] {
              auto names = with(reading, {"toggle-preview", "bold", "italic", "link", "list", "save"});
@@ -160,9 +161,9 @@ TEST_F(MenuCommandStateTest, TitlesFollowTheWindowsState)
     EXPECT_EQ(menuCommandTitle(toggleSidebar, focusedOn(w)), "Show Sidebar");
     w.commands->toggleFocusMode();
 
-    w.session->toggleEditing();
+    w.session->sourceEditing().toggleEditing();
     EXPECT_EQ(menuCommandTitle(toggleEditing, focusedOn(w)), "Reading Mode");
-    w.session->toggleEditingPreview();
+    w.session->sourceEditing().toggleEditingPreview();
     EXPECT_EQ(menuCommandTitle(togglePreview, focusedOn(w)), "Hide Preview");
 
     // A window with a folder listed: the item says what it will do.

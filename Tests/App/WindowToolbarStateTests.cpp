@@ -1,5 +1,6 @@
 #include "App/WindowToolbarState.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
          [](WindowToolbarStateTest& t, Window& w) {
              w.session->showOutline.set(false);
              t.openAndFinish(w);
-             w.session->toggleEditing();
+             w.session->sourceEditing().toggleEditing();
          },
          editing},
         {"external change shows editing",

@@ -2,6 +2,7 @@
 
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
+#include "Session/SourceEditing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +61,20 @@ TEST_F(FindBarStateTest, BlankQueriesShowNothingAndAllowNothing)
         readWithQuery("a b", query);
         pageAnswers(0);
         EXPECT_EQ(state().status, "") << '"' << query << '"';
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
         const auto editing = state();
         EXPECT_TRUE(editing.sourceMode);
         EXPECT_EQ(editing.status, "");
         EXPECT_FALSE(editing.canStep);
         EXPECT_FALSE(editing.canReplace);
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
     }
 }
 
 TEST_F(FindBarStateTest, InTheSourceCountsAtOnceAndShowsTheReplaceAllCaption)
 {
     openAndFinish(write("notes.md", "one two one two one"));
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     find().showFindBar();
     find().updateFindQuery("one");
     EXPECT_EQ(state().status, "1 of 3");

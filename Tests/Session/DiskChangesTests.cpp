@@ -1,5 +1,6 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Session/SessionFixture.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Support/AsNobody.hpp"
 
 #include <glib.h>
@@ -86,8 +87,8 @@ TEST_F(DiskChangesTest, AFileFoundEmptyIsBelievedOnlyWhenStillEmptyASettleLater)
 
 TEST_F(DiskChangesTest, TheProgramsOwnSaveIsNotTakenForAnotherProgramsChange)
 {
-    session().toggleEditing();
-    session().updateDraft("# Mine\n");
+    session().sourceEditing().toggleEditing();
+    session().sourceEditing().updateDraft("# Mine\n");
     ASSERT_TRUE(saveNow());
     deliverWatcherEvents();
     EXPECT_FALSE(diskChanges->diskChangeCheckPending());
@@ -187,8 +188,8 @@ TEST_F(DiskChangesTest, WithoutAutoReloadTheChangeIsOffered)
 
 TEST_F(DiskChangesTest, KeepEditsThenTheSameBytesAgainShowsNothing)
 {
-    session().toggleEditing();
-    session().updateDraft("mine\n");
+    session().sourceEditing().toggleEditing();
+    session().sourceEditing().updateDraft("mine\n");
     const auto token = session().externalChangeToken.get();
     changeOnDisk("theirs\n");
     EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
@@ -212,8 +213,8 @@ TEST_F(DiskChangesTest, KeepEditsThenTheSameBytesAgainShowsNothing)
 
 TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
 {
-    session().toggleEditing();
-    session().updateDraft("mine\n");
+    session().sourceEditing().toggleEditing();
+    session().sourceEditing().updateDraft("mine\n");
     changeOnDisk("# Theirs\n");
     const auto generation = session().document.get()->generation;
     write("notes.md", "# Later still\n");  // not read again
@@ -231,10 +232,10 @@ TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
 
 TEST_F(DiskChangesTest, AnAutoReloadLandingOnUnsavedEditsBecomesTheConflict)
 {
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     changeOnDisk("# Theirs\n");  // clean draft: the reload starts
     ASSERT_EQ(scheduler.backgroundJobCount(), 1U);
-    session().updateDraft("mine\n");  // typed while the file was read
+    session().sourceEditing().updateDraft("mine\n");  // typed while the file was read
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->draft, "mine\n");
     EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));

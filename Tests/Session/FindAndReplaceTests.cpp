@@ -1,5 +1,6 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
     void editWithQuery(const std::string& text, const std::string& query)
     {
         openAndFinish(write("notes.md", text));
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
         find().showFindBar();
         find().updateFindQuery(query);
     }
@@ -48,7 +49,7 @@ TEST_F(FindAndReplaceTest, SourceMatchesIgnoreCaseAndDiacriticsAndNeverOverlap)
         editWithQuery(c.text, c.query);
         EXPECT_EQ(find().findMatchCount(), c.count) << c.text;
         EXPECT_EQ(find().sourceFindMatchCount(), c.count) << c.text;
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
     }
 }
 
@@ -101,7 +102,7 @@ TEST_F(FindAndReplaceTest, ReplaceMovesOnPastTheReplacement)
     find().replaceCurrentMatch();
     EXPECT_EQ(session().document.get()->draft, "cat bobcat cat");
     EXPECT_EQ(find().findIndex.get(), 2);
-    EXPECT_EQ(session().undoHistory.undoActionName(), "Replace");
+    EXPECT_EQ(session().sourceEditing().undoHistory.undoActionName(), "Replace");
     EXPECT_EQ(usage.events.back(), "featureUsed editing replace_applied unknown");
 }
 
@@ -109,8 +110,8 @@ TEST_F(FindAndReplaceTest, ReplaceGoesThroughTheLiveEditorWithTheMatchesRange)
 {
     editWithQuery("\xF0\x9F\x98\x80 cat", "cat");
     auto bridge = std::make_shared<test::FakeSourceEditorBridge>();
-    bridge->submit = [this](const std::string& text) { session().updateDraft(text); };
-    session().sourceEditor = bridge;
+    bridge->submit = [this](const std::string& text) { session().sourceEditing().updateDraft(text); };
+    session().sourceEditing().sourceEditor = bridge;
     find().replaceText.set("dog");
     find().replaceCurrentMatch();
     ASSERT_EQ(bridge->applied.size(), 1U);
@@ -128,8 +129,8 @@ TEST_F(FindAndReplaceTest, ReplaceAllOverSixThousandMatchesReplacesFiveThousandI
     find().replaceAllMatches();
     EXPECT_EQ(find().replaceCaption.get(), "5000 replaced");
     EXPECT_EQ(session().document.get()->draft, repeated("c ", 5000) + repeated("ab ", 1000));
-    EXPECT_EQ(session().undoHistory.undoActionName(), "Replace All");
-    session().undoHistory.undo();
+    EXPECT_EQ(session().sourceEditing().undoHistory.undoActionName(), "Replace All");
+    session().sourceEditing().undoHistory.undo();
     EXPECT_EQ(session().document.get()->draft, text);
 }
 
@@ -139,15 +140,15 @@ TEST_F(FindAndReplaceTest, ReplaceAllWithNothingToChange)
     find().replaceText.set("cat");
     find().replaceAllMatches();  // case-insensitive matches, so "Cat" does change
     EXPECT_EQ(find().replaceCaption.get(), "2 replaced");
-    EXPECT_TRUE(session().undoHistory.canUndo());
+    EXPECT_TRUE(session().sourceEditing().undoHistory.canUndo());
 
     find().replaceCaption.set(std::nullopt);
     const auto token = find().findToken.get();
     find().replaceAllMatches();  // every match already reads "cat": a caption, no edit
     EXPECT_EQ(find().replaceCaption.get(), "2 replaced");
     EXPECT_EQ(find().findToken.get(), token);
-    session().undoHistory.undo();
-    EXPECT_FALSE(session().undoHistory.canUndo());
+    session().sourceEditing().undoHistory.undo();
+    EXPECT_FALSE(session().sourceEditing().undoHistory.canUndo());
     EXPECT_EQ(session().document.get()->draft, "Cat cat");
 
     find().updateFindQuery("  ");
@@ -174,8 +175,8 @@ TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)
     EXPECT_EQ(pageFocus, 1);
 
     auto bridge = std::make_shared<test::FakeSourceEditorBridge>();
-    session().sourceEditor = bridge;
-    session().toggleEditing();
+    session().sourceEditing().sourceEditor = bridge;
+    session().sourceEditing().toggleEditing();
     find().showFindBar();
     find().updateFindQuery("x");
     find().closeFindBar();

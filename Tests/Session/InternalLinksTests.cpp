@@ -1,3 +1,4 @@
+#include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
 
 #include "Session/InAppLink.hpp"
@@ -113,7 +114,7 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
     EXPECT_EQ(usage.events, std::vector<std::string>(2, "featureUsed outline heading_selected reader heading_level=2"));
 
     auto editor = std::make_shared<test::FakeSourceEditorBridge>();
-    s.sourceEditor = editor;
+    s.sourceEditing().sourceEditor = editor;
     OpenDocument editing = *s.document.get();
     editing.draft = "Intro\n\n# Today\n\n## Later\n";
     s.document.set(editing);

@@ -1,4 +1,5 @@
 #include "Session/SessionFixture.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/AsNobody.hpp"
 #include "Support/FileSizeLimit.hpp"
@@ -28,8 +29,8 @@ protected:
     void editTo(const fs::path& file, const std::string& draft)
     {
         openAndFinish(file);
-        session().toggleEditing();
-        session().updateDraft(draft);
+        session().sourceEditing().toggleEditing();
+        session().sourceEditing().updateDraft(draft);
     }
 };
 
@@ -60,7 +61,7 @@ TEST_F(SavingTest, WritesTheDraftInTheFilesLineEndings)
         EXPECT_EQ(session().seenDiskRevision, c.written);
         EXPECT_EQ(session().phase.get(), SessionPhase::ready());
         EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed editing saved unknown"});
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(SavingTest, AReadOnlyFileIsRefusedAndTheDraftKept)
         EXPECT_TRUE(session().document.get()->isDirty);
         EXPECT_EQ(session().document.get()->draft, "# Notes\nmore\n");
         session().discardDraft();
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
         fs::permissions(file, fs::perms(0644));
     }
 }
@@ -236,7 +237,7 @@ TEST_F(SavingTest, TheWriteRunsOnAWorkerAndEditsMadeMeanwhileStayUnsaved)
     EXPECT_EQ(test::fileContents(file), "# Notes\n");  // nothing written on the main thread
     EXPECT_TRUE(session().document.get()->isDirty);
 
-    session().updateDraft("# Notes\none\ntwo\n");
+    session().sourceEditing().updateDraft("# Notes\none\ntwo\n");
     scheduler.runAllBackgroundJobs();
     ASSERT_TRUE(answer && *answer);
     EXPECT_EQ(test::fileContents(file), "# Notes\none\n");
@@ -255,7 +256,7 @@ TEST_F(SavingTest, ASaveAskedForWhileOneRunsFollowsItWithTheNewestDraft)
         return [&answers, name](const SaveResult& result) { answers.push_back(std::string(name) + (result ? " saved" : " failed")); };
     };
     session().save(record("first"));
-    session().updateDraft("# Notes\none\ntwo\n");
+    session().sourceEditing().updateDraft("# Notes\none\ntwo\n");
     session().save(record("second"));
     session().save(record("third"));
     ASSERT_EQ(scheduler.backgroundJobCount(), 1U);  // one write at a time
@@ -348,7 +349,7 @@ TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
 
 TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
 {
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     ASSERT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     session().resolvePendingAction(false);
@@ -376,7 +377,7 @@ TEST_F(PendingActionTest, ResolvingWithNothingPendingStillSavesOrDiscards)
     session().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(test::fileContents(first), "# First\nedited\n");
-    session().updateDraft("# First\nagain\n");
+    session().sourceEditing().updateDraft("# First\nagain\n");
     session().resolvePendingAction(false);
     EXPECT_EQ(session().document.get()->draft, "# First\nedited\n");
     EXPECT_FALSE(session().document.get()->isDirty);

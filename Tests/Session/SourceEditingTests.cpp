@@ -1,5 +1,6 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ protected:
 
     void startEditing()
     {
-        session().toggleEditing();
-        session().sourceEditor = bridge;
+        session().sourceEditing().toggleEditing();
+        session().sourceEditing().sourceEditor = bridge;
     }
 
     static constexpr const char* kText = "Intro line\n# One\nbody\n## Two\nmore\n";
@@ -37,7 +38,7 @@ TEST_F(SourceEditingTest, EnteringEditingWithTheFindBarOpenCountsAfresh)
     session().findAndReplace().renderedFindCount.set(5);
     session().findAndReplace().renderedFindToken.set(session().findAndReplace().findToken.get());
     const auto token = session().findAndReplace().findToken.get();
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_TRUE(session().findAndReplace().findBarVisible.get());
     EXPECT_EQ(session().findAndReplace().findIndex.get(), 0);
@@ -51,7 +52,7 @@ TEST_F(SourceEditingTest, LeavingEditingReturnsToWhatTheFindBarSays)
     for (const bool findBar : {false, true}) {
         if (findBar) session().findAndReplace().showFindBar();
         startEditing();
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
         EXPECT_EQ(session().interaction.get(),
                   findBar ? DocumentInteraction::searching : DocumentInteraction::reading);
         EXPECT_FALSE(session().document.get()->draft);
@@ -61,13 +62,13 @@ TEST_F(SourceEditingTest, LeavingEditingReturnsToWhatTheFindBarSays)
 TEST_F(SourceEditingTest, LeavingADirtyDraftAsksAndRemembersThePosition)
 {
     startEditing();
-    session().updateDraft(std::string(kText) + "new\n");
+    session().sourceEditing().updateDraft(std::string(kText) + "new\n");
     bridge->currentSelection = {20, 0};  // in "body", below "# One"
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     EXPECT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_TRUE(session().document.get()->draft);
-    EXPECT_EQ(session().editingSelection.get(), (editor::UTF16Range{20, 0}));
+    EXPECT_EQ(session().sourceEditing().editingSelection.get(), (editor::UTF16Range{20, 0}));
     EXPECT_EQ(session().activeHeadingID.get(), "one");
 }
 
@@ -86,7 +87,7 @@ TEST_F(SourceEditingTest, TheReadingPositionFollowsTheCaretsHeading)
         startEditing();
         bridge->currentSelection = {c.caret, 0};
         const auto scroll = session().scrollToken.get();
-        session().toggleEditing();
+        session().sourceEditing().toggleEditing();
         EXPECT_EQ(session().activeHeadingID.get(), c.heading) << c.caret;
         EXPECT_EQ(session().scrollToken.get(), scroll + (c.heading ? 1 : 0)) << c.caret;
     }
@@ -95,9 +96,9 @@ TEST_F(SourceEditingTest, TheReadingPositionFollowsTheCaretsHeading)
 TEST_F(SourceEditingTest, TypingBackToTheLoadedTextIsClean)
 {
     startEditing();
-    session().updateDraft("changed");
+    session().sourceEditing().updateDraft("changed");
     EXPECT_TRUE(session().document.get()->isDirty);
-    session().updateDraft("Intro line\r\n# One\r\nbody\r\n## Two\r\nmore\r\n");
+    session().sourceEditing().updateDraft("Intro line\r\n# One\r\nbody\r\n## Two\r\nmore\r\n");
     EXPECT_FALSE(session().document.get()->isDirty);
 }
 
@@ -107,13 +108,13 @@ TEST_F(SourceEditingTest, EditsDuringAChangedNoticeBecomeAConflictAndTypingBackE
     session().seenDiskRevision = "on disk";
     session().diskNotice.set(DiskNotice::changed("notes.md"));
     const auto token = session().externalChangeToken.get();
-    session().updateDraft("mine");
+    session().sourceEditing().updateDraft("mine");
     EXPECT_EQ(session().diskNotice.get(), DiskNotice::conflict("notes.md"));
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
     EXPECT_EQ(session().diskSnapshot, "on disk");
     EXPECT_EQ(session().externalChangeToken.get(), token + 1);
 
-    session().updateDraft(kText);
+    session().sourceEditing().updateDraft(kText);
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().diskNotice.get());
 }
@@ -123,12 +124,12 @@ TEST_F(SourceEditingTest, FormattingGoesThroughTheEditorAsOneNamedEdit)
     startEditing();
     bridge->currentSelection = {1000, 0};
     usage.events.clear();
-    session().applyMarkdownShortcut(editor::MarkdownShortcut::bold);  // not a range of the text: no change
+    session().sourceEditing().applyMarkdownShortcut(editor::MarkdownShortcut::bold);  // not a range of the text: no change
     EXPECT_TRUE(bridge->applied.empty());
     EXPECT_TRUE(usage.events.empty());
 
     bridge->currentSelection = {17, 4};  // "body"
-    session().applyMarkdownShortcut(editor::MarkdownShortcut::bold);
+    session().sourceEditing().applyMarkdownShortcut(editor::MarkdownShortcut::bold);
     ASSERT_EQ(bridge->applied.size(), 1U);
     const editor::SourceEdit& edit = bridge->applied[0];
     EXPECT_EQ(edit.updated, "Intro line\n# One\n**body**\n## Two\nmore\n");
@@ -143,10 +144,10 @@ TEST_F(SourceEditingTest, TheSplitPreviewSwitchWaitsWhileAnExternalChangeIsShown
 {
     startEditing();
     session().interaction.set(DocumentInteraction::externalChange);
-    session().toggleEditingPreview();
+    session().sourceEditing().toggleEditingPreview();
     EXPECT_FALSE(session().showEditingPreview.get());
     session().interaction.set(DocumentInteraction::editing);
-    session().toggleEditingPreview();
+    session().sourceEditing().toggleEditingPreview();
     EXPECT_TRUE(session().showEditingPreview.get());
 }
 
@@ -156,78 +157,78 @@ TEST_F(SourceEditingTest, ThePreviewScrollsTheSourceOnlyToALineOutOfView)
     session().showEditingPreview.set(true);
     session().previewHeadings.set({rendering::HeadingItem{"one", 1, "One", 1}, rendering::HeadingItem{"notes", 2, "Notes", std::nullopt}});
 
-    session().syncSourceToPreviewHeading("notes");  // no source line
-    session().syncSourceToPreviewHeading("one");    // already in view
+    session().sourceEditing().syncSourceToPreviewHeading("notes");  // no source line
+    session().sourceEditing().syncSourceToPreviewHeading("one");    // already in view
     EXPECT_TRUE(bridge->scrolledTo.empty());
     EXPECT_FALSE(session().editingSyncSide);
 
     bridge->rangesVisible = false;
-    session().syncSourceToPreviewHeading("one");
+    session().sourceEditing().syncSourceToPreviewHeading("one");
     EXPECT_EQ(bridge->scrolledTo, std::vector<editor::UTF16Range>{(editor::UTF16Range{11, 5})});
     EXPECT_EQ(session().editingSyncSide, EditingSyncSide::preview);
 }
 
 TEST_F(SourceEditingTest, CopyPageTextOfABlankDocumentPutsAnEmptyText)
 {
-    const auto token = session().copyPageToken.get();
-    session().copyPageText();
-    EXPECT_EQ(session().copyPageToken.get(), token + 1);
+    const auto token = session().sourceEditing().copyPageToken.get();
+    session().sourceEditing().copyPageText();
+    EXPECT_EQ(session().sourceEditing().copyPageToken.get(), token + 1);
     EXPECT_EQ(usage.events.back(), "featureUsed copy page_text menu");
 
     openAndFinish(write("blank.md", " \n\n\t\n"));
     clipboard.text.reset();
-    session().copyPageText();
+    session().sourceEditing().copyPageText();
     EXPECT_EQ(clipboard.text, "");
-    EXPECT_EQ(session().copyPageToken.get(), token + 1);
+    EXPECT_EQ(session().sourceEditing().copyPageToken.get(), token + 1);
 }
 
 TEST_F(SourceEditingTest, CopyLinkToHeadingNeedsARenderedHeading)
 {
     session().activeHeadingID.set("missing");
-    EXPECT_FALSE(session().canCopyHeadingLink());
-    session().copyHeadingLink();
+    EXPECT_FALSE(session().sourceEditing().canCopyHeadingLink());
+    session().sourceEditing().copyHeadingLink();
     EXPECT_FALSE(clipboard.text);
     session().activeHeadingID.set("two");
-    EXPECT_TRUE(session().canCopyHeadingLink());
-    session().copyHeadingLink();
+    EXPECT_TRUE(session().sourceEditing().canCopyHeadingLink());
+    session().sourceEditing().copyHeadingLink();
     EXPECT_EQ(clipboard.text, "notes.md#two");
 }
 
 TEST_F(SourceEditingTest, ASelectionIsRestoredOnlyForItsOwnDocument)
 {
-    session().editingSelection.set(editor::UTF16Range{3, 2});
-    session().editingSelectionIdentity.set("another file");
-    EXPECT_FALSE(session().restoreEditingSelection(*bridge));
-    session().editingSelectionIdentity.set(session().document.get()->identity);
-    EXPECT_TRUE(session().restoreEditingSelection(*bridge));
+    session().sourceEditing().editingSelection.set(editor::UTF16Range{3, 2});
+    session().sourceEditing().editingSelectionIdentity.set("another file");
+    EXPECT_FALSE(session().sourceEditing().restoreEditingSelection(*bridge));
+    session().sourceEditing().editingSelectionIdentity.set(session().document.get()->identity);
+    EXPECT_TRUE(session().sourceEditing().restoreEditingSelection(*bridge));
     EXPECT_EQ(bridge->currentSelection, (editor::UTF16Range{3, 2}));
 }
 
 TEST_F(SourceEditingTest, WithoutALiveEditorAnEditIsUndoableThroughTheRelay)
 {
-    session().toggleEditing();  // no bridge registered
+    session().sourceEditing().toggleEditing();  // no bridge registered
     editor::SourceEdit edit;
     edit.previous = kText;
     edit.updated = "replaced";
     edit.undoAsGroup = true;
-    session().applySourceEdit(edit);
+    session().sourceEditing().applySourceEdit(edit);
     EXPECT_EQ(session().document.get()->draft, "replaced");
-    EXPECT_EQ(session().undoHistory.undoActionName(), "Replace All");
-    session().undoHistory.undo();
+    EXPECT_EQ(session().sourceEditing().undoHistory.undoActionName(), "Replace All");
+    session().sourceEditing().undoHistory.undo();
     EXPECT_EQ(session().document.get()->draft, kText);
 }
 
 TEST_F(SourceEditingTest, AnUndoEntryOfAnotherDocumentIsIgnored)
 {
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     editor::SourceEdit edit;
     edit.previous = kText;
     edit.updated = "replaced";
-    session().applySourceEdit(edit);
+    session().sourceEditing().applySourceEdit(edit);
     session().resolvePendingAction(false);
     openAndFinish(write("other.md", "# Other\n"));
-    session().toggleEditing();
-    session().undoHistory.undo();
+    session().sourceEditing().toggleEditing();
+    session().sourceEditing().undoHistory.undo();
     EXPECT_EQ(session().document.get()->draft, "# Other\n");
     EXPECT_FALSE(session().document.get()->isDirty);
 }
@@ -235,7 +236,7 @@ TEST_F(SourceEditingTest, AnUndoEntryOfAnotherDocumentIsIgnored)
 TEST_F(SourceEditingTest, TheOutlineToggleIsRemembered)
 {
     const bool shown = session().showOutline.get();
-    session().toggleOutline();
+    session().sourceEditing().toggleOutline();
     EXPECT_EQ(session().showOutline.get(), !shown);
     EXPECT_EQ(preferences->showOutlineByDefault().get(), !shown);
     EXPECT_EQ(usage.events.back(), std::string("featureUsed outline ") + (shown ? "closed" : "opened") + " unknown");

@@ -6,6 +6,7 @@
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -50,8 +51,8 @@ session::ExportedArticleShell exportShell(services::AppServices& services, bool 
 
 void formatSelection(const FocusedWindow& focused, editor::MarkdownShortcut kind)
 {
-    if (focused.session->canApplyMarkdownShortcut()) {
-        focused.session->applyMarkdownShortcut(kind);
+    if (focused.session->sourceEditing().canApplyMarkdownShortcut()) {
+        focused.session->sourceEditing().applyMarkdownShortcut(kind);
     }
 }
 
@@ -102,7 +103,7 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case copyPageText:
         return document != nullptr && !sourceEditorShown(*session);
     case copyHeadingLink:
-        return session != nullptr && session->canCopyHeadingLink();
+        return session != nullptr && session->sourceEditing().canCopyHeadingLink();
     case findNext:
     case findPrevious:
         return session != nullptr && session->findAndReplace().findBarVisible.get();
@@ -118,7 +119,7 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case italic:
     case link:
     case list:
-        return session != nullptr && session->canApplyMarkdownShortcut();
+        return session != nullptr && session->sourceEditing().canApplyMarkdownShortcut();
     case back: {
         if (session == nullptr) {
             return false;
@@ -228,10 +229,10 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         session->copyFilePath(session->document.get()->url);
         break;
     case copyPageText:
-        session->copyPageText();
+        session->sourceEditing().copyPageText();
         break;
     case copyHeadingLink:
-        session->copyHeadingLink();
+        session->sourceEditing().copyHeadingLink();
         break;
     case find:
         session->findAndReplace().showFindBar();
@@ -249,16 +250,16 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         commands->toggleSidebar();
         break;
     case toggleOutline:
-        session->toggleOutline();
+        session->sourceEditing().toggleOutline();
         break;
     case toggleFocusMode:
         commands->toggleFocusMode();
         break;
     case toggleEditing:
-        session->toggleEditing();
+        session->sourceEditing().toggleEditing();
         break;
     case togglePreview:
-        session->toggleEditingPreview();
+        session->sourceEditing().toggleEditingPreview();
         break;
     case reloadDocument:
         commands->reloadCommand();

@@ -1,6 +1,7 @@
 #include "App/WindowToolbarState.hpp"
 
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
@@ -42,7 +43,7 @@ WindowToolbarState WindowToolbarState::of(const session::WorkspaceSession& sessi
 void WindowToolbarState::chooseEditing(session::WorkspaceSession& session, bool edit)
 {
     if (edit != showsEditing(session)) {
-        session.toggleEditing();
+        session.sourceEditing().toggleEditing();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/TextClipboard.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -208,7 +209,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         .isDirty = false,
     };
     // Undo entries of the document shown before never reach this one.
-    s.undoHistory.setDocument(opened.identity);
+    s.sourceEditing().undoHistory.setDocument(opened.identity);
     s.document.set(std::move(opened));
     s.phase.set(SessionPhase::ready());
     FindAndReplace& find = s.findAndReplace();

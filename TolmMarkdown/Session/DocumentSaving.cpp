@@ -8,6 +8,7 @@
 #include "Session/AtomicTextWrite.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -184,7 +185,7 @@ void DocumentSaving::runPendingAction(const std::optional<PendingAction>& kept)
         }
         break;
     case PendingAction::Case::stopEditing:
-        s.finishLeavingEditing();
+        s.sourceEditing().finishLeavingEditing();
         break;
     case PendingAction::Case::reload:
         reload();

@@ -1,6 +1,7 @@
 #include "Session/FindAndReplace.hpp"
 
 #include "Session/FindReplacement.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/TextMatching.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -55,7 +56,7 @@ void FindAndReplace::closeFindBar()
         s.resetEditingPreview();
     }
     if (wasEditing) {
-        if (const auto bridge = s.sourceEditor.lock(); bridge && bridge->refreshTextView()) {
+        if (const auto bridge = s.sourceEditing().sourceEditor.lock(); bridge && bridge->refreshTextView()) {
             bridge->focus();
         }
     } else if (s.focusRenderedPage) {
@@ -174,7 +175,7 @@ void FindAndReplace::applyReplacement(const std::string& previous, std::string u
     // A replace of one match is a small edit merged into the editor's undo;
     // Replace All is one undo step of its own, named "Replace All".
     const bool all = !range;
-    session_.applySourceEdit(editor::SourceEdit{
+    session_.sourceEditing().applySourceEdit(editor::SourceEdit{
         .previous = previous,
         .updated = std::move(updated),
         .utf16Range = range,

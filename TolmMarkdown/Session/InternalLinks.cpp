@@ -6,6 +6,7 @@
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Services/ReadingPositionStore.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -63,7 +64,7 @@ void InternalLinks::revealHeadingInEditor(const std::string& id)
     const OpenDocument& document = *s.document.get();
     const std::optional<int> line = rendering::headingSourceLine(document.draft.value_or(document.source), id);
     if (line) {
-        if (const auto editor = s.sourceEditor.lock()) editor->revealLine(*line);
+        if (const auto editor = s.sourceEditing().sourceEditor.lock()) editor->revealLine(*line);
     }
     if (s.showEditingPreview.get()) {
         s.previewHeading.set(id);

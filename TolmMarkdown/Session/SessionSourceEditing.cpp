@@ -1,6 +1,7 @@
 #include "Session/SessionSourceEditing.hpp"
 
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/TextMatching.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -34,16 +35,16 @@ std::string SessionSourceEditing::editingText() const
     return document ? document->draft.value_or(document->source) : std::string();
 }
 
-void SessionSourceEditing::updateDraft(const std::string& text) { session_.updateDraft(text); }
+void SessionSourceEditing::updateDraft(const std::string& text) { session_.sourceEditing().updateDraft(text); }
 
 void SessionSourceEditing::setSourceEditor(std::weak_ptr<editor::SourceEditorBridge> bridge)
 {
-    session_.sourceEditor = std::move(bridge);
+    session_.sourceEditing().sourceEditor = std::move(bridge);
 }
 
 bool SessionSourceEditing::restoreEditingSelection(editor::SourceEditorBridge& bridge)
 {
-    return session_.restoreEditingSelection(bridge);
+    return session_.sourceEditing().restoreEditingSelection(bridge);
 }
 
 std::optional<int> SessionSourceEditing::activeHeadingSourceLine() const
@@ -76,6 +77,6 @@ std::vector<editor::UTF16Range> SessionSourceEditing::findMatchRanges(const std:
 
 bool SessionSourceEditing::focusMode() const { return session_.focusMode.get(); }
 
-editor::UndoStack& SessionSourceEditing::windowUndo() { return session_.undoHistory; }
+editor::UndoStack& SessionSourceEditing::windowUndo() { return session_.sourceEditing().undoHistory; }
 
 } // namespace tolm::session

@@ -43,9 +43,11 @@ std::string usageKind(editor::MarkdownShortcut kind)
 
 } // namespace
 
+SourceEditing::SourceEditing(WorkspaceSession& session) : session_(session) { sourceUndo->setUndoStack(&undoHistory); }
+
 std::shared_ptr<editor::SourceEditorBridge> SourceEditing::liveBridge() const
 {
-    auto bridge = session_.sourceEditor.lock();
+    auto bridge = sourceEditor.lock();
     return bridge && bridge->refreshTextView() ? bridge : nullptr;
 }
 
@@ -91,8 +93,8 @@ void SourceEditing::rememberEditingPosition()
         return;
     }
     const OpenDocument& document = *s.document.get();
-    s.editingSelection.set(*selection);
-    s.editingSelectionIdentity.set(document.identity);
+    editingSelection.set(*selection);
+    editingSelectionIdentity.set(document.identity);
     const int caretLine = editor::sourceLineIndex(selection->location, *text);
     const auto& headings = document.rendered.headings;
     const auto above = std::find_if(headings.rbegin(), headings.rend(), [caretLine](const rendering::HeadingItem& heading) {
@@ -179,17 +181,16 @@ void SourceEditing::applySourceEdit(const editor::SourceEdit& edit)
 {
     // A bridge that could not take the edit says so, and the relay makes it
     // instead: an edit is never reported done and then lost.
-    if (const auto bridge = session_.sourceEditor.lock(); bridge && bridge->apply(edit)) {
+    if (const auto bridge = sourceEditor.lock(); bridge && bridge->apply(edit)) {
         return;
     }
-    WorkspaceSession& s = session_;
-    s.sourceUndo->submit = [&s](const std::string& text) {
-        if (const auto bridge = s.sourceEditor.lock(); bridge && bridge->submit) {
+    sourceUndo->submit = [this](const std::string& text) {
+        if (const auto bridge = sourceEditor.lock(); bridge && bridge->submit) {
             bridge->submit(text);
         }
-        s.updateDraft(text);
+        updateDraft(text);
     };
-    s.sourceUndo->apply(edit.updated, edit.previous, edit.undoActionName());
+    sourceUndo->apply(edit.updated, edit.previous, edit.undoActionName());
 }
 
 void SourceEditing::updateDraft(const std::string& text)
@@ -224,13 +225,13 @@ void SourceEditing::updateDraft(const std::string& text)
 bool SourceEditing::restoreEditingSelection(editor::SourceEditorBridge& bridge)
 {
     WorkspaceSession& s = session_;
-    const auto& selection = s.editingSelection.get();
+    const auto& selection = editingSelection.get();
     if (!selection) {
         return false;
     }
     const std::optional<std::string> identity =
         s.document.get() ? std::optional(s.document.get()->identity) : std::nullopt;
-    if (s.editingSelectionIdentity.get() != identity) {
+    if (editingSelectionIdentity.get() != identity) {
         return false;
     }
     bridge.select(*selection);
@@ -272,7 +273,7 @@ void SourceEditing::copyPageText()
         s.services().clipboard.setText("");
         return;
     }
-    WorkspaceSession::bump(s.copyPageToken);
+    WorkspaceSession::bump(copyPageToken);
     s.services().usage.featureUsed("copy", "page_text", "menu");
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "SourceEditor/MarkdownShortcut.hpp"
 #include "SourceEditor/SourceEdit.hpp"
 #include "SourceEditor/SourceEditorBridge.hpp"
+#include "SourceEditor/SourceUndoRelay.hpp"
+#include "SourceEditor/UTF16Range.hpp"
+#include "SourceEditor/UndoStack.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tolm::session {
@@ -17,7 +23,24 @@ class WorkspaceSession;
 // preview switch, and the page and heading-link copy commands.
 class SourceEditing {
 public:
-    explicit SourceEditing(WorkspaceSession& session) : session_(session) {}
+    template <typename T>
+    using Property = platform::Observable<T>;
+
+    explicit SourceEditing(WorkspaceSession& session);
+    SourceEditing(const SourceEditing&) = delete;
+    SourceEditing& operator=(const SourceEditing&) = delete;
+
+    // The window's undo history for edits that no live source editor holds;
+    // it is emptied whenever another document is shown.
+    editor::UndoStack undoHistory;
+    const std::shared_ptr<editor::SourceUndoRelay> sourceUndo = std::make_shared<editor::SourceUndoRelay>();
+    std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
+    // The caret when edit mode was left, and the document it belongs to.
+    Property<std::optional<editor::UTF16Range>> editingSelection;
+    Property<std::optional<std::string>> editingSelectionIdentity;
+    // The rendered page's copy request.
+    Property<std::int64_t> copyPageToken{0};
+
 
     void toggleEditing();
     void rememberEditingPosition();

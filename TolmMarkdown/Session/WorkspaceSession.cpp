@@ -50,7 +50,6 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
     sidebar_ = std::make_unique<SidebarState>(*this);
     recentItems_ = std::make_unique<RecentItems>(*this);
     folderSearch_ = std::make_unique<FolderSearch>(*this);
-    sourceUndo->setUndoStack(&undoHistory);
     connectReactions();
 }
 
@@ -157,40 +156,6 @@ void WorkspaceSession::discardDraft() { saving_->discardDraft(); }
 bool WorkspaceSession::requestClose() { return saving_->requestClose(); }
 
 void WorkspaceSession::reloadCommand() { saving_->reloadCommand(); }
-
-void WorkspaceSession::toggleEditing() { editing_->toggleEditing(); }
-
-void WorkspaceSession::rememberEditingPosition() { editing_->rememberEditingPosition(); }
-
-void WorkspaceSession::finishLeavingEditing() { editing_->finishLeavingEditing(); }
-
-void WorkspaceSession::toggleEditingPreview() { editing_->toggleEditingPreview(); }
-
-bool WorkspaceSession::canApplyMarkdownShortcut() const { return editing_->canApplyMarkdownShortcut(); }
-
-void WorkspaceSession::applyMarkdownShortcut(editor::MarkdownShortcut kind) { editing_->applyMarkdownShortcut(kind); }
-
-void WorkspaceSession::applySourceEdit(const editor::SourceEdit& edit) { editing_->applySourceEdit(edit); }
-
-void WorkspaceSession::updateDraft(const std::string& text) { editing_->updateDraft(text); }
-
-bool WorkspaceSession::restoreEditingSelection(editor::SourceEditorBridge& bridge)
-{
-    return editing_->restoreEditingSelection(bridge);
-}
-
-void WorkspaceSession::syncSourceToPreviewHeading(const std::string& headingID)
-{
-    editing_->syncSourceToPreviewHeading(headingID);
-}
-
-void WorkspaceSession::copyPageText() { editing_->copyPageText(); }
-
-bool WorkspaceSession::canCopyHeadingLink() const { return editing_->canCopyHeadingLink(); }
-
-void WorkspaceSession::copyHeadingLink() { editing_->copyHeadingLink(); }
-
-void WorkspaceSession::toggleOutline() { editing_->toggleOutline(); }
 
 void WorkspaceSession::watchDocument() { watching_->watchDocument(); }
 

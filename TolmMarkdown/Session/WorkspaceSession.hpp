@@ -17,12 +17,6 @@
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
-#include "SourceEditor/MarkdownShortcut.hpp"
-#include "SourceEditor/SourceEdit.hpp"
-#include "SourceEditor/SourceEditorBridge.hpp"
-#include "SourceEditor/SourceUndoRelay.hpp"
-#include "SourceEditor/UTF16Range.hpp"
-#include "SourceEditor/UndoStack.hpp"
 #include "Session/UsageOpenSources.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
@@ -89,16 +83,12 @@ public:
     FolderServices& folderServices() const { return *folders_; }
     DocumentWatching& documentWatching() const { return *watching_; }
     FindAndReplace& findAndReplace() const { return *find_; }
+    SourceEditing& sourceEditing() const { return *editing_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
-    // The window's undo history for edits that no live source editor holds;
-    // it is emptied whenever another document is shown.
-    editor::UndoStack undoHistory;
-    const std::shared_ptr<editor::SourceUndoRelay> sourceUndo = std::make_shared<editor::SourceUndoRelay>();
     WorkspaceSearchBook searchBook;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
-    std::weak_ptr<editor::SourceEditorBridge> sourceEditor;
     std::function<void()> focusRenderedPage;
     // The window's open panels while its commands live; none before.
     FolderPanels* folderPanels = nullptr;
@@ -146,8 +136,6 @@ public:
 
     // Editing and preview.
     Property<DocumentInteraction> interaction{DocumentInteraction::reading};
-    Property<std::optional<editor::UTF16Range>> editingSelection;
-    Property<std::optional<std::string>> editingSelectionIdentity;
     Property<bool> showEditingPreview{false};
     std::int64_t previewGeneration = 0;
     Property<std::string> previewBodyHTML;
@@ -156,9 +144,6 @@ public:
     Property<std::optional<std::string>> previewHeading;
     Property<std::int64_t> previewScrollToken{0};
     std::optional<EditingSyncSide> editingSyncSide;
-
-    // The rendered page's copy request.
-    Property<std::int64_t> copyPageToken{0};
 
     // Folder search.
     Property<bool> showWorkspaceSearch{false};
@@ -239,22 +224,6 @@ public:
     bool requestClose();
     // The Reload Document command.
     void reloadCommand();
-
-    // Edit mode, source edits, copy and outline commands.
-    void toggleEditing();
-    void rememberEditingPosition();
-    void finishLeavingEditing();
-    void toggleEditingPreview();
-    bool canApplyMarkdownShortcut() const;
-    void applyMarkdownShortcut(editor::MarkdownShortcut kind);
-    void applySourceEdit(const editor::SourceEdit& edit);
-    void updateDraft(const std::string& text);
-    bool restoreEditingSelection(editor::SourceEditorBridge& bridge);
-    void syncSourceToPreviewHeading(const std::string& headingID);
-    void copyPageText();
-    bool canCopyHeadingLink() const;
-    void copyHeadingLink();
-    void toggleOutline();
 
     // Changes on disk, reload and conflicts.
     void watchDocument();

@@ -7,6 +7,7 @@
 #include "App/MenuCommand.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Services/AppServices.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 
 #include <gtkmm/popovermenu.h>
@@ -89,8 +90,8 @@ TEST_F(MainWindowTest, TheWindowsCommandsFollowReadingEditingAndFocusMode)
     EXPECT_FALSE(actionEnabled(window, "link"));
     EXPECT_FALSE(actionEnabled(window, "save"));
 
-    window.session().toggleEditing();
-    window.session().updateDraft("# Doc\n\nChanged.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     settle();
     // Ctrl+K runs the one of its two commands that is enabled.
     EXPECT_TRUE(actionEnabled(window, "link"));
@@ -102,6 +103,22 @@ TEST_F(MainWindowTest, TheWindowsCommandsFollowReadingEditingAndFocusMode)
     EXPECT_TRUE(window.session().focusMode.get());
     EXPECT_FALSE(actionEnabled(window, "toggle-outline"));
     EXPECT_FALSE(actionEnabled(window, "toggle-sidebar"));
+}
+
+TEST_F(MainWindowTest, TheEditButtonHandsTheKeyboardToTheText)
+{
+    auto& window = openWindow();
+    // No heading, so the editor has no line to go to.
+    show(window, "Plain.md", "Only a paragraph.\n");
+    settle();
+    auto* edit = test::findByName(window, "reading-mode")->get_last_child();
+    // A click leaves the keyboard on the button.
+    edit->grab_focus();
+    g_signal_emit_by_name(edit->gobj(), "clicked");
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
+        return focus != nullptr && std::string(G_OBJECT_TYPE_NAME(focus)) == "GtkSourceView";
+    }));
 }
 
 TEST_F(MainWindowTest, RecentItemsAreListedVerbatimOrSaidToBeNone)
@@ -135,8 +152,8 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
 {
     auto& window = openWindow();
     const auto file = show(window, "Draft.md", "# Draft\n");
-    window.session().toggleEditing();
-    window.session().updateDraft("# Draft\n\nMore.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Draft\n\nMore.\n");
 
     window.close();
     ASSERT_TRUE(answer(window, "unsaved-changes", WindowAlerts::kCancelResponse));

@@ -7,6 +7,7 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/UpdateReminderBanner.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Support/FileChooserLookup.hpp"
 #include "Support/FileContents.hpp"
@@ -142,7 +143,7 @@ TEST_F(WindowLayoutTest, PrintAndExportWaitForAReadPageWithText)
     EXPECT_FALSE(actionEnabled(window, "export-html"));
     EXPECT_FALSE(actionEnabled(window, "print"));
     show(window, "Doc.md", "# Doc\n");
-    window.session().toggleEditing();
+    window.session().sourceEditing().toggleEditing();
     settle();
     EXPECT_FALSE(actionEnabled(window, "export-pdf"));
 }

@@ -5,6 +5,7 @@
 #include "App/Gtk/WindowToolbar.hpp"
 #include "Services/AppServices.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowFolders.hpp"
 #include "Support/ControllerEvents.hpp"
 
@@ -99,7 +100,7 @@ TEST_F(WindowToolbarTest, ReadEditSwitchesTheSessionOnlyForTheOtherMode)
     EXPECT_EQ(control.get_tooltip_text(), "Edit");
 
     // Leaving unsaved edits waits for the prompt: the control keeps showing Edit.
-    window.session().updateDraft("# Doc\n\nChanged.\n");
+    window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     edit->set_active(false);
     read->set_active(true);
     test::click(read);
@@ -174,6 +175,16 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     adw_clamp_set_maximum_size(clamp, naturalWidth(0) - 1);
     EXPECT_TRUE(showing(1));
     EXPECT_EQ(BreadcrumbPath::alternatives(window.session().breadcrumbs()).size(), 2U);
+
+    // Typing changes the document but not its path: the bar is not built again.
+    // (Marked, as a new one may take the old one's address.)
+    g_object_set_data(G_OBJECT(adw_clamp_get_child(clamp)), "built-before-typing", GINT_TO_POINTER(1));
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Near\n\nTyped.\n");
+    settle();
+    EXPECT_NE(g_object_get_data(G_OBJECT(adw_clamp_get_child(ADW_CLAMP(bar.get_first_child()->gobj()))),
+                                "built-before-typing"),
+              nullptr);
 }
 
 TEST_F(WindowToolbarTest, TheAppearancePopoverWritesOnlyWhatTheUserMoves)
@@ -284,8 +295,8 @@ TEST_F(WindowToolbarTest, TheWindowTitleNamesTheDocumentAndMarksUnsavedEdits)
     EXPECT_EQ(window.get_title(), "Tolm Markdown");
     show(window, "README.md");
     EXPECT_EQ(window.get_title(), "README.md \u2014 Tolm Markdown");
-    window.session().toggleEditing();
-    window.session().updateDraft("# Doc\n\nChanged.\n");
+    window.session().sourceEditing().toggleEditing();
+    window.session().sourceEditing().updateDraft("# Doc\n\nChanged.\n");
     EXPECT_EQ(window.get_title(), "\u2022 README.md \u2014 Tolm Markdown");
     window.session().save();
     EXPECT_TRUE(test::spinUntil([&] { return window.get_title() == "README.md \u2014 Tolm Markdown"; }));

@@ -1,6 +1,7 @@
 #include "Reader/Gtk/FindBar.hpp"
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
@@ -31,7 +32,7 @@ protected:
     {
         open(text);
         if (editing) {
-            session().toggleEditing();
+            session().sourceEditing().toggleEditing();
         }
         session().findAndReplace().showFindBar();
         screen->refreshNow();
@@ -91,9 +92,9 @@ TEST_F(FindBarTest, InTheSourceTheReplaceRowReplacesAndShowsTheCaption)
     EXPECT_EQ(find("document-replace-toggle")->get_tooltip_text(), "Hide Replace");
     EXPECT_FALSE(find("document-replace-all")->get_sensitive()) << "no query yet";
 
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return !shows("document-replace") && !shows("document-replace-toggle"); }));
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("document-replace-toggle"); }));
     EXPECT_FALSE(shows("document-replace")) << "leaving editing collapsed the row";
     test::click(find<Gtk::Button>("document-replace-toggle"));

@@ -5,6 +5,7 @@
 
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
+#include "Session/SourceEditing.hpp"
 #include "SourceEditor/DocumentCounts.hpp"
 #include "Support/FileContents.hpp"
 #include "Support/PageScriptEvaluation.hpp"
@@ -67,15 +68,15 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
 
     // Marked on the object, not known by its address: a new view may take the old one's memory.
     g_object_set_data(G_OBJECT(screen->readingWebView()->webView()), "first-page", GINT_TO_POINTER(1));
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
-    EXPECT_FALSE(session().sourceEditor.expired()) << "the editor's bridge reaches the session";
+    EXPECT_FALSE(session().sourceEditing().sourceEditor.expired()) << "the editor's bridge reaches the session";
 
-    session().toggleEditingPreview();
+    session().sourceEditing().toggleEditingPreview();
     EXPECT_TRUE(until([&] { return shows("editing-preview") && shows("source-editor-pane"); }));
 
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
     EXPECT_NE(screen->readingWebView(), nullptr);
     EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
@@ -86,7 +87,7 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
 TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)
 {
     open("# Before\n\nText.\n");
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     ASSERT_TRUE(until([&] { return shows("source-editor"); }));
 
     // Typed as a user types: at the cursor, through the buffer's interactive insert.
@@ -101,7 +102,7 @@ TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)
     ASSERT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(files.path() / "notes.md"), edited);
 
-    session().toggleEditing();
+    session().sourceEditing().toggleEditing();
     ASSERT_TRUE(until([&] {
         auto* view = screen->readingWebView();
         return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
@@ -178,8 +179,8 @@ TEST_F(ReaderScreenTest, AChangedNoticeFocusesReloadAndDismissClearsIt)
 TEST_F(ReaderScreenTest, AConflictShowsAndHidesTheDiffAndANewNoticeTakesFocus)
 {
     open("same\nmine\n");
-    session().toggleEditing();
-    session().updateDraft("same\nmine edited\n");
+    session().sourceEditing().toggleEditing();
+    session().sourceEditing().updateDraft("same\nmine edited\n");
     session().interaction.set(DocumentInteraction::externalChange);
     session().diskSnapshot = "same\ntheirs\n";
     session().diskNotice.set(DiskNotice::conflict("notes.md"));

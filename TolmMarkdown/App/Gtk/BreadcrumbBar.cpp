@@ -83,15 +83,21 @@ void BreadcrumbBar::refreshActions()
 
 void BreadcrumbBar::rebuild()
 {
-    const auto segments = session_.breadcrumbs();
+    auto segments = session_.breadcrumbs();
     const auto& document = session_.document.get();
     set_tooltip_text(document ? BreadcrumbPath::displayPath(document->url) : kApplicationName);
     file_ = segments.empty() ? std::filesystem::path() : segments.back().url;
     refreshActions();
+    // The document changes with every key typed; its path seldom does.
+    if (shownSegments_ == segments) {
+        return;
+    }
+    shownSegments_ = std::move(segments);
+    const auto& shown = *shownSegments_;
 
     alternatives_.clear();
     squeezer_ = nullptr;
-    const auto rows = BreadcrumbPath::alternatives(segments);
+    const auto rows = BreadcrumbPath::alternatives(shown);
     if (rows.empty()) {
         adw_clamp_set_child(clamp_, badge()->gobj());
         return;

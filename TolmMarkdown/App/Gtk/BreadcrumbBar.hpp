@@ -45,6 +45,7 @@ private:
     Glib::RefPtr<Gio::SimpleActionGroup> group_ = Gio::SimpleActionGroup::create();
     Glib::RefPtr<Gio::SimpleAction> showCurrentFile_;
     std::filesystem::path file_;
+    std::optional<std::vector<session::BreadcrumbSegment>> shownSegments_;
     AdwClamp* clamp_ = nullptr;
     AdwSqueezer* squeezer_ = nullptr;
     std::vector<Gtk::Widget*> alternatives_;

@@ -5,6 +5,7 @@
 #include "App/Gtk/ReadingAppearancePopover.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -101,7 +102,7 @@ void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::Re
         appearance_->set_has_tooltip(true);
     });
     appearance_->set_popover(*popover);
-    contents_ = stateButton("contents", "view-list-bullet-symbolic", [this] { session_.toggleOutline(); });
+    contents_ = stateButton("contents", "view-list-bullet-symbolic", [this] { session_.sourceEditing().toggleOutline(); });
     setHelp(*contents_, "Contents");
     primaryMenu_ = Gtk::make_managed<Gtk::MenuButton>();
     primaryMenu_->set_name("primary-menu");

@@ -12,6 +12,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionSourceEditing.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
 
@@ -346,7 +347,7 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     request.findQuery = find.findBarVisible.get() ? find.findQuery.get() : std::string();
     request.findIndex = find.findIndex.get();
     request.findToken = find.findToken.get();
-    request.copyPageToken = s.copyPageToken.get();
+    request.copyPageToken = s.sourceEditing().copyPageToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
     request.onScroll = [&s](double fraction) { s.recordScrollFraction(fraction); };
     request.onHeading = [&s](const std::string& id) { s.activeHeadingID.set(id); };
@@ -369,7 +370,7 @@ ReadingPageRequest ReaderContentStack::previewRequest()
     request.scrollToken = s.previewScrollToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.openInternalLink(uri); };
     request.onScroll = [](double) {};
-    request.onHeading = [&s](const std::string& id) { s.syncSourceToPreviewHeading(id); };
+    request.onHeading = [&s](const std::string& id) { s.sourceEditing().syncSourceToPreviewHeading(id); };
     request.onMermaidError = [] {};
     request.onMermaidViewerPhase = [](MermaidViewerPhase) {};
     request.onFindCount = [](std::int64_t, std::int64_t, const std::string&) {};

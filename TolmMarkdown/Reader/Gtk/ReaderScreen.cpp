@@ -5,6 +5,7 @@
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <gtkmm/settings.h>
@@ -63,7 +64,7 @@ void ReaderScreen::observe()
     watch(find.findQuery);
     watch(find.findIndex);
     watch(find.findToken);
-    watch(s.copyPageToken);
+    watch(s.sourceEditing().copyPageToken);
     watch(s.diskNotice);
     watch(s.showingExternalChanges);
     watch(s.externalChangeToken);

@@ -16,6 +16,18 @@ namespace {
 // document never runs on every key.
 constexpr std::chrono::milliseconds kMeasureDelay{120};
 
+// Entering the editor by a toolbar button or a shortcut leaves the keyboard on
+// that button or nowhere (the page it replaces is gone); a control of the
+// content, like a banner that just took the keyboard, keeps it.
+bool keyboardIsFree(GtkWidget* widget)
+{
+    GtkRoot* root = gtk_widget_get_root(widget);
+    GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+    return focus == nullptr || !gtk_widget_is_drawable(focus) ||
+           gtk_widget_get_ancestor(focus, ADW_TYPE_HEADER_BAR) != nullptr ||
+           gtk_widget_get_ancestor(focus, GTK_TYPE_HEADER_BAR) != nullptr;
+}
+
 } // namespace
 
 SourceEditorView::SourceEditorView(SourceEditingSession& session, const services::PreferenceStore& preferences,
@@ -124,6 +136,9 @@ void SourceEditorView::followDraft()
 
 void SourceEditorView::revealInitialPosition()
 {
+    if (keyboardIsFree(clamp_.get())) {
+        bridge_->focus();
+    }
     if (session_.restoreEditingSelection(*bridge_)) {
         return;
     }
