@@ -3,8 +3,14 @@
 #include "Rendering/ReadingType.hpp"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolm::rendering {
@@ -58,16 +64,75 @@ TEST(HeadingSlug, KeepsLettersMarksAndNumbersOfAnyScript)
     }
 }
 
-TEST(UniqueHeadingID, NumbersRepeatsByBaseSlugOnly)
+// Slugs lower-case each scalar with ICU's full mapping in the root locale,
+// taken alone (no final-sigma context): checked for every scalar against
+// that mapping itself, so a faster path cannot drift from it.
+TEST(HeadingSlug, LowerCasesEveryScalarAsTheFullRootMapping)
 {
-    HeadingSlugCounts counts;
-    std::vector<std::string> ids;
-    for (const char* text : {"Setup", "Setup", "Setup", "A", "A", "A 2", "", "!!", "Section"}) {
-        std::string slug = headingSlug(text);
-        ids.push_back(uniqueHeadingID(slug.empty() ? "section" : slug, counts));
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        if (U_IS_SURROGATE(c)) {
+            continue;
+        }
+        std::array<UChar, 2> source{};
+        int32_t sourceLength = 0;
+        U16_APPEND_UNSAFE(source.data(), sourceLength, c);
+        std::array<UChar, 8> lowered{};
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t loweredLength = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()),
+                                                   source.data(), sourceLength, "", &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        std::string expected;
+        bool pendingSeparator = false;
+        for (int32_t i = 0; i < loweredLength;) {
+            UChar32 scalar = 0;
+            U16_NEXT(lowered.data(), i, loweredLength, scalar);
+            if ((U_GET_GC_MASK(scalar) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) == 0) {
+                pendingSeparator = true;
+                continue;
+            }
+            if (pendingSeparator && !expected.empty()) {
+                expected.push_back('-');
+            }
+            pendingSeparator = false;
+            std::array<char, 4> bytes{};
+            int32_t byteCount = 0;
+            U8_APPEND_UNSAFE(bytes.data(), byteCount, scalar);
+            expected.append(bytes.data(), static_cast<std::size_t>(byteCount));
+        }
+        std::array<char, 4> text{};
+        int32_t textLength = 0;
+        U8_APPEND_UNSAFE(text.data(), textLength, c);
+        ASSERT_EQ(headingSlug(std::string_view(text.data(), static_cast<std::size_t>(textLength))), expected)
+            << "U+" << std::hex << c;
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"setup", "setup-2", "setup-3", "a", "a-2", "a-2", "section",
-                                             "section-2", "section-3"}));
+}
+
+TEST(UniqueHeadingIDs, NumbersRepeatsByBaseSlugOnly)
+{
+    UniqueHeadingIDs ids;
+    std::vector<std::string> given;
+    for (const char* text : {"Setup", "Setup", "Setup", "A", "A", "A 2", "", "!!", "Section", "\xC3\x89t\xC3\xA9",
+                             "\xC3\xA9T\xC3\xA9"}) {
+        given.push_back(ids.next(text));
+    }
+    EXPECT_EQ(given, (std::vector<std::string>{"setup", "setup-2", "setup-3", "a", "a-2", "a-2", "section",
+                                               "section-2", "section-3", "\xC3\xA9t\xC3\xA9",
+                                               "\xC3\xA9t\xC3\xA9-2"}));
+}
+
+// Enough distinct slugs to grow the table many times: a slug found again
+// after a move must keep its count.
+TEST(UniqueHeadingIDs, KeepsCountsWhileTheTableGrows)
+{
+    UniqueHeadingIDs ids;
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(ids.next("Part " + std::to_string(i)), "part-" + std::to_string(i));
+    }
+    for (int i = 0; i < 5000; i += 7) {
+        ASSERT_EQ(ids.next("part " + std::to_string(i)), "part-" + std::to_string(i) + "-2");
+    }
+    EXPECT_EQ(ids.next("Part 0"), "part-0-3");
+    EXPECT_EQ(ids.next("Part 1"), "part-1-2");
 }
 
 TEST(OutlineHeadings, DropsOnlyALeadingLevelOneHeading)

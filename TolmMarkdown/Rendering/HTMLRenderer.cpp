@@ -57,16 +57,17 @@ int lineBreakCount(std::string_view text)
     return count;
 }
 
-// Appends the plain text of a heading or an image description: text and
-// code as they are, breaks as spaces, inline HTML left out.
-void appendPlainText(std::string& text, MarkdownNode node)
+// The plain text of a heading or an image description: text and code as
+// they are, breaks as spaces, inline HTML left out.
+std::string plainText(MarkdownNode node)
 {
-    // Most headings and descriptions are one text: no walk needed.
+    // Most headings and descriptions are one text: no walk needed, and the
+    // copy is made at its exact size.
     const MarkdownNode first = node.firstChild();
     if (first && !first.nextSibling() && first.kind() == MarkdownNodeKind::text) {
-        text.append(first.literal());
-        return;
+        return std::string(first.literal());
     }
+    std::string text;
     MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
         if (!step->entering) {
@@ -85,6 +86,7 @@ void appendPlainText(std::string& text, MarkdownNode node)
             break;
         }
     }
+    return text;
 }
 
 bool hasLevelOneHeading(MarkdownNode document)
@@ -166,7 +168,7 @@ public:
 
     void renderTitleHeading(const std::string& title, std::string& out)
     {
-        const std::string id = nextHeadingID(title);
+        const std::string id = headingIDs_.next(title);
         headings_.push_back(HeadingItem{id, 1, title, std::nullopt});
         out.append("<h1 id=\"");
         out.append(id);
@@ -175,7 +177,8 @@ public:
         out.append("</h1>");
     }
 
-    void renderDocument(MarkdownNode document, std::string& out)
+    // `textBytes`: the size of the text parsed into `document`.
+    void renderDocument(MarkdownNode document, std::size_t textBytes, std::string& out)
     {
         // Most headings stand at the top level: room for them at once spares
         // moving the list as it grows.
@@ -184,7 +187,9 @@ public:
             topLevelHeadings += child.kind() == MarkdownNodeKind::heading ? 1 : 0;
         }
         headings_.reserve(headings_.size() + topLevelHeadings);
-        slugCounts_.reserve(headings_.size() + topLevelHeadings);
+        // The slugs together are about as long as the headings' text: at
+        // most the document's.
+        headingIDs_.reserve(headings_.size() + topLevelHeadings, textBytes);
         // A heading's markup and identifier can be several times its source
         // line ("# a" becomes <h1 id="a-1000">a</h1>): room for them too
         // spares copying the page as it grows.
@@ -234,7 +239,7 @@ public:
             const Note& note = *notePointer;
             if (!headingEmitted) {
                 headingEmitted = true;
-                const std::string headingID = nextHeadingID("Notes");
+                const std::string headingID = headingIDs_.next("Notes");
                 headings_.push_back(HeadingItem{headingID, 2, "Notes", std::nullopt});
                 out.append("<h2 id=\"");
                 out.append(headingID);
@@ -254,15 +259,6 @@ public:
     }
 
 private:
-    std::string nextHeadingID(std::string_view text)
-    {
-        std::string slug = headingSlug(text);
-        if (slug.empty()) {
-            slug = "section";
-        }
-        return uniqueHeadingID(std::move(slug), slugCounts_);
-    }
-
     void enter(MarkdownWalker& walker, MarkdownNode node, std::string& out)
     {
         switch (node.kind()) {
@@ -435,8 +431,8 @@ private:
     {
         // Built in its place in the list: moving a finished item costs more.
         HeadingItem& heading = headings_.emplace_back();
-        appendPlainText(heading.text, node);
-        heading.id = nextHeadingID(heading.text);
+        heading.text = plainText(node);
+        heading.id = headingIDs_.next(heading.text);
         heading.level = std::clamp(node.headingLevel(), 1, 6);
         if (const auto line = node.startLine()) {
             heading.sourceLine = lineOffset_ + *line - 1;
@@ -662,9 +658,7 @@ private:
         if (!notes_.empty()) {
             recordReferencesInDescription(node);
         }
-        std::string description;
-        appendPlainText(description, node);
-        const std::string alt = escapeHTML(description);
+        const std::string alt = escapeHTML(plainText(node));
         const auto destination = node.destination();
         const std::string_view source = destination ? trimmedWhitespace(*destination) : std::string_view();
         if (source.empty()) {
@@ -753,7 +747,7 @@ private:
     MarkdownRenderMode mode_;
     int lineOffset_;
     std::vector<HeadingItem> headings_;
-    HeadingSlugCounts slugCounts_;
+    UniqueHeadingIDs headingIDs_;
     bool inTableHead_ = false;
     bool tableBodyOpen_ = false;
     long long mermaidCount_ = 0;
@@ -813,7 +807,7 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
     if (frontMatterTitle && !hasLevelOneHeading(document.root())) {
         renderer.renderTitleHeading(*frontMatterTitle, out);
     }
-    renderer.renderDocument(document.root(), out);
+    renderer.renderDocument(document.root(), body.size(), out);
     renderer.placeUnreferencedDefinitions(out);
     renderer.renderFootnotes(out);
 
