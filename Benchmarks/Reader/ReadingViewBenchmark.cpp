@@ -8,12 +8,12 @@
 // document and after a hundred shown one after another.
 
 #include "BenchmarkInput.hpp"
+#include "Platform/BundleResources.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/PageScript.hpp"
 #include "Reader/PageShell.hpp"
-#include "Platform/BundleResources.hpp"
-#include "Platform/GObjectPtr.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -237,8 +237,8 @@ void memoryAfterDocuments(const std::string& document)
     const auto show = [&](int number) {
         const std::size_t from = document.find("\n\n", (document.size() - 40 * 1024) * number / 100) + 2;
         const std::string source = document.substr(from, document.rfind("\n\n", from + 30 * 1024) + 1 - from);
-        const Page page{"", renderMarkdown(source, views->root / "document.md", views->root,
-                                           MarkdownRenderMode::reader).bodyHTML};
+        const Page page{
+            "", renderMarkdown(source, views->root / "document.md", views->root, MarkdownRenderMode::reader).bodyHTML};
         views->reading->update(requestFor(page, 17));
         spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
         waitForFrames(views->reading->webView());
@@ -267,7 +267,8 @@ bool evaluateIn(WebKitWebView* view, const std::string& script)
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Answer*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+            if (JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
                 reply->yes = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
                 g_object_unref(value);
             }
@@ -315,7 +316,8 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
         webkit_web_view_evaluate_javascript(
             views->reading->webView(), probe, -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer flag) {
-                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                if (JSCValue* value =
+                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
                     g_object_unref(value);
                 }
                 *static_cast<bool*>(flag) = true;
@@ -346,7 +348,7 @@ constexpr LookChange kLookChanges[] = {
 // to its middle, until the page is drawn with it: in the reading view (the
 // change handed to the view) and, as the engine's floor, in the bare view on
 // the same page (the same style call evaluated directly); rounds interleaved.
-void lookChanges(const Page& page)
+void lookChanges(const Page& page, int rounds)
 {
     ReadingPageRequest request = showAtRest(page);
     const std::string bare = barePageHTML(page);
@@ -363,7 +365,7 @@ void lookChanges(const Page& page)
         std::vector<double> reading;
         std::vector<double> reference;
         WebSnapshot bareLook = request.snapshot;
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const auto ours = [&] {
                 change.toggle(request.snapshot);
                 const auto start = Clock::now();
@@ -389,9 +391,9 @@ void lookChanges(const Page& page)
         }
         double load = 0;
         getloadavg(&load, 1);
-        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of 10 interleaved rounds, load "
-                  << load << "): reading view " << median(reading) << " ms, bare view " << median(reference)
-                  << " ms, ratio " << median(reading) / median(reference) << std::endl;
+        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of " << rounds
+                  << " interleaved rounds, load " << load << "): reading view " << median(reading) << " ms, bare view "
+                  << median(reference) << " ms, ratio " << median(reading) / median(reference) << std::endl;
     }
 }
 
@@ -416,10 +418,13 @@ void diagramsInView(benchmark::State& state, const Page& page)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER\n";
+    // "look" alone: only the changes of the page's look, in ROUNDS rounds.
+    const bool lookOnly = argc >= 3 && std::string(argv[2]) == "look";
+    if (argc != 2 && !(lookOnly && argc <= 4)) {
+        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [look [ROUNDS]]\n";
         return 2;
     }
+    const int lookRounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 10;
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -449,7 +454,9 @@ int main(int argc, char** argv)
     gtk_window_set_child(GTK_WINDOW(readingWindow), views->reading->widget());
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
-    memoryAfterDocuments(document);
+    if (!lookOnly) {
+        memoryAfterDocuments(document);
+    }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
     g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -469,27 +476,43 @@ int main(int argc, char** argv)
     webkit_web_view_load_html(views->bare, barePageHTML(pages[0]).c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
 
+    if (lookOnly) {
+        for (const Page& page : pages) {
+            lookChanges(page, lookRounds);
+        }
+        return 0;
+    }
     documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
     documentSwitches("30 KB plain", plainPages[0], plainPages[1]);
     for (const Page& page : pages) {
-        lookChanges(page);
+        lookChanges(page, lookRounds);
     }
 
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("ReadingView/" + page.name).c_str(), readingView, page)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(page.name == "2MB" ? 5 : 20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(page.name == "2MB" ? 5 : 20);
         benchmark::RegisterBenchmark(("BareWebView/" + page.name).c_str(), bareView, page)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(page.name == "2MB" ? 5 : 20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(page.name == "2MB" ? 5 : 20);
     }
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("FontSizeByScript/" + page.name).c_str(), styleChange, page, "0")
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
         benchmark::RegisterBenchmark(("FontSizeByScriptAndLayout/" + page.name).c_str(), styleChange, page,
                                      "document.body.offsetHeight")
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     }
     benchmark::RegisterBenchmark("DiagramsInView/2MB", diagramsInView, pages[1])
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
