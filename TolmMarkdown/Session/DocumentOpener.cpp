@@ -18,6 +18,7 @@
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
+#include "Workspace/ListedFolder.hpp"
 
 #include <glib.h>
 
@@ -30,15 +31,6 @@ namespace tolm::session {
 namespace {
 
 using Path = std::filesystem::path;
-
-// The path with links resolved as far as the file system allows, for
-// comparing two folders.
-std::string resolvedPath(const Path& path)
-{
-    std::error_code error;
-    const Path resolved = std::filesystem::weakly_canonical(path, error);
-    return rendering::standardizedPath(error ? path : resolved).string();
-}
 
 std::optional<platform::Date> contentModificationDate(const Path& url)
 {
@@ -108,10 +100,13 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
 
     if (s.folderSearch().searchTask && s.folderSearch().workspaceSearching.get()) {
         const Path documentRoot = folderRoot.value_or(target.parent_path());
-        if (!s.folderSearch().activeSearchRoot || resolvedPath(*s.folderSearch().activeSearchRoot) != resolvedPath(documentRoot)) {
-            s.folderSearch().cancelWorkspaceSearch();
-            s.folderSearch().workspaceHits.set({});
-            s.folderSearch().workspaceSearching.set(false);
+        const auto& listed = s.folders.get();
+        auto& search = s.folderSearch();
+        if (!search.activeSearchRoot || workspace::ListedFolder::resolvedAmong(listed, *search.activeSearchRoot) !=
+                                            workspace::ListedFolder::resolvedAmong(listed, documentRoot)) {
+            search.cancelWorkspaceSearch();
+            search.workspaceHits.set({});
+            search.workspaceSearching.set(false);
         }
     }
 

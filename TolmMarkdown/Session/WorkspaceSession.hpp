@@ -79,10 +79,10 @@ public:
     FolderServices& folderServices() const { return *folders_; }
     DocumentWatching& documentWatching() const { return *watching_; }
     FindAndReplace& findAndReplace() const { return *find_; }
+    DocumentSaving& documentSaving() const { return *saving_; }
     SourceEditing& sourceEditing() const { return *editing_; }
     SidebarState& sidebarState() const { return *sidebar_; }
     RecentItems& recentItems() const { return *recentItems_; }
-    DocumentSaving& documentSaving() const { return *saving_; }
     FolderSearch& folderSearch() const { return *folderSearch_; }
     EditingPreview& editingPreview() const { return *preview_; }
     InternalLinks& internalLinks() const { return *links_; }
