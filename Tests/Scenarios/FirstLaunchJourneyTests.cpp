@@ -30,6 +30,18 @@ double drawnPixelSize(Gtk::Label& label)
     return pixels;
 }
 
+// The label that shows `text`, however it was set (as text or as markup).
+Gtk::Label* labelShowing(Gtk::Widget& root, const std::string& text)
+{
+    for (auto* widget : test::descendants(root)) {
+        auto* label = dynamic_cast<Gtk::Label*>(widget);
+        if (label != nullptr && label->get_text().raw() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
 class FirstLaunchJourney : public Scenario {
 protected:
     // A first launch: the onboarding sheet is not skipped. Each new window's
@@ -46,6 +58,9 @@ protected:
                 }
             }),
             this);
+        // A screen of 96 dots per inch, as most desktops report, where a point
+        // is not a pixel.
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);
         launch({"-TolmMarkdownUITest"});
     }
 
@@ -89,10 +104,10 @@ TEST_F(FirstLaunchJourney, TheWelcomeSheetComesUpAboveItsWindowFocusedWithItsTit
     EXPECT_TRUE(waitFor([&] { return sheet->is_active(); })) << "the sheet never took the focus";
     EXPECT_FALSE(window().is_active());
 
-    auto* title = test::findLabel(*sheet, "Welcome to Tolm Markdown");
+    auto* title = labelShowing(*sheet, "Welcome to Tolm Markdown");
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(drawnPixelSize(*title), 26, 0.5);
-    auto* subtitle = test::findLabel(*sheet, "One file, or a folder of documents.");
+    auto* subtitle = labelShowing(*sheet, "One file, or a folder of documents.");
     ASSERT_NE(subtitle, nullptr);
     EXPECT_NEAR(drawnPixelSize(*subtitle), 17, 0.5);
 }
