@@ -2,6 +2,9 @@
 
 #include "Services/AppServices.hpp"
 #include "Session/WorkspaceSession.hpp"
+#include "Support/ControllerEvents.hpp"
+#include "Support/WidgetLookup.hpp"
+#include "Workspace/Gtk/SidebarRowWidget.hpp"
 
 #include <glibmm/variant.h>
 
@@ -10,11 +13,14 @@
 namespace tolm::scenario {
 namespace {
 
-// What each answer to the alert of a recent file that is gone leaves.
+// What each answer to the alert of a recent file that is gone leaves, asked
+// from File ▸ Open Recent or from the file's row among the sidebar's recents.
 struct RecoveryAnswer {
+    const char* name;
     const char* response;
     bool keepsItem;
     bool opensLocated;
+    bool fromSidebar;
 };
 
 class RecentRecoveryJourney : public Scenario, public ::testing::WithParamInterface<RecoveryAnswer> {
@@ -23,6 +29,20 @@ protected:
     {
         const auto& items = application().services().recents().items().get();
         return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.path == file.string(); });
+    }
+
+    // The sidebar's row of the recent item `file` on screen, if any (the
+    // file's own row, while it is the document, is another).
+    workspace::SidebarRowWidget* recentRow(const std::filesystem::path& file)
+    {
+        for (auto* widget : test::descendants(window())) {
+            auto* row = dynamic_cast<workspace::SidebarRowWidget*>(widget);
+            if (row != nullptr && row->get_mapped() && row->row().kind == workspace::SidebarRow::Kind::recent &&
+                row->row().path == file.string()) {
+                return row;
+            }
+        }
+        return nullptr;
     }
 };
 
@@ -33,10 +53,19 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
     const auto elsewhere = files.write("Moved/Found.md", "# Found\n");
     openDocument(gone);
     ASSERT_TRUE(recentHolds(gone));
+    if (answer.fromSidebar) {
+        // With another file open, the sidebar lists the gone one among its recents.
+        openDocument(files.write("Other.md", "# Other\n"));
+        ASSERT_TRUE(waitFor([&] { return recentRow(gone) != nullptr; }));
+    }
     std::filesystem::remove(gone);
 
-    // File ▸ Open Recent ▸ the first item.
-    application().application().activate_action("open-recent", Glib::Variant<gint32>::create(0));
+    if (answer.fromSidebar) {
+        test::clickWith(*recentRow(gone), GDK_BUTTON_PRIMARY);
+    } else {
+        // File ▸ Open Recent ▸ the first item.
+        application().application().activate_action("open-recent", Glib::Variant<gint32>::create(0));
+    }
     AdwMessageDialog* alert = shownAlert("recent-recovery");
     ASSERT_NE(alert, nullptr) << "no recovery alert";
     const auto& recovery = session().recentRecovery.get();
@@ -59,13 +88,18 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
         EXPECT_TRUE(recentHolds(elsewhere));
     }
     EXPECT_TRUE(waitFor([&] { return recentHolds(gone) == answer.keepsItem; }));
+    if (answer.fromSidebar) {
+        EXPECT_TRUE(waitFor([&] { return (recentRow(gone) != nullptr) == answer.keepsItem; }));
+    }
     EXPECT_TRUE(waitFor([&] { return !session().recentRecovery.get().has_value(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RecentRecoveryJourney,
-                         ::testing::Values(RecoveryAnswer{"recover", false, true}, RecoveryAnswer{"cancel", true, false},
-                                           RecoveryAnswer{"remove", false, false}),
-                         [](const auto& row) { return std::string(row.param.response); });
+                         ::testing::Values(RecoveryAnswer{"recover", "recover", false, true, false},
+                                           RecoveryAnswer{"cancel", "cancel", true, false, false},
+                                           RecoveryAnswer{"remove", "remove", false, false, false},
+                                           RecoveryAnswer{"removeFromTheSidebar", "remove", false, false, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tolm::scenario

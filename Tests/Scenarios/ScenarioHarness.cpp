@@ -7,8 +7,8 @@
 #include "Session/WorkspaceSession.hpp"
 #include "Support/ControllerEvents.hpp"
 #include "Support/FileChooserLookup.hpp"
-#include "Support/ToplevelWindows.hpp"
 #include "Support/PageScriptEvaluation.hpp"
+#include "Support/ToplevelWindows.hpp"
 #include "Support/WidgetLookup.hpp"
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -218,22 +218,27 @@ bool Scenario::choose(const std::filesystem::path& path)
     // A chooser with a parent window goes on to the folder it was opened on
     // during its first turns and drops an answer given before: the answer is
     // given again until it stands, and taken once it holds over a few quiet
-    // turns (an open panel is answered again only once it left the file's
-    // folder, as it reads that folder before it selects the file; a folder
-    // panel keeps its first answer).
+    // turns. A folder panel keeps its first answer. An open panel is answered
+    // once it shows its starting folder, and again only if it went back from
+    // the file's folder: each answer makes it read that folder anew, so
+    // answering it while it reads makes it wander between folders for good.
     const bool selectsFolder = gtk_file_chooser_get_action(fileChooser) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
-    if (!saving && !selectsFolder) {
-        // An open panel answered before it reached its starting folder goes back there and drops the file.
+    const bool opensFile = !saving && !selectsFolder;
+    if (opensFile) {
         waitFor([&] { return !shownFolder(chooser).empty(); });
         settle();
     }
     answer();
+    bool reachedFolder = false;
     const bool held = waitFor([&] {
-        const bool again = saving || (!selectsFolder && shownFolder(chooser) != path.parent_path());
-        if (chosenPath(chooser) != path && again) {
-            answer();
-        }
         if (chosenPath(chooser) != path) {
+            const bool inFolder = shownFolder(chooser) == path.parent_path();
+            const bool wentBack = reachedFolder && !inFolder;
+            reachedFolder = reachedFolder || inFolder;
+            if (saving || (opensFile && wentBack)) {
+                reachedFolder = false;
+                answer();
+            }
             return false;
         }
         settle();
