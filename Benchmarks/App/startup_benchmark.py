@@ -16,7 +16,8 @@ few milliseconds: the peak is the sum of each process's own high-water mark
 (VmHWM), and the largest summed resident set seen at one sample is shown
 beside it.
 
-Usage: startup_benchmark.py APP BARE GENERATOR WORKDIR SAMPLE_README [ROUNDS]
+Usage: startup_benchmark.py APP BARE GENERATOR WORKDIR SAMPLE_README [ROUNDS [DOCUMENT...]]
+DOCUMENT is one of "30 KB plain", "30 KB", "README", "2 MB" (default: all four).
 """
 
 import os
@@ -30,7 +31,7 @@ import time
 from pathlib import Path
 
 SAMPLE_SECONDS = 0.005
-RUN_LIMIT_SECONDS = 120
+RUN_LIMIT_SECONDS = 300
 
 
 def children(pid):
@@ -143,10 +144,10 @@ def without_code_math_and_diagrams(markdown):
 
 
 def main():
-    if len(sys.argv) not in (6, 7):
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
     app, bare, generator, workdir, readme = (Path(argument).resolve() for argument in sys.argv[1:6])
-    rounds = int(sys.argv[6]) if len(sys.argv) == 7 else 7
+    rounds = int(sys.argv[6]) if len(sys.argv) > 6 else 7
     inputs = workdir / "inputs"
     if not (inputs / "document.md").exists():
         subprocess.run([sys.executable, str(generator), str(inputs)], check=True)
@@ -160,6 +161,10 @@ def main():
     (inputs / "startup-30KB-plain.md").write_text(plain[: cut.rfind("\n\n") + 1], encoding="utf-8")
     cases = {"30 KB plain": inputs / "startup-30KB-plain.md", "30 KB": inputs / "startup-30KB.md",
              "README": readme, "2 MB": inputs / "document.md"}
+    chosen = sys.argv[7:] or list(cases)
+    if any(name not in cases for name in chosen):
+        sys.exit(__doc__)
+    cases = {name: cases[name] for name in chosen}
     sides = ("program", "bare view", "bare static")
     commands = {}
     for number, (name, path) in enumerate(cases.items()):
@@ -181,7 +186,7 @@ def main():
     loads = []
     try:
         # One untimed run of each fills the settings, font and page caches.
-        for command in commands["30 KB"].values():
+        for command in commands[next(iter(cases))].values():
             run_once(command, environment)
         for round_number in range(rounds):
             loads.append(os.getloadavg()[0])

@@ -8,12 +8,12 @@
 // document and after a hundred shown one after another.
 
 #include "BenchmarkInput.hpp"
+#include "Platform/BundleResources.hpp"
+#include "Platform/GObjectPtr.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/PageScript.hpp"
 #include "Reader/PageShell.hpp"
-#include "Platform/BundleResources.hpp"
-#include "Platform/GObjectPtr.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -201,7 +201,9 @@ void documentSwitches(const std::string& name, const Page& first, const Page& se
     getloadavg(&load, 1);
     std::cout << "Document switch, " << name << " (medians of 21 interleaved rounds, load " << load
               << "): reading view " << median(reading) << " ms, bare view " << median(bare) << " ms, ratio "
-              << median(reading) / median(bare) << std::endl;
+              << median(reading) / median(bare) << "; slowest: reading view "
+              << *std::max_element(reading.begin(), reading.end()) << " ms, bare view "
+              << *std::max_element(bare.begin(), bare.end()) << " ms" << std::endl;
 }
 
 // The resident memory of this process and every process under it, in MB.
@@ -221,10 +223,87 @@ double treeMegabytes(pid_t pid)
     return kilobytes / 1024;
 }
 
+// Evaluates `script` in `view`'s page and waits for its answer as text.
+std::string textIn(WebKitWebView* view, const std::string& script)
+{
+    struct Answer {
+        bool done = false;
+        std::string text;
+    } answer;
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* reply = static_cast<Answer*>(data);
+            const platform::GObjectPtr<JSCValue> value{
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+            if (value && jsc_value_is_string(value.get())) {
+                char* text = jsc_value_to_string(value.get());
+                reply->text = text;
+                g_free(text);
+            }
+            reply->done = true;
+        },
+        &answer);
+    spinUntil([&] { return answer.done; });
+    return answer.text;
+}
+
+// A field of /proc/PID/FILE in MB ("VmRSS" of status, "Anonymous" of smaps_rollup).
+int procMegabytes(pid_t pid, const char* file, std::string_view field)
+{
+    std::ifstream text("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(text, line);) {
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return std::stoi(line.substr(field.size() + 1)) / 1024;
+        }
+    }
+    return 0;
+}
+
+// Each process under `pid` (not the tree's wrappers) with its resident and anonymous memory.
+void printProcesses(pid_t pid)
+{
+    std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+    std::string comm;
+    std::getline(name, comm);
+    if (comm != "bwrap") {
+        std::cout << " " << comm << " " << procMegabytes(pid, "status", "VmRSS") << "/"
+                  << procMegabytes(pid, "smaps_rollup", "Anonymous") << " MB;";
+    }
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child = 0; children >> child;) {
+        printProcesses(child);
+    }
+}
+
+// Each process of the tree with its resident and anonymous memory, and what
+// the page holds: elements in the document and in the article, style
+// elements, pictures outside the article, globals, the body's children.
+void printMemoryDetail(int documents)
+{
+    std::cout << "  after " << documents << " (resident/anonymous):";
+    printProcesses(getpid());
+    std::cout << " page: "
+              << textIn(
+                     views->reading->webView(),
+                     "(() => { const all = document.getElementsByTagName('*').length;"
+                     " const article = document.getElementById('content');"
+                     " const inArticle = article ? article.getElementsByTagName('*').length : 0;"
+                     " const outside = Array.from(document.body.children).filter((e) => e !== article)"
+                     "   .map((e) => e.tagName + (e.id ? '#' + e.id : '') + (e.className ? '.' + e.className : ''));"
+                     " return 'elements ' + all + ', in article ' + inArticle + ', styles '"
+                     "   + document.getElementsByTagName('style').length + ', svgs outside article '"
+                     "   + (document.getElementsByTagName('svg').length - (article ? "
+                     "article.getElementsByTagName('svg').length : 0))"
+                     "   + ', globals ' + Object.keys(window).length + ', body children: ' + outside.join(' '); })()")
+              << std::endl;
+}
+
 // A hundred different 30 KB documents, each shown until drawn; the tree's
 // memory after the first and after the last, once WebKit has had a moment
-// to release what the earlier pages left.
-void memoryAfterDocuments(const std::string& document)
+// to release what the earlier pages left, and the highest on the way. With
+// `detail`, each process and what the page holds every 20 documents.
+void memoryAfterDocuments(const std::string& document, bool detail)
 {
     const auto settle = [] {
         // Longer than two of the engine's memory checks (every 5 s).
@@ -237,8 +316,8 @@ void memoryAfterDocuments(const std::string& document)
     const auto show = [&](int number) {
         const std::size_t from = document.find("\n\n", (document.size() - 40 * 1024) * number / 100) + 2;
         const std::string source = document.substr(from, document.rfind("\n\n", from + 30 * 1024) + 1 - from);
-        const Page page{"", renderMarkdown(source, views->root / "document.md", views->root,
-                                           MarkdownRenderMode::reader).bodyHTML};
+        const Page page{
+            "", renderMarkdown(source, views->root / "document.md", views->root, MarkdownRenderMode::reader).bodyHTML};
         views->reading->update(requestFor(page, 17));
         spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
         waitForFrames(views->reading->webView());
@@ -246,14 +325,40 @@ void memoryAfterDocuments(const std::string& document)
     show(0);
     settle();
     const double first = treeMegabytes(getpid());
+    if (detail) {
+        printMemoryDetail(1);
+    }
+    // The highest right after a document (not settled): a figure taken only
+    // at the end would miss memory that comes and goes in between.
+    double highest = first;
     for (int number = 1; number < 100; ++number) {
         show(number);
+        highest = std::max(highest, treeMegabytes(getpid()));
+        if (detail && (number + 1) % 20 == 0) {
+            printMemoryDetail(number + 1);
+        }
     }
     settle();
     const double hundredth = treeMegabytes(getpid());
-    std::cout << "Memory of the process tree (resident): after 1 document " << static_cast<int>(first)
-              << " MB, after 100 documents " << static_cast<int>(hundredth) << " MB, ratio " << hundredth / first
-              << std::endl;
+    double load = 0;
+    getloadavg(&load, 1);
+    std::cout << "Memory of the process tree (resident, load " << load << "): after 1 document "
+              << static_cast<int>(first) << " MB, after 100 documents " << static_cast<int>(hundredth) << " MB, ratio "
+              << hundredth / first << "; highest right after a document " << static_cast<int>(highest) << " MB, ratio "
+              << highest / first << std::endl;
+    if (detail) {
+        // The last document in a new page (another theme loads a new shell):
+        // what a fresh page gives back of what the replaced articles left.
+        ReadingPageRequest request = views->reading->coordinator().request();
+        request.snapshot.theme = "dark";
+        views->reading->update(request);
+        spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+        waitForFrames(views->reading->webView());
+        settle();
+        std::cout << "  the last document in a new page: tree " << static_cast<int>(treeMegabytes(getpid())) << " MB"
+                  << std::endl;
+        printMemoryDetail(100);
+    }
 }
 
 // Evaluates `script` in `view`'s page and waits for its answer; true when it was the boolean true.
@@ -267,7 +372,8 @@ bool evaluateIn(WebKitWebView* view, const std::string& script)
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Answer*>(data);
-            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+            if (JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
                 reply->yes = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
                 g_object_unref(value);
             }
@@ -315,7 +421,8 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
         webkit_web_view_evaluate_javascript(
             views->reading->webView(), probe, -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer flag) {
-                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                if (JSCValue* value =
+                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
                     g_object_unref(value);
                 }
                 *static_cast<bool*>(flag) = true;
@@ -346,7 +453,7 @@ constexpr LookChange kLookChanges[] = {
 // to its middle, until the page is drawn with it: in the reading view (the
 // change handed to the view) and, as the engine's floor, in the bare view on
 // the same page (the same style call evaluated directly); rounds interleaved.
-void lookChanges(const Page& page)
+void lookChanges(const Page& page, int rounds)
 {
     ReadingPageRequest request = showAtRest(page);
     const std::string bare = barePageHTML(page);
@@ -363,7 +470,7 @@ void lookChanges(const Page& page)
         std::vector<double> reading;
         std::vector<double> reference;
         WebSnapshot bareLook = request.snapshot;
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const auto ours = [&] {
                 change.toggle(request.snapshot);
                 const auto start = Clock::now();
@@ -389,9 +496,9 @@ void lookChanges(const Page& page)
         }
         double load = 0;
         getloadavg(&load, 1);
-        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of 10 interleaved rounds, load "
-                  << load << "): reading view " << median(reading) << " ms, bare view " << median(reference)
-                  << " ms, ratio " << median(reading) / median(reference) << std::endl;
+        std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of " << rounds
+                  << " interleaved rounds, load " << load << "): reading view " << median(reading) << " ms, bare view "
+                  << median(reference) << " ms, ratio " << median(reading) / median(reference) << std::endl;
     }
 }
 
@@ -416,10 +523,16 @@ void diagramsInView(benchmark::State& state, const Page& page)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER\n";
+    // "memory": only the memory after 100 documents, with each process and
+    // what the page holds along the way, and the document switches. "look"
+    // alone: only the changes of the page's look, in ROUNDS rounds.
+    const bool memoryOnly = argc == 3 && std::string_view(argv[2]) == "memory";
+    const bool lookOnly = argc >= 3 && std::string(argv[2]) == "look";
+    if (argc != 2 && !memoryOnly && !(lookOnly && argc <= 4)) {
+        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory | look [ROUNDS]]\n";
         return 2;
     }
+    const int lookRounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 10;
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -449,7 +562,9 @@ int main(int argc, char** argv)
     gtk_window_set_child(GTK_WINDOW(readingWindow), views->reading->widget());
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
-    memoryAfterDocuments(document);
+    if (!lookOnly) {
+        memoryAfterDocuments(document, memoryOnly);
+    }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
     g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -469,27 +584,46 @@ int main(int argc, char** argv)
     webkit_web_view_load_html(views->bare, barePageHTML(pages[0]).c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
 
+    if (lookOnly) {
+        for (const Page& page : pages) {
+            lookChanges(page, lookRounds);
+        }
+        return 0;
+    }
     documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
     documentSwitches("30 KB plain", plainPages[0], plainPages[1]);
+    if (memoryOnly) {
+        return 0;
+    }
     for (const Page& page : pages) {
-        lookChanges(page);
+        lookChanges(page, lookRounds);
     }
 
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("ReadingView/" + page.name).c_str(), readingView, page)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(page.name == "2MB" ? 5 : 20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(page.name == "2MB" ? 5 : 20);
         benchmark::RegisterBenchmark(("BareWebView/" + page.name).c_str(), bareView, page)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(page.name == "2MB" ? 5 : 20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(page.name == "2MB" ? 5 : 20);
     }
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("FontSizeByScript/" + page.name).c_str(), styleChange, page, "0")
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
         benchmark::RegisterBenchmark(("FontSizeByScriptAndLayout/" + page.name).c_str(), styleChange, page,
                                      "document.body.offsetHeight")
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
     }
     benchmark::RegisterBenchmark("DiagramsInView/2MB", diagramsInView, pages[1])
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -126,6 +126,48 @@ TEST_F(ReadingPageCoordinatorTest, AThemeSwitchReloads)
     EXPECT_EQ(host.loads.size(), 2U);
 }
 
+// The web process keeps what each page allocated: after ten articles in one
+// process, the next document is loaded into a new one. Pages count as articles;
+// a theme switch of the same document keeps the process.
+TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoANewWebProcess)
+{
+    const auto showArticles = [&](std::int64_t from, std::int64_t to, const std::string& theme) {
+        for (std::int64_t generation = from; generation <= to; ++generation) {
+            coordinator.update(requestFor(generation, theme));
+            ASSERT_TRUE(host.answer(kReplaceArticle, true)) << generation;
+        }
+    };
+    coordinator.update(requestFor(1));
+    finishLoad();
+    showArticles(2, 10, "light");
+    EXPECT_EQ(host.loads.size(), 1U);
+    EXPECT_TRUE(host.renewedBeforeLoads.empty());
+
+    coordinator.update(requestFor(11));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    ASSERT_EQ(host.loads.size(), 2U);
+    EXPECT_EQ(host.loads[1].body, "<p>generation 11</p>");
+    EXPECT_EQ(host.renewedBeforeLoads, (std::vector<std::size_t>{1}));
+    finishLoad();
+
+    coordinator.update(requestFor(11, "dark"));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    finishLoad();
+    showArticles(12, 19, "dark");
+    EXPECT_EQ(host.renewedBeforeLoads.size(), 1U) << "ten articles in the second process so far";
+    coordinator.update(requestFor(20, "dark"));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    EXPECT_EQ(host.renewedBeforeLoads, (std::vector<std::size_t>{1, 3}));
+
+    // A process that died is new too: its count starts again.
+    finishLoad();
+    showArticles(21, 25, "dark");
+    coordinator.webProcessTerminated();
+    finishLoad();
+    showArticles(26, 34, "dark");
+    EXPECT_EQ(host.renewedBeforeLoads.size(), 2U);
+}
+
 TEST_F(ReadingPageCoordinatorTest, AfterALoadThePageScrollsToThePendingHeadingElseRestoresTheFraction)
 {
     auto request = requestFor(1);

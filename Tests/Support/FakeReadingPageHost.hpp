@@ -33,6 +33,8 @@ public:
     std::vector<std::string> clipboard;
     std::vector<std::string> browserOpened;
     int codeCopiedEvents = 0;
+    // The loads (by index) that came after a renewed web process.
+    std::vector<std::size_t> renewedBeforeLoads;
     int scrollerChanges = 0;
     std::optional<std::chrono::milliseconds> fadeScheduled;
     int fadeOuts = 0;
@@ -45,6 +47,7 @@ public:
     {
         loads.push_back({body, pageIDScript});
     }
+    void renewWebProcess() override { renewedBeforeLoads.push_back(loads.size()); }
     void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
     void authorizeImageRoot(const std::filesystem::path& root) override { imageRoot = root; }
     std::optional<std::string> shownDocumentPath() const override { return documentPath; }

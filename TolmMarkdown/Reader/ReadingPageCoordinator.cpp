@@ -14,6 +14,12 @@ namespace {
 
 constexpr char kLoadedPageID[] = "document.readyState === 'complete' ? window.tolmmarkdownPageID : ''";
 
+// Articles one web process shows before the next document gets a new one.
+// The engine keeps most of what a page allocated: over 100 documents of 30 KB
+// its process grew from 300 to 700 MB, and a new page in the same process gave
+// nothing back. A new process costs about a second once in this many switches.
+constexpr int kArticlesPerWebProcess = 10;
+
 // A find count from the page: a whole number within range, else 0.
 std::int64_t findCount(const ScriptResult& result)
 {
@@ -57,7 +63,9 @@ void ReadingPageCoordinator::update(ReadingPageRequest request)
     const bool newGeneration = loadedGeneration_ != parent_.snapshot.generation;
     // The theme is the shell's own; an article goes into a shell whose
     // scripts have run.
-    if (loadedTheme_ != parent_.snapshot.theme || (newGeneration && !shellReady_)) {
+    const bool processWorn = articlesInProcess_ >= kArticlesPerWebProcess;
+    if (loadedTheme_ != parent_.snapshot.theme || (newGeneration && (!shellReady_ || processWorn))) {
+        renewProcess_ = newGeneration && processWorn;
         replacePage();
         return;
     }
@@ -131,6 +139,7 @@ void ReadingPageCoordinator::replaceArticle()
     pageID_ = platform::randomUUIDText();
     loadedGeneration_ = key.generation;
     loadedDocumentPath_ = key.documentPath;
+    ++articlesInProcess_;
     showing(key, parent_.bodyHTML);
     surface_.bindPage(pageID_);
     announceViewerClosed(serial);
@@ -187,6 +196,12 @@ void ReadingPageCoordinator::commitReplacement(std::uint64_t serial, const Repla
     WebSnapshot look = parent_.snapshot;
     look.generation = key.generation;
     look.theme = key.theme;
+    if (renewProcess_) {
+        renewProcess_ = false;
+        articlesInProcess_ = 0;
+        host_.renewWebProcess();
+    }
+    ++articlesInProcess_;
     host_.loadPage(shownBody_, look, pageScript::pageIDAssignment(pageID_));
 }
 
@@ -254,6 +269,7 @@ void ReadingPageCoordinator::loadFailed(bool cancelled)
 
 void ReadingPageCoordinator::webProcessTerminated()
 {
+    articlesInProcess_ = 0;
     if (!shownKey_ || pendingReplacement_ || reloadedAfterCrash_) {
         clearPage();
         surface_.bindPage({});

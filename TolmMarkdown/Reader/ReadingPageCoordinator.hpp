@@ -17,7 +17,8 @@ namespace tolm::reader {
 
 // The life of the pages of one reading view: a new page only for a new
 // theme or when no page is loaded; a new generation replaces the loaded
-// page's article in place; everything else is applied to the loaded page by
+// page's article in place, but every so often goes into a new page in a new
+// web process; everything else is applied to the loaded page by
 // script; the page's messages checked and dispatched; navigations decided.
 class ReadingPageCoordinator {
 public:
@@ -94,6 +95,10 @@ private:
     std::optional<ReplacementKey> shownKey_;
     std::string shownBody_;
     bool reloadedAfterCrash_ = false;
+    // Pages and articles shown by the current web process; the next page's
+    // load starts a new process when set.
+    int articlesInProcess_ = 0;
+    bool renewProcess_ = false;
 };
 
 } // namespace tolm::reader

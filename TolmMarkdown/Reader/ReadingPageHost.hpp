@@ -23,6 +23,8 @@ public:
     // main frame) and loads the page of `body` with `look` under the page's
     // base URI.
     virtual void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) = 0;
+    // Ends the page's web process without a report: the next load starts a new one.
+    virtual void renewWebProcess() = 0;
     // Runs `step` on the main thread after the current event.
     virtual void post(std::function<void()> step) = 0;
     // The folder images may be served from ("" for none).

@@ -271,6 +271,45 @@ TEST_F(ReadingWebViewTest, AnotherDocumentReplacesTheArticleInPlaceUnderANewPage
     EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
 }
 
+// Every tenth document or so goes into a new page in a new web process; the
+// reader sees the same: the document shown, its page answering.
+TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnnoticed)
+{
+    // A view of its own, so the count starts here; the old one goes while its
+    // widget is still in the window.
+    shared->view.reset();
+    int newPages = 0;
+    for (int document = 1; document <= 11; ++document) {
+        SCOPED_TRACE(document);
+        show("# Document " + std::to_string(document));
+        if (evaluate("String(window.shellMark)") != ScriptResult{std::string("kept")}) {
+            ++newPages;
+        }
+        evaluate("window.shellMark = 'kept'; 0");
+        EXPECT_EQ(evaluate("document.querySelector('h1').textContent"),
+                  ScriptResult{"Document " + std::to_string(document)});
+        EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
+    }
+    EXPECT_EQ(newPages, 2) << "the first page, and the eleventh document's in a new process";
+
+    // The tenth is a page still loading (another theme) when the next document
+    // comes: the process ends under that load, and the newest document is shown.
+    for (int document = 12; document <= 19; ++document) {
+        show("# Document " + std::to_string(document));
+    }
+    shared->view->update(requestFor("# Dark", "dark"));
+    ASSERT_TRUE(runMainLoopUntil(
+        [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::loading; }, kDeadline));
+    show(requestFor("# Newest", "dark"));
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Newest")});
+    EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
+    shared->fractions.clear();
+    evaluate("window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: window.tolmmarkdownPageID,"
+             " type: 'scroll', fraction: 0.5}); 0");
+    ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
+    EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
+}
+
 TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
 {
     std::string markdown = "# Diagrams\n\n";

@@ -105,10 +105,8 @@ ReadingWebView::~ReadingWebView()
     scroller_.bindPage({});
     posted_.clear();
     g_cancellable_cancel(cancellable_.get());
-    g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
-    g_signal_handlers_disconnect_by_data(webView_, this);
-    g_signal_handlers_disconnect_by_data(adjustment_, this);
-    g_signal_handlers_disconnect_by_data(range_, this);
+    // The web view and the scroller may outlive this view in a layout that still holds them.
+    handlers_.clear();
     webkit_user_content_manager_unregister_script_message_handler(contentManager_.get(), kHandlerName, nullptr);
 }
 
@@ -116,16 +114,17 @@ void ReadingWebView::buildWebView()
 {
     contentManager_.reset(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler(contentManager_.get(), kHandlerName, nullptr);
-    g_signal_connect(contentManager_.get(), "script-message-received::tolmmarkdown",
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
-                         char* json = jsc_value_to_json(value, 0);
-                         if (json != nullptr) {
-                             const auto body = nlohmann::json::parse(json, nullptr, false);
-                             g_free(json);
-                             static_cast<ReadingWebView*>(self)->coordinator_->receiveMessage(body);
-                         }
-                     }),
-                     this);
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        contentManager_.get(), "script-message-received::tolmmarkdown",
+        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+            char* json = jsc_value_to_json(value, 0);
+            if (json != nullptr) {
+                const auto body = nlohmann::json::parse(json, nullptr, false);
+                g_free(json);
+                static_cast<ReadingWebView*>(self)->coordinator_->receiveMessage(body);
+            }
+        }),
+        this));
 
     const platform::GObjectPtr<WebKitNetworkSession> session{webkit_network_session_new_ephemeral()};
     const platform::GObjectPtr<WebKitSettings> settings{webkit_settings_new()};
@@ -143,67 +142,72 @@ void ReadingWebView::buildWebView()
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webView_, &clear);
 
-    g_signal_connect(webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                         auto* view = static_cast<ReadingWebView*>(self);
-                         if (event == WEBKIT_LOAD_STARTED) {
-                             view->loadStarted();
-                         } else if (event == WEBKIT_LOAD_FINISHED) {
-                             view->loadEnded();
-                         }
-                     }),
-                     this);
-    g_signal_connect(webView_, "load-failed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) -> gboolean {
-                         static_cast<ReadingWebView*>(self)->coordinator_->loadFailed(
-                             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
-                         return TRUE; // no error page: a failed page stays empty
-                     }),
-                     this);
-    g_signal_connect(webView_, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
-                         // The coordinator decides what to load again; a page
-                         // held back carries an id it no longer waits for.
-                         auto* view = static_cast<ReadingWebView*>(self);
-                         view->loading_ = false;
-                         view->loadStarted_ = false;
-                         view->queuedLoad_.reset();
-                         if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
-                             view->coordinator_->webProcessTerminated();
-                         }
-                     }),
-                     this);
-    g_signal_connect(webView_, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                    gpointer self) -> gboolean {
-                         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-                             return FALSE;
-                         }
-                         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                         const char* current = webkit_web_view_get_uri(view);
-                         const NavigationDecision answer =
-                             static_cast<ReadingWebView*>(self)->coordinator_->decideNavigation(
-                                 uri != nullptr ? std::optional<std::string>(uri) : std::nullopt,
-                                 navigationKind(type, action), current != nullptr ? current : "");
-                         if (answer == NavigationDecision::allow) {
-                             webkit_policy_decision_use(decision);
-                         } else {
-                             webkit_policy_decision_ignore(decision);
-                         }
-                         return TRUE;
-                     }),
-                     this);
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+            auto* view = static_cast<ReadingWebView*>(self);
+            if (event == WEBKIT_LOAD_STARTED) {
+                view->loadStarted();
+            } else if (event == WEBKIT_LOAD_FINISHED) {
+                view->loadEnded();
+            }
+        }),
+        this));
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        webView_, "load-failed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) -> gboolean {
+            static_cast<ReadingWebView*>(self)->coordinator_->loadFailed(
+                g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+            return TRUE; // no error page: a failed page stays empty
+        }),
+        this));
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        webView_, "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+            // The coordinator decides what to load again; a page
+            // held back carries an id it no longer waits for.
+            auto* view = static_cast<ReadingWebView*>(self);
+            view->loading_ = false;
+            view->loadStarted_ = false;
+            view->queuedLoad_.reset();
+            if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+                view->coordinator_->webProcessTerminated();
+            }
+        }),
+        this));
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        webView_, "decide-policy",
+        G_CALLBACK(+[](WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer self) -> gboolean {
+            if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                return FALSE;
+            }
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            const char* current = webkit_web_view_get_uri(view);
+            const NavigationDecision answer = static_cast<ReadingWebView*>(self)->coordinator_->decideNavigation(
+                uri != nullptr ? std::optional<std::string>(uri) : std::nullopt, navigationKind(type, action),
+                current != nullptr ? current : "");
+            if (answer == NavigationDecision::allow) {
+                webkit_policy_decision_use(decision);
+            } else {
+                webkit_policy_decision_ignore(decision);
+            }
+            return TRUE;
+        }),
+        this));
 
     // The page's menu offers Copy (as plain text), Copy Link Address and Select All only.
-    GSimpleAction* copy = g_simple_action_new("copy-plain-text", nullptr);
-    g_signal_connect(copy, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
-                         static_cast<ReadingWebView*>(self)->copySelection();
-                     }),
-                     this);
-    g_signal_connect_data(
+    copyAction_.reset(g_simple_action_new("copy-plain-text", nullptr));
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        copyAction_.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
+            static_cast<ReadingWebView*>(self)->copySelection();
+        }),
+        this));
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
         webView_, "context-menu",
-        G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer action) -> gboolean {
+        G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer self) -> gboolean {
+            GSimpleAction* action = static_cast<ReadingWebView*>(self)->copyAction_.get();
             const guint count = webkit_context_menu_get_n_items(menu);
             for (guint index = count; index-- > 0;) {
                 WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, index);
@@ -220,7 +224,7 @@ void ReadingWebView::buildWebView()
             }
             return webkit_context_menu_get_n_items(menu) == 0;
         }),
-        copy, [](gpointer action, GClosure*) { g_object_unref(action); }, GConnectFlags(0));
+        this));
 
     GtkEventController* keys = gtk_shortcut_controller_new();
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
@@ -255,54 +259,56 @@ void ReadingWebView::buildScroller()
             range_ = child;
         }
     }
-    g_signal_connect(range_, "change-value",
-                     G_CALLBACK(+[](GtkRange*, GtkScrollType scroll, double value, gpointer data) -> gboolean {
-                         auto* self = static_cast<ReadingWebView*>(data);
-                         switch (scroll) {
-                         case GTK_SCROLL_STEP_BACKWARD:
-                         case GTK_SCROLL_STEP_UP:
-                             self->scroller_.scrollBy("line", -1);
-                             return TRUE;
-                         case GTK_SCROLL_STEP_FORWARD:
-                         case GTK_SCROLL_STEP_DOWN:
-                             self->scroller_.scrollBy("line", 1);
-                             return TRUE;
-                         case GTK_SCROLL_PAGE_BACKWARD:
-                         case GTK_SCROLL_PAGE_UP:
-                             self->scroller_.scrollBy("page", -1);
-                             return TRUE;
-                         case GTK_SCROLL_PAGE_FORWARD:
-                         case GTK_SCROLL_PAGE_DOWN:
-                             self->scroller_.scrollBy("page", 1);
-                             return TRUE;
-                         default: {
-                             // A drag or a jump: the knob follows the pointer, the page follows the knob.
-                             const double range = 1 - gtk_adjustment_get_page_size(self->adjustment_);
-                             self->scroller_.scrollToFraction(range > 0 ? std::clamp(value / range, 0.0, 1.0) : 0);
-                             return FALSE;
-                         }
-                         }
-                     }),
-                     this);
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        range_, "change-value",
+        G_CALLBACK(+[](GtkRange*, GtkScrollType scroll, double value, gpointer data) -> gboolean {
+            auto* self = static_cast<ReadingWebView*>(data);
+            switch (scroll) {
+            case GTK_SCROLL_STEP_BACKWARD:
+            case GTK_SCROLL_STEP_UP:
+                self->scroller_.scrollBy("line", -1);
+                return TRUE;
+            case GTK_SCROLL_STEP_FORWARD:
+            case GTK_SCROLL_STEP_DOWN:
+                self->scroller_.scrollBy("line", 1);
+                return TRUE;
+            case GTK_SCROLL_PAGE_BACKWARD:
+            case GTK_SCROLL_PAGE_UP:
+                self->scroller_.scrollBy("page", -1);
+                return TRUE;
+            case GTK_SCROLL_PAGE_FORWARD:
+            case GTK_SCROLL_PAGE_DOWN:
+                self->scroller_.scrollBy("page", 1);
+                return TRUE;
+            default: {
+                // A drag or a jump: the knob follows the pointer, the page follows the knob.
+                const double range = 1 - gtk_adjustment_get_page_size(self->adjustment_);
+                self->scroller_.scrollToFraction(range > 0 ? std::clamp(value / range, 0.0, 1.0) : 0);
+                return FALSE;
+            }
+            }
+        }),
+        this));
 
     // The knob is held from a press on the scroller until its release.
     GtkEventController* presses = gtk_event_controller_legacy_new();
     gtk_event_controller_set_propagation_phase(presses, GTK_PHASE_CAPTURE);
-    g_signal_connect(presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
-                         const GdkEventType type = gdk_event_get_event_type(event);
-                         if (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE) {
-                             static_cast<ReadingWebView*>(self)->scroller_.trackingChanged(type == GDK_BUTTON_PRESS);
-                         }
-                         return FALSE;
-                     }),
-                     this);
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        presses, "event", G_CALLBACK(+[](GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+            const GdkEventType type = gdk_event_get_event_type(event);
+            if (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE) {
+                static_cast<ReadingWebView*>(self)->scroller_.trackingChanged(type == GDK_BUTTON_PRESS);
+            }
+            return FALSE;
+        }),
+        this));
     gtk_widget_add_controller(scrollbar_, presses);
 
     // GTK cannot hand an event to another widget, so the wheel over the
     // scroller becomes line commands to the page.
     GtkEventController* wheel = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL);
     gtk_event_controller_set_propagation_phase(wheel, GTK_PHASE_CAPTURE);
-    g_signal_connect(
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
         wheel, "scroll",
         G_CALLBACK(+[](GtkEventControllerScroll* controller, double, double dy, gpointer self) -> gboolean {
             const bool pixels = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_SURFACE;
@@ -310,21 +316,23 @@ void ReadingWebView::buildScroller()
                                                                                   : dy * kLinesPerWheelStep);
             return TRUE;
         }),
-        this);
+        this));
     gtk_widget_add_controller(scrollbar_, wheel);
 
     GtkEventController* motion = gtk_event_controller_motion_new();
     gtk_event_controller_set_propagation_phase(motion, GTK_PHASE_CAPTURE);
-    g_signal_connect(motion, "motion", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double, gpointer data) {
-                         auto* self = static_cast<ReadingWebView*>(data);
-                         const double width = gtk_widget_get_width(self->surface_.get());
-                         self->scroller_.pointerAtEdgeChanged(x >= width - EdgeScroller::kEdgeStrip);
-                     }),
-                     this);
-    g_signal_connect(motion, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, gpointer self) {
-                         static_cast<ReadingWebView*>(self)->scroller_.pointerAtEdgeChanged(false);
-                     }),
-                     this);
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        motion, "motion", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double, gpointer data) {
+            auto* self = static_cast<ReadingWebView*>(data);
+            const double width = gtk_widget_get_width(self->surface_.get());
+            self->scroller_.pointerAtEdgeChanged(x >= width - EdgeScroller::kEdgeStrip);
+        }),
+        this));
+    handlers_.push_back(platform::ScopedSignalHandler::connect(
+        motion, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, gpointer self) {
+            static_cast<ReadingWebView*>(self)->scroller_.pointerAtEdgeChanged(false);
+        }),
+        this));
     gtk_widget_add_controller(surface_.get(), motion);
 
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(gtk_settings_get_default()), "gtk-overlay-scrolling")) {
@@ -386,6 +394,13 @@ void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, 
         return;
     }
     startLoad(html, pageIDScript);
+}
+
+void ReadingWebView::renewWebProcess()
+{
+    // Reported at once, as terminated by the program: the view forgets its
+    // loads there and the coordinator is not told of a crash.
+    webkit_web_view_terminate_web_process(webView_);
 }
 
 void ReadingWebView::loadStarted()

@@ -3,6 +3,7 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/EdgeScroller.hpp"
 #include "Reader/Gtk/PageExporter.hpp"
 #include "Reader/ReadingPageCoordinator.hpp"
@@ -46,6 +47,7 @@ private:
     // ReadingPageHost and EdgeScrollerHost
     void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) override;
     void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) override;
+    void renewWebProcess() override;
     void post(std::function<void()> step) override;
     void authorizeImageRoot(const std::filesystem::path& root) override;
     std::optional<std::string> shownDocumentPath() const override;
@@ -89,6 +91,9 @@ private:
     EdgeScroller scroller_{*this};
     std::unique_ptr<ReadingPageCoordinator> coordinator_;
     std::shared_ptr<PageExporter> exporter_ = std::make_shared<PageExporter>(*this);
+    platform::GObjectPtr<GSimpleAction> copyAction_;
+    // Last, so they go first: their callbacks use everything above.
+    std::vector<platform::ScopedSignalHandler> handlers_;
 };
 
 } // namespace tolm::reader

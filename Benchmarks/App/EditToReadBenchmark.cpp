@@ -1,0 +1,379 @@
+// Back to reading from the editor, beside a document switch, in the real
+// application window: from the Read command (the editing-mode toggle) in
+// editing mode to the page drawn and still, against choosing another
+// document to its page drawn and still, in interleaved rounds (medians).
+// Then as many rounds again, untimed, look at every frame the window draws
+// between the command and the page, and count those whose reading view
+// shows a blank page.
+//
+//   tolm_edit_to_read_benchmark INPUT_FOLDER [ROUNDS]
+//
+// INPUT_FOLDER holds the render benchmark's document.md; its first two
+// 30 KB slices are written beside it, so their images resolve.
+
+#include "App/Gtk/MainWindow.hpp"
+#include "App/Gtk/TolmMarkdownApp.hpp"
+#include "BenchmarkInput.hpp"
+#include "Platform/GObjectPtr.hpp"
+#include "Reader/Gtk/ReaderScreen.hpp"
+#include "Reader/Gtk/ReadingWebView.hpp"
+#include "Services/LaunchArguments.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace tolm;
+
+// Fonts loaded, no diagram in view waiting to be drawn, then two frames:
+// the page as the reader sees it, held still.
+constexpr char kDrawnAndStill[] = R"js(
+await document.fonts.ready;
+const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+const waiting = () => [...document.querySelectorAll(".mermaid:not(.rendered):not(.failed)")].some((diagram) => {
+    const box = diagram.getBoundingClientRect();
+    return box.bottom > 0 && box.top < window.innerHeight;
+});
+while (waiting()) {
+    await frame();
+}
+await frame();
+await frame();
+return true;
+)js";
+
+void spinUntil(const std::function<bool()>& done, const char* what = "the page")
+{
+    const auto limit = Clock::now() + std::chrono::minutes(5);
+    while (!done()) {
+        if (Clock::now() > limit) {
+            std::cerr << "gave up waiting for " << what << "\n";
+            std::exit(1);
+        }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The first 30 KB of `text` from `from`, cut at a block boundary.
+std::string slice(const std::string& text, std::size_t from)
+{
+    return text.substr(from, text.rfind("\n\n", from + 30 * 1024) + 1 - from);
+}
+
+class Bench {
+public:
+    explicit Bench(app::TolmMarkdownApp& app)
+        : app_(app)
+    {}
+
+    void start()
+    {
+        app_.application().register_application();
+        app_.application().activate();
+        spinUntil([&] { return !app_.browserWindows().empty(); });
+        window_ = app_.browserWindows().front();
+        spinUntil([&] { return window_->get_mapped() && window_->session().didStart.get(); });
+    }
+
+    // Chooses `file` until its page is drawn and still.
+    double switchTo(const std::filesystem::path& file)
+    {
+        const std::string before = reading() != nullptr ? reading()->coordinator().pageID() : std::string();
+        const auto start = Clock::now();
+        window_->session().openDocument(file, true, std::nullopt, false, std::string("sidebar"));
+        spinUntil([&] {
+            const auto& document = window_->session().document.get();
+            return document && document->url == file && pageReady() && reading()->coordinator().pageID() != before;
+        });
+        waitUntilStill();
+        return millisecondsSince(start);
+    }
+
+    void startEditing()
+    {
+        pageBeforeEditing_ = reading() != nullptr ? reading()->coordinator().pageID() : std::string();
+        activate("toggle-editing");
+        spinUntil([&] { return reading() == nullptr; }, "the editor");
+        // The editor's first frames and its caret placement, as a reader pausing before going back.
+        for (int frame = 0; frame < 3; ++frame) {
+            waitForFrame();
+        }
+    }
+
+    // Types `text` at the editor's caret, as its input method commits it.
+    void type(const std::string& text)
+    {
+        auto* editor = findByName(GTK_WIDGET(window_->gobj()), "source-editor");
+        if (editor == nullptr) {
+            std::cerr << "no source editor\n";
+            std::exit(1);
+        }
+        GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(editor));
+        gtk_text_buffer_begin_user_action(buffer);
+        gtk_text_buffer_insert_interactive_at_cursor(buffer, text.data(), static_cast<int>(text.size()), TRUE);
+        gtk_text_buffer_end_user_action(buffer);
+    }
+
+    // The Read command in editing mode until the page is drawn and still;
+    // after a saved edit, until the page is the new one.
+    double backToReading(bool edited)
+    {
+        const auto start = Clock::now();
+        activate("toggle-editing");
+        spinUntil([&] { return pageReady() && (!edited || reading()->coordinator().pageID() != pageBeforeEditing_); },
+                  "the page after reading");
+        waitUntilStill();
+        return millisecondsSince(start);
+    }
+
+    void save()
+    {
+        activate("save");
+        spinUntil([&] { return !window_->session().document.get()->isDirty; }, "the save");
+    }
+
+    // Looks at each frame the window draws while `step` runs: how many, and
+    // how many showed the reading view blank.
+    std::pair<int, int> framesDuring(const std::function<void()>& step)
+    {
+        Frames frames{this};
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_->gobj()));
+        const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
+                                                    auto* seen = static_cast<Frames*>(data);
+                                                    seen->sampled += 1;
+                                                    seen->blank += seen->bench->readingViewBlank() ? 1 : 0;
+                                                }),
+                                                &frames);
+        step();
+        g_signal_handler_disconnect(clock, handler);
+        return {frames.sampled, frames.blank};
+    }
+
+    // The reading view shown, and what it draws is one colour (or nothing):
+    // a blank page. The editor or another screen shown is not blank.
+    bool readingViewBlank();
+
+private:
+    struct Frames {
+        Bench* bench;
+        int sampled = 0;
+        int blank = 0;
+    };
+
+    reader::ReadingWebView* reading() { return window_->readerScreen().readingWebView(); }
+
+    bool pageReady()
+    {
+        return reading() != nullptr &&
+               reading()->coordinator().state() == reader::ReadingPageCoordinator::PageState::ready;
+    }
+
+    void activate(const char* name)
+    {
+        const Glib::RefPtr<Gio::Action> action = window_->lookup_action(name);
+        if (!action || !action->get_enabled()) {
+            std::cerr << "the command " << name << " is not available\n";
+            std::exit(1);
+        }
+        action->activate();
+    }
+
+    static GtkWidget* findByName(GtkWidget* widget, const char* name)
+    {
+        if (g_strcmp0(gtk_widget_get_name(widget), name) == 0) {
+            return widget;
+        }
+        for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+             child = gtk_widget_get_next_sibling(child)) {
+            if (GtkWidget* found = findByName(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    void waitForFrame()
+    {
+        bool drawn = false;
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_->gobj()));
+        const gulong handler =
+            g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &drawn);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+        spinUntil([&] { return drawn; });
+        g_signal_handler_disconnect(clock, handler);
+    }
+
+    void waitUntilStill()
+    {
+        bool still = false;
+        webkit_web_view_call_async_javascript_function(
+            reading()->webView(), kDrawnAndStill, -1, nullptr, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer flag) {
+                // Only the answer's arrival matters.
+                const platform::GObjectPtr<JSCValue> value{
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+                *static_cast<bool*>(flag) = true;
+            },
+            &still);
+        spinUntil([&] { return still; });
+    }
+
+    app::TolmMarkdownApp& app_;
+    app::MainWindow* window_ = nullptr;
+    std::string pageBeforeEditing_;
+};
+
+bool Bench::readingViewBlank()
+{
+    reader::ReadingWebView* view = reading();
+    if (view == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(view->webView()))) {
+        return false;
+    }
+    GtkWidget* widget = GTK_WIDGET(view->webView());
+    const int width = gtk_widget_get_width(widget);
+    const int height = gtk_widget_get_height(widget);
+    if (width <= 0 || height <= 0) {
+        return true;
+    }
+    const platform::GObjectPtr<GdkPaintable> paintable{gtk_widget_paintable_new(widget)};
+    const platform::GObjectPtr<GdkPaintable> image{gdk_paintable_get_current_image(paintable.get())};
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(image.get(), snapshot, width, height);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    if (node == nullptr) {
+        return true;
+    }
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const platform::GObjectPtr<GdkTexture> texture{
+        gsk_renderer_render_texture(gtk_native_get_renderer(gtk_widget_get_native(widget)), node, &bounds)};
+    gsk_render_node_unref(node);
+    const int textureWidth = gdk_texture_get_width(texture.get());
+    const int textureHeight = gdk_texture_get_height(texture.get());
+    std::vector<guint32> pixels(static_cast<std::size_t>(textureWidth) * static_cast<std::size_t>(textureHeight));
+    gdk_texture_download(texture.get(), reinterpret_cast<guchar*>(pixels.data()), static_cast<gsize>(textureWidth) * 4);
+    const guint32 first = pixels.front();
+    const auto other = std::count_if(pixels.begin(), pixels.end(), [&](guint32 pixel) { return pixel != first; });
+    // A page of text colours far more than one pixel in a thousand.
+    return other * 1000 < static_cast<std::ptrdiff_t>(pixels.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: tolm_edit_to_read_benchmark INPUT_FOLDER [ROUNDS]\n";
+        return 2;
+    }
+    const std::filesystem::path inputs = std::filesystem::absolute(argv[1]);
+    const int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : 11;
+    // A private settings folder, before GLib first reads it.
+    std::string config = (std::filesystem::temp_directory_path() / "tolm-edit-read-XXXXXX").string();
+    if (g_mkdtemp(config.data()) == nullptr) {
+        std::cerr << "no settings folder\n";
+        return 1;
+    }
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+    const std::string document = bench::readInputFile(inputs / "document.md");
+    const std::string first = slice(document, 0);
+    const std::filesystem::path files[] = {inputs / "edit-read-1.md", inputs / "edit-read-2.md"};
+    std::ofstream(files[0], std::ios::binary) << first;
+    std::ofstream(files[1], std::ios::binary) << slice(document, first.size() + 1);
+
+    const char* arguments[] = {"tolm-markdown", "-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding"};
+    {
+        app::TolmMarkdownApp app(services::LaunchArguments::parse(3, arguments),
+                                 "app.tolmmarkdown.benchmark.p" + std::to_string(::getpid()));
+        Bench bench(app);
+        bench.start();
+        // Untimed: the web process started, the page scripts read, the editor made once.
+        bench.switchTo(files[0]);
+        bench.startEditing();
+        bench.backToReading(false);
+
+        // Each round a switch, the editor left as it was, and the editor left
+        // after typing and saving (unsaved edits would be asked about first).
+        std::vector<double> switches;
+        std::vector<double> reads;
+        std::vector<double> editedReads;
+        int shown = 0;
+        const auto switchOnce = [&] {
+            shown = 1 - shown;
+            switches.push_back(bench.switchTo(files[shown]));
+        };
+        const auto readOnce = [&] {
+            bench.startEditing();
+            reads.push_back(bench.backToReading(false));
+        };
+        const auto editedReadOnce = [&] {
+            bench.startEditing();
+            bench.type("Edited. ");
+            bench.save();
+            editedReads.push_back(bench.backToReading(true));
+        };
+        const std::function<void()> steps[] = {switchOnce, readOnce, editedReadOnce};
+        for (int round = 0; round < rounds; ++round) {
+            // Each kind leads in turn.
+            for (int step = 0; step < 3; ++step) {
+                steps[(round + step) % 3]();
+            }
+        }
+        double load = 0;
+        getloadavg(&load, 1);
+        std::cout << "Edit to Read, 30 KB (medians of " << rounds << " interleaved rounds, load " << load
+                  << "): back to reading " << median(reads) << " ms, after an edit " << median(editedReads)
+                  << " ms, document switch " << median(switches) << " ms, ratios " << median(reads) / median(switches)
+                  << " and " << median(editedReads) / median(switches) << std::endl;
+
+        // Untimed: each frame looked at, which slows the drawing.
+        int frames[3] = {};
+        int blank[3] = {};
+        const auto sample = [&](int kind, const std::function<void()>& step) {
+            const auto [sampled, blanks] = bench.framesDuring(step);
+            frames[kind] += sampled;
+            blank[kind] += blanks;
+        };
+        for (int round = 0; round < rounds; ++round) {
+            bench.startEditing();
+            sample(0, [&] { bench.backToReading(false); });
+            bench.startEditing();
+            bench.type("Edited. ");
+            bench.save();
+            sample(1, [&] { bench.backToReading(true); });
+            shown = 1 - shown;
+            sample(2, [&] { bench.switchTo(files[shown]); });
+        }
+        std::cout << "Frames drawn between the command and the page drawn and still (" << rounds
+                  << " rounds each): back to reading " << frames[0] << " frames, " << blank[0]
+                  << " blank; after an edit " << frames[1] << " frames, " << blank[1] << " blank; document switch "
+                  << frames[2] << " frames, " << blank[2] << " blank" << std::endl;
+    }
+    std::filesystem::remove_all(config);
+    return 0;
+}
