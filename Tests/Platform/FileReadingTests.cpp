@@ -1,5 +1,6 @@
 #include "Platform/FileReading.hpp"
 
+#include "Platform/SystemError.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,20 @@ TEST(FileReadingTest, AConfinedReadChecksWhereTheOpenedFileReallyIs)
         const char* name;
         std::filesystem::path path;
         std::filesystem::path folder;
-        bool read;
+        std::error_code refusal; // none when the file is read
     };
     const std::vector<Case> cases = {
-        {"a file inside", notes / "inside.png", notes, true},
-        {"through a linked folder", folder.path() / "alias/inside.png", folder.path() / "alias", true},
-        {"a link leading out", notes / "link.png", notes, false},
-        {"a folder whose name starts alike", folder.path() / "notes-2/sibling.png", notes, false},
-        {"the folder itself", notes, notes, false},
-        {"a FIFO", notes / "pipe.png", notes, false},
-        {"a missing folder", notes / "inside.png", folder.path() / "none", false},
+        {"a file inside", notes / "inside.png", notes, {}},
+        {"through a linked folder", folder.path() / "alias/inside.png", folder.path() / "alias", {}},
+        {"a link leading out", notes / "link.png", notes, ReadRefusal::outsideFolder},
+        {"a folder whose name starts alike", folder.path() / "notes-2/sibling.png", notes, ReadRefusal::outsideFolder},
+        {"the folder itself", notes, notes, ReadRefusal::outsideFolder},
+        {"a FIFO", notes / "pipe.png", notes, ReadRefusal::notRegularFile},
+        {"a missing folder", notes / "inside.png", folder.path() / "none", systemError(ENOENT)},
     };
     for (const Case& c : cases) {
         const auto result = readRegularFileInside(c.path, c.folder, 1024);
-        EXPECT_EQ(result.has_value(), c.read) << c.name;
+        EXPECT_EQ(result ? std::error_code() : result.error(), c.refusal) << c.name;
     }
     EXPECT_EQ(readRegularFileInside(notes / "inside.png", notes, 1024).value().bytes, "inside");
 }

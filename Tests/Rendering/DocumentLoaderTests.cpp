@@ -1,4 +1,7 @@
 #include "Rendering/DocumentLoader.hpp"
+
+#include "Platform/FileReading.hpp"
+#include "Platform/SystemError.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Support/AsNobody.hpp"
 
@@ -132,9 +135,21 @@ TEST(DocumentLoadError, ComparesCaseAndPayload)
     EXPECT_EQ(DocumentLoadError::unreadable("x"), DocumentLoadError::unreadable("x"));
     EXPECT_NE(DocumentLoadError::unreadable("x"), DocumentLoadError::unreadable("y"));
     EXPECT_NE(DocumentLoadError::notFound(), DocumentLoadError::permissionDenied());
-    EXPECT_EQ(loadErrorFromReadFailure({EACCES, "denied"}), DocumentLoadError::permissionDenied());
-    EXPECT_EQ(loadErrorFromReadFailure({ENOENT, "missing"}), DocumentLoadError::notFound());
-    EXPECT_EQ(loadErrorFromReadFailure({EIO, "I/O"}), DocumentLoadError::unreadable("I/O"));
+}
+
+TEST(DocumentLoadError, FromAReadErrorKeepsTheWordsShownForTheRest)
+{
+    using platform::systemError;
+    EXPECT_EQ(loadErrorFromReadError(systemError(EACCES)), DocumentLoadError::permissionDenied());
+    EXPECT_EQ(loadErrorFromReadError(systemError(EPERM)), DocumentLoadError::permissionDenied());
+    EXPECT_EQ(loadErrorFromReadError(systemError(ENOENT)), DocumentLoadError::notFound());
+    EXPECT_EQ(loadErrorFromReadError(systemError(ENOTDIR)), DocumentLoadError::notFound());
+    EXPECT_EQ(loadErrorFromReadError(systemError(EIO)), DocumentLoadError::unreadable("Input/output error"));
+    // Our own refusals are codes too; none passes for the system's number of the same value.
+    EXPECT_EQ(loadErrorFromReadError(platform::ReadRefusal::notRegularFile),
+              DocumentLoadError::unreadable("Not a regular file"));
+    EXPECT_EQ(loadErrorFromReadError(platform::ReadRefusal::outsideFolder),
+              DocumentLoadError::unreadable("The file lies outside its folder"));
 }
 
 } // namespace

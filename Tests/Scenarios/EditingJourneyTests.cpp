@@ -109,6 +109,7 @@ struct ConflictAnswer {
     bool showChangesFirst;
     bool withPreview;
 };
+void PrintTo(const ConflictAnswer& answer, std::ostream* out) { *out << answer.name; }
 
 class ConflictJourney : public Scenario, public ::testing::WithParamInterface<ConflictAnswer> {};
 
@@ -182,6 +183,7 @@ struct CloseAnswer {
     bool closes;
     bool writes;
 };
+void PrintTo(const CloseAnswer& answer, std::ostream* out) { *out << answer.response; }
 
 class CloseJourney : public Scenario, public ::testing::WithParamInterface<CloseAnswer> {};
 

@@ -16,6 +16,7 @@ struct ExportKind {
     const char* opening;
     const char* holds;
 };
+void PrintTo(const ExportKind& kind, std::ostream* out) { *out << kind.name; }
 
 class ExportJourney : public Scenario, public ::testing::WithParamInterface<ExportKind> {};
 

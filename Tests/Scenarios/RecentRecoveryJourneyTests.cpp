@@ -22,6 +22,7 @@ struct RecoveryAnswer {
     bool opensLocated;
     bool fromSidebar;
 };
+void PrintTo(const RecoveryAnswer& answer, std::ostream* out) { *out << answer.response; }
 
 class RecentRecoveryJourney : public Scenario, public ::testing::WithParamInterface<RecoveryAnswer> {
 protected:

@@ -300,10 +300,10 @@ void DefaultsStore::load()
     const auto read = readRegularFile(filePath_, kMaxFileSize);
     std::string problem;
     if (!read) {
-        if (read.error().errorNumber == ENOENT) {
+        if (read.error() == std::errc::no_such_file_or_directory) {
             return;
         }
-        problem = read.error().message;
+        problem = read.error().message();
     } else if (read->fileSize > static_cast<std::int64_t>(kMaxFileSize)) {
         problem = "larger than a settings file can be";
     } else {

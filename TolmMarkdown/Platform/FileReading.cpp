@@ -1,9 +1,9 @@
 #include "Platform/FileReading.hpp"
 
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/SystemError.hpp"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +17,24 @@
 namespace tolm::platform {
 namespace {
 
-tl::unexpected<ReadFailure> systemFailure(int errorNumber)
+class ReadRefusalCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "file reading"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<ReadRefusal>(value)) {
+        case ReadRefusal::notRegularFile:
+            return "Not a regular file";
+        case ReadRefusal::outsideFolder:
+            return "The file lies outside its folder";
+        }
+        return "The file was not read";
+    }
+};
+
+tl::unexpected<std::error_code> systemFailure(int errorNumber)
 {
-    return tl::unexpected(ReadFailure{errorNumber, g_strerror(errorNumber)});
+    return tl::unexpected(systemError(errorNumber));
 }
 
 // The path the kernel holds for an open descriptor, links resolved.
@@ -35,7 +50,7 @@ std::optional<std::string> descriptorPath(int fd)
     return target;
 }
 
-tl::expected<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, std::size_t maxBytes)
+tl::expected<BoundedRead, std::error_code> readOpened(const FileDescriptor& file, std::size_t maxBytes)
 {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
@@ -45,7 +60,7 @@ tl::expected<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, st
         return systemFailure(EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        return tl::unexpected(ReadFailure{0, "Not a regular file"});
+        return tl::unexpected(make_error_code(ReadRefusal::notRegularFile));
     }
     BoundedRead result;
     result.fileSize = static_cast<std::int64_t>(info.st_size);
@@ -77,8 +92,8 @@ tl::expected<BoundedRead, ReadFailure> readOpened(const FileDescriptor& file, st
     return result;
 }
 
-tl::expected<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& path, const std::string* folder,
-                                                   std::size_t maxBytes)
+tl::expected<BoundedRead, std::error_code> openAndRead(const std::filesystem::path& path, const std::string* folder,
+                                                       std::size_t maxBytes)
 {
     const std::string& text = path.native();
     if (text.find('\0') != std::string::npos) {
@@ -94,7 +109,7 @@ tl::expected<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& 
         const bool inside = opened && opened->size() > folder->size() && opened->starts_with(*folder) &&
                             (folder->back() == '/' || (*opened)[folder->size()] == '/');
         if (!inside) {
-            return tl::unexpected(ReadFailure{0, "The file lies outside its folder"});
+            return tl::unexpected(make_error_code(ReadRefusal::outsideFolder));
         }
     }
     return readOpened(file, maxBytes);
@@ -102,14 +117,19 @@ tl::expected<BoundedRead, ReadFailure> openAndRead(const std::filesystem::path& 
 
 } // namespace
 
-tl::expected<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
+std::error_code make_error_code(ReadRefusal refusal)
+{
+    static const ReadRefusalCategory category;
+    return {static_cast<int>(refusal), category};
+}
+
+tl::expected<BoundedRead, std::error_code> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes)
 {
     return openAndRead(path, nullptr, maxBytes);
 }
 
-tl::expected<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
-                                                             const std::filesystem::path& folder,
-                                                             std::size_t maxBytes)
+tl::expected<BoundedRead, std::error_code>
+readRegularFileInside(const std::filesystem::path& path, const std::filesystem::path& folder, std::size_t maxBytes)
 {
     if (folder.native().find('\0') != std::string::npos) {
         return systemFailure(EINVAL);

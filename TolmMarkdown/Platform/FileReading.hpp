@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <tl/expected.hpp>
 
@@ -18,26 +19,27 @@ struct BoundedRead {
     bool operator==(const BoundedRead&) const = default;
 };
 
-// Why a read failed: the system's error number (0 when the refusal is ours)
-// and its description in UTF-8.
-struct ReadFailure {
-    int errorNumber = 0;
-    std::string message;
-
-    bool operator==(const ReadFailure&) const = default;
+// The reads refused by us rather than by the system, as error codes beside
+// the system's: their messages are the words a user may be shown.
+enum class ReadRefusal {
+    notRegularFile = 1,
+    outsideFolder,
 };
+std::error_code make_error_code(ReadRefusal refusal);
 
 // Reads a regular file into memory. It never maps the file (a file truncated
 // while mapped would kill the process), never blocks on a FIFO or a device
 // (they are refused, as are folders and paths holding NUL), and never reads
 // more than `maxBytes` + 1 bytes: a file larger than that on disk is not read.
-tl::expected<BoundedRead, ReadFailure> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+tl::expected<BoundedRead, std::error_code> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 // readRegularFile for a file that must lie inside `folder`: the opened
 // descriptor's resolved path is checked, so a link swapped in after an earlier
 // path check cannot lead the read out of the folder.
-tl::expected<BoundedRead, ReadFailure> readRegularFileInside(const std::filesystem::path& path,
-                                                            const std::filesystem::path& folder,
-                                                            std::size_t maxBytes);
+tl::expected<BoundedRead, std::error_code>
+readRegularFileInside(const std::filesystem::path& path, const std::filesystem::path& folder, std::size_t maxBytes);
 
 } // namespace tolm::platform
+
+template <>
+struct std::is_error_code_enum<tolm::platform::ReadRefusal> : std::true_type {};

@@ -19,7 +19,7 @@ public:
     template <typename Callback>
     auto guard(Callback callback) const
     {
-        return [alive = std::weak_ptr<const int>(token_), callback = std::move(callback)](auto&&... arguments) {
+        return [alive = std::weak_ptr<const int>(token_), callback = std::move(callback)](auto&&... arguments) mutable {
             if (!alive.expired()) {
                 callback(std::forward<decltype(arguments)>(arguments)...);
             }

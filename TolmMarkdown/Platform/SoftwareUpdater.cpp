@@ -4,6 +4,8 @@
 
 #include <libsoup/soup.h>
 
+#include <utility>
+
 namespace tolm::platform {
 namespace {
 
@@ -23,15 +25,15 @@ struct SoftwareUpdater::Request {
 
     explicit Request(SoftwareUpdater* updater) : owner(updater) {}
 
-    // Hands the outcome to the updater, if it is still there, and ends the request.
-    static void finish(Request* request, const std::string& failure)
+    // Hands the feed's body, or why there is none, to the updater, if it is
+    // still there, and ends the request.
+    static void finish(Request* request, tl::expected<std::string, std::string> body)
     {
         SoftwareUpdater* updater = request->owner;
-        const std::string body = failure.empty() ? std::move(request->body) : std::string();
         delete request;
         if (updater != nullptr) {
             updater->request_ = nullptr;
-            updater->finishFetch(body, failure);
+            updater->finishFetch(std::move(body));
         }
     }
 
@@ -47,14 +49,14 @@ struct SoftwareUpdater::Request {
         GError* error = nullptr;
         request->stream.reset(soup_session_send_finish(SOUP_SESSION(source), result, &error));
         if (!request->stream) {
-            const std::string message = error->message;
+            std::string message = error->message;
             g_error_free(error);
-            finish(request, message);
+            finish(request, tl::unexpected(std::move(message)));
             return;
         }
         const guint status = soup_message_get_status(request->message.get());
         if (status != SOUP_STATUS_OK) {
-            finish(request, "The update feed answered with status " + std::to_string(status) + ".");
+            finish(request, tl::unexpected("The update feed answered with status " + std::to_string(status) + "."));
             return;
         }
         readMore(request);
@@ -66,9 +68,9 @@ struct SoftwareUpdater::Request {
         GError* error = nullptr;
         GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
         if (bytes == nullptr) {
-            const std::string message = error->message;
+            std::string message = error->message;
             g_error_free(error);
-            finish(request, message);
+            finish(request, tl::unexpected(std::move(message)));
             return;
         }
         gsize size = 0;
@@ -76,11 +78,11 @@ struct SoftwareUpdater::Request {
         request->body.append(chunk != nullptr ? chunk : "", size);
         g_bytes_unref(bytes);
         if (size == 0) {
-            finish(request, "");
+            finish(request, std::move(request->body));
         } else if (request->body.size() > UpdateFeed::kMaximumBytes) {
             // A feed is small; an endless answer is not read to its end.
             g_cancellable_cancel(request->cancellable.get());
-            finish(request, "The update feed is too large.");
+            finish(request, tl::unexpected(std::string("The update feed is too large.")));
         } else {
             readMore(request);
         }
@@ -94,8 +96,8 @@ SoftwareUpdater::SoftwareUpdater(UpdaterConfiguration configuration, UpdaterDele
     session_.reset(soup_session_new_with_options("timeout", kRequestTimeoutSeconds, "user-agent", "TolmMarkdown",
                                                  nullptr));
     if (configuration_.tlsDatabase != nullptr) {
-        g_object_ref(configuration_.tlsDatabase);
-        soup_session_set_tls_database(session_.get(), configuration_.tlsDatabase);
+        // The session takes its own reference; the caller's pointer is not kept.
+        soup_session_set_tls_database(session_.get(), std::exchange(configuration_.tlsDatabase, nullptr));
     }
 }
 
@@ -105,7 +107,6 @@ SoftwareUpdater::~SoftwareUpdater()
         request_->owner = nullptr;
         g_cancellable_cancel(request_->cancellable.get());
     }
-    g_clear_object(&configuration_.tlsDatabase);
 }
 
 void SoftwareUpdater::startAutomaticChecks()
@@ -158,7 +159,7 @@ void SoftwareUpdater::fetch(bool userInitiated)
                                ? soup_message_new("GET", configuration_.feedURL.c_str())
                                : nullptr;
     if (message == nullptr) {
-        finishFetch("", "The update feed address is not usable.");
+        finishFetch(tl::unexpected(std::string("The update feed address is not usable.")));
         return;
     }
     // A redirect could lead anywhere, also away from HTTPS.
@@ -169,10 +170,10 @@ void SoftwareUpdater::fetch(bool userInitiated)
                             &Request::onSent, request_);
 }
 
-void SoftwareUpdater::finishFetch(const std::string& body, const std::string& failure)
+void SoftwareUpdater::finishFetch(tl::expected<std::string, std::string> body)
 {
-    auto update = failure.empty() ? UpdateFeed::read(body, configuration_.publicKey)
-                                  : tl::expected<AvailableUpdate, std::string>(tl::unexpect, failure);
+    auto update =
+        body.and_then([this](const std::string& feed) { return UpdateFeed::read(feed, configuration_.publicKey); });
     if (!update) {
         logger_.warning("Update check failed: " + update.error());
         if (userInitiated_) {
@@ -205,7 +206,7 @@ void SoftwareUpdater::finishFetch(const std::string& body, const std::string& fa
 void SoftwareUpdater::show(const AvailableUpdate& update)
 {
     phase_ = Phase::showing;
-    ui_.showUpdate(update, [this, update, answered = false](UpdateChoice choice) mutable {
+    ui_.showUpdate(update, lifetime_.guard([this, update, answered = false](UpdateChoice choice) mutable {
         if (answered || phase_ != Phase::showing) {
             return;
         }
@@ -217,7 +218,7 @@ void SoftwareUpdater::show(const AvailableUpdate& update)
             skippedBuilds_.insert(update.build);
         }
         finishSession();
-    });
+    }));
 }
 
 void SoftwareUpdater::finishSession()

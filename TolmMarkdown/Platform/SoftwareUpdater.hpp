@@ -2,10 +2,13 @@
 
 #include "Platform/AvailableUpdate.hpp"
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/LifetimeGuard.hpp"
 #include "Platform/Logger.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/UpdaterDelegate.hpp"
 #include "Platform/UpdaterUserInterface.hpp"
+
+#include <tl/expected.hpp>
 
 #include <chrono>
 #include <optional>
@@ -22,7 +25,8 @@ struct UpdaterConfiguration {
     std::string publicKey;    // Base64 Ed25519 public key
     std::string runningBuild;
     // Trusted certificates; none means the system's trust store. Tests
-    // trust their loopback server's certificate this way.
+    // trust their loopback server's certificate this way. Not owned: the
+    // updater's HTTP session takes a reference of its own.
     GTlsDatabase* tlsDatabase = nullptr;
     std::chrono::seconds firstCheckDelay{60};
     std::chrono::seconds checkInterval{std::chrono::hours(24)};
@@ -58,7 +62,7 @@ private:
     struct Request;
 
     void fetch(bool userInitiated);
-    void finishFetch(const std::string& body, const std::string& failure);
+    void finishFetch(tl::expected<std::string, std::string> body);
     void show(const AvailableUpdate& update);
     void finishSession();
     void scheduleCheck(std::chrono::seconds delay);
@@ -77,6 +81,8 @@ private:
     // Builds the user chose to skip, for this run.
     std::set<std::string> skippedBuilds_;
     Request* request_ = nullptr;
+    // The notice may outlive the updater: its answer then does nothing.
+    LifetimeGuard lifetime_;
 };
 
 } // namespace tolm::platform

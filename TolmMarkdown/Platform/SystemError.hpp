@@ -11,19 +11,23 @@
 // looking. Cancellation is one of E's cases, never an exception. E by layer:
 //
 //  - Platform: std::error_code. A refusal of the system is systemError() of
-//    its errno; a refusal of our own uses the std::errc that names it.
-//    Reading a file answers platform::ReadFailure, which adds the words a
-//    user may be shown for our own refusals (a FIFO, a file too large).
+//    its errno; a refusal of our own uses the std::errc that names it, or,
+//    where the words a user may be shown matter, an enumeration of its own
+//    made an error code (ReadRefusal in FileReading.hpp).
 //  - Rendering: rendering::DocumentLoadError, the one answer to "why is there
 //    no document"; Services answer it too where they hand out documents.
 //  - Workspace: the scan's own FileTreeBuilder::Failure.
 //  - Session: the errors of the layers below pass through until the session
 //    turns them into what the window shows: a UserFacingError in place of the
-//    document or a SessionAlert. The reading page's export answers a
-//    PageExportFailure, whose detail is for the log only.
-//  - Outside data that is refused and whose reason only reaches the log or a
-//    terminal (the update feed, the preview host's plug-in) answers a
-//    std::string: the reason, in the log's words.
+//    document or a SessionAlert. A part that answers a caller later has one
+//    failure value, a kind to branch on and words: SaveFailure (the words
+//    are the alert's) and PageExportFailure, the error side of the reading
+//    page's export seam (the words are for the log only).
+//  - Outside data refused with a reason in words that nothing branches on,
+//    only shown or logged: a std::string. That is the update feed (the
+//    reason joins the network library's own words in the "Update check
+//    failed" notice) and the preview host, a command whose errors are lines
+//    on its standard error.
 //
 // Exceptions are for broken preconditions only: a programmer error that a
 // test should meet (std::invalid_argument, std::logic_error), never a file, a

@@ -1,5 +1,6 @@
 #include "Rendering/DocumentLoader.hpp"
 
+#include "Platform/FileReading.hpp"
 #include "Platform/UnicodeText.hpp"
 #include "Rendering/PathHelpers.hpp"
 #include "Platform/UTF8Validation.hpp"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <vector>
 
 namespace tolm::rendering {
@@ -89,7 +89,7 @@ tl::expected<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
     }
     auto read = platform::readRegularFile(url, static_cast<std::size_t>(kMaximumDocumentBytes));
     if (!read) {
-        return tl::unexpected(loadErrorFromReadFailure(read.error()));
+        return tl::unexpected(loadErrorFromReadError(read.error()));
     }
     if (read->fileSize > kMaximumDocumentBytes) {
         return tl::unexpected(DocumentLoadError::tooLarge(read->fileSize));
@@ -104,18 +104,15 @@ tl::expected<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
     return text;
 }
 
-DocumentLoadError loadErrorFromReadFailure(const platform::ReadFailure& failure)
+DocumentLoadError loadErrorFromReadError(const std::error_code& error)
 {
-    switch (failure.errorNumber) {
-    case ENOENT:
-    case ENOTDIR:
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
         return DocumentLoadError::notFound();
-    case EACCES:
-    case EPERM:
-        return DocumentLoadError::permissionDenied();
-    default:
-        return DocumentLoadError::unreadable(failure.message);
     }
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return DocumentLoadError::permissionDenied();
+    }
+    return DocumentLoadError::unreadable(error.message());
 }
 
 } // namespace tolm::rendering

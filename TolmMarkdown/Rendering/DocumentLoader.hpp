@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/FileReading.hpp"
 #include "Rendering/DocumentLoadError.hpp"
 
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <tl/expected.hpp>
 
@@ -38,6 +38,6 @@ tl::expected<std::string, DocumentLoadError> loadMarkdownDocument(const std::fil
 
 // A missing file is `notFound`, refused access `permissionDenied`, anything
 // else `unreadable` with the system's description.
-DocumentLoadError loadErrorFromReadFailure(const platform::ReadFailure& failure);
+DocumentLoadError loadErrorFromReadError(const std::error_code& error);
 
 } // namespace tolm::rendering

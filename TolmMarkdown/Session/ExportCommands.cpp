@@ -129,9 +129,12 @@ void ExportCommands::write(std::string bytes, const Path& destination, std::stri
     // Tens of megabytes synced to disk would stall the window: a worker writes them.
     std::erase_if(tasks_, [](const platform::ScheduledTask& task) { return !task; });
     tasks_.push_back(session_.services().scheduler.runInBackground(
-        [bytes = std::move(bytes), destination] { return writeExportData(bytes, destination).has_value(); },
-        [this, format = std::move(format), title = std::string(title), failure = std::string(failure)](bool written) {
+        [bytes = std::move(bytes), destination] { return writeExportData(bytes, destination); },
+        [this, format = std::move(format), title = std::string(title),
+         failure = std::string(failure)](tl::expected<void, std::error_code> written) {
             if (!written) {
+                platform::Logger("export").info("Writing the " + format +
+                                                " export failed: " + written.error().message());
                 fail(title, failure);
                 return;
             }

@@ -21,9 +21,6 @@ OnboardingSheet::OnboardingSheet(Gtk::Window& parent, session::WorkspaceSession&
 
 OnboardingSheet::~OnboardingSheet()
 {
-    shown_.disconnect();
-    parentShown_.disconnect();
-    parentActive_.disconnect();
     if (sheet_) {
         sheet_->hide();
     }

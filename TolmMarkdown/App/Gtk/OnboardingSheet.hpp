@@ -2,10 +2,10 @@
 
 #include "App/OnboardingActions.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Screens/OnboardingFlow.hpp"
 
 #include <gtkmm/window.h>
-#include <sigc++/connection.h>
 
 #include <functional>
 #include <memory>
@@ -44,13 +44,13 @@ private:
     std::function<void()> openSettings_;
     bool openSettingsAfterwards_ = false;
     std::unique_ptr<Gtk::Window> sheet_;
-    sigc::connection shown_;
+    platform::ScopedConnection shown_;
     platform::ScheduledTask gone_;
     // Until the parent is on screen: a sheet mapped first can end up under it.
-    sigc::connection parentShown_;
+    platform::ScopedConnection parentShown_;
     // A window manager may raise the parent over its modal sheet when the parent
     // takes the focus; the sheet comes back up above it.
-    sigc::connection parentActive_;
+    platform::ScopedConnection parentActive_;
 };
 
 } // namespace tolm::app

@@ -16,10 +16,17 @@ WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent
 
 WindowAlerts::~WindowAlerts()
 {
+    closeShown();
+}
+
+void WindowAlerts::closeShown()
+{
+    response_.disconnect();
     if (dialog_ != nullptr) {
-        g_signal_handlers_disconnect_by_data(dialog_, this);
         gtk_window_destroy(GTK_WINDOW(dialog_));
+        dialog_ = nullptr;
     }
+    shown_ = Shown::none;
 }
 
 std::string WindowAlerts::unsavedChangesTitle(const session::WorkspaceSession& session)
@@ -46,10 +53,7 @@ void WindowAlerts::showNext()
                                    (shown_ == Shown::recovery && !session_.recentRecovery.get());
     if (answeredElsewhere) {
         // The session let go of the question by itself; nothing is left to answer.
-        g_signal_handlers_disconnect_by_data(dialog_, this);
-        gtk_window_destroy(GTK_WINDOW(dialog_));
-        dialog_ = nullptr;
-        shown_ = Shown::none;
+        closeShown();
     }
     if (shown_ != Shown::none) {
         return;
@@ -125,18 +129,15 @@ void WindowAlerts::present(GtkWidget* dialog, Shown kind)
                                                           : "session-alert");
     // A sheet of its window: it holds that window, not the others.
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    g_signal_connect(dialog, "response", G_CALLBACK(onResponse), this);
+    response_ = platform::ScopedSignalHandler::connect(dialog, "response", G_CALLBACK(onResponse), this);
     gtk_window_present(GTK_WINDOW(dialog));
 }
 
-void WindowAlerts::onResponse(GtkWidget* dialog, const char* response, gpointer self)
+void WindowAlerts::onResponse(GtkWidget*, const char* response, gpointer self)
 {
     auto* alerts = static_cast<WindowAlerts*>(self);
-    if (dialog != alerts->dialog_) {
-        return;
-    }
     // The dialog closes itself after its response.
-    g_signal_handlers_disconnect_by_data(dialog, self);
+    alerts->response_.disconnect();
     alerts->dialog_ = nullptr;
     alerts->answered(response);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 
 #include <gtk/gtk.h>
 
@@ -52,12 +53,15 @@ private:
     void showPrompt();
     void present(GtkWidget* dialog, Shown kind);
     void answered(const std::string& response);
+    void closeShown();
     static void onResponse(GtkWidget* dialog, const char* response, gpointer self);
 
     session::WorkspaceSession& session_;
     GtkWindow* parent_;
     GtkWidget* dialog_ = nullptr;
     Shown shown_ = Shown::none;
+    // The shown dialog's "response" handler, which calls back into this object.
+    platform::ScopedSignalHandler response_;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask pendingShow_;
     std::vector<platform::ScopedConnection> connections_;

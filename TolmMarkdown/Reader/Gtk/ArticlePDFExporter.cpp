@@ -219,7 +219,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
                 std::error_code ignored;
                 std::filesystem::remove(file, ignored);
                 if (!read) {
-                    return failure(Failure::Kind::fileSystem, read.error().message);
+                    return failure(Failure::Kind::fileSystem, read.error().message());
                 }
                 if (auto redrawn = redrawPages(read->bytes, dark)) {
                     return std::move(*redrawn);

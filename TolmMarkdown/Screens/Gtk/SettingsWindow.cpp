@@ -83,12 +83,7 @@ SettingsWindow::SettingsWindow(Stores stores, Gtk::Widget* about, platform::Sche
     property_default_width().signal_changed().connect([this] { coordinator_->apply(); });
 }
 
-SettingsWindow::~SettingsWindow()
-{
-    if (revealTick_ != 0) {
-        general_->remove_tick_callback(revealTick_);
-    }
-}
+SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::selectStoredTab()
 {
@@ -119,14 +114,15 @@ void SettingsWindow::revealEditorSetupSoon()
 {
     // Waits for a frame in which the pane has been laid out: a tab that was
     // just switched to has no size yet, and its scroll range would be empty.
-    if (revealTick_ != 0) {
+    if (revealTick_.id != 0) {
         return;
     }
-    revealTick_ = general_->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
+    revealTick_.widget = general_;
+    revealTick_.id = general_->add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
         if (general_->get_height() <= 0) {
             return true;
         }
-        revealTick_ = 0;
+        revealTick_.id = 0;
         general_->scrollToSetup();
         viewSettings_.setOpenEditorSetup(false);
         return false;

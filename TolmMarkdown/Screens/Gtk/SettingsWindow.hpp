@@ -51,6 +51,23 @@ private:
     void tabShown();
     void revealEditorSetupSoon();
 
+    // The General pane's tick callback while a reveal waits for its layout:
+    // removed with the window, since it calls back into it.
+    struct RevealTick {
+        Gtk::Widget* widget = nullptr;
+        guint id = 0;
+
+        RevealTick() = default;
+        RevealTick(const RevealTick&) = delete;
+        RevealTick& operator=(const RevealTick&) = delete;
+        ~RevealTick()
+        {
+            if (id != 0) {
+                widget->remove_tick_callback(id);
+            }
+        }
+    };
+
     SettingsViewSettings& viewSettings_;
     platform::Observable<double> contentHeight_{520};
     Gtk::HeaderBar header_;
@@ -63,7 +80,7 @@ private:
     std::unique_ptr<SettingsWindowFrameCoordinator> coordinator_;
     platform::ScopedConnection selectedTabChanged_;
     platform::ScopedConnection editorSetupRequested_;
-    guint revealTick_ = 0;
+    RevealTick revealTick_;
     platform::ScopedSignalHandler tabHandler_;
 };
 
