@@ -1,4 +1,5 @@
 #include "Support/TemporaryFolder.hpp"
+#include "Rendering/PathHelpers.hpp"
 #include "Session/NavigationHistory.hpp"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST(NavigationHistory, RemovingAFolderPrunesEveryLocationInsideIt)
     history.forwardStack = {at(x + "/link/e.md"), at(x + "/f.md")};
     history.current = at(w + "/g.md", "top");
 
-    history.removeLocations(root / "w");
+    history.removeLocations([&](const std::string& path) { return tolm::rendering::isInsideFolder(path, root / "w"); });
     EXPECT_EQ(history.backStack, (std::vector{at(x + "/b.md"), at((root / "wx/d.md").string())}));
     EXPECT_EQ(history.forwardStack, std::vector{at(x + "/f.md")});
     EXPECT_EQ(history.current, std::nullopt);

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
+
 namespace tolm::session {
 namespace {
 
@@ -32,16 +34,20 @@ TEST_F(WorkspaceFoldersTest, LookupsTakeTheLongestRootAndFollowLinks)
     const fs::path a = files.makeFolder("A");
     const fs::path b = files.makeFolder("A/B");
     write("A/B/x.md");
-    fs::create_directory_symlink(a, files.path() / "link");
+    fs::create_directory_symlink(b, a / "shortcut");
+    fs::create_directory_symlink(files.path(), a / "up");
     const auto outer = listFolder(a);
     const auto inner = listFolder(b);
+    folderList().rescanFolders(false);
+    scheduler.runAllBackgroundJobs();
 
     EXPECT_EQ(folderList().folderContaining(b / "x.md"), inner);
     EXPECT_EQ(folderList().folderContaining(a / "y.md"), outer);
     EXPECT_EQ(folderList().folderContaining(a), outer);
-    EXPECT_EQ(folderList().folderContaining(files.path() / "link/B/x.md"), inner);
+    // Links inside a listed folder are followed as its scan found them.
+    EXPECT_EQ(folderList().folderContaining(a / "shortcut/x.md"), inner);
+    EXPECT_EQ(folderList().folderContaining(a / "up/elsewhere.md"), nullptr);
     EXPECT_EQ(folderList().folderContaining(files.path() / "elsewhere.md"), nullptr);
-    EXPECT_EQ(ListedFolder(files.path() / "link", {}, nullptr).id, outer->id);
 
     EXPECT_TRUE(folderList().containsLocation(a / "y.md"));
     EXPECT_FALSE(folderList().containsLocation(files.path() / "elsewhere.md"));
@@ -76,6 +82,52 @@ TEST_F(WorkspaceFoldersTest, ALinkedRootIsResolvedWhenListedAndAgainWhenScanned)
     ASSERT_TRUE(place);
     EXPECT_EQ(place->root, link);
     EXPECT_EQ(place->relativePath, "b.md");
+}
+
+// A lookup answers from what the scans found, never from the disk: with the
+// way to the folder barred after its scan, as a hung mount would bar it, the
+// answers stay as they were.
+TEST_F(WorkspaceFoldersTest, LookupsAfterTheScanDoNotAskTheDisk)
+{
+    const fs::path outerPath = files.makeFolder("outer");
+    const fs::path folder = files.makeFolder("outer/notes");
+    write("outer/notes/a.md");
+    fs::create_directory_symlink(folder, outerPath / "link");
+    openFolderAndScan(outerPath / "link");
+    test::AsNobody::openToEveryone(outerPath);
+    fs::permissions(outerPath, fs::perms::none);
+    {
+        const test::AsNobody nobody;
+        if (!nobody.changed()) GTEST_SKIP() << "cannot drop privileges";
+        std::error_code barred;
+        ASSERT_FALSE(fs::exists(folder / "a.md", barred));
+        const auto place = folderList().listedPlace(outerPath / "link/sub/b.md");
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->relativePath, "sub/b.md");
+        EXPECT_NE(folderList().folderContaining(folder / "a.md"), nullptr);
+        EXPECT_EQ(folderList().folderContaining(outerPath / "other.md"), nullptr);
+    }
+    fs::permissions(outerPath, fs::perms::owner_all);
+}
+
+// A folder given through a link to a listed one, to a folder inside it or
+// above it, is listed once: the scan that resolves it drops the later one.
+TEST_F(WorkspaceFoldersTest, AFolderListedAgainThroughALinkIsDroppedWhenResolved)
+{
+    const fs::path w = files.makeFolder("w");
+    write("w/sub/x.md", "# X\n");
+    fs::create_directory_symlink(w, files.path() / "same");
+    fs::create_directory_symlink(w / "sub", files.path() / "inside");
+    fs::create_directory_symlink(files.path(), files.makeFolder("elsewhere") / "above");
+    openFolderAndScan(w);
+    for (const fs::path& again : {files.path() / "same", files.path() / "inside", files.path() / "elsewhere/above"}) {
+        folderList().addFolder(again);
+        scheduler.runAllBackgroundJobs();
+        ASSERT_EQ(listed().size(), 1u) << again;
+        EXPECT_EQ(listed()[0]->url, w) << again;
+        EXPECT_EQ(preferences->lastWorkspaceBookmarks().size(), 1u) << again;
+    }
+    EXPECT_EQ(session().phase.get(), SessionPhase::ready());
 }
 
 TEST_F(WorkspaceFoldersTest, AFolderWhoseAccessDidNotStartIsNotAccessible)
@@ -302,6 +354,28 @@ TEST_F(WorkspaceFoldersTest, RemovingAFolderClosesItsDocumentAndForgetsItsState)
     EXPECT_EQ(preferences->lastDocumentPath().get(), std::nullopt);
     EXPECT_TRUE(session().expandedPaths.get().empty());
     EXPECT_TRUE(preferences->lastWorkspaceBookmarks().empty());
+}
+
+// History entries that reach the removed folder through a link in another
+// listed folder go with it.
+TEST_F(WorkspaceFoldersTest, RemovingAFolderDropsTheHistoryLeadingIntoItThroughALink)
+{
+    const fs::path w = files.makeFolder("w");
+    const fs::path v = files.makeFolder("v");
+    write("w/a.md");
+    write("v/c.md");
+    fs::create_directory_symlink(w, v / "tow");
+    openFolderAndScan(w);
+    folderList().addFolder(v);
+    scheduler.runAllBackgroundJobs();
+    NavigationHistory history;
+    history.backStack = {{(v / "tow/a.md").string(), std::nullopt}, {(v / "c.md").string(), std::nullopt}};
+    history.current = HistoryLocation{(w / "a.md").string(), std::nullopt};
+    session().history.set(history);
+
+    folderList().removeFolder(w);
+    EXPECT_EQ(session().history.get().backStack, (std::vector<HistoryLocation>{{(v / "c.md").string(), std::nullopt}}));
+    EXPECT_EQ(session().history.get().current, std::nullopt);
 }
 
 TEST_F(WorkspaceFoldersTest, AdjacentDocumentsStopAtTheEnds)

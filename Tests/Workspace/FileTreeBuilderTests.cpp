@@ -125,7 +125,8 @@ TEST_F(FileTreeBuilderTest, AnEmptyFolderGivesABareRoot)
 {
     file("a/b/c.txt");
     const FileTreeResult result = build();
-    EXPECT_EQ(result, (FileTreeResult{FileNode{"root", root_.native(), true, {}}, 0, false}));
+    EXPECT_EQ(result, (FileTreeResult{FileNode{"root", root_.native(), true, {}}, 0, false,
+                                      std::filesystem::canonical(root_).native(), {}}));
 }
 
 TEST_F(FileTreeBuilderTest, ARootThatIsNoFolderIsNotFound)

@@ -15,6 +15,7 @@
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
+#include "Workspace/ListedFolder.hpp"
 
 #include <glib.h>
 
@@ -27,15 +28,6 @@ namespace tolm::session {
 namespace {
 
 using Path = std::filesystem::path;
-
-// The path with links resolved as far as the file system allows, for
-// comparing two folders.
-std::string resolvedPath(const Path& path)
-{
-    std::error_code error;
-    const Path resolved = std::filesystem::weakly_canonical(path, error);
-    return rendering::standardizedPath(error ? path : resolved).string();
-}
 
 std::optional<platform::Date> contentModificationDate(const Path& url)
 {
@@ -105,7 +97,9 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
 
     if (s.searchTask && s.workspaceSearching.get()) {
         const Path documentRoot = folderRoot.value_or(target.parent_path());
-        if (!s.activeSearchRoot || resolvedPath(*s.activeSearchRoot) != resolvedPath(documentRoot)) {
+        const auto& listed = s.folders.get();
+        if (!s.activeSearchRoot || workspace::ListedFolder::resolvedAmong(listed, *s.activeSearchRoot) !=
+                                       workspace::ListedFolder::resolvedAmong(listed, documentRoot)) {
             s.cancelWorkspaceSearch();
             s.workspaceHits.set({});
             s.workspaceSearching.set(false);

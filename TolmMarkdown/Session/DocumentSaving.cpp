@@ -134,6 +134,7 @@ void DocumentSaving::finish(Written outcome)
         for (const Done& done : queued) {
             done(result);
         }
+        answerSavesEnded();
         return;
     }
     if (saveAgain) {
@@ -147,6 +148,26 @@ void DocumentSaving::finish(Written outcome)
                 close();
             }
         }
+    }
+    answerSavesEnded();
+}
+
+void DocumentSaving::whenSavesEnd(std::function<void()> done)
+{
+    if (!running_) {
+        done();
+        return;
+    }
+    savesEnded_.push_back(std::move(done));
+}
+
+void DocumentSaving::answerSavesEnded()
+{
+    if (running_) {
+        return;
+    }
+    for (const auto& done : std::exchange(savesEnded_, {})) {
+        done();
     }
 }
 

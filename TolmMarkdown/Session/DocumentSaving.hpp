@@ -31,6 +31,9 @@ public:
     // meanwhile stay unsaved until then.
     void save(Done done = {});
     bool isSaving() const { return running_.has_value(); }
+    // Runs `done` once no save runs any more (at once when none does), the
+    // saves queued behind the running one included, whatever their outcome.
+    void whenSavesEnd(std::function<void()> done);
     void resolvePendingAction(bool save);
     void discardDraft();
     // The window's close request: true when it may close now; false while
@@ -55,6 +58,7 @@ private:
     void start(std::vector<Done> waiting);
     void runPendingAction(const std::optional<PendingAction>& kept);
     void finish(Written outcome);
+    void answerSavesEnded();
     // Reads the shown document again, keeping the reader at its heading.
     void reload();
 
@@ -64,6 +68,7 @@ private:
     std::vector<Done> queued_;
     bool saveQueued_ = false;
     bool closeAfterSave_ = false;
+    std::vector<std::function<void()>> savesEnded_;
 };
 
 } // namespace tolm::session

@@ -1,8 +1,8 @@
 #include "Session/FolderScans.hpp"
 
-#include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Usage/UsageVocabulary.hpp"
 #include "Workspace/FileTreeBuilder.hpp"
@@ -23,7 +23,7 @@ bool isReadme(const FileNode& node) { return g_ascii_strcasecmp(node.name.c_str(
 
 } // namespace
 
-FolderScans::FolderScans(WorkspaceSession& session) : session_(session) {}
+FolderScans::FolderScans(WorkspaceSession& session, WorkspaceFolders& folders) : session_(session), folders_(folders) {}
 
 // A scan's completion reaches this object; scans run only for listed folders,
 // and a folder that leaves the list is abandoned then, so stopping the listed
@@ -66,10 +66,11 @@ void FolderScans::start(const std::shared_ptr<workspace::ListedFolder>& folder, 
         [url = folder->url, options](const std::stop_token& stop) -> Outcome {
             auto built = workspace::FileTreeBuilder::build(url, options, [&stop] { return stop.stop_requested(); });
             if (built) {
-                return {std::move(*built), false, std::make_unique<rendering::FolderContainment>(url)};
+                workspace::FolderResolution resolution(url, built->resolvedRoot, built->links);
+                return {std::move(*built), false, std::move(resolution)};
             }
             // Missing, not a folder or not listable: the folder failed.
-            return {std::nullopt, built.error() == workspace::FileTreeBuilder::Failure::cancelled, nullptr};
+            return {std::nullopt, built.error() == workspace::FileTreeBuilder::Failure::cancelled, std::nullopt};
         },
         [this, request = std::move(request)](Outcome outcome) { finish(request, std::move(outcome)); });
 }
@@ -86,7 +87,14 @@ void FolderScans::finish(const Request& request, Outcome outcome)
         return;
     }
     const workspace::FileTreeResult& result = *outcome.result;
-    folder->replaceContainment(std::move(outcome.containment));
+    const std::string given = folder->id;
+    folder->adoptResolution(std::move(*outcome.resolution));
+    if (s.selectedFolderPath.get() == given) s.selectedFolderPath.set(folder->id);
+    // Only a root that its scan resolved differently can overlap unseen.
+    if (given != folder->id && folders_.dropIfListedTwice(folder)) {
+        if (!request.quiet && s.phase.get().kind == SessionPhase::Case::loading) s.phase.set(SessionPhase::empty());
+        return;
+    }
     folder->tree.set(result.root);
     folder->activity.set(workspace::FolderActivity::ready);
     folder->scanWarning.set(result.didHitLimit ? std::optional("Showing the first " + std::to_string(result.fileCount) +

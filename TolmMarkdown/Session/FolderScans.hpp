@@ -2,6 +2,7 @@
 
 #include "Workspace/FileNode.hpp"
 #include "Workspace/FileTreeResult.hpp"
+#include "Workspace/FolderResolution.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,15 +11,13 @@
 #include <string>
 #include <vector>
 
-namespace tolm::rendering {
-class FolderContainment;
-}
 namespace tolm::workspace {
 class ListedFolder;
 }
 
 namespace tolm::session {
 
+class WorkspaceFolders;
 class WorkspaceSession;
 
 // Background scans of listed folders and what their results do: the tree,
@@ -27,7 +26,7 @@ class FolderScans {
 public:
     using Path = std::filesystem::path;
 
-    explicit FolderScans(WorkspaceSession& session);
+    FolderScans(WorkspaceSession& session, WorkspaceFolders& folders);
     ~FolderScans();
     FolderScans(const FolderScans&) = delete;
     FolderScans& operator=(const FolderScans&) = delete;
@@ -53,7 +52,7 @@ private:
     struct Outcome {
         std::optional<workspace::FileTreeResult> result;
         bool cancelled = false;
-        std::unique_ptr<rendering::FolderContainment> containment;
+        std::optional<workspace::FolderResolution> resolution;
     };
     struct Request {
         std::weak_ptr<workspace::ListedFolder> folder;
@@ -69,6 +68,7 @@ private:
     void fail(workspace::ListedFolder& folder);
 
     WorkspaceSession& session_;
+    WorkspaceFolders& folders_;
 };
 
 } // namespace tolm::session

@@ -1,7 +1,5 @@
 #include "Session/NavigationHistory.hpp"
 
-#include "Rendering/PathHelpers.hpp"
-
 #include <algorithm>
 #include <utility>
 
@@ -34,12 +32,12 @@ std::optional<HistoryLocation> NavigationHistory::goBack() { return step(current
 
 std::optional<HistoryLocation> NavigationHistory::goForward() { return step(current, forwardStack, backStack); }
 
-void NavigationHistory::removeLocations(const std::filesystem::path& folder)
+void NavigationHistory::removeLocations(const std::function<bool(const std::string& path)>& inside)
 {
-    const auto inside = [&](const HistoryLocation& location) { return rendering::isInsideFolder(location.path, folder); };
-    std::erase_if(backStack, inside);
-    std::erase_if(forwardStack, inside);
-    if (current && inside(*current)) current.reset();
+    const auto held = [&](const HistoryLocation& location) { return inside(location.path); };
+    std::erase_if(backStack, held);
+    std::erase_if(forwardStack, held);
+    if (current && held(*current)) current.reset();
 }
 
 } // namespace tolm::session

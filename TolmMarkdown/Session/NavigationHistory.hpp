@@ -2,7 +2,7 @@
 
 #include "Session/HistoryLocation.hpp"
 
-#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +25,9 @@ struct NavigationHistory {
     std::optional<HistoryLocation> goBack();
     std::optional<HistoryLocation> goForward();
 
-    // Drops every location inside the folder (links resolved on both sides).
-    void removeLocations(const std::filesystem::path& folder);
+    // Drops every location for which `inside` holds: the caller judges
+    // containment in a folder (links resolved on both sides).
+    void removeLocations(const std::function<bool(const std::string& path)>& inside);
 
     bool canGoBack() const { return current.has_value() && !backStack.empty(); }
     bool canGoForward() const { return current.has_value() && !forwardStack.empty(); }

@@ -80,11 +80,10 @@ void SidebarState::selectFolderInSidebar(const Path& url)
     if (!root) return;
     const Path target = rendering::standardizedPath(url);
     const Path standardizedRoot = rendering::standardizedPath(*root);
-    if (target != standardizedRoot && !rendering::isInsideFolder(target, standardizedRoot)) return;
     expandAncestors(target);
     if (target != standardizedRoot) expand(target.string());
     s.selectedFilePath.set(std::nullopt);
-    s.selectedFolderPath.set(workspace::ListedFolder::identity(*root));
+    s.selectedFolderPath.set(workspace::ListedFolder::resolvedAmong(s.folders.get(), *root));
     if (!s.focusMode.get()) s.showSidebar.set(true);
 }
 

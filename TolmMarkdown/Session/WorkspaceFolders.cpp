@@ -25,7 +25,7 @@ using workspace::ListedFolder;
 } // namespace
 
 WorkspaceFolders::WorkspaceFolders(WorkspaceSession& session)
-    : session_(session), scans_(std::make_unique<FolderScans>(session)),
+    : session_(session), scans_(std::make_unique<FolderScans>(session, *this)),
       refresh_(std::make_unique<FolderRefresh>(session, *scans_)), restore_(std::make_unique<WorkspaceRestore>(session, *this))
 {
 }
@@ -35,9 +35,11 @@ WorkspaceFolders::~WorkspaceFolders() = default;
 WorkspaceFolders::Found WorkspaceFolders::lookUp(const Path& url, bool accessibleOnly) const
 {
     Found best;
-    for (const Folder& folder : session_.folders.get()) {
+    const auto& folders = session_.folders.get();
+    const std::string resolved = ListedFolder::resolvedAmong(folders, url);
+    for (const Folder& folder : folders) {
         if (accessibleOnly && !folder->scope->started()) continue;
-        auto relative = folder->relativePath(url);
+        auto relative = folder->relativePath(resolved);
         if (!relative) continue;
         if (!best.folder || folder->id.size() > best.folder->id.size()) best = {folder, std::move(*relative)};
     }
@@ -125,7 +127,7 @@ void WorkspaceFolders::persistWorkspaceBookmarks()
 
 // Takes the document off the window: nothing of it (watch, find, editing,
 // disk notices) outlives it.
-void WorkspaceFolders::closeDocumentInside(const Path& root)
+void WorkspaceFolders::closeDocumentInside(const std::function<bool(const std::string&)>& inside)
 {
     WorkspaceSession& s = session_;
     s.stopWatchingDocument();
@@ -142,20 +144,21 @@ void WorkspaceFolders::closeDocumentInside(const Path& root)
     s.phase.set(SessionPhase::empty());
     s.selectedFilePath.set(std::nullopt);
     NavigationHistory history = s.history.get();
-    history.removeLocations(root);
+    history.removeLocations(inside);
     s.history.set(std::move(history));
 }
 
 void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspaceSource)
 {
     WorkspaceSession& s = session_;
-    if (const auto& document = s.document.get(); document && !rendering::isInsideFolder(document->url, folder)) {
+    if (const auto& document = s.document.get(); document && !holdsDocument(folder, document->url)) {
         // The draft is never dropped unasked: the open waits for the prompt.
         if (document->isDirty) {
             s.pendingAction.set(PendingAction::openFolder(folder, std::string(workspaceSource)));
             return;
         }
-        closeDocumentInside(document->url.parent_path());
+        const workspace::FolderResolution parent(document->url.parent_path());
+        closeDocumentInside([&](const std::string& path) { return parent.relativePath(path).has_value(); });
         s.history.set(NavigationHistory{});
     }
     for (const Folder& listed : s.folders.get()) FolderScans::abandon(*listed);
@@ -176,12 +179,27 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
     scans_->scan(opened, true, std::string(workspaceSource));
 }
 
+// Whether the folder about to be opened holds the document: on path texts,
+// the document's resolved as far as the listed folders know its links.
+bool WorkspaceFolders::holdsDocument(const Path& folder, const Path& document) const
+{
+    const auto& folders = session_.folders.get();
+    const workspace::FolderResolution opened(ListedFolder::resolvedAmong(folders, folder));
+    return opened.relativePath(ListedFolder::resolvedAmong(folders, document)) ||
+           workspace::FolderResolution(folder).relativePath(document.native());
+}
+
 void WorkspaceFolders::addFolder(const Path& folder)
 {
     WorkspaceSession& s = session_;
-    rendering::FolderContainment candidate(folder);
+    // On the paths as known now; a folder reached through a link its scan
+    // resolves is caught when that scan ends (FolderScans).
+    const workspace::FolderResolution candidate(folder);
     for (const Folder& listed : s.folders.get()) {
-        if (listed->contains(folder) || candidate.contains(listed->url)) return;
+        if (listed->contains(folder) || candidate.relativePath(listed->url.native()) ||
+            candidate.relativePath(listed->id)) {
+            return;
+        }
     }
     if (s.isSingleFile.get()) {
         s.isSingleFile.set(false);
@@ -201,7 +219,7 @@ void WorkspaceFolders::removeFolder(const Path& folder)
 {
     WorkspaceSession& s = session_;
     std::vector<Folder> folders = s.folders.get();
-    const std::string id = ListedFolder::identity(folder);
+    const std::string id = ListedFolder::resolvedAmong(folders, folder);
     const auto found = std::find_if(folders.begin(), folders.end(), [&](const Folder& listed) { return listed->id == id; });
     if (found == folders.end()) return;
     const Folder removed = *found;
@@ -214,7 +232,10 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     }
     FolderScans::abandon(*removed);
     if (holdsDocument) {
-        closeDocumentInside(root);
+        const auto& listed = s.folders.get();
+        closeDocumentInside([&](const std::string& path) {
+            return removed->contains(ListedFolder::resolvedAmong(listed, path));
+        });
         const auto& last = s.services().preferences.lastDocumentPath().get();
         if (last && removed->contains(*last)) s.services().preferences.setLastDocumentPath(std::nullopt);
     } else if (const auto& selected = s.selectedFilePath.get(); selected && removed->contains(*selected)) {
@@ -227,6 +248,28 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     s.folders.set(std::move(folders));
     s.selectedFolderPath.set(std::nullopt);
     persistWorkspaceBookmarks();
+}
+
+bool WorkspaceFolders::dropIfListedTwice(const Folder& folder)
+{
+    WorkspaceSession& s = session_;
+    std::vector<Folder> folders = s.folders.get();
+    const auto self = std::find(folders.begin(), folders.end(), folder);
+    if (self == folders.end()) return false;
+    const workspace::FolderResolution mine(folder->id);
+    for (auto other = folders.begin(); other != folders.end(); ++other) {
+        if (other == self) continue;
+        const workspace::FolderResolution theirs((*other)->id);
+        if (!mine.relativePath((*other)->id) && !theirs.relativePath(folder->id)) continue;
+        const auto later = std::max(self, other);
+        const bool droppedThis = later == self;
+        FolderScans::abandon(**later);
+        folders.erase(later);
+        s.folders.set(std::move(folders));
+        persistWorkspaceBookmarks();
+        return droppedThis;
+    }
+    return false;
 }
 
 bool WorkspaceFolders::canRemoveSelectedFolder() const
@@ -260,9 +303,12 @@ void WorkspaceFolders::openAdjacentDocument(int offset)
     const auto& document = session_.document.get();
     const std::optional<FileNode> tree = currentFileTree();
     if (!document || !tree) return;
-    const Path base = listedFolderContaining(document->url).value_or(document->url.parent_path());
+    const Folder holding = folderContaining(document->url);
+    const workspace::FolderResolution parent(document->url.parent_path());
     std::vector<FileNode> candidates = tree->allFiles();
-    std::erase_if(candidates, [&](const FileNode& leaf) { return !rendering::isInsideFolder(leaf.path, base); });
+    std::erase_if(candidates, [&](const FileNode& leaf) {
+        return holding ? !holding->contains(leaf.path) : !parent.relativePath(leaf.path);
+    });
     if (candidates.empty()) return;
     const auto count = static_cast<std::ptrdiff_t>(candidates.size());
     const auto found = std::find_if(candidates.begin(), candidates.end(),

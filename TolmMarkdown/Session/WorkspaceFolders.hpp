@@ -4,6 +4,7 @@
 #include "Session/WindowFolders.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ public:
     void addFolder(const Path& folder) override;
     // Every listed folder's bookmark, in order, the empty ones left out.
     void persistWorkspaceBookmarks();
+    // A folder given through a link may prove, once its scan has resolved
+    // it, to equal, lie inside or hold another listed folder: the later
+    // listed of the two leaves the list, as adding it would have been
+    // refused. True when that was `folder`.
+    bool dropIfListedTwice(const Folder& folder);
     // A scoped bookmark, else a plain one, else empty data.
     static platform::DefaultsData makeFolderBookmark(const Path& folder);
     void restoreLastWorkspace() override;
@@ -84,7 +90,9 @@ private:
     Found lookUp(const Path& url, bool accessibleOnly) const;
     Folder makeFolder(const Path& url) const;
     void recordRecentFolder(const Path& url);
-    void closeDocumentInside(const Path& root);
+    // `inside` picks the history entries to drop with it.
+    void closeDocumentInside(const std::function<bool(const std::string&)>& inside);
+    bool holdsDocument(const Path& folder, const Path& document) const;
 
     WorkspaceSession& session_;
     std::unique_ptr<FolderScans> scans_;

@@ -31,8 +31,11 @@ void WorkspaceRestore::restoreLastWorkspace()
             continue;
         }
         const std::filesystem::path& url = resolved->url;
+        // On the paths as the bookmarks give them; links are resolved by the
+        // scans, which drop a folder that proves to be listed twice.
+        const workspace::FolderResolution candidate(url);
         const bool overlaps = std::any_of(restored.begin(), restored.end(), [&](const WorkspaceFolders::Folder& folder) {
-            return rendering::isInsideFolder(url, folder->url) || rendering::isInsideFolder(folder->url, url);
+            return folder->contains(url) || candidate.relativePath(folder->url.native());
         });
         if (overlaps) {
             changed = true;

@@ -83,6 +83,7 @@ public:
     FolderServices& folderServices() const { return *folders_; }
     DocumentWatching& documentWatching() const { return *watching_; }
     FindAndReplace& findAndReplace() const { return *find_; }
+    DocumentSaving& documentSaving() const { return *saving_; }
     SourceEditing& sourceEditing() const { return *editing_; }
 
     // Services and bridges (not observed but the two window actions).

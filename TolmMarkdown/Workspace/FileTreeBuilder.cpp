@@ -99,6 +99,7 @@ public:
     }
 
     int fileCount() const { return fileCount_; }
+    std::vector<std::pair<std::string, std::string>> takeLinks() { return std::move(links_); }
     bool didHitLimit() const { return didHitLimit_; }
     // Why the scan stopped early, if it did; what it returned then is to be
     // thrown away.
@@ -171,7 +172,14 @@ private:
         if (isLink) {
             // Broken links and link loops have no target and are left out.
             std::error_code error;
-            resolved = fs::canonical(joined(folder.resolvedPath, name), error).native();
+            const std::string linkPath = joined(folder.resolvedPath, name);
+            resolved = fs::canonical(linkPath, error).native();
+            // Kept even when the link is left out, so a lookup later sees where it leads.
+            if (!error) {
+                links_.emplace_back(linkPath, resolved);
+            } else if (const auto dangling = rendering::resolvedPath(linkPath)) {
+                links_.emplace_back(linkPath, dangling->native());
+            }
             struct stat info {};
             if (error || !rendering::isInsideFolder(resolved, boundary_) || ::stat(resolved.c_str(), &info) != 0) {
                 return std::nullopt;
@@ -232,6 +240,7 @@ private:
     bool didHitLimit_ = false;
     std::optional<Failure> stopped_;
     std::unordered_set<std::string> visited_;  // resolved paths of folders entered
+    std::vector<std::pair<std::string, std::string>> links_;
 };
 
 } // namespace
@@ -267,7 +276,7 @@ tl::expected<FileTreeResult, Failure> build(const fs::path& root, const FileTree
         name = listedPath;
     }
     return FileTreeResult{FileNode{std::move(name), listedPath, true, std::move(children)}, scanner.fileCount(),
-                          scanner.didHitLimit()};
+                          scanner.didHitLimit(), boundary.native(), scanner.takeLinks()};
 }
 
 } // namespace tolm::workspace::FileTreeBuilder

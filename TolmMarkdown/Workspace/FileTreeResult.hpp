@@ -2,6 +2,10 @@
 
 #include "Workspace/FileNode.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tolm::workspace {
 
 struct FileTreeResult {
@@ -9,6 +13,10 @@ struct FileTreeResult {
     int fileCount = 0;
     // A further Markdown file was met after `fileCount` reached the limit.
     bool didHitLimit = false;
+    // The root with its links resolved, and each symbolic link met below it
+    // (its path under a resolved folder, and where it leads).
+    std::string resolvedRoot;
+    std::vector<std::pair<std::string, std::string>> links;
 
     bool operator==(const FileTreeResult&) const = default;
 };

@@ -5,18 +5,17 @@
 #include "Platform/Observable.hpp"
 #include "Workspace/FileNode.hpp"
 #include "Workspace/FolderActivity.hpp"
+#include "Workspace/FolderResolution.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolm::platform {
 class SecurityScope;
-}
-namespace tolm::rendering {
-class FolderContainment;
 }
 
 namespace tolm::workspace {
@@ -28,21 +27,25 @@ class ListedFolder final {
 public:
     ListedFolder(std::filesystem::path url, platform::DefaultsData bookmark,
                  std::shared_ptr<const platform::SecurityScope> scope);
-    ~ListedFolder();
     ListedFolder(const ListedFolder&) = delete;
-    // A folder's identity: its path with links resolved, standardized.
-    static std::string identity(const std::filesystem::path& url);
     ListedFolder& operator=(const ListedFolder&) = delete;
 
     // The path of `path` below this folder ("" for the folder itself), or
-    // nothing when it lies outside, judged with links resolved. The root and
-    // each folder asked about are resolved once, when the folder is listed
-    // and again with each scan's result, so a lookup on the main thread
-    // touches the disk only for the path's last name.
+    // nothing when it lies outside, judged with links resolved as the last
+    // scan found them (before the first, the folder as given). On path texts
+    // alone: a lookup on the main thread never waits for the disk.
     std::optional<std::string> relativePath(const std::filesystem::path& path) const;
     bool contains(const std::filesystem::path& path) const { return relativePath(path).has_value(); }
-    // Resolutions made afresh on a scan's worker, as the folder is now.
-    void replaceContainment(std::unique_ptr<rendering::FolderContainment> fresh);
+    // `path` standardized, with the links the last scan found resolved.
+    std::optional<std::string> resolvedPath(const std::filesystem::path& path) const;
+    // What a scan found on its worker; the id becomes the resolved root.
+    void adoptResolution(FolderResolution fresh);
+
+    // `url` resolved as far as `folders` know, without the disk: a listed
+    // folder's id when `url` is its root, as given or resolved; else `url`
+    // resolved through the listed folder holding it; else standardized.
+    static std::string resolvedAmong(const std::vector<std::shared_ptr<ListedFolder>>& folders,
+                                     const std::filesystem::path& url);
 
     // As chosen or resolved, not standardized.
     const std::filesystem::path url;
@@ -58,11 +61,12 @@ public:
     // Raised for every scan started or abandoned; a result is applied only
     // while the generation it started with is current.
     std::int64_t generation = 0;
-    // The folder's path with links resolved, standardized, fixed at creation.
-    const std::string id;
+    // The folder's path with links resolved, standardized: as given until
+    // the first scan has resolved it on its worker.
+    std::string id;
 
 private:
-    std::unique_ptr<rendering::FolderContainment> containment_;
+    FolderResolution resolution_;
 };
 
 } // namespace tolm::workspace

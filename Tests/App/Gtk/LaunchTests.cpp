@@ -5,6 +5,8 @@
 #include "App/Gtk/TolmMarkdownApp.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
+#include "Session/DocumentSaving.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/TemporaryFolder.hpp"
 
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +177,50 @@ TEST(Launch, SIGTERMEndsTheRunAndWritesThePendingSettings)
             << ending.name << ": " << contents.str();
         std::filesystem::remove(settings);
     }
+}
+
+// A save running when SIGTERM arrives ends before the run does: the text
+// is large enough that its write and render outlast the turn that takes the
+// signal, so an end that does not wait leaves the save unanswered.
+TEST(Launch, SIGTERMWaitsForTheRunningSave)
+{
+    test::TemporaryFolder folder;
+    const auto file = folder.write("Long.md", "# Long\n");
+    std::string text = "# Long\n\n";
+    while (text.size() < (2u << 20u)) {
+        text += "A line of the text that is being saved when the end comes.\n";
+    }
+    std::optional<session::SaveResult> saved;
+    bool savingAtTheSignal = false;
+    {
+        TolmMarkdownApp app(launchArguments({"-TolmMarkdownUITest", "-TolmMarkdownSkipOnboarding", file.string()}),
+                            uniqueApplicationID("save"));
+        bool ended = false;
+        const LaunchRun run = runUntil(app, [&] {
+            const auto windows = app.browserWindows();
+            if (!ended && windows.size() == 1 && shows(*windows.front(), file) &&
+                windows.front()->session().phase.get() == session::SessionPhase::ready()) {
+                auto& session = windows.front()->session();
+                session.sourceEditing().toggleEditing();
+                session.sourceEditing().updateDraft(text);
+                session.save([&](const session::SaveResult& result) { saved = result; });
+                savingAtTheSignal = session.documentSaving().isSaving();
+                ended = true;
+                ::raise(SIGTERM);
+            }
+            // Only the ending itself may stop the run.
+            return false;
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(run.status, 0);
+    }
+    EXPECT_TRUE(savingAtTheSignal);
+    ASSERT_TRUE(saved.has_value()) << "the run ended before the save did";
+    EXPECT_TRUE(saved->has_value());
+    std::ifstream written(file, std::ios::binary);
+    std::ostringstream contents;
+    contents << written.rdbuf();
+    EXPECT_EQ(contents.str(), text);
 }
 
 } // namespace

@@ -17,11 +17,14 @@
 #include "Services/Gtk/AppearanceStyles.hpp"
 #include "Services/Gtk/ApplicationActivity.hpp"
 #include "Services/HelpDocument.hpp"
+#include "Session/DocumentSaving.hpp"
 
 #include <adwaita.h>
 #include <gtkmm/icontheme.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <utility>
 
 namespace tolm::app {
@@ -96,9 +99,7 @@ void TolmMarkdownApp::startup()
         }
     });
     sleepWatcher_ = std::make_unique<platform::SleepWatcher>();
-    // Ends the run as the last window closing would: the settings still to be
-    // written are written as the services go.
-    termination_ = std::make_unique<platform::TerminationRequest>([this] { application_->quit(); });
+    termination_ = std::make_unique<platform::TerminationRequest>([this] { terminate(); });
     commands_ = std::make_unique<TolmMarkdownCommands>(
         *application_, [this] { return focusedWindow(); },
         TolmMarkdownCommands::ApplicationHandlers{
@@ -279,6 +280,41 @@ void TolmMarkdownApp::quit()
         if (settings_) {
             settings_->hide();
         }
+    }
+}
+
+void TolmMarkdownApp::terminate()
+{
+    // A session manager waits a few seconds at most before it kills us:
+    // the saves get 5 s, the whole end (the settings' last write too) 10 s.
+    constexpr auto kSaveWait = std::chrono::seconds(5);
+    constexpr auto kEndBound = std::chrono::seconds(10);
+    // A second request does not wait any more.
+    if (terminationDeadline_) {
+        application_->quit();
+        return;
+    }
+    terminationDeadline_.emplace(kEndBound, 128 + SIGTERM);
+    std::vector<session::DocumentSaving*> saving;
+    for (auto* window : browserWindows()) {
+        if (auto& saves = window->session().documentSaving(); saves.isSaving()) {
+            saving.push_back(&saves);
+        }
+    }
+    savesAwaited_ = static_cast<int>(saving.size());
+    if (saving.empty()) {
+        // Ends the run as the last window closing would: the settings still
+        // to be written are written as the services go.
+        application_->quit();
+        return;
+    }
+    terminationWait_ = scheduler_.postAfter(kSaveWait, [this] { application_->quit(); });
+    for (auto* saves : saving) {
+        saves->whenSavesEnd([this] {
+            if (--savesAwaited_ == 0) {
+                application_->quit();
+            }
+        });
     }
 }
 

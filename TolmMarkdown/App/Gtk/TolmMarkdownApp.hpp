@@ -4,6 +4,7 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Platform/ShutdownDeadline.hpp"
 #include "Platform/SleepWatcher.hpp"
 #include "Services/AppDelegate.hpp"
 #include "Services/AppServices.hpp"
@@ -16,6 +17,7 @@
 #include <gtkmm/application.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,12 +79,17 @@ public:
 
 private:
     void startup();
+    // SIGTERM: ends the run once the running saves are over, within bounds.
+    void terminate();
     // Drops the windows hidden since the last sweep (shown again: kept).
     void dropHiddenWindows();
     // The main window that Settings and About open over, if any is shown.
     MainWindow* windowAskingForSecondary() const;
     screens::SettingsViewSettings& viewSettings();
 
+    // First, so it goes last: it bounds the whole end after SIGTERM, the
+    // settings' last write as the services go included.
+    std::optional<platform::ShutdownDeadline> terminationDeadline_;
     services::LaunchArguments arguments_;
     Glib::RefPtr<Gtk::Application> application_;
     services::AppDelegate delegate_;
@@ -110,6 +117,9 @@ private:
     // Hidden windows go on a later turn, not inside their own signal.
     std::vector<MainWindow*> hiddenWindows_;
     platform::ScheduledTask hiddenWindowsSweep_;
+    // Windows whose save SIGTERM still waits for, and the end of that wait.
+    int savesAwaited_ = 0;
+    platform::ScheduledTask terminationWait_;
 };
 
 } // namespace tolm::app

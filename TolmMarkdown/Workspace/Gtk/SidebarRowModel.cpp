@@ -1,17 +1,13 @@
 #include "Workspace/Gtk/SidebarRowModel.hpp"
 
-#include "Rendering/PathHelpers.hpp"
+#include <utility>
 
 namespace tolm::workspace {
 
-SidebarRowModel::SidebarRowModel() = default;
-
-SidebarRowModel::~SidebarRowModel() = default;
+SidebarRowModel::SidebarRowModel(SidebarRow::RelativePath relativePath) : relativePath_(std::move(relativePath)) {}
 
 bool SidebarRowModel::update(std::vector<SidebarRow> rows)
 {
-    // A folder's place on disk is looked up again at each update.
-    containments_.clear();
     if (rows == rows_) return false;
     rows_ = std::move(rows);
     return true;
@@ -26,15 +22,7 @@ std::optional<SidebarRow> SidebarRowModel::describedAt(unsigned position)
 {
     const auto* row = at(position);
     if (row == nullptr) return std::nullopt;
-    return row->described(
-        [this](const std::string& path, const std::string& folder) { return relativePath(path, folder); });
-}
-
-std::optional<std::string> SidebarRowModel::relativePath(const std::string& path, const std::string& folder)
-{
-    auto& containment = containments_[folder];
-    if (!containment) containment = std::make_unique<rendering::FolderContainment>(folder);
-    return containment->relativePathOfText(path);
+    return row->described(relativePath_);
 }
 
 std::optional<unsigned> SidebarRowModel::positionOfFile(const std::string& path) const

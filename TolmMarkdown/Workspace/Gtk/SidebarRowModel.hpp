@@ -2,15 +2,9 @@
 
 #include "Workspace/SidebarRow.hpp"
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace tolm::rendering {
-class FolderContainment;
-}
 
 namespace tolm::workspace {
 
@@ -18,8 +12,10 @@ namespace tolm::workspace {
 // there may be thousands, get their texts only when a widget shows them.
 class SidebarRowModel {
 public:
-    SidebarRowModel();
-    ~SidebarRowModel();
+    // `relativePath` places a filter result below its base folder, from
+    // what is known of the listed folders: showing a row never waits for
+    // the disk.
+    explicit SidebarRowModel(SidebarRow::RelativePath relativePath);
 
     // False when the rows are the ones held already.
     bool update(std::vector<SidebarRow> rows);
@@ -32,11 +28,8 @@ public:
     std::optional<unsigned> positionOfFile(const std::string& path) const;
 
 private:
-    std::optional<std::string> relativePath(const std::string& path, const std::string& folder);
-
     std::vector<SidebarRow> rows_;
-    // The listed folders the shown results lie in, resolved once per update.
-    std::map<std::string, std::unique_ptr<rendering::FolderContainment>> containments_;
+    const SidebarRow::RelativePath relativePath_;
 };
 
 } // namespace tolm::workspace

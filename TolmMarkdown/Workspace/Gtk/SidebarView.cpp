@@ -39,7 +39,9 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
                                 double y) { popUp(actions_.menuFor(row), widget, x, y); },
       },
-      header_([this](const std::string& text) { session_.sidebarQuery.set(text); }), list_(model_, handlers_)
+      header_([this](const std::string& text) { session_.sidebarQuery.set(text); }),
+      model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); }),
+      list_(model_, handlers_)
 {
     set_name("sidebar");
     add_css_class("sidebar");
@@ -177,6 +179,17 @@ void SidebarView::scheduleRebuild()
 void SidebarView::rebuildNow()
 {
     if (rebuildTask_) rebuild();
+}
+
+// A listed folder answers with the links its scan found; the single file's
+// folder, never scanned, by its path as given.
+std::optional<std::string> SidebarView::placeBelow(const std::string& path, const std::string& folder) const
+{
+    const auto& listed = session_.folders.get();
+    for (const auto& candidate : listed) {
+        if (candidate->url.native() == folder) return candidate->relativePath(ListedFolder::resolvedAmong(listed, path));
+    }
+    return FolderResolution(folder).relativePath(path);
 }
 
 bool SidebarView::hasFilterableFiles() const

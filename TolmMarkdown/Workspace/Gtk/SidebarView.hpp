@@ -66,6 +66,7 @@ private:
     void selectionDidChange(const std::optional<std::string>& path);
     void reveal(int attemptsLeft);
     bool hasFilterableFiles() const;
+    std::optional<std::string> placeBelow(const std::string& path, const std::string& folder) const;
     std::size_t holdToken() const;
 
     session::WorkspaceSession& session_;
