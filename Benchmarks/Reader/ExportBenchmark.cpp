@@ -1,7 +1,7 @@
 // Exports the 2,000,000-byte document from a reading view as a PDF on light
 // and on dark pages and builds its HTML export page, beside printing the same
 // page straight to a PDF file (no preparation, no redraw), in one run. A
-// 5 ms main-loop tick measures the longest stall during each, and the longest
+// 1 ms main-loop tick measures the longest stall during each, and the longest
 // outside WebKit's print operation: the export's own. Every print
 // starts on a page at rest (its diagrams drawn), and the plain print runs
 // between the two exports after an untimed one, so no case pays for the
@@ -9,6 +9,9 @@
 
 #include "BenchmarkInput.hpp"
 #include "Platform/FileReading.hpp"
+#include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/ExportedHTMLPage.hpp"
 #include "Reader/Gtk/ArticlePDFExporter.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
@@ -67,23 +70,12 @@ namespace {
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
-// The gaps between turns of a 5 ms main-loop tick while it runs: the longest
+// The gaps between turns of a 1 ms main-loop tick while it runs: the longest
 // of all, and the longest that does not overlap WebKit's print operation
 // (our own steps, and whatever else the loop ran then).
 class StallWatch {
 public:
-    StallWatch()
-    {
-        last_ = Clock::now();
-        source_ = g_timeout_add(5, [](gpointer data) -> gboolean {
-            auto* watch = static_cast<StallWatch*>(data);
-            const auto now = Clock::now();
-            watch->gaps_.emplace_back(watch->last_, now);
-            watch->last_ = now;
-            return G_SOURCE_CONTINUE;
-        }, this);
-    }
-    ~StallWatch() { g_source_remove(source_); }
+    StallWatch() : last_(Clock::now()) { tick(); }
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
 
@@ -107,10 +99,20 @@ public:
     }
 
 private:
+    void tick()
+    {
+        tick_ = scheduler_.postAfter(std::chrono::milliseconds(1), [this] {
+            const auto now = Clock::now();
+            gaps_.emplace_back(last_, now);
+            last_ = now;
+            tick();
+        });
+    }
 
-    guint source_ = 0;
+    platform::MainContextScheduler scheduler_;
     Clock::time_point last_;
     std::vector<std::pair<Clock::time_point, Clock::time_point>> gaps_;
+    platform::ScheduledTask tick_;
 };
 
 void spinUntil(const std::function<bool()>& done)
@@ -135,9 +137,10 @@ void waitForPageAtRest(WebKitWebView* view)
             view, "!document.querySelector('.mermaid:not(.rendered):not(.failed)')", -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* reply = static_cast<std::pair<bool*, bool*>*>(data);
-                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                    *reply->second = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-                    g_object_unref(value);
+                const platform::GObjectPtr<JSCValue> value(
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+                if (value) {
+                    *reply->second = jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
                 }
                 *reply->first = true;
                 delete reply;
@@ -193,20 +196,17 @@ bool printStraightToFile(const std::filesystem::path& file)
 {
     gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     bool finished = false;
-    WebKitPrintOperation* operation = webkit_print_operation_new(setup->view->webView());
-    GtkPrintSettings* settings = ArticlePDFExporter::newPDFPrintSettings(uri);
-    GtkPageSetup* pageSetup = ArticlePDFExporter::newPDFPageSetup();
-    webkit_print_operation_set_print_settings(operation, settings);
-    webkit_print_operation_set_page_setup(operation, pageSetup);
-    g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, bool* done) { *done = true; }),
-                     &finished);
-    webkit_print_operation_print(operation);
+    const platform::GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(setup->view->webView()));
+    const platform::GObjectPtr<GtkPrintSettings> settings(ArticlePDFExporter::newPDFPrintSettings(uri));
+    g_free(uri);
+    const platform::GObjectPtr<GtkPageSetup> pageSetup(ArticlePDFExporter::newPDFPageSetup());
+    webkit_print_operation_set_print_settings(operation.get(), settings.get());
+    webkit_print_operation_set_page_setup(operation.get(), pageSetup.get());
+    const auto handler = platform::ScopedSignalHandler::connect(
+        operation.get(), "finished", G_CALLBACK(+[](WebKitPrintOperation*, bool* done) { *done = true; }), &finished);
+    webkit_print_operation_print(operation.get());
     spinUntil([&] { return finished; });
     const auto read = platform::readRegularFile(file, 1u << 30);
-    g_object_unref(settings);
-    g_object_unref(pageSetup);
-    g_object_unref(operation);
-    g_free(uri);
     std::filesystem::remove(file);
     return read.has_value();
 }

@@ -2,6 +2,7 @@
 #include "Reader/Gtk/PagePrinter.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 
+#include "Platform/GObjectPtr.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
 #include "Support/GtkEnvironment.hpp"
@@ -155,7 +156,7 @@ TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWa
 
 TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanStart)
 {
-    g_object_ref(view->widget());
+    platform::GObjectPtr<GtkWidget> held = platform::GObjectPtr<GtkWidget>::retained(view->widget());
     gtk_window_set_child(GTK_WINDOW(window), nullptr);
     const auto outside = exportNow(false);
     ASSERT_TRUE(outside && !*outside);
@@ -169,7 +170,7 @@ TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanSt
               ScriptResult{0.0});
 
     gtk_window_set_child(GTK_WINDOW(window), view->widget());
-    g_object_unref(view->widget());
+    held.reset();
     const auto inside = exportNow(false);
     EXPECT_TRUE(inside && *inside);
 }
@@ -217,10 +218,9 @@ TEST_F(ArticlePDFExporterTest, ThePrintDialogIsShownForThePagesWindowWithoutANes
         [&] {
             GListModel* toplevels = gtk_window_get_toplevels();
             for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-                auto* candidate = GTK_WIDGET(g_list_model_get_item(toplevels, i));
-                g_object_unref(candidate);
-                if (g_strcmp0(gtk_widget_get_name(candidate), "print-dialog") == 0) {
-                    dialog = candidate;
+                const platform::GObjectPtr<GtkWidget> candidate(GTK_WIDGET(g_list_model_get_item(toplevels, i)));
+                if (g_strcmp0(gtk_widget_get_name(candidate.get()), "print-dialog") == 0) {
+                    dialog = candidate.get();
                 }
             }
             return dialog != nullptr && gtk_widget_get_visible(dialog);

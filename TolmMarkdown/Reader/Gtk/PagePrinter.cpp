@@ -1,9 +1,13 @@
 #include "Reader/Gtk/PagePrinter.hpp"
 
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/ArticlePDFExporter.hpp"
 
 #include <gtk/gtkunixprint.h>
+
+#include <list>
 
 namespace tolm::reader {
 namespace {
@@ -27,26 +31,48 @@ LastChoice& lastChoice()
     return choice;
 }
 
-void answered(GtkDialog* dialog, int response, WebKitWebView* view)
+// A shown print dialog or a running print operation with the page it is
+// for. Nobody waits for either, so each is held here from its start until it
+// has answered, and let go on a later turn of the loop: never inside its own
+// signal.
+struct Pending {
+    platform::GObjectPtr<GObject> object;
+    platform::GObjectPtr<WebKitWebView> view;
+    platform::ScopedSignalHandler answered;
+    platform::ScheduledTask release;
+};
+
+std::list<Pending>& pending()
 {
-    if (response == GTK_RESPONSE_OK) {
-        GtkPrintUnixDialog* printDialog = GTK_PRINT_UNIX_DIALOG(dialog);
-        LastChoice& last = lastChoice();
-        last.settings.reset(gtk_print_unix_dialog_get_settings(printDialog));
-        if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(printDialog)) {
-            gtk_print_settings_set_printer(last.settings.get(), gtk_printer_get_name(printer));
-        }
-        last.pageSetup =
-            platform::GObjectPtr<GtkPageSetup>::retained(gtk_print_unix_dialog_get_page_setup(printDialog));
-        if (!ArticlePDFExporter::isExporting(view)) {
-            WebKitPrintOperation* operation = webkit_print_operation_new(view);
-            webkit_print_operation_set_print_settings(operation, last.settings.get());
-            webkit_print_operation_set_page_setup(operation, last.pageSetup.get());
-            g_signal_connect(operation, "finished", G_CALLBACK(g_object_unref), nullptr);
-            webkit_print_operation_print(operation);
-        }
-    }
-    gtk_window_destroy(GTK_WINDOW(dialog));
+    static std::list<Pending> all;
+    return all;
+}
+
+Pending& hold(platform::GObjectPtr<GObject> object, WebKitWebView* view)
+{
+    return pending().emplace_back(
+        Pending{std::move(object), platform::GObjectPtr<WebKitWebView>::retained(view), {}, {}});
+}
+
+void letGo(Pending* entry)
+{
+    static platform::MainContextScheduler scheduler;
+    entry->answered.disconnect();
+    entry->release =
+        scheduler.post([entry] { pending().remove_if([entry](const Pending& held) { return &held == entry; }); });
+}
+
+void print(WebKitWebView* view)
+{
+    const LastChoice& last = lastChoice();
+    Pending& entry = hold(platform::GObjectPtr<GObject>(G_OBJECT(webkit_print_operation_new(view))), view);
+    auto* operation = WEBKIT_PRINT_OPERATION(entry.object.get());
+    webkit_print_operation_set_print_settings(operation, last.settings.get());
+    webkit_print_operation_set_page_setup(operation, last.pageSetup.get());
+    entry.answered = platform::ScopedSignalHandler::connect(
+        operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, Pending* finished) { letGo(finished); }),
+        &entry);
+    webkit_print_operation_print(operation);
 }
 
 } // namespace
@@ -64,8 +90,26 @@ void PagePrinter::printPage(WebKitWebView* view)
     gtk_print_unix_dialog_set_embed_page_setup(printDialog, TRUE);
     gtk_print_unix_dialog_set_settings(printDialog, lastChoice().settings.get());
     gtk_print_unix_dialog_set_page_setup(printDialog, lastChoice().pageSetup.get());
-    g_signal_connect_data(dialog, "response", G_CALLBACK(answered), g_object_ref(view),
-                          [](gpointer data, GClosure*) { g_object_unref(data); }, GConnectFlags(0));
+    Pending& entry = hold(platform::GObjectPtr<GObject>::retained(G_OBJECT(dialog)), view);
+    entry.answered = platform::ScopedSignalHandler::connect(
+        dialog, "response", G_CALLBACK(+[](GtkDialog* shown, int response, Pending* answered) {
+            if (response == GTK_RESPONSE_OK) {
+                GtkPrintUnixDialog* chosen = GTK_PRINT_UNIX_DIALOG(shown);
+                LastChoice& last = lastChoice();
+                last.settings.reset(gtk_print_unix_dialog_get_settings(chosen));
+                if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(chosen)) {
+                    gtk_print_settings_set_printer(last.settings.get(), gtk_printer_get_name(printer));
+                }
+                last.pageSetup =
+                    platform::GObjectPtr<GtkPageSetup>::retained(gtk_print_unix_dialog_get_page_setup(chosen));
+                if (!ArticlePDFExporter::isExporting(answered->view.get())) {
+                    print(answered->view.get());
+                }
+            }
+            gtk_window_destroy(GTK_WINDOW(shown));
+            letGo(answered);
+        }),
+        &entry);
     gtk_window_present(GTK_WINDOW(dialog));
 }
 
