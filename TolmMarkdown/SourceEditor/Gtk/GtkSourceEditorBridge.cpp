@@ -81,6 +81,10 @@ void GtkSourceEditorBridge::revealLine(int line)
     }
     gtk_widget_grab_focus(GTK_WIDGET(reference.get()));
     selectAndScroll(reference.get(), {range->location, 0});
+    // The line goes to the top: scrolled only into view, it sat on the bottom
+    // edge and left it as the lines above it were measured again.
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(reference.get());
+    gtk_text_view_scroll_to_mark(reference.get(), gtk_text_buffer_get_insert(buffer), 0.0, TRUE, 0.0, 0.0);
 }
 
 void GtkSourceEditorBridge::select(UTF16Range range)
