@@ -173,6 +173,32 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
     EXPECT_TRUE(test::spinUntil([&] { return !window.get_visible(); }));
 }
 
+TEST_F(MainWindowTest, AClosedWindowsViewsGoWithItWhileOtherWindowsStayOpen)
+{
+    auto& staying = openWindow();
+    auto& closing = openWindow();
+    show(closing, "Doc.md");
+    settle();
+    // The views that follow the session; each must be gone with the window,
+    // or a change it posted would run against the session that went first.
+    struct Alive : sigc::notifiable {
+        int count = 0;
+    } alive;
+    for (const char* name : {"sidebar", "outline-column"}) {
+        Gtk::Widget* view = test::findByName(closing, name);
+        ASSERT_NE(view, nullptr) << name;
+        ++alive.count;
+        view->add_destroy_notify_callback(&alive, [](sigc::notifiable* data) { --static_cast<Alive*>(data)->count; });
+    }
+    closing.close();
+    ASSERT_TRUE(test::spinUntil([&] { return !closing.get_visible(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return app->browserWindows().size() == 1; }));
+    EXPECT_EQ(alive.count, 0);
+    show(staying, "Other.md");
+    settle();
+    EXPECT_TRUE(staying.get_visible());
+}
+
 // What a drop of these files on the window does; true when it was accepted.
 bool drop(MainWindow& window, const std::vector<std::filesystem::path>& paths)
 {

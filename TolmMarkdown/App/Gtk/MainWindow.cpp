@@ -45,6 +45,9 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 {
     set_name("browser");
     set_default_size(kDefaultWidth, kDefaultHeight);
+    // Closed, the window hides and its owner frees it on a later turn, views
+    // before session; destroyed by GTK instead, it would stay behind half gone.
+    set_hide_on_close(true);
 
     auto& session = host_->session();
     toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences(),
@@ -120,6 +123,10 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
 
 MainWindow::~MainWindow()
 {
+    // Out of the window, the widget tree is freed with the members that hold
+    // it, before the session they observe; left in, its views would outlive
+    // the session until the window itself goes.
+    unset_child();
     connections_.clear();
     visibility_.reset();
     commandActions_.reset();
