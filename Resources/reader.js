@@ -252,11 +252,13 @@
 
   window.tolmmarkdownFind = function (query, index) {
     clearMarks();
-    finishTypesetting();
     const needle = fold(String(query).trim()).folded;
     if (!needle || !article) {
       return 0;
     }
+    // Every page asks once it is loaded, mostly with nothing to find: only a
+    // real search waits for the typesetting of the whole page.
+    finishTypesetting();
     const walker = document.createTreeWalker(article, NodeFilter.SHOW_TEXT, {
       acceptNode: (node) => node.parentElement && node.parentElement.closest("script, style, .katex-mathml, button")
         ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT,

@@ -379,7 +379,8 @@ void ReadingWebView::evaluate(const std::string& script, std::function<void(cons
 
 void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript)
 {
-    std::string html = pageHTML(body, look, pageLanguage(), platform::readerStylesheet());
+    std::string html =
+        pageHTML(body, look, pageLanguage(), platform::readerStylesheet(), PageScrollBar::native);
     // The page-id script is injected into every document that starts after it
     // is set, so a replaced load that has not started its document yet would
     // carry the new id and pass for the new page. One load at a time: a newer
