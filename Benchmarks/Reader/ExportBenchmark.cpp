@@ -24,7 +24,6 @@
 #include <gtkmm/init.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,8 +52,6 @@ struct PrintSpan {
     Clock::time_point end;
 };
 PrintSpan printSpan;
-// The last print's handlers, held until the next print replaces them.
-std::array<platform::ScopedSignalHandler, 2> printEnded;
 
 } // namespace
 
@@ -63,8 +60,8 @@ extern "C" void webkit_print_operation_print(WebKitPrintOperation* operation)
     using Print = void (*)(WebKitPrintOperation*);
     static const auto print = reinterpret_cast<Print>(dlsym(RTLD_NEXT, "webkit_print_operation_print"));
     const auto ended = +[](WebKitPrintOperation*) { printSpan.end = Clock::now(); };
-    printEnded = {platform::ScopedSignalHandler::connect(operation, "finished", G_CALLBACK(ended), nullptr),
-                  platform::ScopedSignalHandler::connect(operation, "failed", G_CALLBACK(ended), nullptr)};
+    g_signal_connect(operation, "finished", G_CALLBACK(ended), nullptr);
+    g_signal_connect(operation, "failed", G_CALLBACK(ended), nullptr);
     printSpan = {Clock::now(), Clock::time_point::max()};
     print(operation);
 }

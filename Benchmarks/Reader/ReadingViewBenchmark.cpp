@@ -10,7 +10,6 @@
 #include "BenchmarkInput.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Platform/GObjectPtr.hpp"
-#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/PageScript.hpp"
@@ -85,7 +84,6 @@ struct Views {
     QuietEnvironment environment;
     std::unique_ptr<ReadingWebView> reading;
     WebKitWebView* bare = nullptr;
-    platform::ScopedSignalHandler bareLoad;
     bool bareFinished = false;
     std::int64_t generation = 0;
     std::filesystem::path root;
@@ -374,9 +372,11 @@ bool evaluateIn(WebKitWebView* view, const std::string& script)
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Answer*>(data);
-            const platform::GObjectPtr<JSCValue> value(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-            reply->yes = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+            if (JSCValue* value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                reply->yes = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+                g_object_unref(value);
+            }
             reply->done = true;
         },
         &answer);
@@ -421,8 +421,10 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
         webkit_web_view_evaluate_javascript(
             views->reading->webView(), probe, -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer flag) {
-                platform::GObjectPtr<JSCValue>(
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+                if (JSCValue* value =
+                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                    g_object_unref(value);
+                }
                 *static_cast<bool*>(flag) = true;
             },
             &laidOut);
@@ -565,13 +567,12 @@ int main(int argc, char** argv)
     }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
-    views->bareLoad = platform::ScopedSignalHandler::connect(
-        views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-            if (event == WEBKIT_LOAD_FINISHED) {
-                views->bareFinished = true;
-            }
-        }),
-        nullptr);
+    g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                         if (event == WEBKIT_LOAD_FINISHED) {
+                             views->bareFinished = true;
+                         }
+                     }),
+                     nullptr);
     GtkWidget* bareWindow = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(bareWindow), 1000, 800);
     gtk_window_set_child(GTK_WINDOW(bareWindow), GTK_WIDGET(views->bare));
