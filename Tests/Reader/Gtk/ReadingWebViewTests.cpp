@@ -20,6 +20,8 @@ using test::runMainLoopUntil;
 
 // WebKit starts a web process per view and can be slow on a loaded machine.
 constexpr auto kDeadline = 60s;
+// A diagram drawn: its picture sits in the diagram's shadow tree.
+const std::string kDiagramDrawn = "document.querySelector('.mermaid.rendered').shadowRoot.querySelector('svg')";
 
 // A 2 x 1 PNG.
 constexpr char kPNGBase64[] =
@@ -136,6 +138,10 @@ TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
         "/web) [other](other.md)\n\n"
         "Math $e^{i\\pi}+1=0$ and\n\n$$\\int_0^1 x\\,dx$$\n\n"
         "```mermaid\ngraph TD; A-->B;\n```\n\n"
+        // A diagram whose label and link try what the page refuses.
+        "```mermaid\ngraph TD\n  C[\"<img src='" +
+        remote +
+        "/label.png' onerror='window.ran = 1'>\"] --> D\n  click D \"javascript:window.ran='click'\"\n```\n\n"
         "```cpp\nint main() { return 0; }\n```\n";
     // On a page of its own (a new theme loads a page) and as an article put
     // into a loaded page.
@@ -147,7 +153,7 @@ TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
         // The page's own scripts ran: math, diagram and code are typeset.
         EXPECT_TRUE(
             pageHolds("document.querySelector('.math.inline math') && document.querySelector('.math.display math')"));
-        EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg')"));
+        EXPECT_TRUE(pageHolds("document.querySelectorAll('.mermaid.rendered').length === 2 && " + kDiagramDrawn));
         EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword')"));
         // The local image came through the asset scheme.
         EXPECT_TRUE(
@@ -231,11 +237,12 @@ TEST_F(ReadingWebViewTest, AnArticleNeedingLibrariesThePageLacksLoadsThemAndIsTy
     show("# Late\n\n```cpp\nint main() { return 0; }\n```\n\nMath $x^2$.\n\n```mermaid\ngraph TD; A-->B;\n```\n",
          "dark");
     EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword') && "
-                          "document.querySelector('.math.inline math') && document.querySelector('.mermaid svg')"));
+                          "document.querySelector('.math.inline math') && " +
+                          kDiagramDrawn));
     EXPECT_EQ(evaluate("document.querySelectorAll('.mermaid.failed').length"), ScriptResult{0.0});
     // Another such article loads none of them again.
     show("# Again\n\n```cpp\nint x;\n```\n\n$y$\n\n```mermaid\ngraph TD; C-->D;\n```\n", "dark");
-    EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg') && document.querySelector('.math math')"));
+    EXPECT_TRUE(pageHolds(kDiagramDrawn + " && document.querySelector('.math math')"));
     EXPECT_EQ(evaluate("document.querySelectorAll('script[src*=\"min.js\"]').length"), ScriptResult{3.0});
 }
 
@@ -321,14 +328,27 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
             markdown += "A paragraph between diagrams, long enough to need its own lines on the page.\n\n";
         }
     }
-    show(markdown);
-    evaluate("window.scrollTo(0, document.documentElement.scrollHeight); 0");
-    ASSERT_TRUE(pageHolds("Array.from(document.querySelectorAll('.mermaid')).pop().classList.contains('rendered')"));
-    const ScriptResult drawn = evaluate("document.querySelectorAll('.mermaid.rendered').length");
-    ASSERT_TRUE(std::holds_alternative<double>(drawn));
-    EXPECT_LT(std::get<double>(drawn), kDiagrams / 2) << "the view's diagrams came first";
-    // The rest follow.
-    EXPECT_TRUE(pageHolds("document.querySelectorAll('.mermaid.rendered').length === " + std::to_string(kDiagrams)));
+    // The loaded page notes the order in which its diagrams are drawn; the
+    // document comes into it already at its end, as a reader coming back.
+    show("# Before");
+    evaluate("window.drawnOrder = []; new MutationObserver((records) => { for (const record of records) {"
+             " if (record.target.matches('.mermaid.rendered') && !window.drawnOrder.includes(record.target))"
+             " window.drawnOrder.push(record.target); } })"
+             ".observe(document.getElementById('content'), { subtree: true, attributeFilter: ['class'] }); 0");
+    ReadingPageRequest request = requestFor(markdown);
+    request.pendingFraction = 1;
+    show(request);
+    ASSERT_TRUE(pageHolds("window.drawnOrder.length === " + std::to_string(kDiagrams)));
+    // Where the diagram at `index` of the page came in the drawing order.
+    const auto drawnAt = [](int index) {
+        const ScriptResult place = evaluate("window.drawnOrder.indexOf(document.querySelectorAll('.mermaid')[" +
+                                            std::to_string(index) + "])");
+        return std::holds_alternative<double>(place) ? std::get<double>(place) : -1;
+    };
+    const ScriptResult first = evaluate("Array.from(document.querySelectorAll('.mermaid')).indexOf(window.drawnOrder[0])");
+    ASSERT_TRUE(std::holds_alternative<double>(first));
+    EXPECT_GE(std::get<double>(first), kDiagrams / 2) << "the first diagram drawn was one in view";
+    EXPECT_LT(drawnAt(kDiagrams - 1), drawnAt(0)) << "the last diagram, in view, before the first";
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
