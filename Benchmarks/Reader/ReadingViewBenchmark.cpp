@@ -437,6 +437,26 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
     }
 }
 
+// One round of two cases, the order alternating, so that neither always runs
+// on a machine the other has just warmed.
+void inTurn(int round, const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    if (round % 2 == 0) {
+        ours();
+        reference();
+    } else {
+        reference();
+        ours();
+    }
+}
+
+double loadAverage()
+{
+    double load = 0;
+    getloadavg(&load, 1);
+    return load;
+}
+
 // One setting of the page's look, switched between two values.
 struct LookChange {
     const char* name;
@@ -487,16 +507,9 @@ void lookChanges(const Page& page, int rounds)
                 waitForFrames(views->bare);
                 reference.push_back(millisecondsSince(start));
             };
-            if (round % 2 == 0) {
-                ours();
-                engine();
-            } else {
-                engine();
-                ours();
-            }
+            inTurn(round, ours, engine);
         }
-        double load = 0;
-        getloadavg(&load, 1);
+        const double load = loadAverage();
         std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of " << rounds
                   << " interleaved rounds, load " << load << "): reading view " << median(reading) << " ms, bare view "
                   << median(reference) << " ms, ratio " << median(reading) / median(reference) << std::endl;
@@ -584,23 +597,14 @@ void diagramPage(const Page& page, int rounds)
             waitUntilStill(views->bare);
             bareStill.push_back(millisecondsSince(start));
         };
-        if (round % 2 == 0) {
-            ours();
-            engine();
-        } else {
-            engine();
-            ours();
-        }
-        double load = 0;
-        getloadavg(&load, 1);
-        std::cout << "  round " << round + 1 << " (load " << load << "): reading view drawn " << readingDrawn.back()
+        inTurn(round, ours, engine);
+        std::cout << "  round " << round + 1 << " (load " << loadAverage() << "): reading view drawn " << readingDrawn.back()
                   << " ms, still " << readingStill.back() << " ms; static page drawn " << bareDrawn.back()
                   << " ms, still " << bareStill.back() << " ms; diagrams in view: first " << firstInView.back()
                   << " ms, all " << allInView.back() << " ms" << std::endl;
     }
-    double load = 0;
-    getloadavg(&load, 1);
-    std::cout << "Diagram page, " << page.name << " (medians of " << rounds << " interleaved rounds, load " << load
+    std::cout << "Diagram page, " << page.name << " (medians of " << rounds << " interleaved rounds, load "
+              << loadAverage()
               << "): drawn: reading view " << median(readingDrawn) << " ms, static page " << median(bareDrawn)
               << " ms, ratio " << median(readingDrawn) / median(bareDrawn) << "; still: reading view "
               << median(readingStill) << " ms, static page " << median(bareStill) << " ms, ratio "
