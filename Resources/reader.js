@@ -560,9 +560,24 @@
     return page.slice(page.indexOf(">") + 1, page.lastIndexOf("</body>"));
   }
 
+  // The article's block at the top of the view, if any.
+  function blockAtTopOfView() {
+    const box = article.getBoundingClientRect();
+    const element = document.elementFromPoint(box.left + box.width / 2, Math.max(box.top, 0) + 1);
+    return element && article.contains(element) && element !== article ? blockOf(element) : null;
+  }
+
   function insertDrawn() {
     window.clearTimeout(batchTimer);
     batchTimer = 0;
+    if (!drawn.length) {
+      return;
+    }
+    // A picture is seldom as tall as its source text: those drawn above the
+    // view would move what the reader is looking at, so the view follows
+    // the block at its top (the engine anchors no scrolling here).
+    const anchor = window.scrollY > 0 ? blockAtTopOfView() : null;
+    const anchorTop = anchor ? anchor.getBoundingClientRect().top : 0;
     for (const { diagram, svg } of drawn.splice(0)) {
       const picture = document.createElement("template");
       picture.innerHTML = svg;
@@ -576,6 +591,12 @@
       diagram.attachShadow({ mode: "open" }).appendChild(picture.content);
       diagram.classList.add("rendered");
       diagram.addEventListener("click", () => openViewer(diagram));
+    }
+    if (anchor) {
+      const moved = anchor.getBoundingClientRect().top - anchorTop;
+      if (moved !== 0) {
+        window.scrollBy(0, moved);
+      }
     }
     scheduleNativeMetrics();
   }

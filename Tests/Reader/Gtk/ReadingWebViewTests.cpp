@@ -351,6 +351,24 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
     EXPECT_LT(drawnAt(kDiagrams - 1), drawnAt(0)) << "the last diagram, in view, before the first";
 }
 
+TEST_F(ReadingWebViewTest, ADiagramDrawnAboveTheViewDoesNotMoveWhatTheReaderSees)
+{
+    // The picture is several times as tall as its one line of source; the
+    // page is shown at its end, far below the diagram.
+    std::string markdown = "# Above\n\n```mermaid\ngraph TD; A-->B; B-->C; C-->D; D-->E;\n```\n\n";
+    for (int paragraph = 0; paragraph < 300; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph) + " below the diagram.\n\n";
+    }
+    ReadingPageRequest request = requestFor(markdown);
+    request.pendingFraction = 1;
+    show(request);
+    ASSERT_TRUE(pageHolds("document.querySelector('.mermaid.rendered')"));
+    EXPECT_EQ(evaluate("window.scrollY > 0 && window.scrollY + window.innerHeight >= "
+                       "document.documentElement.scrollHeight - 1"),
+              ScriptResult{true})
+        << "the view stayed at the end of the page";
+}
+
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
 {
     show("# Before");
