@@ -5,7 +5,8 @@
 // outside WebKit's print operation: the export's own. Every print
 // starts on a page at rest (its diagrams drawn), and the plain print runs
 // between the two exports after an untimed one, so no case pays for the
-// page's first typesetting or WebKit's first print.
+// page's first typesetting or WebKit's first print. "smoke" runs each case
+// once on the document's first 30 KB: the test suite's check that it runs.
 
 #include "BenchmarkInput.hpp"
 #include "Platform/FileReading.hpp"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -255,10 +257,12 @@ void htmlPage(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER\n";
+    const bool smoke = argc == 3 && std::string_view(argv[2]) == "smoke";
+    if (argc != 2 && !smoke) {
+        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER [smoke]\n";
         return 2;
     }
+    const auto iterations = [smoke](int full) { return smoke ? 1 : full; };
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -267,7 +271,10 @@ int main(int argc, char** argv)
     Gtk::init_gtkmm_internals();
     setup = new Setup;
     setup->root = argv[1];
-    const std::string document = bench::readInputFile(setup->root / "document.md");
+    std::string document = bench::readInputFile(setup->root / "document.md");
+    if (smoke) {
+        document.resize(document.rfind("\n\n", 30 * 1024) + 1);
+    }
     setup->body = rendering::renderMarkdown(document, setup->root / "document.md", setup->root,
                                             rendering::MarkdownRenderMode::reader)
                       .bodyHTML;
@@ -288,12 +295,20 @@ int main(int argc, char** argv)
     }
 
     benchmark::RegisterBenchmark("ExportPDF/light/2MB", exportPDF, false)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations(3));
     benchmark::RegisterBenchmark("PrintToFileOnly/2MB", printOnly)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations(3));
     benchmark::RegisterBenchmark("ExportPDF/dark/2MB", exportPDF, true)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("ExportHTMLPage/2MB", htmlPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations(3));
+    benchmark::RegisterBenchmark("ExportHTMLPage/2MB", htmlPage)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations(5));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
