@@ -252,11 +252,13 @@
 
   window.tolmmarkdownFind = function (query, index) {
     clearMarks();
-    finishTypesetting();
     const needle = fold(String(query).trim()).folded;
     if (!needle || !article) {
       return 0;
     }
+    // Every page asks once it is loaded, mostly with nothing to find: only a
+    // real search waits for the typesetting of the whole page.
+    finishTypesetting();
     const walker = document.createTreeWalker(article, NodeFilter.SHOW_TEXT, {
       acceptNode: (node) => node.parentElement && node.parentElement.closest("script, style, .katex-mathml, button")
         ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT,
@@ -361,6 +363,9 @@
   let pumpTimer = 0;
   // Every job whose library is here is done: diagrams far from the view may go.
   let caughtUp = false;
+  // Diagrams far from the view wait for the first report of what is near it,
+  // so that a page opened at its middle or end draws what is shown first.
+  let viewKnown = !window.IntersectionObserver;
 
   function runJob(job) {
     job.done = true;
@@ -429,6 +434,8 @@
   // each block, however many formulas it holds.
   const nearView = window.IntersectionObserver ? new IntersectionObserver(function (entries) {
     let found = false;
+    const firstReport = !viewKnown;
+    viewKnown = true;
     for (const entry of entries) {
       for (const job of entry.target.tolmmarkdownJobs || []) {
         job.near = entry.isIntersecting;
@@ -444,6 +451,9 @@
     }
     if (found) {
       pump(0);
+    }
+    if (firstReport) {
+      drawDiagrams();
     }
   }, { rootMargin: NEAR }) : null;
 
@@ -488,13 +498,15 @@
   }
 
   function openViewer(diagram) {
-    if (viewer) {
+    const picture = diagram.shadowRoot && diagram.shadowRoot.querySelector("svg");
+    if (viewer || !picture) {
       return;
     }
     viewer = document.createElement("div");
     viewer.className = "mermaid-viewer";
     viewer.setAttribute("role", "dialog");
-    viewer.appendChild(diagram.querySelector("svg").cloneNode(true));
+    // In a shadow tree, as in the article: the picture's style sheet stays its own.
+    viewer.attachShadow({ mode: "open" }).appendChild(picture.cloneNode(true));
     viewer.addEventListener("click", () => closeViewer(false));
     document.body.appendChild(viewer);
     window.requestAnimationFrame(() => viewer && viewer.classList.add("open"));
@@ -512,9 +524,13 @@
   };
 
   // Diagrams: drawn one at a time, those near the view first. Mermaid
-  // measures its text in a container it is given: a contained box outside the
-  // article, so that a measurement lays out that box, not the whole page. The
-  // drawn pictures go into the page in batches, each in its own contained box.
+  // measures its text many times over and adds and removes a style sheet for
+  // each diagram; in this page each of those would restyle and lay out the
+  // whole article (seconds on a big page). So each diagram is drawn in a
+  // frame of its own (Mermaid's sandboxed drawing), a separate small document
+  // inside a contained box outside the article, and only the finished picture
+  // comes into the page: in batches, each picture in its diagram's shadow
+  // tree, where its style sheet restyles the picture alone.
 
   const BATCH_DELAY = 200;   // ms a drawn picture may wait for others
   const diagramJobs = [];
@@ -534,13 +550,55 @@
     return sandbox;
   }
 
+  // Mermaid hands a sandboxed drawing back as a frame whose data: address
+  // holds the picture; the page shows the picture itself (a frame's address
+  // would be refused by the page's security policy anyway).
+  function pictureOf(framed) {
+    const encoded = /base64,([A-Za-z0-9+/=]*)"/.exec(framed);
+    if (!encoded) {
+      throw new Error("no picture in the drawing");
+    }
+    const page = new TextDecoder().decode(Uint8Array.from(window.atob(encoded[1]), (c) => c.charCodeAt(0)));
+    return page.slice(page.indexOf(">") + 1, page.lastIndexOf("</body>"));
+  }
+
+  // The article's block at the top of the view, if any.
+  function blockAtTopOfView() {
+    const box = article.getBoundingClientRect();
+    const element = document.elementFromPoint(box.left + box.width / 2, Math.max(box.top, 0) + 1);
+    return element && article.contains(element) && element !== article ? blockOf(element) : null;
+  }
+
   function insertDrawn() {
     window.clearTimeout(batchTimer);
     batchTimer = 0;
+    if (!drawn.length) {
+      return;
+    }
+    // A picture is seldom as tall as its source text: those drawn above the
+    // view would move what the reader is looking at, so the view follows
+    // the block at its top (the engine anchors no scrolling here).
+    const anchor = window.scrollY > 0 ? blockAtTopOfView() : null;
+    const anchorTop = anchor ? anchor.getBoundingClientRect().top : 0;
     for (const { diagram, svg } of drawn.splice(0)) {
-      diagram.innerHTML = svg;
+      const picture = document.createElement("template");
+      picture.innerHTML = svg;
+      const image = picture.content.querySelector("svg");
+      if (image) {
+        // Styled by the page's own sheet through this name.
+        image.setAttribute("part", "picture");
+      }
+      // The source text goes: find and copying see the diagram no more than the reader does.
+      diagram.replaceChildren();
+      diagram.attachShadow({ mode: "open" }).appendChild(picture.content);
       diagram.classList.add("rendered");
       diagram.addEventListener("click", () => openViewer(diagram));
+    }
+    if (anchor) {
+      const moved = anchor.getBoundingClientRect().top - anchorTop;
+      if (moved !== 0) {
+        window.scrollBy(0, moved);
+      }
     }
     scheduleNativeMetrics();
   }
@@ -567,12 +625,12 @@
     if (!mermaidReady) {
       window.mermaid.initialize({
         startOnLoad: false,
-        securityLevel: "strict",
+        securityLevel: "sandbox",
         theme: root.getAttribute("data-theme") === "dark" ? "dark" : "default",
       });
       mermaidReady = true;
     }
-    for (let job = nextDiagram(); job && (job.near || caughtUp); job = nextDiagram()) {
+    for (let job = nextDiagram(); job && (job.near || (caughtUp && viewKnown)); job = nextDiagram()) {
       // One diagram per task: the native side's calls and the reader's
       // scrolling are served between them.
       await new Promise((resolve) => window.setTimeout(resolve, 0));
@@ -586,7 +644,7 @@
       try {
         const { svg } = await window.mermaid.render(diagram.id + "-svg", source, box);
         if (mine === epoch) {
-          drawn.push({ diagram, svg });
+          drawn.push({ diagram, svg: pictureOf(svg) });
         }
       } catch (error) {
         if (mine === epoch) {
@@ -676,6 +734,7 @@
     next = 0;
     nearJobs.clear();
     caughtUp = false;
+    viewKnown = !nearView;
     diagramJobs.length = 0;
     drawn.length = 0;
     if (nearView) {

@@ -212,6 +212,12 @@ def main():
         program, reference = median(name, "program", 1), median(name, "bare static", 1)
         print(f"| {name}, start to page drawn and still (reference: static page) | {program:.0f} ms | "
               f"{reference:.0f} ms | {program / reference:.2f} |")
+    # The page's own libraries in a bare window: the floor the engine sets for
+    # a page that has to compile and run them before it holds still.
+    for name in cases:
+        program, reference = median(name, "program", 1), median(name, "bare view", 1)
+        print(f"| {name}, start to page drawn and still (reference: same page and scripts) | {program:.0f} ms | "
+              f"{reference:.0f} ms | {program / reference:.2f} |")
     for name in cases:
         program, reference = median(name, "program", 0), median(name, "bare view", 0)
         print(f"| {name}, start to first page loaded (reference: same page and scripts) | {program:.0f} ms | "

@@ -13,6 +13,7 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/Gtk/StartupProbe.hpp"
 #include "Reader/PageScript.hpp"
 #include "Reader/PageShell.hpp"
 #include "Rendering/HTMLRenderer.hpp"
@@ -436,6 +437,26 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
     }
 }
 
+// One round of two cases, the order alternating, so that neither always runs
+// on a machine the other has just warmed.
+void inTurn(int round, const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    if (round % 2 == 0) {
+        ours();
+        reference();
+    } else {
+        reference();
+        ours();
+    }
+}
+
+double loadAverage()
+{
+    double load = 0;
+    getloadavg(&load, 1);
+    return load;
+}
+
 // One setting of the page's look, switched between two values.
 struct LookChange {
     const char* name;
@@ -486,16 +507,9 @@ void lookChanges(const Page& page, int rounds)
                 waitForFrames(views->bare);
                 reference.push_back(millisecondsSince(start));
             };
-            if (round % 2 == 0) {
-                ours();
-                engine();
-            } else {
-                engine();
-                ours();
-            }
+            inTurn(round, ours, engine);
         }
-        double load = 0;
-        getloadavg(&load, 1);
+        const double load = loadAverage();
         std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of " << rounds
                   << " interleaved rounds, load " << load << "): reading view " << median(reading) << " ms, bare view "
                   << median(reference) << " ms, ratio " << median(reading) / median(reference) << std::endl;
@@ -518,6 +532,86 @@ void diagramsInView(benchmark::State& state, const Page& page)
     }
 }
 
+// Waits until the page in `view` holds still as the start-up probe sees it:
+// nothing in view changed for three frames and no diagram in view waits.
+void waitUntilStill(WebKitWebView* view)
+{
+    bool still = false;
+    startupProbe::reportLoadedAndStill(view, [&] { still = true; });
+    spinUntil([&] { return still; });
+}
+
+// The static page a bare view shows for `page`: its shell, style and article
+// without any script, as a page the engine only lays out and draws.
+std::string staticPageHTML(const Page& page, const std::string& theme)
+{
+    WebSnapshot look = requestFor(page, 17).snapshot;
+    look.theme = theme;
+    std::string html = pageHTML(page.body, look, "en", platform::readerStylesheet());
+    const std::string articleEnd = "\n</article>\n";
+    return html.substr(0, html.rfind(articleEnd) + articleEnd.size()) + "</body>\n</html>";
+}
+
+// The big page shown as a new page, as at start-up, in the reading view and
+// as the static page in the bare view, rounds interleaved: each until loaded,
+// drawn (two frames) and still. Then the reading view is taken to a diagram
+// in the page's middle, as a reader scrolling there: until the first diagram
+// in view is drawn and until all in view are.
+void diagramPage(const Page& page, int rounds)
+{
+    std::vector<double> readingDrawn, readingStill, bareDrawn, bareStill, firstInView, allInView;
+    for (int round = 0; round < rounds; ++round) {
+        // Another theme each round, so the reading view loads a new page
+        // rather than replacing the article in place.
+        const std::string theme = round % 2 == 0 ? "dark" : "light";
+        const auto ours = [&] {
+            ReadingPageRequest request = requestFor(page, 17);
+            request.snapshot.theme = theme;
+            const auto start = Clock::now();
+            views->reading->update(std::move(request));
+            spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+            waitForFrames(views->reading->webView());
+            readingDrawn.push_back(millisecondsSince(start));
+            waitUntilStill(views->reading->webView());
+            readingStill.push_back(millisecondsSince(start));
+            const auto scrolled = Clock::now();
+            evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
+                           " all[Math.floor(all.length / 2)].scrollIntoView({block: 'center'}); return true; })()");
+            spinUntil([] {
+                return evaluateInPage("Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
+                                      " const box = d.getBoundingClientRect();"
+                                      " return box.bottom > 0 && box.top < window.innerHeight; })");
+            });
+            firstInView.push_back(millisecondsSince(scrolled));
+            spinUntil([] { return evaluateInPage(kDiagramsInViewDrawn); });
+            allInView.push_back(millisecondsSince(scrolled));
+        };
+        const auto engine = [&] {
+            const std::string html = staticPageHTML(page, theme);
+            views->bareFinished = false;
+            const auto start = Clock::now();
+            webkit_web_view_load_html(views->bare, html.c_str(), "tolmmarkdown-asset://document/");
+            spinUntil([] { return views->bareFinished; });
+            waitForFrames(views->bare);
+            bareDrawn.push_back(millisecondsSince(start));
+            waitUntilStill(views->bare);
+            bareStill.push_back(millisecondsSince(start));
+        };
+        inTurn(round, ours, engine);
+        std::cout << "  round " << round + 1 << " (load " << loadAverage() << "): reading view drawn " << readingDrawn.back()
+                  << " ms, still " << readingStill.back() << " ms; static page drawn " << bareDrawn.back()
+                  << " ms, still " << bareStill.back() << " ms; diagrams in view: first " << firstInView.back()
+                  << " ms, all " << allInView.back() << " ms" << std::endl;
+    }
+    std::cout << "Diagram page, " << page.name << " (medians of " << rounds << " interleaved rounds, load "
+              << loadAverage()
+              << "): drawn: reading view " << median(readingDrawn) << " ms, static page " << median(bareDrawn)
+              << " ms, ratio " << median(readingDrawn) / median(bareDrawn) << "; still: reading view "
+              << median(readingStill) << " ms, static page " << median(bareStill) << " ms, ratio "
+              << median(readingStill) / median(bareStill) << "; a diagram in the middle scrolled to: first drawn "
+              << median(firstInView) << " ms, all in view " << median(allInView) << " ms" << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -526,12 +620,16 @@ int main(int argc, char** argv)
     // "memory": only the memory after 100 documents, with each process and
     // what the page holds along the way, and the document switches. "look"
     // alone: only the changes of the page's look, in ROUNDS rounds. "smoke":
-    // every step once, on two 30 KB documents.
+    // every step once, on two 30 KB documents. "diagrams": only the 2 MB page
+    // loaded and drawn beside its static page, and its diagrams in view, in
+    // ROUNDS rounds (5).
     const bool memoryOnly = argc == 3 && std::string_view(argv[2]) == "memory";
     const bool lookOnly = argc >= 3 && std::string(argv[2]) == "look";
     const bool smoke = argc == 3 && std::string_view(argv[2]) == "smoke";
-    if (argc != 2 && !memoryOnly && !smoke && !(lookOnly && argc <= 4)) {
-        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory | look [ROUNDS] | smoke]\n";
+    const bool diagramsOnly = argc >= 3 && std::string(argv[2]) == "diagrams";
+    if (argc != 2 && !memoryOnly && !smoke && !((lookOnly || diagramsOnly) && argc <= 4)) {
+        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory | look [ROUNDS] | smoke | diagrams "
+                     "[ROUNDS]]\n";
         return 2;
     }
     const int lookRounds = smoke ? 1 : argc == 4 ? std::max(1, std::atoi(argv[3])) : 10;
@@ -566,7 +664,7 @@ int main(int argc, char** argv)
     gtk_window_set_child(GTK_WINDOW(readingWindow), views->reading->widget());
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
-    if (!lookOnly) {
+    if (!lookOnly && !diagramsOnly) {
         // Longer than two of the engine's memory checks (every 5 s).
         memoryAfterDocuments(document, memoryOnly || smoke, smoke ? 2 : 100,
                              smoke ? Clock::duration::zero() : std::chrono::seconds(12));
@@ -590,6 +688,10 @@ int main(int argc, char** argv)
     webkit_web_view_load_html(views->bare, barePageHTML(pages[0]).c_str(), "tolmmarkdown-asset://document/");
     spinUntil([] { return views->bareFinished; });
 
+    if (diagramsOnly) {
+        diagramPage(pages[1], argc == 4 ? lookRounds : 5);
+        return 0;
+    }
     if (lookOnly) {
         for (const Page& page : pages) {
             lookChanges(page, lookRounds);

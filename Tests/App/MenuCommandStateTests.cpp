@@ -33,7 +33,7 @@ public:
     FocusedWindow focusedOn(Window& window)
     {
         return {window.session.get(), window.commands.get(), &window.folders, services.get(),
-                SidebarCommandState::of(*window.session, *window.commands)};
+                SidebarCommandState::of(window.session->sidebarState(), *window.commands)};
     }
 
     // Every command that can run, by action name.

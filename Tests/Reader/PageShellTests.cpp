@@ -47,6 +47,14 @@ TEST(PageShellTest, WrapsTheBodyInTheSeventeenLineShell)
     EXPECT_EQ(pageHTML("<p>Body</p>", lightSerif(), "en", "p { margin: 0; }\nh1 { }"), expected);
 }
 
+TEST(PageShellTest, APageUnderTheNativeScrollerHidesItsOwnBarFromTheStart)
+{
+    const std::string page = pageHTML("<p>Body</p>", lightSerif(), "en", "", PageScrollBar::native);
+    EXPECT_NE(page.find("<html lang=\"en\" class=\"light native-scrollbar\" data-theme=\"light\""), std::string::npos);
+    EXPECT_EQ(pageHTML("<p>Body</p>", lightSerif(), "en", "", PageScrollBar::page).find("native-scrollbar"),
+              std::string::npos);
+}
+
 TEST(PageShellTest, EmptyStylesheetAndBodyLeaveTheirLinesEmpty)
 {
     WebSnapshot look = lightSerif();

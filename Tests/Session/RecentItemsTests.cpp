@@ -83,16 +83,43 @@ TEST_F(RecentItemsTest, ItemsThatCannotOpenOfferTheirRecovery)
     EXPECT_EQ(message, "deleted.md is no longer at its saved location. It may have been moved or deleted. Locate it, "
                        "or remove it from Recents.");
     session().recentItems().answerRecentRecovery(RecentRecovery::Answer::recover);
+    scheduler.runAllBackgroundJobs();
     EXPECT_EQ(panels.requests, std::vector<std::string>{"file " + message + " " + (files.path() / "notes").string() +
                                                         " " + deleted.string()});
     openRecent(nowhere);
     session().recentItems().answerRecentRecovery(RecentRecovery::Answer::recover);
+    scheduler.runAllBackgroundJobs();
     EXPECT_TRUE(panels.requests.back().ends_with(" - " + nowhere.path));  // its folder is gone: no start folder
 
     openRecent(deletedItem);
     session().recentItems().answerRecentRecovery(RecentRecovery::Answer::remove);
     EXPECT_EQ(recents->items().get().size(), 2u);
     EXPECT_FALSE(session().recentItems().recentStates.get().contains(deleted.string()));
+}
+
+// The recovery panel's start folder is looked for on a worker: with the way
+// to it barred while the answer is handled, as a hung mount would bar it, the
+// panel still starts in the item's folder once the worker can look.
+TEST_F(RecentItemsTest, TheRecoveryPanelWaitsForNoDisk)
+{
+    const fs::path deleted = write("notes/deleted.md");
+    const services::RecentItem item = remember(deleted);
+    fs::remove(deleted);
+    openRecent(item);
+    test::AsNobody::openToEveryone(files.path());
+    fs::permissions(files.path(), fs::perms::none);
+    {
+        const test::AsNobody nobody;
+        if (!nobody.changed()) {
+            fs::permissions(files.path(), fs::perms::owner_all);
+            GTEST_SKIP() << "cannot drop privileges";
+        }
+        session().recentItems().answerRecentRecovery(RecentRecovery::Answer::recover);
+    }
+    fs::permissions(files.path(), fs::perms::owner_all);
+    scheduler.runAllBackgroundJobs();
+    ASSERT_EQ(panels.requests.size(), 1u);
+    EXPECT_NE(panels.requests[0].find(" " + (files.path() / "notes").string() + " "), std::string::npos);
 }
 
 TEST_F(RecentItemsTest, AnUnreadableFileNeedsAccess)

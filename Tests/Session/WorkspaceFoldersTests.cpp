@@ -1,5 +1,6 @@
 #include "FolderFixture.hpp"
 
+#include "Platform/BookmarkStore.hpp"
 #include "Platform/SecurityScope.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/SidebarState.hpp"
@@ -146,6 +147,38 @@ TEST_F(WorkspaceFoldersTest, AFolderWhoseAccessDidNotStartIsNotAccessible)
     EXPECT_EQ(folderList().accessibleFolderContaining(locked), std::nullopt);
 }
 
+// Listing a folder asks the disk nothing on the main thread: with the way to
+// it barred while it is opened and added, as a hung mount would bar it, the
+// access and bookmarks made once the workers can look are whole.
+TEST_F(WorkspaceFoldersTest, ListingAFolderWaitsForNoDisk)
+{
+    const fs::path notes = files.makeFolder("notes");
+    const fs::path more = files.makeFolder("more");
+    write("notes/a.md", "# A\n");
+    test::AsNobody::openToEveryone(files.path());
+    fs::permissions(files.path(), fs::perms::none);
+    {
+        const test::AsNobody nobody;
+        if (!nobody.changed()) {
+            fs::permissions(files.path(), fs::perms::owner_all);
+            GTEST_SKIP() << "cannot drop privileges";
+        }
+        folderList().openFolder(notes, "dialog");
+        folderList().addFolder(more);
+    }
+    fs::permissions(files.path(), fs::perms::owner_all);
+    scheduler.runAllBackgroundJobs();
+    ASSERT_EQ(listed().size(), 2u);
+    for (const auto& folder : listed()) {
+        EXPECT_TRUE(folder->scope->started()) << folder->url;
+        EXPECT_EQ(platform::BookmarkStore::resolve(folder->bookmark.get()),
+                  (platform::BookmarkStore::Resolved{folder->url, false}));
+    }
+    EXPECT_EQ(preferences->lastWorkspaceBookmarks().size(), 2u);
+    EXPECT_EQ(recents->items().get().size(), 3u);  // both folders and the first document
+    EXPECT_NE(folderList().accessibleFolder(notes / "a.md"), nullptr);
+}
+
 TEST_F(WorkspaceFoldersTest, ActivityIsTheBusiestFolders)
 {
     EXPECT_EQ(folderList().workspaceActivity(), FolderActivity::idle);
@@ -167,10 +200,15 @@ TEST_F(WorkspaceFoldersTest, OpeningAFolderListsItAloneScansItAndOpensItsFirstDo
     ASSERT_EQ(listed().size(), 1u);
     EXPECT_EQ(listed()[0]->activity.get(), FolderActivity::loading);
     EXPECT_EQ(session().phase.get(), SessionPhase::loading());
+    EXPECT_EQ(listed()[0]->scope, nullptr);  // a worker looks at the folder first
+
+    scheduler.runBackgroundJob(0);
     EXPECT_EQ(recents->items().get().at(0).path, notes.string());
     EXPECT_TRUE(recents->items().get().at(0).isDirectory);
     EXPECT_EQ(preferences->lastWorkspaceBookmarks(), std::vector<platform::DefaultsData>{listed()[0]->bookmark.get()});
     EXPECT_FALSE(listed()[0]->bookmark.get().empty());
+    EXPECT_TRUE(listed()[0]->scope->started());
+    EXPECT_EQ(listed()[0]->activity.get(), FolderActivity::loading);
 
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(listed()[0]->activity.get(), FolderActivity::ready);

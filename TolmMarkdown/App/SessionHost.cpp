@@ -98,7 +98,7 @@ session::WindowFolders& SessionHost::folders() const
 
 SidebarCommandState SessionHost::sidebarCommandState() const
 {
-    return SidebarCommandState::of(*session_, *commands_);
+    return SidebarCommandState::of(session_->sidebarState(), *commands_);
 }
 
 void SessionHost::appear(services::AppDelegate& delegate, std::function<void(const Path&)> openInNewWindow)

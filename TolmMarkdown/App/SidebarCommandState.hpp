@@ -1,8 +1,8 @@
 #pragma once
 
 namespace tolm::session {
+class SidebarState;
 class WindowCommands;
-class WorkspaceSession;
 } // namespace tolm::session
 
 namespace tolm::app {
@@ -15,9 +15,9 @@ struct SidebarCommandState {
 
     bool operator==(const SidebarCommandState&) const = default;
 
-    // Never visible while it cannot be toggled, whatever the session's
+    // Never visible while it cannot be toggled, whatever the sidebar's
     // showSidebar says.
-    static SidebarCommandState of(const session::WorkspaceSession& session, const session::WindowCommands& commands);
+    static SidebarCommandState of(const session::SidebarState& sidebar, const session::WindowCommands& commands);
 };
 
 } // namespace tolm::app

@@ -59,7 +59,7 @@ std::vector<std::string_view> pageLibraries(std::string_view body)
 }
 
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
-                     std::string_view stylesheet)
+                     std::string_view stylesheet, PageScrollBar scrollBar)
 {
     std::string page;
     page.reserve(body.size() + stylesheet.size() + 1024);
@@ -67,6 +67,12 @@ std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string
     page += language;
     page += "\" class=\"";
     page += look.theme;
+    // Set from the start, as the scroller will set it once the page is up:
+    // taking the page's own bar away after the first paint lays the whole
+    // page out again.
+    if (scrollBar == PageScrollBar::native) {
+        page += " native-scrollbar";
+    }
     page += "\" data-theme=\"";
     page += look.theme;
     page += "\" data-reading-type=\"";

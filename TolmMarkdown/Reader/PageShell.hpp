@@ -16,14 +16,18 @@ class PreferenceStore;
 
 namespace tolm::reader {
 
+// Who draws the page's scroll bar: the page itself, or the native scroller
+// beside the view (the page then hides its own).
+enum class PageScrollBar { page, native };
+
 // The complete reading page around a rendered body: language, theme,
-// typography and motion on the html element, the content security policy,
+// typography, motion and the scroll bar's owner on the html element, the content security policy,
 // the stylesheet inline, the bundled libraries the body needs (code
 // colouring, diagrams, math, in that order) and the reader script. Nothing inserted is
 // escaped: each value is a fixed word, a number, one of our own language
 // identifiers, our stylesheet or the renderer's already escaped HTML.
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
-                     std::string_view stylesheet);
+                     std::string_view stylesheet, PageScrollBar scrollBar = PageScrollBar::page);
 
 // The bundled libraries `body` needs, as file names, in the order they load:
 // code colouring, diagrams, math.

@@ -135,7 +135,7 @@ void DiskChanges::keepEdits()
     s.interaction.set(DocumentInteraction::editing);
     showingExternalChanges.set(false);
     diskNotice.set(std::nullopt);
-    s.recordConflictResolution("keep_edits");
+    s.services().usage.conflictResolutionSelected("keep_edits");
     if (s.showEditingPreview.get()) {
         s.editingPreview().render();
     }
@@ -169,7 +169,7 @@ void DiskChanges::reloadFromDisk()
     s.interaction.set(DocumentInteraction::reading);
     s.editingPreview().reset();
     s.phase.set(SessionPhase::ready());
-    s.recordConflictResolution("reload_from_disk");
+    s.services().usage.conflictResolutionSelected("reload_from_disk");
     restoreReadingAnchor(previousHeadings, previousHeadingID, newHeadings, path);
     s.findAndReplace().resetRenderedFind();
 }

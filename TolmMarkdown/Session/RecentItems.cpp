@@ -118,7 +118,7 @@ void RecentItems::finishOpening(const services::RecentItem& item, const Probe& f
         if (item.isDirectory) {
             s.folderServices().openFolder(location, "recent");
         } else {
-            s.fileScope.set(std::make_shared<platform::SecurityScope>(location));
+            // The open takes the document's access on its own worker.
             s.documentOpener().openDocument(location, true, std::nullopt, false, "recent");
         }
         break;
@@ -131,14 +131,21 @@ void RecentItems::recoverRecent(const RecentRecovery& recovery)
 {
     FolderPanels* panels = session_.folderPanels;
     if (!panels) return;
-    const services::RecentItem& item = recovery.item;
-    const Path parent = Path(item.path).parent_path();
-    std::optional<Path> start = itemExists(parent) ? std::optional(parent) : std::nullopt;
-    if (item.isDirectory) {
-        panels->presentOpenFolderPanel(recovery.message(), std::move(start), item.path);
-    } else {
-        panels->presentOpenFilePanel(recovery.message(), std::move(start), item.path);
-    }
+    // Whether the item's folder is still there asks the disk: a worker does.
+    recovering_ = session_.services().scheduler.runInBackground(
+        [parent = Path(recovery.item.path).parent_path()] {
+            return itemExists(parent) ? std::optional(parent) : std::nullopt;
+        },
+        [this, recovery](std::optional<Path> start) {
+            FolderPanels* shown = session_.folderPanels;
+            if (!shown) return;
+            const services::RecentItem& item = recovery.item;
+            if (item.isDirectory) {
+                shown->presentOpenFolderPanel(recovery.message(), std::move(start), item.path);
+            } else {
+                shown->presentOpenFilePanel(recovery.message(), std::move(start), item.path);
+            }
+        });
 }
 
 void RecentItems::removeRecent(const services::RecentItem& item)

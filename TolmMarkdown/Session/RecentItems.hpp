@@ -66,6 +66,7 @@ private:
     WorkspaceSession& session_;
     platform::ScheduledTask refresh_;
     platform::ScheduledTask opening_;
+    platform::ScheduledTask recovering_;
 };
 
 } // namespace tolm::session

@@ -24,6 +24,13 @@ public:
     // "help" for the bundled help document, "sample" inside the sample
     // project, "user" otherwise.
     virtual std::string documentContext(const std::filesystem::path& document) const = 0;
+
+    // The user's answer to a conflict between unsaved edits and the disk.
+    void conflictResolutionSelected(std::string_view resolution)
+    {
+        featureUsed("conflict", "resolution_selected", "unknown",
+                    {{"resolution", usage::UsageValue::text(std::string(resolution))}});
+    }
 };
 
 } // namespace tolm::session

@@ -43,7 +43,7 @@ WorkspaceFolders::Found WorkspaceFolders::lookUp(const Path& url, bool accessibl
     const auto& folders = session_.folders.get();
     const std::string resolved = ListedFolder::resolvedAmong(folders, url);
     for (const Folder& folder : folders) {
-        if (accessibleOnly && !folder->scope->started()) continue;
+        if (accessibleOnly && !(folder->scope && folder->scope->started())) continue;
         auto relative = folder->relativePath(resolved);
         if (!relative) continue;
         if (!best.folder || folder->id.size() > best.folder->id.size()) best = {folder, std::move(*relative)};
@@ -109,16 +109,31 @@ platform::DefaultsData WorkspaceFolders::makeFolderBookmark(const Path& folder)
     return platform::BookmarkStore::make(folder, Options::none).value_or(platform::DefaultsData{});
 }
 
-WorkspaceFolders::Folder WorkspaceFolders::makeFolder(const Path& url) const
+WorkspaceFolders::Folder WorkspaceFolders::makeFolder(const Path& url)
 {
-    auto scope = std::make_shared<const platform::SecurityScope>(url);
-    return std::make_shared<ListedFolder>(url, makeFolderBookmark(url), std::move(scope));
+    return std::make_shared<ListedFolder>(url, platform::DefaultsData{}, nullptr);
 }
 
-void WorkspaceFolders::recordRecentFolder(const Path& url)
+void WorkspaceFolders::takeAccess(const Folder& folder)
 {
-    session_.services().recents.record(url.filename().string(), rendering::standardizedPath(url).string(), true,
-                                       makeFolderBookmark(url));
+    struct Access {
+        platform::DefaultsData bookmark;
+        std::shared_ptr<const platform::SecurityScope> scope;
+    };
+    std::erase_if(access_, [](const platform::ScheduledTask& task) { return !task; });
+    access_.push_back(session_.services().scheduler.runInBackground(
+        [url = folder->url] { return Access{makeFolderBookmark(url), std::make_shared<const platform::SecurityScope>(url)}; },
+        [this, url = folder->url, weak = std::weak_ptr(folder)](Access access) {
+            // The folder was opened, whether it stays listed or not.
+            session_.services().recents.record(url.filename().string(), rendering::standardizedPath(url).string(),
+                                               true, access.bookmark);
+            const Folder listed = weak.lock();
+            if (!listed) return;
+            listed->scope = std::move(access.scope);
+            listed->bookmark.set(std::move(access.bookmark));
+            const auto& folders = session_.folders.get();
+            if (std::find(folders.begin(), folders.end(), listed) != folders.end()) persistWorkspaceBookmarks();
+        }));
 }
 
 void WorkspaceFolders::persistWorkspaceBookmarks()
@@ -179,8 +194,7 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
     s.folderSearch().workspaceSearching.set(false);
     s.folderSearch().showWorkspaceSearch.set(false);
     s.folders.set({opened});
-    recordRecentFolder(folder);
-    persistWorkspaceBookmarks();
+    takeAccess(opened);
     scans_->scan(opened, true, std::string(workspaceSource));
 }
 
@@ -215,8 +229,7 @@ void WorkspaceFolders::addFolder(const Path& folder)
     std::vector<Folder> folders = s.folders.get();
     folders.push_back(added);
     s.folders.set(std::move(folders));
-    recordRecentFolder(folder);
-    persistWorkspaceBookmarks();
+    takeAccess(added);
     scans_->scan(added, false, "add_folder");
 }
 

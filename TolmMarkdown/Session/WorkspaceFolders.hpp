@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/DefaultsValue.hpp"
+#include "Platform/MainContext.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/WindowFolders.hpp"
 
@@ -88,8 +89,11 @@ private:
         std::string relativePath;
     };
     Found lookUp(const Path& url, bool accessibleOnly) const;
-    Folder makeFolder(const Path& url) const;
-    void recordRecentFolder(const Path& url);
+    // Lists nothing yet: the folder's access and bookmark come from a worker.
+    static Folder makeFolder(const Path& url);
+    // Asks a worker for the folder's access and bookmark, then stores them,
+    // records the folder among the recent items and keeps the workspace.
+    void takeAccess(const Folder& folder);
     // `inside` picks the history entries to drop with it.
     void closeDocumentInside(const std::function<bool(const std::string&)>& inside);
     bool holdsDocument(const Path& folder, const Path& document) const;
@@ -98,6 +102,8 @@ private:
     std::unique_ptr<FolderScans> scans_;
     std::unique_ptr<FolderRefresh> refresh_;
     std::unique_ptr<WorkspaceRestore> restore_;
+    // Declared last, so their answers stop before what they use goes.
+    std::vector<platform::ScheduledTask> access_;
 };
 
 } // namespace tolm::session

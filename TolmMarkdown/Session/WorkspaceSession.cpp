@@ -75,12 +75,6 @@ WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) con
     return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());
 }
 
-void WorkspaceSession::recordConflictResolution(std::string_view resolution)
-{
-    services_.usage.featureUsed("conflict", "resolution_selected", "unknown",
-                                {{"resolution", usage::UsageValue::text(std::string(resolution))}});
-}
-
 std::string WorkspaceSession::usageWorkspaceMode() const
 {
     if (isSingleFile.get()) return "single_file";

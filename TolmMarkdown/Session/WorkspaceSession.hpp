@@ -150,7 +150,6 @@ public:
     // Usage.
     std::string usageWorkspaceMode() const;
     void recordOpenFailure(const rendering::DocumentLoadError& error);
-    void recordConflictResolution(std::string_view resolution);
 
 private:
     void connectReactions();

@@ -51,7 +51,8 @@ public:
     const std::filesystem::path url;
     // Empty when none could be made; an empty bookmark is never stored.
     platform::Observable<platform::DefaultsData> bookmark;
-    const std::shared_ptr<const platform::SecurityScope> scope;
+    // None until a worker has looked at the folder: not accessible yet.
+    std::shared_ptr<const platform::SecurityScope> scope;
     platform::Observable<std::optional<FileNode>> tree;
     // "Showing the first N Markdown files." after a scan that hit the limit.
     platform::Observable<std::optional<std::string>> scanWarning;

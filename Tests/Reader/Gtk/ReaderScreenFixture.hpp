@@ -57,11 +57,20 @@ protected:
         return test::findByName<T>(*screen, name);
     }
 
-    // The named widget is in the screen and drawn.
+    // The named widget is in the screen and drawn: mapped, and not kept
+    // unseen under another content.
     bool shows(std::string_view name)
     {
         auto* widget = find(name);
-        return widget != nullptr && widget->get_mapped();
+        if (widget == nullptr || !widget->get_mapped()) {
+            return false;
+        }
+        for (Gtk::Widget* shown = widget; shown != nullptr; shown = shown->get_parent()) {
+            if (shown->get_opacity() <= 0) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Keyboard focus is on `widget` or inside it (an entry's focus is on its text).

@@ -68,10 +68,19 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_TRUE(until([&] { return shows("source-measure"); }));
 
     // Marked on the object, not known by its address: a new view may take the old one's memory.
-    g_object_set_data(G_OBJECT(screen->readingWebView()->webView()), "first-page", GINT_TO_POINTER(1));
+    GtkWidget* webView = GTK_WIDGET(screen->readingWebView()->webView());
+    g_object_set_data(G_OBJECT(webView), "first-page", GINT_TO_POINTER(1));
+    // A web view mapped again draws nothing until its web process sends a
+    // frame: the page coming back would be blank for a moment.
+    int unmaps = 0;
+    const gulong unmapped =
+        g_signal_connect_swapped(webView, "unmap", G_CALLBACK(+[](int* count) { ++*count; }), &unmaps);
     session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
+    EXPECT_FALSE(shows("reader-surface"));
+    EXPECT_FALSE(find("reader")->get_can_target()) << "the page kept under the editor takes no clicks";
+    EXPECT_FALSE(find("reader")->get_can_focus());
     EXPECT_FALSE(session().sourceEditing().sourceEditor.expired()) << "the editor's bridge reaches the session";
 
     session().sourceEditing().toggleEditingPreview();
@@ -82,6 +91,9 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_NE(screen->readingWebView(), nullptr);
     EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
         << "back from editing, the same view shows its page at once";
+    EXPECT_EQ(unmaps, 0) << "the page stayed mapped under the editor";
+    g_signal_handler_disconnect(webView, unmapped);
+    EXPECT_TRUE(find("reader")->get_can_target());
     EXPECT_EQ(viewChanges, 3);
 }
 

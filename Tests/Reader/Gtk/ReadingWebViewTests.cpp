@@ -21,6 +21,8 @@ using test::spinUntil;
 
 // WebKit starts a web process per view and can be slow on a loaded machine.
 constexpr auto kDeadline = 60s;
+// A diagram drawn: its picture sits in the diagram's shadow tree.
+const std::string kDiagramDrawn = "document.querySelector('.mermaid.rendered').shadowRoot.querySelector('svg')";
 
 // A 2 x 1 PNG.
 constexpr char kPNGBase64[] =
@@ -137,6 +139,10 @@ TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
         "/web) [other](other.md)\n\n"
         "Math $e^{i\\pi}+1=0$ and\n\n$$\\int_0^1 x\\,dx$$\n\n"
         "```mermaid\ngraph TD; A-->B;\n```\n\n"
+        // A diagram whose label and link try what the page refuses.
+        "```mermaid\ngraph TD\n  C[\"<img src='" +
+        remote +
+        "/label.png' onerror='window.ran = 1'>\"] --> D\n  click D \"javascript:window.ran='click'\"\n```\n\n"
         "```cpp\nint main() { return 0; }\n```\n";
     // On a page of its own (a new theme loads a page) and as an article put
     // into a loaded page.
@@ -148,7 +154,7 @@ TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
         // The page's own scripts ran: math, diagram and code are typeset.
         EXPECT_TRUE(
             pageHolds("document.querySelector('.math.inline math') && document.querySelector('.math.display math')"));
-        EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg')"));
+        EXPECT_TRUE(pageHolds("document.querySelectorAll('.mermaid.rendered').length === 2 && " + kDiagramDrawn));
         EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword')"));
         // The local image came through the asset scheme.
         EXPECT_TRUE(
@@ -232,11 +238,12 @@ TEST_F(ReadingWebViewTest, AnArticleNeedingLibrariesThePageLacksLoadsThemAndIsTy
     show("# Late\n\n```cpp\nint main() { return 0; }\n```\n\nMath $x^2$.\n\n```mermaid\ngraph TD; A-->B;\n```\n",
          "dark");
     EXPECT_TRUE(pageHolds("document.querySelector('code.language-cpp.hljs .hljs-keyword') && "
-                          "document.querySelector('.math.inline math') && document.querySelector('.mermaid svg')"));
+                          "document.querySelector('.math.inline math') && " +
+                          kDiagramDrawn));
     EXPECT_EQ(evaluate("document.querySelectorAll('.mermaid.failed').length"), ScriptResult{0.0});
     // Another such article loads none of them again.
     show("# Again\n\n```cpp\nint x;\n```\n\n$y$\n\n```mermaid\ngraph TD; C-->D;\n```\n", "dark");
-    EXPECT_TRUE(pageHolds("document.querySelector('.mermaid svg') && document.querySelector('.math math')"));
+    EXPECT_TRUE(pageHolds(kDiagramDrawn + " && document.querySelector('.math math')"));
     EXPECT_EQ(evaluate("document.querySelectorAll('script[src*=\"min.js\"]').length"), ScriptResult{3.0});
 }
 
@@ -361,6 +368,24 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
     EXPECT_LT(std::get<double>(lastAt), std::get<double>(firstMiddleAt)) << std::get<std::string>(order);
     EXPECT_EQ(evaluate("drawnOrder[0] >= " + std::to_string(kDiagrams / 2)), ScriptResult{true})
         << std::get<std::string>(order);
+}
+
+TEST_F(ReadingWebViewTest, ADiagramDrawnAboveTheViewDoesNotMoveWhatTheReaderSees)
+{
+    // The picture is several times as tall as its one line of source; the
+    // page is shown at its end, far below the diagram.
+    std::string markdown = "# Above\n\n```mermaid\ngraph TD; A-->B; B-->C; C-->D; D-->E;\n```\n\n";
+    for (int paragraph = 0; paragraph < 300; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph) + " below the diagram.\n\n";
+    }
+    ReadingPageRequest request = requestFor(markdown);
+    request.pendingFraction = 1;
+    show(request);
+    ASSERT_TRUE(pageHolds("document.querySelector('.mermaid.rendered')"));
+    EXPECT_EQ(evaluate("window.scrollY > 0 && window.scrollY + window.innerHeight >= "
+                       "document.documentElement.scrollHeight - 1"),
+              ScriptResult{true})
+        << "the view stayed at the end of the page";
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)

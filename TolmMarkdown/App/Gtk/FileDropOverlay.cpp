@@ -1,7 +1,6 @@
 #include "App/Gtk/FileDropOverlay.hpp"
 
 #include "Session/ItemOpener.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <gdk/gdk.h>
 
@@ -10,8 +9,8 @@
 
 namespace tolm::app {
 
-FileDropOverlay::FileDropOverlay(Gtk::Widget& target, session::WorkspaceSession& session)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), session_(session),
+FileDropOverlay::FileDropOverlay(Gtk::Widget& target, session::ItemOpener& opener)
+    : Gtk::Box(Gtk::Orientation::VERTICAL), opener_(opener),
       dropTarget_(Gtk::DropTarget::create(GDK_TYPE_FILE_LIST, Gdk::DragAction::COPY))
 {
     set_name("drop-overlay");
@@ -54,7 +53,7 @@ bool FileDropOverlay::dropped(const Glib::ValueBase& value)
         g_slist_free(files);
     }
     if (!urls.empty()) {
-        session_.itemOpener().open(urls, "drag_drop");
+        opener_.open(urls, "drag_drop");
     }
     return true;
 }

@@ -79,7 +79,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     overlay_.set_child(content_);
     updateBanner_ = Gtk::make_managed<UpdateBannerSlot>(services.updates(), session);
     overlay_.add_overlay(*updateBanner_);
-    dropOverlay_ = Gtk::make_managed<FileDropOverlay>(overlay_, session);
+    dropOverlay_ = Gtk::make_managed<FileDropOverlay>(overlay_, session.itemOpener());
     overlay_.add_overlay(*dropOverlay_);
     set_child(overlay_);
     appearance_ = std::make_unique<services::WindowAppearance>(services.preferences(), services.appearanceMonitor(),

@@ -51,22 +51,21 @@ void startRequest(WebKitURISchemeRequest* request, gpointer)
             pending->root = *root;
         }
     }
-    GTask* task = g_task_new(
+    const platform::GObjectPtr<GTask> task(g_task_new(
         request, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
             auto* answer = static_cast<PendingAnswer*>(g_task_propagate_pointer(G_TASK(result), nullptr));
             finish(WEBKIT_URI_SCHEME_REQUEST(source), std::move(answer->response));
             delete answer;
         },
-        nullptr);
-    g_task_set_task_data(task, pending.release(), nullptr);
+        nullptr));
+    g_task_set_task_data(task.get(), pending.release(), nullptr);
     // Reading a file (an image on a slow disk) must never stall the window.
-    g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer data, GCancellable*) {
+    g_task_run_in_thread(task.get(), [](GTask* running, gpointer, gpointer data, GCancellable*) {
         auto* answer = static_cast<PendingAnswer*>(data);
         answer->response = answerAssetRequest(answer->uri, answer->root);
         g_task_return_pointer(running, answer, nullptr);
     });
-    g_object_unref(task);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Reader/Gtk/DiskBanner.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/SessionServices.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::reader {
@@ -40,7 +41,7 @@ void BannerSlot::showDiskBanner()
         return;
     }
     clear();
-    diskBanner_ = std::make_unique<DiskBanner>(session_, notice);
+    diskBanner_ = std::make_unique<DiskBanner>(session_.documentWatching(), session_.services().usage, notice);
     slot_.append(*diskBanner_);
     diskBanner_->announce();
 }

@@ -2,7 +2,7 @@
 
 #include "Reader/Gtk/ReaderStyles.hpp"
 #include "Session/DocumentWatching.hpp"
-#include "Session/WorkspaceSession.hpp"
+#include "Session/UsageRecorder.hpp"
 
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
@@ -29,11 +29,12 @@ const char* toneClass(Tone tone)
 
 } // namespace
 
-DiskBanner::DiskBanner(session::WorkspaceSession& session, session::DiskNotice notice)
+DiskBanner::DiskBanner(session::DocumentWatching& watching, session::UsageRecorder& usage, session::DiskNotice notice)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
-      session_(session),
+      watching_(watching),
+      usage_(usage),
       notice_(std::move(notice)),
-      content_(DiskBannerContent::of(notice_, session_.documentWatching().showingExternalChanges.get()))
+      content_(DiskBannerContent::of(notice_, watching_.showingExternalChanges.get()))
 {
     ReaderStyles::install();
     add_css_class("reader-banner");
@@ -82,7 +83,7 @@ DiskBanner::DiskBanner(session::WorkspaceSession& session, session::DiskNotice n
 
 void DiskBanner::update()
 {
-    content_ = DiskBannerContent::of(notice_, session_.documentWatching().showingExternalChanges.get());
+    content_ = DiskBannerContent::of(notice_, watching_.showingExternalChanges.get());
     for (std::size_t index = 0; index < buttons_.size(); ++index) {
         if (buttons_[index]->get_label().raw() != content_.buttons[index].title) {
             buttons_[index]->set_label(content_.buttons[index].title);
@@ -107,23 +108,22 @@ void DiskBanner::announce()
 
 void DiskBanner::act(Action action)
 {
-    auto& s = session_;
     switch (action) {
     case Action::dismiss:
-        s.documentWatching().diskNotice.set(std::nullopt);
+        watching_.diskNotice.set(std::nullopt);
         break;
     case Action::reload:
-        s.documentWatching().reloadDocument();
+        watching_.reloadDocument();
         break;
     case Action::toggleChanges:
-        s.documentWatching().showingExternalChanges.set(!s.documentWatching().showingExternalChanges.get());
-        s.recordConflictResolution(s.documentWatching().showingExternalChanges.get() ? "show_changes" : "hide_changes");
+        watching_.showingExternalChanges.set(!watching_.showingExternalChanges.get());
+        usage_.conflictResolutionSelected(watching_.showingExternalChanges.get() ? "show_changes" : "hide_changes");
         break;
     case Action::keepEdits:
-        s.documentWatching().keepEdits();
+        watching_.keepEdits();
         break;
     case Action::reloadFromDisk:
-        s.documentWatching().reloadFromDisk();
+        watching_.reloadFromDisk();
         break;
     }
 }

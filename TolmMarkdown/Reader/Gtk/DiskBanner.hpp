@@ -10,17 +10,18 @@
 #include <vector>
 
 namespace tolm::session {
-class WorkspaceSession;
-}
+class DocumentWatching;
+class UsageRecorder;
+} // namespace tolm::session
 
 namespace tolm::reader {
 
 // The banner after the open file changed on disk: what happened and the
-// actions that fit, each a call into the session. Made anew for each notice
+// actions that fit, each a call into the document's watch. Made anew for each notice
 // value.
 class DiskBanner : public Gtk::Box {
 public:
-    DiskBanner(session::WorkspaceSession& session, session::DiskNotice notice);
+    DiskBanner(session::DocumentWatching& watching, session::UsageRecorder& usage, session::DiskNotice notice);
 
     const session::DiskNotice& notice() const { return notice_; }
     const DiskBannerContent& content() const { return content_; }
@@ -32,7 +33,8 @@ public:
 private:
     void act(DiskBannerContent::Action action);
 
-    session::WorkspaceSession& session_;
+    session::DocumentWatching& watching_;
+    session::UsageRecorder& usage_;
     session::DiskNotice notice_;
     DiskBannerContent content_;
     std::vector<Gtk::Button*> buttons_;

@@ -99,7 +99,7 @@ void ReaderContentStack::show(const ReaderScreenLayout& layout)
     if (shownContent_ == layout_.content && sameError && sameDiff) {
         update();
     } else {
-        hideContent();
+        hideContent(layout_.content);
         // Nothing is open and nothing is opening: no page to come back to.
         if (layout_.content == Content::startScreen) {
             dropReadingPage();
@@ -126,17 +126,24 @@ void ReaderContentStack::setPhase(MermaidViewerPhase phase)
 
 void ReaderContentStack::clear()
 {
-    hideContent();
+    hideContent(std::nullopt);
     dropReadingPage();
     dropEditor();
 }
 
-void ReaderContentStack::hideContent()
+void ReaderContentStack::hideContent(std::optional<Content> next)
 {
-    if (content_ != nullptr && (content_ == readingPage_ || content_ == editing_)) {
+    if (content_ == editing_ && content_ != nullptr) {
         content_->set_visible(false);
-    } else if (content_ != nullptr) {
+    } else if (content_ != nullptr && content_ != readingPage_) {
         slot_.remove(*content_);
+    }
+    if (readingPage_ != nullptr) {
+        if (next && keepsEditor(*next)) {
+            setReadingPageUnderneath(true);
+        } else if (next != Content::readingPage) {
+            readingPage_->set_visible(false);
+        }
     }
     content_ = nullptr;
     const bool hadReadingView = readingWebView() != nullptr;
@@ -204,7 +211,7 @@ void ReaderContentStack::build()
     content_->set_hexpand(true);
     content_->set_vexpand(true);
     if (content_->get_parent() == nullptr) {
-        slot_.append(*content_);
+        slot_.attach(*content_, 0, 0);
     }
     shownContent_ = layout_.content;
     if (readingWebView() != nullptr) {
@@ -225,7 +232,7 @@ void ReaderContentStack::update()
         static_cast<DiffView*>(content_)->update();
         break;
     case Content::emptyDocument:
-        hideContent();
+        hideContent(Content::emptyDocument);
         build();
         break;
     default:
@@ -233,10 +240,21 @@ void ReaderContentStack::update()
     }
 }
 
+void ReaderContentStack::setReadingPageUnderneath(bool underneath)
+{
+    // Unseen, out of reach of the pointer, the keyboard and assistive
+    // technologies, but mapped.
+    readingPage_->set_opacity(underneath ? 0 : 1);
+    readingPage_->set_can_target(!underneath);
+    readingPage_->set_can_focus(!underneath);
+    gtk_accessible_update_state(GTK_ACCESSIBLE(readingPage_->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, underneath, -1);
+}
+
 Gtk::Widget* ReaderContentStack::buildReadingPage()
 {
     if (readingPage_ != nullptr) {
         readingPage_->set_visible(true);
+        setReadingPageUnderneath(false);
         updateReadingPage();
         return readingPage_;
     }

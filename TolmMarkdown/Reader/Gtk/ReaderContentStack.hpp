@@ -8,6 +8,7 @@
 #include "SourceEditor/DocumentCounts.hpp"
 
 #include <gtkmm/box.h>
+#include <gtkmm/grid.h>
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/paned.h>
@@ -45,6 +46,9 @@ class ViewerShade;
 // in place; another one replaces it, except the reading page, which waits
 // hidden behind the others until the start screen: back from the editor, an
 // empty or failed reload, it still holds its last page and its web process.
+// Under the editor it stays mapped, unseen: a web view mapped again draws
+// nothing until its web process sends a new frame, a blank page on the way
+// back to reading.
 // A reload in progress shows a small capsule over it.
 class ReaderContentStack : public Gtk::Overlay {
 public:
@@ -70,7 +74,9 @@ public:
     void clear();
 
 private:
-    void hideContent();
+    // Takes the shown content away before `next` (none: everything goes).
+    void hideContent(std::optional<ReaderScreenLayout::Content> next);
+    void setReadingPageUnderneath(bool underneath);
     void dropReadingPage();
     void dropEditor();
     void build();
@@ -92,7 +98,8 @@ private:
     std::function<void(MermaidViewerPhase)> onMermaidViewerPhase_;
     std::unique_ptr<session::SessionSourceEditing> sourceEditing_;
 
-    Gtk::Box slot_{Gtk::Orientation::VERTICAL};
+    // One cell: every content fills it, the later ones drawn over the earlier.
+    Gtk::Grid slot_;
     Gtk::Box capsule_{Gtk::Orientation::VERTICAL};
     ReaderScreenLayout layout_;
     Gtk::Widget* content_ = nullptr;

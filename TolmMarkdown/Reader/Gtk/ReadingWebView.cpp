@@ -226,16 +226,21 @@ void ReadingWebView::buildWebView()
         }),
         this));
 
+    // The controller belongs to the web view, which may outlive this view: the
+    // shortcut holds a guarded copy command, freed with the shortcut.
+    auto copy = lifetime_.guard([this] { copySelection(); });
+    using Copy = decltype(copy);
     GtkEventController* keys = gtk_shortcut_controller_new();
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-    gtk_shortcut_controller_add_shortcut(GTK_SHORTCUT_CONTROLLER(keys),
-                                         gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_c, GDK_CONTROL_MASK),
-                                                          gtk_callback_action_new(
-                                                              +[](GtkWidget*, GVariant*, gpointer self) -> gboolean {
-                                                                  static_cast<ReadingWebView*>(self)->copySelection();
-                                                                  return TRUE;
-                                                              },
-                                                              this, nullptr)));
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(keys),
+        gtk_shortcut_new(gtk_keyval_trigger_new(GDK_KEY_c, GDK_CONTROL_MASK),
+                         gtk_callback_action_new(
+                             +[](GtkWidget*, GVariant*, gpointer command) -> gboolean {
+                                 (*static_cast<Copy*>(command))();
+                                 return TRUE;
+                             },
+                             new Copy(std::move(copy)), +[](gpointer command) { delete static_cast<Copy*>(command); })));
     gtk_widget_add_controller(GTK_WIDGET(webView_), keys);
 }
 
@@ -379,7 +384,8 @@ void ReadingWebView::evaluate(const std::string& script, std::function<void(cons
 
 void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript)
 {
-    std::string html = pageHTML(body, look, pageLanguage(), platform::readerStylesheet());
+    std::string html =
+        pageHTML(body, look, pageLanguage(), platform::readerStylesheet(), PageScrollBar::native);
     // The page-id script is injected into every document that starts after it
     // is set, so a replaced load that has not started its document yet would
     // carry the new id and pass for the new page. One load at a time: a newer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/LifetimeGuard.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
@@ -94,6 +95,7 @@ private:
     platform::GObjectPtr<GSimpleAction> copyAction_;
     // Last, so they go first: their callbacks use everything above.
     std::vector<platform::ScopedSignalHandler> handlers_;
+    platform::LifetimeGuard lifetime_;
 };
 
 } // namespace tolm::reader

@@ -23,7 +23,8 @@ let changed = false;
 const observer = new MutationObserver((records) => {
     changed = changed || records.some((record) => {
         const target = record.target.nodeType === Node.ELEMENT_NODE ? record.target : record.target.parentElement;
-        return target !== null && target.isConnected && inView(target);
+        return target !== null && target.isConnected && target.checkVisibility({ visibilityProperty: true }) &&
+            inView(target);
     });
 });
 observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
