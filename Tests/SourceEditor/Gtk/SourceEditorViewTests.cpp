@@ -289,6 +289,46 @@ TEST_F(SourceEditorViewTest, SelectClampsAndRevealLineIgnoresMissingLines)
     EXPECT_EQ(bridge->selection(), (UTF16Range{9, 0}));
 }
 
+TEST_F(SourceEditorViewTest, ARevealedLineStaysOnScreenAtTheTop)
+{
+    // Headings and long wrapped paragraphs: lines above the target change
+    // height as they are measured after the first scroll.
+    std::string paragraph;
+    for (int i = 0; i < 30; ++i) {
+        paragraph += "some words ";
+    }
+    std::string text;
+    for (int i = 0; i < 120; ++i) {
+        text += "## Section " + std::to_string(i) + "\n\n" + paragraph + "\n\n";
+    }
+    session.open("long.md", text);
+    ASSERT_TRUE(spinUntil([&] { return editor->sourceView().isStyled(); }));
+    const auto bridge = session.bridge.lock();
+    ASSERT_TRUE(bridge);
+    constexpr int target = 300;
+    bridge->revealLine(target);
+
+    GtkTextView* view = GTK_TEXT_VIEW(editor->sourceView().textView());
+    const auto offsetOfTarget = [&] {
+        GdkRectangle visible;
+        gtk_text_view_get_visible_rect(view, &visible);
+        GtkTextIter line;
+        gtk_text_buffer_get_iter_at_line(buffer(), &line, target);
+        GdkRectangle where;
+        gtk_text_view_get_iter_location(view, &line, &where);
+        return std::pair{where.y - visible.y, visible.height};
+    };
+    ASSERT_TRUE(spinUntil([&] {
+        const auto [offset, height] = offsetOfTarget();
+        return offset >= 0 && offset < height / 4;
+    }));
+    // Once the view has measured the lines above, the line is still there.
+    test::drainMainContext();
+    const auto [offset, height] = offsetOfTarget();
+    EXPECT_GE(offset, 0);
+    EXPECT_LT(offset, height / 4);
+}
+
 TEST_F(SourceEditorViewTest, FocusModeHidesTheCountLine)
 {
     Gtk::Widget* named = test::findByName(*Glib::wrap(window), "source-measure");

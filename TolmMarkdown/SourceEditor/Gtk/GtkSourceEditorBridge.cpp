@@ -80,11 +80,32 @@ void GtkSourceEditorBridge::revealLine(int line)
         return;
     }
     gtk_widget_grab_focus(GTK_WIDGET(reference.get()));
-    selectAndScroll(reference.get(), {range->location, 0});
     // The line goes to the top: scrolled only into view, it sat on the bottom
     // edge and left it as the lines above it were measured again.
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(reference.get());
-    gtk_text_view_scroll_to_mark(reference.get(), gtk_text_buffer_get_insert(buffer), 0.0, TRUE, 0.0, 0.0);
+    GtkTextIter start;
+    gtk_text_buffer_get_iter_at_offset(buffer, &start, codePointOffset(reference.get(), range->location));
+    gtk_text_buffer_place_cursor(buffer, &start);
+    keepCaretLineAtTop(gtk_text_iter_get_offset(&start), scrollCaretLineToTop(reference.get()), 20);
+}
+
+void GtkSourceEditorBridge::keepCaretLineAtTop(int caret, int placedAt, int triesLeft)
+{
+    // The view measures lines when idle, after drawing, and a line above that
+    // grows pushes this one down; this runs after that, while it still moves.
+    // A caret the user moved means they went on from here.
+    keepAtTop_ = scheduler_.post(
+        [this, caret, placedAt, triesLeft] {
+            if (triesLeft == 0 || !refreshTextView()) {
+                return;
+            }
+            const auto reference = strongView(view_);
+            if (caretOffset(reference.get()) != caret || caretLineTop(reference.get()) == placedAt) {
+                return;
+            }
+            keepCaretLineAtTop(caret, scrollCaretLineToTop(reference.get()), triesLeft - 1);
+        },
+        platform::Scheduler::Priority::afterRedraw);
 }
 
 void GtkSourceEditorBridge::select(UTF16Range range)

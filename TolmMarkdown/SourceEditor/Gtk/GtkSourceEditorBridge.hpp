@@ -35,10 +35,15 @@ public:
     bool apply(const SourceEdit& edit) override;
 
 private:
+    // Puts the caret's line back at the top once the view has measured the
+    // lines above it, unless the user moved the caret meanwhile.
+    void keepCaretLineAtTop(int caret, int placedAt, int triesLeft);
+
     GWeakRef view_;
     UndoStack* undo_ = nullptr;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask reselect_;
+    platform::ScheduledTask keepAtTop_;
 };
 
 } // namespace tolm::editor

@@ -125,4 +125,30 @@ void selectAndScroll(GtkTextView* view, UTF16Range range)
     gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0.0, FALSE, 0.0, 0.0);
 }
 
+int caretOffset(GtkTextView* view)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter caret;
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    return gtk_text_iter_get_offset(&caret);
+}
+
+int caretLineTop(GtkTextView* view)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter caret;
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    int y = 0;
+    int height = 0;
+    gtk_text_view_get_line_yrange(view, &caret, &y, &height);
+    return y;
+}
+
+int scrollCaretLineToTop(GtkTextView* view)
+{
+    const int top = caretLineTop(view);
+    gtk_adjustment_set_value(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), top);
+    return top;
+}
+
 } // namespace tolm::editor

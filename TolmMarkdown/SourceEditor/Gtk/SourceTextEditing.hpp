@@ -28,5 +28,11 @@ void applyEditToTextView(GtkTextView* view, const SourceEdit& edit);
 bool selectIfStillShown(GtkTextView* view, const UTF16Range& range, const std::string& expected);
 bool isRangeFullyVisible(UTF16Range range, GtkTextView* view);
 void selectAndScroll(GtkTextView* view, UTF16Range range);
+// Scrolls at once, not animated: an animated scroll heads for where the line
+// was before the lines above it were measured, and ends far from it.
+// Answers the line's top, in the view's coordinates.
+int scrollCaretLineToTop(GtkTextView* view);
+int caretLineTop(GtkTextView* view);
+int caretOffset(GtkTextView* view);
 
 } // namespace tolm::editor
