@@ -6,9 +6,11 @@
 // operation: the export's own; each is split into the main thread running,
 // queued for a processor and blocked. Every print starts on a page at rest
 // (its diagrams drawn), after an untimed first print, so no case pays for
-// the page's first typesetting or WebKit's first print.
+// the page's first typesetting or WebKit's first print. "smoke" runs each
+// case once on the document's first 30 KB: the test suite's check that it
+// runs.
 //
-// Usage: tolm_export_benchmark INPUT_FOLDER [DOCUMENT [ROUNDS]]
+// Usage: tolm_export_benchmark INPUT_FOLDER [smoke | DOCUMENT [ROUNDS]]
 
 #include "BenchmarkInput.hpp"
 #include "Platform/FileReading.hpp"
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -305,12 +308,13 @@ void htmlPage(benchmark::State& state)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const bool smoke = argc == 3 && std::string_view(argv[2]) == "smoke";
     if (argc < 2 || argc > 4) {
-        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER [DOCUMENT [ROUNDS]]\n";
+        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER [smoke | DOCUMENT [ROUNDS]]\n";
         return 2;
     }
-    const std::string documentName = argc >= 3 ? argv[2] : "document.md";
-    const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string documentName = argc >= 3 && !smoke ? argv[2] : "document.md";
+    const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : smoke ? 1 : 3;
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -319,7 +323,10 @@ int main(int argc, char** argv)
     Gtk::init_gtkmm_internals();
     setup = new Setup;
     setup->root = argv[1];
-    const std::string document = bench::readInputFile(setup->root / documentName);
+    std::string document = bench::readInputFile(setup->root / documentName);
+    if (smoke) {
+        document.resize(document.rfind("\n\n", 30 * 1024) + 1);
+    }
     setup->body = rendering::renderMarkdown(document, setup->root / documentName, setup->root,
                                             rendering::MarkdownRenderMode::reader)
                       .bodyHTML;
@@ -344,13 +351,21 @@ int main(int argc, char** argv)
     const std::string size = std::to_string(document.size() / 1000) + "KB";
     for (int round = 0; round < rounds; ++round) {
         benchmark::RegisterBenchmark(("PrintToFileOnly/" + size).c_str(), printOnly)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         benchmark::RegisterBenchmark(("ExportPDF/light/" + size).c_str(), exportPDF, false)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         benchmark::RegisterBenchmark(("ExportPDF/dark/" + size).c_str(), exportPDF, true)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
-    benchmark::RegisterBenchmark(("ExportHTMLPage/" + size).c_str(), htmlPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark(("ExportHTMLPage/" + size).c_str(), htmlPage)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(smoke ? 1 : 5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

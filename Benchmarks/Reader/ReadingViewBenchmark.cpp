@@ -5,7 +5,8 @@
 // to the next layout, and each change of the page's look up to the page drawn
 // again beside the same change in a bare view; the diagrams in view drawn on a
 // page just loaded; and first measures the process tree's memory after one
-// document and after a hundred shown one after another.
+// document and after a hundred shown one after another. "smoke" takes each
+// step once on two small documents: the test suite's check that it runs.
 
 #include "BenchmarkInput.hpp"
 #include "Platform/BundleResources.hpp"
@@ -183,11 +184,11 @@ double median(std::vector<double> values)
 
 // Two documents shown in turn, as a reader choosing one after the other, in
 // the reading view and in the bare view, rounds interleaved.
-void documentSwitches(const std::string& name, const Page& first, const Page& second)
+void documentSwitches(const std::string& name, const Page& first, const Page& second, int rounds)
 {
     std::vector<double> reading;
     std::vector<double> bare;
-    for (int round = 0; round < 21; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const Page& page = round % 2 == 0 ? first : second;
         if (round % 4 < 2) {
             reading.push_back(readingSwitch(page));
@@ -199,7 +200,7 @@ void documentSwitches(const std::string& name, const Page& first, const Page& se
     }
     double load = 0;
     getloadavg(&load, 1);
-    std::cout << "Document switch, " << name << " (medians of 21 interleaved rounds, load " << load
+    std::cout << "Document switch, " << name << " (medians of " << rounds << " interleaved rounds, load " << load
               << "): reading view " << median(reading) << " ms, bare view " << median(bare) << " ms, ratio "
               << median(reading) / median(bare) << "; slowest: reading view "
               << *std::max_element(reading.begin(), reading.end()) << " ms, bare view "
@@ -299,15 +300,14 @@ void printMemoryDetail(int documents)
               << std::endl;
 }
 
-// A hundred different 30 KB documents, each shown until drawn; the tree's
-// memory after the first and after the last, once WebKit has had a moment
+// `count` different 30 KB documents, each shown until drawn; the tree's
+// memory after the first and after the last, once WebKit has had `settleFor`
 // to release what the earlier pages left, and the highest on the way. With
 // `detail`, each process and what the page holds every 20 documents.
-void memoryAfterDocuments(const std::string& document, bool detail)
+void memoryAfterDocuments(const std::string& document, bool detail, int count, Clock::duration settleFor)
 {
-    const auto settle = [] {
-        // Longer than two of the engine's memory checks (every 5 s).
-        const auto until = Clock::now() + std::chrono::seconds(12);
+    const auto settle = [settleFor] {
+        const auto until = Clock::now() + settleFor;
         while (Clock::now() < until) {
             g_main_context_iteration(nullptr, FALSE);
             g_usleep(10000);
@@ -331,7 +331,7 @@ void memoryAfterDocuments(const std::string& document, bool detail)
     // The highest right after a document (not settled): a figure taken only
     // at the end would miss memory that comes and goes in between.
     double highest = first;
-    for (int number = 1; number < 100; ++number) {
+    for (int number = 1; number < count; ++number) {
         show(number);
         highest = std::max(highest, treeMegabytes(getpid()));
         if (detail && (number + 1) % 20 == 0) {
@@ -339,13 +339,13 @@ void memoryAfterDocuments(const std::string& document, bool detail)
         }
     }
     settle();
-    const double hundredth = treeMegabytes(getpid());
+    const double last = treeMegabytes(getpid());
     double load = 0;
     getloadavg(&load, 1);
     std::cout << "Memory of the process tree (resident, load " << load << "): after 1 document "
-              << static_cast<int>(first) << " MB, after 100 documents " << static_cast<int>(hundredth) << " MB, ratio "
-              << hundredth / first << "; highest right after a document " << static_cast<int>(highest) << " MB, ratio "
-              << highest / first << std::endl;
+              << static_cast<int>(first) << " MB, after " << count << " documents " << static_cast<int>(last)
+              << " MB, ratio " << last / first << "; highest right after a document " << static_cast<int>(highest)
+              << " MB, ratio " << highest / first << std::endl;
     if (detail) {
         // The last document in a new page (another theme loads a new shell):
         // what a fresh page gives back of what the replaced articles left.
@@ -357,7 +357,7 @@ void memoryAfterDocuments(const std::string& document, bool detail)
         settle();
         std::cout << "  the last document in a new page: tree " << static_cast<int>(treeMegabytes(getpid())) << " MB"
                   << std::endl;
-        printMemoryDetail(100);
+        printMemoryDetail(count);
     }
 }
 
@@ -525,14 +525,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // "memory": only the memory after 100 documents, with each process and
     // what the page holds along the way, and the document switches. "look"
-    // alone: only the changes of the page's look, in ROUNDS rounds.
+    // alone: only the changes of the page's look, in ROUNDS rounds. "smoke":
+    // every step once, on two 30 KB documents.
     const bool memoryOnly = argc == 3 && std::string_view(argv[2]) == "memory";
     const bool lookOnly = argc >= 3 && std::string(argv[2]) == "look";
-    if (argc != 2 && !memoryOnly && !(lookOnly && argc <= 4)) {
-        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory | look [ROUNDS]]\n";
+    const bool smoke = argc == 3 && std::string_view(argv[2]) == "smoke";
+    if (argc != 2 && !memoryOnly && !smoke && !(lookOnly && argc <= 4)) {
+        std::cerr << "usage: tolm_reading_view_benchmark INPUT_FOLDER [memory | look [ROUNDS] | smoke]\n";
         return 2;
     }
-    const int lookRounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : 10;
+    const int lookRounds = smoke ? 1 : argc == 4 ? std::max(1, std::atoi(argv[3])) : 10;
+    const auto iterations = [smoke](int full) { return smoke ? 1 : full; };
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -548,11 +551,12 @@ int main(int argc, char** argv)
     const auto render = [](const std::string& source) {
         return renderMarkdown(source, views->root / "document.md", views->root, MarkdownRenderMode::reader).bodyHTML;
     };
-    const Page pages[] = {{"30KB", render(small)}, {"2MB", render(document)}};
     // The next 30 KB, for a switch between two documents of the same kind.
     const std::size_t next = small.size() + 1;
     const std::string nextSource = document.substr(next, document.rfind("\n\n", next + 30 * 1024) + 1 - next);
     const Page nextPage{"30KB", render(nextSource)};
+    const Page pages[] = {{"30KB", render(small)},
+                          smoke ? Page{"30KB next", nextPage.body} : Page{"2MB", render(document)}};
     const Page plainPages[] = {{"30KB plain", render(withoutCodeMathAndDiagrams(small))},
                                {"30KB plain", render(withoutCodeMathAndDiagrams(nextSource))}};
 
@@ -563,7 +567,9 @@ int main(int argc, char** argv)
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
     if (!lookOnly) {
-        memoryAfterDocuments(document, memoryOnly);
+        // Longer than two of the engine's memory checks (every 5 s).
+        memoryAfterDocuments(document, memoryOnly || smoke, smoke ? 2 : 100,
+                             smoke ? Clock::duration::zero() : std::chrono::seconds(12));
     }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
@@ -590,8 +596,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage);
-    documentSwitches("30 KB plain", plainPages[0], plainPages[1]);
+    documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage, smoke ? 2 : 21);
+    documentSwitches("30 KB plain", plainPages[0], plainPages[1], smoke ? 2 : 21);
     if (memoryOnly) {
         return 0;
     }
@@ -603,27 +609,27 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ReadingView/" + page.name).c_str(), readingView, page)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(page.name == "2MB" ? 5 : 20);
+            ->Iterations(iterations(page.name == "2MB" ? 5 : 20));
         benchmark::RegisterBenchmark(("BareWebView/" + page.name).c_str(), bareView, page)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(page.name == "2MB" ? 5 : 20);
+            ->Iterations(iterations(page.name == "2MB" ? 5 : 20));
     }
     for (const Page& page : pages) {
         benchmark::RegisterBenchmark(("FontSizeByScript/" + page.name).c_str(), styleChange, page, "0")
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(20);
+            ->Iterations(iterations(20));
         benchmark::RegisterBenchmark(("FontSizeByScriptAndLayout/" + page.name).c_str(), styleChange, page,
                                      "document.body.offsetHeight")
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
+            ->Iterations(iterations(10));
     }
     benchmark::RegisterBenchmark("DiagramsInView/2MB", diagramsInView, pages[1])
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(iterations(3));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,8 @@
 // Typing into a large document: the time from a key press to the restyled
 // text, and the longest the main loop is held while typing. Ours (spans off
 // the main thread, only changed runs restyled) beside GtkSourceView's own
-// Markdown highlighting of the same text, in one run.
+// Markdown highlighting of the same text, in one run. "smoke" types a few
+// keys into the first 8 KB of each: the test suite's check that it runs.
 
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -23,7 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr int kKeys = 60;
+// Fewer in a smoke run.
+int keyCount = 60;
 // A fast typist: one key every 60 ms.
 constexpr auto kKeyInterval = std::chrono::milliseconds(60);
 
@@ -91,14 +94,14 @@ void placeCaret(GtkTextView* view, int offset)
     gtk_text_view_scroll_to_mark(view, gtk_text_buffer_get_insert(buffer), 0.0, TRUE, 0.0, 0.5);
 }
 
-// Types kKeys letters at the caret, one every kKeyInterval; `restyled`
+// Types keyCount letters at the caret, one every kKeyInterval; `restyled`
 // tells when the text shows the newest key's styling.
 Figures type(GtkTextView* view, const std::function<void()>& keyTyped, const std::function<bool()>& restyled,
              bool waitForEachKey)
 {
     Figures figures;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    for (int key = 0; key < kKeys; ++key) {
+    for (int key = 0; key < keyCount; ++key) {
         const auto pressed = Clock::now();
         keyTyped();
         gtk_text_buffer_insert_interactive_at_cursor(buffer, key % 5 == 4 ? " " : "a", 1, TRUE);
@@ -174,8 +177,9 @@ void measureGtkSourceView(const std::string& text, const char* size, bool waitFo
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s INPUTS (with slice.md and document.md)\n", argv[0]);
+    const bool smoke = argc == 3 && std::string_view(argv[2]) == "smoke";
+    if (argc != 2 && !smoke) {
+        std::fprintf(stderr, "usage: %s INPUTS (with slice.md and document.md) [smoke]\n", argv[0]);
         return 2;
     }
     if (!gtk_init_check()) {
@@ -183,13 +187,20 @@ int main(int argc, char** argv)
         return 1;
     }
     gtk_source_init();
-    const std::string slice = tolm::bench::readInputFile(std::string(argv[1]) + "/slice.md");
-    const std::string document = tolm::bench::readInputFile(std::string(argv[1]) + "/document.md");
-    std::printf("%d keys, one every %lld ms, all times in ms.\n"
-                "key: key press to the end of its handling (ours restyles the changed block there)\n"
-                "styled: key press to the whole text restyled (ours) or the changed region highlighted (GtkSourceView)\n"
-                "stall: longest main-loop dispatch while typing\n",
-                kKeys, static_cast<long long>(kKeyInterval.count()));
+    std::string slice = tolm::bench::readInputFile(std::string(argv[1]) + "/slice.md");
+    std::string document = tolm::bench::readInputFile(std::string(argv[1]) + "/document.md");
+    if (smoke) {
+        keyCount = 5;
+        for (std::string* text : {&slice, &document}) {
+            text->resize(text->rfind("\n\n", 8 * 1024) + 1);
+        }
+    }
+    std::printf(
+        "%d keys, one every %lld ms, all times in ms.\n"
+        "key: key press to the end of its handling (ours restyles the changed block there)\n"
+        "styled: key press to the whole text restyled (ours) or the changed region highlighted (GtkSourceView)\n"
+        "stall: longest main-loop dispatch while typing\n",
+        keyCount, static_cast<long long>(kKeyInterval.count()));
     std::printf("%-28s %-7s %8s %8s %8s %9s %9s %9s %8s\n", "highlighting", "text", "key p50", "key p95", "key max",
                 "styled50", "styled95", "styledmx", "stall");
     measureOurs(slice, "200 KB", true);

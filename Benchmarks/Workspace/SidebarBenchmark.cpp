@@ -2,7 +2,8 @@
 // the scan itself, then the main thread's work from the scan's result to the
 // sidebar drawn (folders collapsed, then all expanded), and the work of each
 // filter keystroke up to its frame drawn. Needs a display (run under
-// xvfb-run).
+// xvfb-run). "smoke": one round over 100 files, the test suite's check that
+// it runs.
 
 #include "Platform/DefaultsStore.hpp"
 #include "Platform/MainContext.hpp"
@@ -33,17 +34,17 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRounds = 5;
-
-void generateTree(const fs::path& root)
+// `parts` top folders of 100 files each.
+void generateTree(const fs::path& root, int parts)
 {
-    for (int top = 0; top < 50; ++top) {
+    for (int top = 0; top < parts; ++top) {
         const fs::path part = root / ("part " + std::to_string(top));
         for (int sub = 0; sub < 10; ++sub) {
             const fs::path folder = sub == 0 ? part : part / ("section " + std::to_string(sub));
@@ -139,8 +140,14 @@ void expandAll(tolm::session::WorkspaceSession& session, const tolm::workspace::
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool smoke = argc == 2 && std::string_view(argv[1]) == "smoke";
+    if (argc != 1 && !smoke) {
+        std::fprintf(stderr, "usage: %s [smoke]\n", argv[0]);
+        return 2;
+    }
+    const int rounds = smoke ? 1 : 5;
     if (!gtk_init_check()) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 2;
@@ -155,7 +162,7 @@ int main()
     }
     const fs::path base = pattern;
     const fs::path root = base / "tree";
-    generateTree(root);
+    generateTree(root, smoke ? 1 : 50);
     g_setenv("XDG_CONFIG_HOME", (base / "config").c_str(), TRUE);
 
     {
@@ -201,7 +208,7 @@ int main()
         std::vector<std::vector<Timing>> keystrokes;
         const std::vector<std::string> queries{"c", "ch", "cha", "chapter 3", "chapter 3x", ""};
         int fileCount = 0;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             const double start = threadMilliseconds();
             auto result = tolm::workspace::FileTreeBuilder::build(root, {}, [] { return false; }).value();
             scans.push_back(threadMilliseconds() - start);
@@ -222,7 +229,7 @@ int main()
             }
             keystrokes.push_back(round_keys);
         }
-        std::printf("%d Markdown files in 500 folders, main-thread CPU time, median of %d rounds\n", fileCount, kRounds);
+        std::printf("%d Markdown files, main-thread CPU time, median of %d rounds\n", fileCount, rounds);
         std::printf("  scan (FileTreeBuilder)                 %8.2f ms\n", median(scans));
         std::printf("  %-38s %8s %8s %8s\n", "", "update", "frame", "total");
         report("a frame with nothing changed", idle);

@@ -1,7 +1,8 @@
 #include "Platform/DefaultsStore.hpp"
 
-#include "Support/TemporaryConfigHome.hpp"
 #include "Support/AsNobody.hpp"
+#include "Support/LogCapture.hpp"
+#include "Support/TemporaryConfigHome.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,20 @@ std::vector<fs::path> setAsideFiles(const DefaultsStore& store)
         }
     }
     return found;
+}
+
+// The levels of the settings file's log entries: a condition the store
+// handles is a warning, never a critical (a programmer's error, fatal under
+// G_DEBUG=fatal-criticals).
+std::vector<GLogLevelFlags> fileLogLevels(const test::LogCapture& logs)
+{
+    std::vector<GLogLevelFlags> levels;
+    for (const auto& entry : logs.messages()) {
+        if (entry.category == "file") {
+            levels.push_back(static_cast<GLogLevelFlags>(entry.level & G_LOG_LEVEL_MASK));
+        }
+    }
+    return levels;
 }
 
 class DefaultsStoreTest : public ::testing::Test {
@@ -358,7 +373,9 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         const fs::path file = DefaultsStore::directory() / "app.tolmmarkdown.corrupt.json";
         writeFile(file, c.contents);
 
+        test::LogCapture logs;
         DefaultsStore store("app.tolmmarkdown.corrupt");
+        EXPECT_EQ(fileLogLevels(logs), std::vector{G_LOG_LEVEL_WARNING}) << c.name;
         EXPECT_FALSE(store.contains("a")) << c.name;
         const auto setAside = setAsideFiles(store);
         ASSERT_EQ(setAside.size(), 1U) << c.name;
@@ -368,6 +385,23 @@ TEST_F(DefaultsStoreTest, SetsAsideAFileItCannotReadAndStartsEmpty)
         store.set("b", true);
         EXPECT_EQ(DefaultsStore("app.tolmmarkdown.corrupt").boolean("b"), true) << c.name;
     }
+}
+
+TEST_F(DefaultsStoreTest, SettingsThatCannotBeWrittenAreKeptAndLoggedAsAWarning)
+{
+    // Where the settings folder should be, a file: neither the folder nor the
+    // settings file in it can be made.
+    writeFile(DefaultsStore::directory(), "not a folder");
+    test::LogCapture logs;
+    {
+        DefaultsStore store("app.tolmmarkdown.unwritable");
+        store.set("kept", 7);
+        EXPECT_EQ(store.number("kept"), 7.0);
+    }
+    fs::remove(DefaultsStore::directory());
+    const auto levels = fileLogLevels(logs);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(std::count(levels.begin(), levels.end(), G_LOG_LEVEL_WARNING), std::ssize(levels));
 }
 
 TEST_F(DefaultsStoreTest, FilesSetAsideInTheSameSecondKeepTheirOwnNames)

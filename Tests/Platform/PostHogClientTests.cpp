@@ -178,7 +178,7 @@ TEST(PostHogClient, KeepsTheBatchAfterServerErrorsAndDropsItWhenRefused)
     auto client = makeClient(configuration, &scheduler);
     // Each failure is logged once it is handled.
     const auto loggedOnce = [&](std::size_t count) {
-        return test::runMainLoopUntil([&] { return clientMessages(logs).size() >= count; }, 10s);
+        return test::spinUntil([&] { return clientMessages(logs).size() >= count; }, 10s);
     };
 
     // Retried after one interval, then after two.
@@ -232,7 +232,7 @@ TEST(PostHogClient, RetriesWithGrowingPausesUntilTheServerIsReachable)
     ASSERT_NE(client, nullptr);
     // Each failed attempt logs once; the refused connection answers at once.
     const auto attemptsAre = [&](std::size_t count) {
-        test::runMainLoopUntil([&] { return clientMessages(logs).size() >= count; }, 10s);
+        test::spinUntil([&] { return clientMessages(logs).size() >= count; }, 10s);
         return clientMessages(logs).size() == count;
     };
     captureNamed(*client, "waiting");
@@ -313,8 +313,11 @@ TEST(PostHogClient, GoingAwayDuringARequestIsSafe)
     // come back; the gone client handled none of it.
     auto later = makeClient(configuration);
     captureNamed(*later, "after");
-    ASSERT_TRUE(test::runMainLoopUntil(
-        [&] { return !server.requests().empty() && eventNames(server.requests().back()) == std::vector<std::string>{"after"}; },
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            return !server.requests().empty() &&
+                   eventNames(server.requests().back()) == std::vector<std::string>{"after"};
+        },
         10s));
     EXPECT_LE(server.requests().size(), 2u);
     EXPECT_TRUE(clientMessages(logs).empty());
@@ -350,7 +353,7 @@ TEST(PostHogClient, ChecksServerCertificates)
     auto client = makeClient(configuration);
     captureNamed(*client, "private");
     // The refused handshake is logged; under a sanitizer or load it takes a while.
-    test::runMainLoopUntil([&] { return !clientMessages(logs).empty(); }, 20s);
+    test::spinUntil([&] { return !clientMessages(logs).empty(); }, 20s);
     EXPECT_EQ(server.requests().size(), 1u);
     const auto messages = clientMessages(logs);
     ASSERT_FALSE(messages.empty());

@@ -1,6 +1,6 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/SleepWatcher.hpp"
-#include "Support/LoopbackBatchServer.hpp"
+#include "Support/MainLoopWait.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ bool everyEarlierSignalHandled(GDBusConnection* bus)
         },
         &arrived, nullptr);
     emit(bus, "org.example.Marker", "Reached", nullptr);
-    const bool reached = test::runMainLoopUntil([&] { return arrived; }, std::chrono::seconds(10));
+    const bool reached = test::spinUntil([&] { return arrived; }, std::chrono::seconds(10));
     g_dbus_connection_signal_unsubscribe(bus, subscription);
     return reached;
 }

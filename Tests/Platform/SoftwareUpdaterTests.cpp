@@ -152,12 +152,12 @@ protected:
 
     bool waitForSessionEnd()
     {
-        return test::runMainLoopUntil([&] { return !updater->sessionInProgress(); }, std::chrono::seconds(10));
+        return test::spinUntil([&] { return !updater->sessionInProgress(); }, std::chrono::seconds(10));
     }
 
     bool waitFor(const std::function<bool()>& condition)
     {
-        return test::runMainLoopUntil(condition, std::chrono::seconds(10));
+        return test::spinUntil(condition, std::chrono::seconds(10));
     }
 
     const TestKey key{3};

@@ -1,6 +1,6 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Services/ApplicationIntake.hpp"
-#include "Support/LoopbackBatchServer.hpp"
+#include "Support/MainLoopWait.hpp"
 #include "Support/ServicesFixture.hpp"
 
 #include <gio/gio.h>
@@ -76,7 +76,7 @@ public:
         g_subprocess_wait_async(
             process_.get(), nullptr, +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; },
             &done);
-        EXPECT_TRUE(test::runMainLoopUntil([&] { return done; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(test::spinUntil([&] { return done; }, std::chrono::seconds(20)));
         return done ? g_subprocess_get_exit_status(process_.get()) : -1;
     }
 
@@ -165,7 +165,7 @@ TEST_F(LaunchProcessTests, ASecondLaunchHandsItsItemsToTheRunningInstance)
 
     Probe second({"launch", id, "/w/x.md", "tolmmarkdown://open?path=/w/x.md"});
     EXPECT_EQ(second.wait(), 0);
-    ASSERT_TRUE(test::runMainLoopUntil([&] { return !files.empty() && !links.empty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(test::spinUntil([&] { return !files.empty() && !links.empty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(files, std::vector<std::filesystem::path>{"/w/x.md"});
     EXPECT_EQ(links, std::vector<std::string>{"tolmmarkdown://open?path=/w/x.md"});
     // The second launch handed over its items and did not open them itself.

@@ -1,8 +1,11 @@
+#include "Platform/BookmarkStore.hpp"
+#include "Platform/SecurityScope.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
+#include "Support/AsNobody.hpp"
 
 #include "Session/FindAndReplace.hpp"
 
@@ -61,9 +64,10 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     EXPECT_EQ(preferences->lastDocumentPath().get(), file.string());
     ASSERT_EQ(recents->items().get().size(), 1u);
     EXPECT_EQ(recents->items().get()[0].path, file.string());
-    EXPECT_EQ(recents->items().get()[0].bookmark, (platform::DefaultsData{1, 2, 3}));
+    EXPECT_EQ(platform::BookmarkStore::resolve(recents->items().get()[0].bookmark),
+              (platform::BookmarkStore::Resolved{file, false}));
     EXPECT_EQ(watching->calls, std::vector<std::string>{"watch"});
-    EXPECT_EQ(folders->calls, (std::vector<std::string>{"accessScope " + file.string(), "expandAncestors " + file.string()}));
+    EXPECT_EQ(folders->calls, (std::vector<std::string>{"expandAncestors " + file.string()}));
     EXPECT_EQ(usage.events, std::vector<std::string>{
                                 "track documentOpened document_context=user has_math=false has_mermaid=false "
                                 "has_tables=false open_source=sidebar size_bucket=under_10kb workspace_mode=single_file"});
@@ -124,6 +128,65 @@ TEST_F(DocumentOpening, ANonMarkdownURLOnlyPutsTheSelectionBack)
     EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
     EXPECT_EQ(s.loadGeneration.get(), 1);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
+}
+
+// Whether the path names a folder is asked on the load's worker, so the
+// request goes ahead on the main thread; once the worker finds a folder it is
+// dropped without a message, and the window shows what it showed before.
+TEST_F(DocumentOpening, AFolderNamedLikeADocumentIsDroppedOnceTheWorkerFindsIt)
+{
+    const auto a = write("a.md", "A");
+    const auto book = files.makeFolder("book.md");
+    auto& s = session();
+    s.sidebarState().selectedFilePath.set(book.string());
+    s.documentOpener().openDocument(book, true);
+    EXPECT_EQ(s.phase.get(), SessionPhase::loading());
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(s.phase.get(), SessionPhase::empty());
+    EXPECT_EQ(s.document.get(), std::nullopt);
+    EXPECT_EQ(s.sidebarState().selectedFilePath.get(), std::nullopt);
+
+    openAndFinish(a);
+    s.sidebarState().selectedFilePath.set(book.string());
+    openAndFinish(book);
+    EXPECT_EQ(s.document.get()->url, a);
+    EXPECT_EQ(s.phase.get(), SessionPhase::ready());
+    EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
+    EXPECT_FALSE(s.history.get().canGoBack());
+    EXPECT_EQ(recents->items().get().size(), 1u);
+    EXPECT_FALSE(usageHas("operationFailed"));
+}
+
+// Access to a document outside the listed folders is looked at on the
+// load's worker: with the way to the file barred while the open is asked, as
+// a hung mount would bar it, the access made once the worker can look has
+// started.
+TEST_F(DocumentOpening, AccessToADocumentOutsideTheFoldersIsTakenOnTheWorker)
+{
+    const auto inside = write("w/a.md", "A");
+    const auto outside = write("elsewhere/b.md", "B");
+    folders->roots = {files.path() / "w"};
+    auto& s = session();
+    test::AsNobody::openToEveryone(files.path());
+    std::filesystem::permissions(files.path(), std::filesystem::perms::none);
+    {
+        const test::AsNobody nobody;
+        if (!nobody.changed()) {
+            std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "cannot drop privileges";
+        }
+        s.documentOpener().openDocument(outside, true);
+    }
+    std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(s.fileScope.get(), nullptr);
+    scheduler.runAllBackgroundJobs();
+    ASSERT_NE(s.fileScope.get(), nullptr);
+    EXPECT_EQ(s.fileScope.get()->url(), outside);
+    EXPECT_TRUE(s.fileScope.get()->started());
+    EXPECT_EQ(s.document.get()->url, outside);
+
+    openAndFinish(inside);  // the folder's access covers it
+    EXPECT_EQ(s.fileScope.get(), nullptr);
 }
 
 TEST_F(DocumentOpening, ADirtyDraftHoldsAnotherOpenBehindThePrompt)
@@ -288,12 +351,12 @@ TEST_F(DocumentOpening, TreeModeFollowsTheListedFolders)
     s.folders.set({nullptr});  // one listed folder
     openAndFinish(outside);
     EXPECT_EQ(s.document.get()->relativePath, std::nullopt);
-    EXPECT_EQ(folders->calls.front(), "accessScope " + outside.string());  // no single-file tree
+    EXPECT_EQ(folders->calls, std::vector<std::string>{"expandAncestors " + outside.string()});  // no single-file tree
     EXPECT_EQ(preferences->lastDocumentPath().get(), std::nullopt);
 
     s.folders.set({});
     openAndFinish(outside);
-    EXPECT_EQ(folders->calls[2], "showSingleFileTree " + outside.string());
+    EXPECT_EQ(folders->calls[1], "showSingleFileTree " + outside.string());
 
     s.isSingleFile.set(true);
     s.singleFileNotice.set("Only this file is open.");

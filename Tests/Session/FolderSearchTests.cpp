@@ -1,6 +1,7 @@
 #include "FolderFixture.hpp"
 
 #include "Session/FolderSearch.hpp"
+#include "Support/AsNobody.hpp"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +128,33 @@ TEST_F(FolderSearchTest, OpeningAHitClosesThePanelAndOpensItsDocument)
 {
     session().folderSearch().showWorkspaceSearch.set(true);
     session().folderSearch().openWorkspaceHit({"../outside.md", "outside.md", 1, "x"});
+    scheduler.runAllBackgroundJobs();
     EXPECT_TRUE(session().folderSearch().showWorkspaceSearch.get());
     session().folderSearch().openWorkspaceHit({"sub/b.md", "b.md", 2, "ALPHA again"});
     scheduler.runAllBackgroundJobs();
     EXPECT_FALSE(session().folderSearch().showWorkspaceSearch.get());
     EXPECT_EQ(session().document.get()->url, files.path() / "w/sub/b.md");
     EXPECT_EQ(session().history.get().current->path, (files.path() / "w/sub/b.md").string());
+}
+
+// The hit's path is resolved on a worker: with the way to the folder barred
+// while the choice is handled, as a hung mount would bar it, the document
+// still opens once the worker can look.
+TEST_F(FolderSearchTest, OpeningAHitWaitsForNoDisk)
+{
+    test::AsNobody::openToEveryone(files.path());
+    fs::permissions(files.path(), fs::perms::none);
+    {
+        const test::AsNobody nobody;
+        if (!nobody.changed()) {
+            fs::permissions(files.path(), fs::perms::owner_all);
+            GTEST_SKIP() << "cannot drop privileges";
+        }
+        session().folderSearch().openWorkspaceHit({"sub/b.md", "b.md", 2, "ALPHA again"});
+    }
+    fs::permissions(files.path(), fs::perms::owner_all);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->url, files.path() / "w/sub/b.md");
 }
 
 } // namespace

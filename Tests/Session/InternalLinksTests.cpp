@@ -3,6 +3,7 @@
 #include "SessionFixture.hpp"
 
 #include "Session/InAppLink.hpp"
+#include "Support/AsNobody.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
 
 #include <gtest/gtest.h>
@@ -78,22 +79,24 @@ TEST_F(InternalLinks, ResolvesAgainstTheDocumentsRoot)
         session().alert.set(std::nullopt);
         const auto generation = session().loadGeneration.get();
         session().internalLinks().openInternalLink(c.url);
+        scheduler.runAllBackgroundJobs();
         EXPECT_EQ(session().alert.get() ? session().alert.get()->title : "", c.alertTitle);
         if (c.opened.empty()) {
             EXPECT_EQ(session().loadGeneration.get(), generation);
             continue;
         }
-        scheduler.runAllBackgroundJobs();
         EXPECT_EQ(session().document.get()->url, files.path() / c.opened);
         openAndFinish(current);
     }
     session().internalLinks().openInternalLink("tolmmarkdown://open?rel=missing.md");
+    scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().alert.get()->message, "missing.md is not in this folder. The link may be out of date.");
 }
 
 TEST_F(InternalLinks, WithoutAFolderTheDocumentsOwnFolderIsTheRoot)
 {
     session().internalLinks().openInternalLink("tolmmarkdown://open?rel=../guide/setup.md&anchor=install");
+    scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().alert.get()->title, "Link stays in this folder");
     write("w/notes/next.md", "# Next\n");
     session().internalLinks().openInternalLink("tolmmarkdown://open?rel=next.md&anchor=next");
@@ -101,6 +104,49 @@ TEST_F(InternalLinks, WithoutAFolderTheDocumentsOwnFolderIsTheRoot)
     EXPECT_EQ(session().document.get()->url, files.path() / "w/notes/next.md");
     EXPECT_EQ(session().pendingHeading.get(), "next");
     EXPECT_EQ(session().usageSources.documentSource, "internal_link");
+}
+
+// The link is resolved and looked for on a worker: with the way to the
+// folder barred while the click is handled, as a hung mount would bar it, the
+// click still goes through once the worker can look.
+TEST_F(InternalLinks, AClickWaitsForNoDisk)
+{
+    listFoldersForReal();
+    session().folderServices().openFolder(files.path() / "w", "dialog");
+    scheduler.runAllBackgroundJobs();
+    openAndFinish(current);
+    test::AsNobody::openToEveryone(files.path());
+    std::filesystem::permissions(files.path(), std::filesystem::perms::none);
+    {
+        const test::AsNobody nobody;
+        if (!nobody.changed()) {
+            std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "cannot drop privileges";
+        }
+        session().internalLinks().openInternalLink("tolmmarkdown://open?rel=guide/setup.md");
+    }
+    std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().alert.get() ? session().alert.get()->title : "", "");
+    EXPECT_EQ(session().document.get()->url, files.path() / "w/guide/setup.md");
+}
+
+// Only the newest click counts, and only while its document is still the one
+// coming: an answer for a page already left opens nothing.
+TEST_F(InternalLinks, AnAnswerForAPageLeftIsDropped)
+{
+    folders->roots = {files.path() / "w"};
+    auto& links = session().internalLinks();
+    links.openInternalLink("tolmmarkdown://open?rel=missing.md");
+    links.openInternalLink("tolmmarkdown://open?rel=guide/setup.md");
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().alert.get(), std::nullopt);
+    EXPECT_EQ(session().document.get()->url, files.path() / "w/guide/setup.md");
+
+    links.openInternalLink("tolmmarkdown://open?rel=Guide.MD");
+    session().documentOpener().openDocument(current, true);
+    scheduler.runAllBackgroundJobs();
+    EXPECT_EQ(session().document.get()->url, current);
 }
 
 TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)

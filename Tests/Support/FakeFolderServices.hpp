@@ -51,12 +51,6 @@ public:
         calls.push_back("refreshFolderContaining " + url.string());
     }
     void openAdjacentDocument(int offset) override { calls.push_back("openAdjacentDocument " + std::to_string(offset)); }
-    std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) override
-    {
-        calls.push_back("accessScope " + url.string());
-        return nullptr;
-    }
-    std::optional<platform::DefaultsData> bookmark(const std::filesystem::path&) override { return platform::DefaultsData{1, 2, 3}; }
 };
 
 } // namespace tolm::test

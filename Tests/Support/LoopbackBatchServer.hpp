@@ -2,6 +2,7 @@
 
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
+#include "Support/MainLoopWait.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,6 @@
 #include <vector>
 
 namespace tolm::test {
-
-// Runs the default main context until `done` holds or the limit passes;
-// returns whether `done` holds.
-inline bool runMainLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    bool timedOut = false;
-    // Wakes the blocking iteration below at the limit.
-    platform::MainContextScheduler scheduler;
-    const platform::ScheduledTask timeout = scheduler.postAfter(limit, [&timedOut] { timedOut = true; });
-    while (!done() && !timedOut) {
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    return done();
-}
 
 // One request the server received.
 struct ReceivedRequest {
@@ -79,7 +66,7 @@ public:
             shared_->loop);
         // The clients' side of the closing connections runs on this loop.
         const Shared& shared = *shared_;
-        if (runMainLoopUntil([&] { return shared.stopped.load(); }, std::chrono::seconds(10))) {
+        if (spinUntil([&] { return shared.stopped.load(); }, std::chrono::seconds(10))) {
             thread_.join();
         } else {
             ADD_FAILURE() << "the loopback server did not stop";
@@ -118,7 +105,7 @@ public:
 
     bool waitForRequests(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
-        return runMainLoopUntil([&] { return requests().size() >= count; }, limit);
+        return spinUntil([&] { return requests().size() >= count; }, limit);
     }
 
 private:

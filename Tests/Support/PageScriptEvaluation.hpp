@@ -2,7 +2,7 @@
 
 #include "Platform/GObjectPtr.hpp"
 #include "Reader/ScriptResult.hpp"
-#include "Support/LoopbackBatchServer.hpp"
+#include "Support/MainLoopWait.hpp"
 
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
@@ -42,7 +42,7 @@ inline reader::ScriptResult evaluateInPage(WebKitWebView* view, const std::strin
             (*holder)->done = true;
         },
         new std::shared_ptr<Answer>(answer));
-    EXPECT_TRUE(runMainLoopUntil([&] { return answer->done; }, deadline)) << script;
+    EXPECT_TRUE(spinUntil([&] { return answer->done; }, deadline)) << script;
     return answer->result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/FakeDesktopAppearance.hpp"
+#include "Support/MainLoopWait.hpp"
 
 #include <glib.h>
 #include <gtkmm/button.h>
@@ -105,21 +106,6 @@ inline void click(Gtk::Button* button)
 inline int drawnWeight(Gtk::Widget& widget)
 {
     return pango_font_description_get_weight(pango_context_get_font_description(widget.get_pango_context()->gobj()));
-}
-
-// Runs the default main context until `condition` holds; false at the
-// deadline, which only guards against a hang.
-inline bool spinUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
 }
 
 } // namespace tolm::test

@@ -1,6 +1,7 @@
 #include "Session/DocumentOpener.hpp"
 
 #include "Platform/ErrorSentence.hpp"
+#include "Platform/SecurityScope.hpp"
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Rendering/PathHelpers.hpp"
@@ -17,6 +18,7 @@
 #include "Session/TextClipboard.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/UsageRecorder.hpp"
+#include "Session/WorkspaceFolders.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 
@@ -74,7 +76,9 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     WorkspaceSession& s = session_;
     const Path target = rendering::standardizedPath(url);
     const std::optional<OpenDocument>& shown = s.document.get();
-    if (!rendering::isMarkdownFile(target)) {
+    // On the name alone: whether a folder has that name is asked on the
+    // load's worker, as the disk may be slow to answer.
+    if (!rendering::hasMarkdownExtension(target)) {
         s.sidebarState().selectedFilePath.set(shown ? std::optional(shown->url.string()) : std::nullopt);
         return;
     }
@@ -110,39 +114,70 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
         }
     }
 
-    s.fileScope.set(folders.accessScope(target));
+    // A document inside a listed folder uses the folder's access; one
+    // outside gets its own, made on the worker.
+    s.fileScope.set(nullptr);
     if (isReload) openSource.reset();
     const std::int64_t generation = s.loadGeneration.get() + 1;
     s.loadGeneration.set(generation);
     s.editingPreview().reset();
     const Path root = s.renderRoot(target);
+    const SessionPhase phaseBefore = s.phase.get();
     if (!shown) s.phase.set(SessionPhase::loading());
 
-    Request request{target, generation, recordHistory, std::move(anchor), isReload, std::move(openSource)};
+    Request request{target,    generation, recordHistory, std::move(anchor), isReload, std::move(openSource),
+                    phaseBefore};
     load_ = s.services().scheduler.runInBackground(
-        [target, root]() -> Result {
-            auto loaded = rendering::loadMarkdownDocument(target);
-            if (!loaded) return tl::unexpected(std::move(loaded.error()));
-            std::string text = std::move(*loaded);
-            rendering::RenderedMarkdown rendered = rendering::renderMarkdown(text, target, root, rendering::MarkdownRenderMode::reader);
-            const std::string& body = rendered.bodyHTML;
-            const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
-                                     contains(body, "class=\"math "), contains(body, "<table")};
-            return Loaded{std::move(text), std::move(rendered), flags, rendering::fileIdentity(target),
-                          contentModificationDate(target)};
-        },
-        [this, request = std::move(request)](Result result) { finishLoad(std::move(result), request); });
+        [target, root, ownScope = !folderRoot] { return load(target, root, ownScope); },
+        [this, request = std::move(request)](Outcome outcome) { finishLoad(std::move(outcome), request); });
 }
 
-void DocumentOpener::finishLoad(Result result, const Request& request)
+DocumentOpener::Outcome DocumentOpener::load(const Path& target, const Path& root, bool ownScope)
+{
+    Outcome outcome;
+    if (ownScope) outcome.scope = std::make_shared<platform::SecurityScope>(target);
+    if (!rendering::isMarkdownFile(target)) return outcome;
+    auto loaded = rendering::loadMarkdownDocument(target);
+    if (!loaded) {
+        outcome.result = tl::unexpected(std::move(loaded.error()));
+        return outcome;
+    }
+    std::string text = std::move(*loaded);
+    rendering::RenderedMarkdown rendered = rendering::renderMarkdown(text, target, root, rendering::MarkdownRenderMode::reader);
+    const std::string& body = rendered.bodyHTML;
+    const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
+                             contains(body, "class=\"math "), contains(body, "<table")};
+    outcome.result = Loaded{std::move(text),
+                            std::move(rendered),
+                            flags,
+                            rendering::fileIdentity(target),
+                            contentModificationDate(target),
+                            WorkspaceFolders::makeFolderBookmark(target)};
+    return outcome;
+}
+
+void DocumentOpener::finishLoad(Outcome outcome, const Request& request)
 {
     if (request.generation != session_.loadGeneration.get()) return;
+    if (!outcome.result) return dropFolderRequest(request);
+    if (outcome.scope) session_.fileScope.set(std::move(outcome.scope));
+    Result& result = *outcome.result;
     if (holdBehindDirtyDraft(request, result)) return;
     if (result) {
         applyDocument(std::move(*result), request);
     } else {
         applyFailure(result.error(), request);
     }
+}
+
+// A folder with a document's name is no document: the request is dropped
+// without a message, as one for another kind of file is.
+void DocumentOpener::dropFolderRequest(const Request& request)
+{
+    WorkspaceSession& s = session_;
+    const std::optional<OpenDocument>& shown = s.document.get();
+    s.sidebarState().selectedFilePath.set(shown ? std::optional(shown->url.string()) : std::nullopt);
+    if (!shown && s.phase.get() == SessionPhase::loading()) s.phase.set(request.phaseBefore);
 }
 
 // Editing may have begun on the shown document while the load ran; its draft
@@ -240,8 +275,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         history.visit(target.string(), request.anchor);
         s.history.set(std::move(history));
     }
-    s.services().recents.record(target.filename().string(), target.string(), false,
-                                s.folderServices().bookmark(target).value_or(platform::DefaultsData{}));
+    s.services().recents.record(target.filename().string(), target.string(), false, std::move(loaded.bookmark));
     if (folderPlace && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
     recordOpening(request, previousPath, textBytes, loaded.flags);
     s.usageMonitor().resetClock(target.string());

@@ -1,17 +1,24 @@
 #pragma once
 
 #include "Platform/Date.hpp"
+#include "Platform/DefaultsValue.hpp"
 #include "Platform/MainContext.hpp"
 #include "Rendering/DocumentLoadError.hpp"
 #include "Rendering/RenderedMarkdown.hpp"
+#include "Session/SessionPhase.hpp"
 #include "Session/UserFacingError.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <tl/expected.hpp>
+
+namespace tolm::platform {
+class SecurityScope;
+}
 
 namespace tolm::session {
 
@@ -38,13 +45,15 @@ private:
         std::optional<std::string> anchor;
         bool isReload = false;
         std::optional<std::string> openSource;
+        // What the window showed before, for a request that proves to name a folder.
+        SessionPhase phaseBefore;
     };
     // What the usage event says of the body, found on the worker so that
     // the main context never scans a large page.
     struct ContentFlags {
-        bool mermaid = false;
-        bool math = false;
-        bool tables = false;
+        bool mermaid;
+        bool math;
+        bool tables;
     };
     struct Loaded {
         std::string text;
@@ -53,10 +62,21 @@ private:
         // Looked up on the worker too: a slow mount never stalls the window.
         std::string identity;
         std::optional<platform::Date> modifiedAt;
+        // For the recent item.
+        platform::DefaultsData bookmark;
     };
     using Result = tl::expected<Loaded, rendering::DocumentLoadError>;
+    // Everything the worker asks the disk for an open.
+    struct Outcome {
+        // Nothing when the path names a folder: the request was no document.
+        std::optional<Result> result;
+        // Access to a document outside the listed folders.
+        std::shared_ptr<platform::SecurityScope> scope;
+    };
 
-    void finishLoad(Result result, const Request& request);
+    static Outcome load(const std::filesystem::path& target, const std::filesystem::path& root, bool ownScope);
+    void finishLoad(Outcome outcome, const Request& request);
+    void dropFolderRequest(const Request& request);
     bool holdBehindDirtyDraft(const Request& request, const Result& result);
     void applyFailure(const rendering::DocumentLoadError& error, const Request& request);
     void applyDocument(Loaded loaded, const Request& request);

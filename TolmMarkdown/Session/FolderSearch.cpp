@@ -133,10 +133,18 @@ void FolderSearch::openWorkspaceHit(const WorkspaceHit& hit)
     WorkspaceSession& s = session_;
     const auto& document = s.document.get();
     if (!document) return;
-    const std::optional<Path> target = rendering::resolveRelativePath(hit.relativePath, searchRoot(document->url));
-    if (!target) return;
-    showWorkspaceSearch.set(false);
-    s.documentOpener().openDocument(*target, true, std::nullopt, false, "sidebar");
+    // Resolving the root's links asks the disk: a worker does, and only the
+    // newest choice is opened.
+    openHit_ = s.services().scheduler.runInBackground(
+        [relative = hit.relativePath, root = searchRoot(document->url)] {
+            return rendering::resolveRelativePath(relative, root);
+        },
+        [this, generation = s.loadGeneration.get()](const std::optional<Path>& target) {
+            WorkspaceSession& session = session_;
+            if (!target || generation != session.loadGeneration.get()) return;
+            showWorkspaceSearch.set(false);
+            session.documentOpener().openDocument(*target, true, std::nullopt, false, "sidebar");
+        });
 }
 
 } // namespace tolm::session

@@ -61,6 +61,7 @@ private:
              std::uint64_t generation);
 
     WorkspaceSession& session_;
+    platform::ScheduledTask openHit_;
 };
 
 } // namespace tolm::session

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/DefaultsValue.hpp"
 #include "Workspace/FileNode.hpp"
 #include "Workspace/FolderActivity.hpp"
 
@@ -9,10 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace tolm::platform {
-class SecurityScope;
-}
 
 namespace tolm::session {
 
@@ -58,10 +53,6 @@ public:
     virtual void refreshFolderContaining(const std::filesystem::path& url) = 0;
     // The next (+1) or previous (-1) document of the current tree; no wrapping.
     virtual void openAdjacentDocument(int offset) = 0;
-    // Access to one file, held while the returned scope lives.
-    virtual std::shared_ptr<platform::SecurityScope> accessScope(const std::filesystem::path& url) = 0;
-    // A scoped bookmark, else a plain one, else nothing.
-    virtual std::optional<platform::DefaultsData> bookmark(const std::filesystem::path& url) = 0;
 };
 
 } // namespace tolm::session

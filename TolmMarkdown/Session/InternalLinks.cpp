@@ -20,25 +20,42 @@ namespace tolm::session {
 void InternalLinks::openInternalLink(std::string_view url)
 {
     WorkspaceSession& s = session_;
-    const std::optional<InAppLink> link = InAppLink::parse(url);
+    std::optional<InAppLink> link = InAppLink::parse(url);
     if (!link || !s.document.get()) return;
-    const std::filesystem::path& documentURL = s.document.get()->url;
-    const std::optional<std::filesystem::path> resolved = rendering::resolveRelativePath(link->rel, s.renderRoot(documentURL));
-    if (!resolved) {
+    // Resolving the folder's links and looking for the file ask the disk,
+    // which a hung mount would keep waiting: a worker asks.
+    follow_ = s.services().scheduler.runInBackground(
+        [rel = std::move(link->rel), root = s.renderRoot(s.document.get()->url)] {
+            LinkTarget target{rendering::resolveRelativePath(rel, root)};
+            std::error_code error;
+            target.exists = target.resolved && std::filesystem::exists(*target.resolved, error);
+            return target;
+        },
+        [this, followed = Followed{std::move(link->anchor), s.loadGeneration.get()}](const LinkTarget& target) {
+            followLink(target, followed);
+        });
+}
+
+void InternalLinks::followLink(const LinkTarget& target, const Followed& followed)
+{
+    WorkspaceSession& s = session_;
+    // Another document came or is coming: the link belonged to the one before.
+    if (followed.generation != s.loadGeneration.get() || !s.document.get()) return;
+    if (!target.resolved) {
         s.alert.set(SessionAlert::make("Link stays in this folder", "That link points outside the folder you opened."));
         return;
     }
-    if (!rendering::hasMarkdownExtension(*resolved)) {
+    const std::filesystem::path& resolved = *target.resolved;
+    if (!rendering::hasMarkdownExtension(resolved)) {
         s.alert.set(SessionAlert::make("Unsupported link", "Only Markdown documents open in the reader."));
         return;
     }
-    std::error_code error;
-    if (!std::filesystem::exists(*resolved, error)) {
-        s.alert.set(SessionAlert::make("Missing document", resolved->filename().string() +
+    if (!target.exists) {
+        s.alert.set(SessionAlert::make("Missing document", resolved.filename().string() +
                                                                " is not in this folder. The link may be out of date."));
         return;
     }
-    s.documentOpener().openDocument(*resolved, true, link->anchor, false, "internal_link");
+    s.documentOpener().openDocument(resolved, true, followed.anchor, false, "internal_link");
 }
 
 void InternalLinks::selectHeading(const std::string& id)

@@ -324,20 +324,6 @@ void WorkspaceFolders::openAdjacentDocument(int offset)
     session_.documentOpener().openDocument(candidates[static_cast<std::size_t>(target)].path, true, std::nullopt, false, "sidebar");
 }
 
-std::shared_ptr<platform::SecurityScope> WorkspaceFolders::accessScope(const Path& url)
-{
-    // Documents inside a listed folder use the folder's access.
-    if (folderContaining(url)) return nullptr;
-    return std::make_shared<platform::SecurityScope>(url);
-}
-
-std::optional<platform::DefaultsData> WorkspaceFolders::bookmark(const Path& url)
-{
-    platform::DefaultsData data = makeFolderBookmark(url);
-    if (data.empty()) return std::nullopt;
-    return data;
-}
-
 void WorkspaceFolders::restoreLastWorkspace() { restore_->restoreLastWorkspace(); }
 
 std::vector<WorkspaceFolders::Path> WorkspaceFolders::listedFolderURLs() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/DefaultsValue.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/WindowFolders.hpp"
 
@@ -52,7 +53,8 @@ public:
     // listed of the two leaves the list, as adding it would have been
     // refused. True when that was `folder`.
     bool dropIfListedTwice(const Folder& folder);
-    // A scoped bookmark, else a plain one, else empty data.
+    // A scoped bookmark, else a plain one, else empty data; of a folder or
+    // a file. It asks the disk: any thread.
     static platform::DefaultsData makeFolderBookmark(const Path& folder);
     void restoreLastWorkspace() override;
 
@@ -70,8 +72,6 @@ public:
     void rescanFolders(bool opensInitialDocument) override;
     void refreshFolderContaining(const Path& url) override;
     void openAdjacentDocument(int offset) override;
-    std::shared_ptr<platform::SecurityScope> accessScope(const Path& url) override;
-    std::optional<platform::DefaultsData> bookmark(const Path& url) override;
 
     // WindowFolders
     std::vector<Path> listedFolderURLs() const override;

@@ -27,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using Result = ArticlePDFExporter::Result;
 using Kind = session::PageExportFailure::Kind;
-using test::runMainLoopUntil;
+using test::spinUntil;
 
 constexpr auto kDeadline = 120s;
 
@@ -69,7 +69,7 @@ protected:
         view = std::make_unique<ReadingWebView>(environment, request);
         gtk_window_set_child(GTK_WINDOW(window), view->widget());
         gtk_window_present(GTK_WINDOW(window));
-        ASSERT_TRUE(runMainLoopUntil(
+        ASSERT_TRUE(spinUntil(
             [this] { return view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
             << "the page did not load";
     }
@@ -85,7 +85,7 @@ protected:
         std::optional<Result> result;
         ArticlePDFExporter::exportPDF(
             view->webView(), darkPages, [&](Result answer) { result = std::move(answer); }, {}, scratch.path());
-        EXPECT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
+        EXPECT_TRUE(spinUntil([&] { return result.has_value(); }, kDeadline));
         return result;
     }
 
@@ -143,13 +143,13 @@ TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWa
     ArticlePDFExporter::exportPDF(
         view->webView(), false, [&](Result answer) { second = std::move(answer); }, {}, scratch.path());
     PagePrinter::printPage(view->webView());
-    ASSERT_TRUE(runMainLoopUntil([&] { return second.has_value(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([&] { return second.has_value(); }, kDeadline));
     ASSERT_FALSE(*second);
     EXPECT_EQ(second->error().kind, Kind::busy);
     GListModel* toplevels = gtk_window_get_toplevels();
     EXPECT_EQ(g_list_model_get_n_items(toplevels), 1u) << "no print dialog during an export";
 
-    ASSERT_TRUE(runMainLoopUntil([&] { return first.has_value(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([&] { return first.has_value(); }, kDeadline));
     EXPECT_TRUE(*first);
     EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
 }
@@ -181,7 +181,7 @@ TEST_F(ArticlePDFExporterTest, AWebProcessThatDiesEndsTheExportWithAFailure)
     ArticlePDFExporter::exportPDF(
         view->webView(), false, [&](Result answer) { result = std::move(answer); }, {}, scratch.path());
     webkit_web_view_terminate_web_process(view->webView());
-    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, kDeadline));
     ASSERT_FALSE(*result);
     EXPECT_EQ(result->error().kind, Kind::printFailed);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
@@ -200,7 +200,7 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
             result = std::move(answer);
         },
         {0ms, 0ms}, scratch.path());
-    ASSERT_TRUE(runMainLoopUntil([&] { return result.has_value(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
     // The page answers scripts in order: the export's late replies come
@@ -214,7 +214,7 @@ TEST_F(ArticlePDFExporterTest, ThePrintDialogIsShownForThePagesWindowWithoutANes
 {
     PagePrinter::printPage(view->webView());
     GtkWidget* dialog = nullptr;
-    ASSERT_TRUE(runMainLoopUntil(
+    ASSERT_TRUE(spinUntil(
         [&] {
             GListModel* toplevels = gtk_window_get_toplevels();
             for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
@@ -228,7 +228,7 @@ TEST_F(ArticlePDFExporterTest, ThePrintDialogIsShownForThePagesWindowWithoutANes
         kDeadline));
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window));
     gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-    EXPECT_TRUE(runMainLoopUntil([] { return g_list_model_get_n_items(gtk_window_get_toplevels()) == 1; }, kDeadline));
+    EXPECT_TRUE(spinUntil([] { return g_list_model_get_n_items(gtk_window_get_toplevels()) == 1; }, kDeadline));
 }
 
 } // namespace

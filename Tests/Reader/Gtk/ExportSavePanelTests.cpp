@@ -2,7 +2,7 @@
 
 #include "Support/FileChooserLookup.hpp"
 #include "Support/GtkEnvironment.hpp"
-#include "Support/LoopbackBatchServer.hpp"
+#include "Support/MainLoopWait.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ namespace tolm::reader {
 namespace {
 
 using namespace std::chrono_literals;
-using test::runMainLoopUntil;
 using test::shownFileChooser;
+using test::spinUntil;
 
 struct Chosen {
     std::filesystem::path path;
@@ -32,7 +32,7 @@ TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPag
     panels.presentSavePanel({"Export as PDF", "application/pdf", "notes.pdf", folder.path(), true},
                             [&](const std::filesystem::path& path, bool dark) { chosen = Chosen{path, dark}; });
     GtkWidget* chooser = nullptr;
-    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
+    ASSERT_TRUE(spinUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "Export as PDF");
     // A sheet of the window it exports from.
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(chooser)), parent.gobj());
@@ -41,7 +41,7 @@ TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPag
     EXPECT_STREQ(gtk_file_chooser_get_choice(GTK_FILE_CHOOSER(chooser), "dark-pages"), "false");
     gtk_file_chooser_set_choice(GTK_FILE_CHOOSER(chooser), "dark-pages", "true");
     // The chooser takes the answer once it has read the start folder.
-    ASSERT_TRUE(runMainLoopUntil(
+    ASSERT_TRUE(spinUntil(
         [&] {
             GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
             char* path = file != nullptr ? g_file_get_path(file) : nullptr;
@@ -52,7 +52,7 @@ TEST(ExportSavePanelTest, ThePDFPanelProposesTheNameInTheFolderAndReportsDarkPag
         },
         30s));
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-    ASSERT_TRUE(runMainLoopUntil([&] { return chosen.has_value(); }, 30s));
+    ASSERT_TRUE(spinUntil([&] { return chosen.has_value(); }, 30s));
     EXPECT_EQ(chosen->path, folder.path() / "notes.pdf");
     EXPECT_TRUE(chosen->darkPages);
 }
@@ -66,10 +66,10 @@ TEST(ExportSavePanelTest, ACancelledPanelChoosesNothing)
     panels.presentSavePanel({"Export as HTML", "text/html", "notes.html", folder.path(), false},
                             [&](const std::filesystem::path&, bool) { called = true; });
     GtkWidget* chooser = nullptr;
-    ASSERT_TRUE(runMainLoopUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
+    ASSERT_TRUE(spinUntil([&] { return (chooser = shownFileChooser()) != nullptr; }, 30s));
     // The panel answers within the chooser's response, before it closes.
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
-    EXPECT_TRUE(runMainLoopUntil([] { return shownFileChooser() == nullptr; }, 30s));
+    EXPECT_TRUE(spinUntil([] { return shownFileChooser() == nullptr; }, 30s));
     EXPECT_FALSE(called);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -16,7 +17,7 @@ namespace tolm::reader {
 namespace {
 
 using namespace std::chrono_literals;
-using test::runMainLoopUntil;
+using test::spinUntil;
 
 // WebKit starts a web process per view and can be slow on a loaded machine.
 constexpr auto kDeadline = 60s;
@@ -67,7 +68,7 @@ protected:
         } else {
             shared->view->update(request);
         }
-        EXPECT_TRUE(runMainLoopUntil(
+        EXPECT_TRUE(spinUntil(
             [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline))
             << "the page did not load";
         return request;
@@ -94,7 +95,7 @@ protected:
 
     static bool pageHolds(const std::string& condition)
     {
-        return runMainLoopUntil([&] { return evaluate("!!(" + condition + ")") == ScriptResult{true}; }, kDeadline);
+        return spinUntil([&] { return evaluate("!!(" + condition + ")") == ScriptResult{true}; }, kDeadline);
     }
 
     struct Shared {
@@ -155,9 +156,9 @@ TEST_F(ReadingWebViewTest, AHostileDocumentRunsNoScriptMakesNoRequestAndStays)
 
         evaluate("document.querySelectorAll('a').forEach(a => { if (!a.href.startsWith('http')) a.click(); }); 0");
         evaluate("document.querySelector('a[href^=\"http\"]').click(); 0");
-        EXPECT_TRUE(runMainLoopUntil([] { return !shared->environment.browserOpened.empty(); }, kDeadline));
+        EXPECT_TRUE(spinUntil([] { return !shared->environment.browserOpened.empty(); }, kDeadline));
         EXPECT_EQ(shared->environment.browserOpened, (std::vector<std::string>{remote + "/web"}));
-        EXPECT_TRUE(runMainLoopUntil([] { return !shared->navigated.empty(); }, kDeadline));
+        EXPECT_TRUE(spinUntil([] { return !shared->navigated.empty(); }, kDeadline));
         EXPECT_EQ(shared->navigated, (std::vector<std::string>{"tolmmarkdown://open?rel=other.md"}));
 
         EXPECT_EQ(evaluate("String(window.ran)"), ScriptResult{std::string("undefined")});
@@ -182,7 +183,7 @@ TEST_F(ReadingWebViewTest, MessagesNotFromTheCurrentPageOrMalformedAreIgnored)
     postScroll("pageID: window.tolmmarkdownPageID, type: 'scroll', fraction: Infinity");
     postScroll("pageID: window.tolmmarkdownPageID, type: 'teleport', fraction: 0.5");
     postScroll("pageID: window.tolmmarkdownPageID, type: 'scroll', fraction: 0.125");
-    ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([] { return !shared->fractions.empty(); }, kDeadline));
     EXPECT_EQ(shared->fractions, (std::vector<double>{0.125}));
 }
 
@@ -191,7 +192,7 @@ TEST_F(ReadingWebViewTest, ACodeBlocksCopyButtonPutsExactlyItsTextOnTheClipboard
     show("# Code\n\n```sh\nmake && make test\n```\n");
     const int before = shared->environment.codeCopiedEvents;
     evaluate("document.querySelector('button.copy-code').click(); 0");
-    ASSERT_TRUE(runMainLoopUntil([&] { return shared->environment.codeCopiedEvents > before; }, kDeadline));
+    ASSERT_TRUE(spinUntil([&] { return shared->environment.codeCopiedEvents > before; }, kDeadline));
     EXPECT_EQ(shared->environment.codeCopiedEvents, before + 1);
 
     std::optional<std::string> copied;
@@ -203,7 +204,7 @@ TEST_F(ReadingWebViewTest, ACodeBlocksCopyButtonPutsExactlyItsTextOnTheClipboard
             g_free(text);
         },
         &copied);
-    ASSERT_TRUE(runMainLoopUntil([&] { return copied.has_value(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([&] { return copied.has_value(); }, kDeadline));
     EXPECT_EQ(*copied, "make && make test\n");
 }
 
@@ -261,14 +262,17 @@ TEST_F(ReadingWebViewTest, AnotherDocumentReplacesTheArticleInPlaceUnderANewPage
     // Scrolled where the reader was, in the same call that put the article in.
     EXPECT_EQ(evaluate("window.scrollY > 0"), ScriptResult{true});
 
-    // A message still carrying the old page's id is not the new page's.
+    // A message still carrying the old page's id is not the new page's. The
+    // page may report its own scroll meanwhile: messages arrive in order, so
+    // once the second is in, the first was seen and dropped.
     shared->fractions.clear();
     evaluate("window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: '" + firstID +
              "', type: 'scroll', fraction: 0.25});"
              "window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: window.tolmmarkdownPageID,"
              " type: 'scroll', fraction: 0.5}); 0");
-    ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
-    EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
+    const auto& fractions = shared->fractions;
+    ASSERT_TRUE(spinUntil([&] { return std::ranges::find(fractions, 0.5) != fractions.end(); }, kDeadline));
+    EXPECT_EQ(std::ranges::find(fractions, 0.25), fractions.end());
 }
 
 // Every tenth document or so goes into a new page in a new web process; the
@@ -298,7 +302,7 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
         show("# Document " + std::to_string(document));
     }
     shared->view->update(requestFor("# Dark", "dark"));
-    ASSERT_TRUE(runMainLoopUntil(
+    ASSERT_TRUE(spinUntil(
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::loading; }, kDeadline));
     show(requestFor("# Newest", "dark"));
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Newest")});
@@ -306,12 +310,19 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
     shared->fractions.clear();
     evaluate("window.webkit.messageHandlers.tolmmarkdown.postMessage({pageID: window.tolmmarkdownPageID,"
              " type: 'scroll', fraction: 0.5}); 0");
-    ASSERT_TRUE(runMainLoopUntil([] { return !shared->fractions.empty(); }, kDeadline));
+    ASSERT_TRUE(spinUntil([] { return !shared->fractions.empty(); }, kDeadline));
     EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
 }
 
 TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
 {
+    // The diagram library in the page first, then held back: the reader is at
+    // the end of the article before it arrives, so what the page knows to be
+    // in view, not how fast it draws, decides the order.
+    show("# Library\n\n```mermaid\ngraph TD; A-->B;\n```\n");
+    ASSERT_TRUE(pageHolds("document.querySelector('.mermaid.rendered')"));
+    evaluate("window.heldMermaid = window.mermaid; window.mermaid = undefined; 0");
+
     std::string markdown = "# Diagrams\n\n";
     constexpr int kDiagrams = 16;
     for (int diagram = 0; diagram < kDiagrams; ++diagram) {
@@ -322,13 +333,34 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
         }
     }
     show(markdown);
-    evaluate("window.scrollTo(0, document.documentElement.scrollHeight); 0");
-    ASSERT_TRUE(pageHolds("Array.from(document.querySelectorAll('.mermaid')).pop().classList.contains('rendered')"));
-    const ScriptResult drawn = evaluate("document.querySelectorAll('.mermaid.rendered').length");
-    ASSERT_TRUE(std::holds_alternative<double>(drawn));
-    EXPECT_LT(std::get<double>(drawn), kDiagrams / 2) << "the view's diagrams came first";
-    // The rest follow.
-    EXPECT_TRUE(pageHolds("document.querySelectorAll('.mermaid.rendered').length === " + std::to_string(kDiagrams)));
+    // Each diagram's place in the article, in the order the page inserts them.
+    evaluate(
+        "window.drawnOrder = []; (() => { const all = Array.from(document.querySelectorAll('#content .mermaid'));"
+        "new MutationObserver((records) => { for (const r of records) {"
+        "  const at = all.indexOf(r.target);"
+        "  if (at >= 0 && r.target.classList.contains('rendered') && !drawnOrder.includes(at)) drawnOrder.push(at);"
+        "} }).observe(document.getElementById('content'), {subtree: true, attributeFilter: ['class']});"
+        "window.scrollTo(0, document.documentElement.scrollHeight);"
+        "window.lastInView = false;"
+        "new IntersectionObserver((entries) => { if (entries.some((e) => e.isIntersecting)) lastInView = true; })"
+        "  .observe(all[all.length - 1]); })(); 0");
+    // The page's own observer of the view reports in the same turn as ours, before it.
+    ASSERT_TRUE(pageHolds("window.lastInView"));
+    ASSERT_EQ(evaluate("document.querySelectorAll('#content .mermaid.rendered').length"), ScriptResult{0.0})
+        << "drawn without the library";
+    evaluate("window.mermaid = window.heldMermaid; window.tolmmarkdownTypeset(); 0");
+    ASSERT_TRUE(pageHolds("drawnOrder.length === " + std::to_string(kDiagrams)));
+
+    const ScriptResult order = evaluate("drawnOrder.join(' ')");
+    ASSERT_TRUE(std::holds_alternative<std::string>(order));
+    // The last diagrams, in view, lead; the middle of the article, a screen or
+    // more from the view, follows them.
+    const ScriptResult lastAt = evaluate("drawnOrder.indexOf(" + std::to_string(kDiagrams - 1) + ")");
+    const ScriptResult firstMiddleAt = evaluate("Math.min(...[6, 7, 8, 9].map((d) => drawnOrder.indexOf(d)))");
+    ASSERT_TRUE(std::holds_alternative<double>(lastAt) && std::holds_alternative<double>(firstMiddleAt));
+    EXPECT_LT(std::get<double>(lastAt), std::get<double>(firstMiddleAt)) << std::get<std::string>(order);
+    EXPECT_EQ(evaluate("drawnOrder[0] >= " + std::to_string(kDiagrams / 2)), ScriptResult{true})
+        << std::get<std::string>(order);
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
@@ -337,10 +369,10 @@ TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
     // The second page replaces the first while WebKit is still loading it
     // (a new theme: a page of its own).
     shared->view->update(requestFor("# First", "dark"));
-    ASSERT_TRUE(runMainLoopUntil(
+    ASSERT_TRUE(spinUntil(
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::loading; }, kDeadline));
     shared->view->update(requestFor("# Second", "dark"));
-    ASSERT_TRUE(runMainLoopUntil(
+    ASSERT_TRUE(spinUntil(
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
     EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Second")});
@@ -355,7 +387,7 @@ TEST_F(ReadingWebViewTest, PagesReplacedBackToBackEndOnTheNewest)
         shared->view->update(requestFor(heading));
         g_main_context_iteration(nullptr, FALSE);
     }
-    ASSERT_TRUE(runMainLoopUntil(
+    ASSERT_TRUE(spinUntil(
         [] { return shared->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Four")});
     EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{shared->view->coordinator().pageID()});
@@ -381,7 +413,7 @@ TEST_F(ReadingWebViewTest, ALongPageActivatesTheEdgeScrollerWhichScrollsIt)
     }
     show(markdown);
     // Shown by the first metrics of a scrollable page (it fades out later).
-    EXPECT_TRUE(runMainLoopUntil(
+    EXPECT_TRUE(spinUntil(
         [] {
             return shared->view->scrollerModel().bridgeActive() && shared->view->scrollerModel().metrics() &&
                    gtk_widget_get_visible(shared->view->edgeScroller());
@@ -394,7 +426,7 @@ TEST_F(ReadingWebViewTest, ALongPageActivatesTheEdgeScrollerWhichScrollsIt)
     gboolean handled = FALSE;
     g_signal_emit_by_name(shared->view->edgeScrollerRange(), "change-value", GTK_SCROLL_JUMP, 0.3, &handled);
     EXPECT_TRUE(pageHolds("window.scrollY > 0"));
-    EXPECT_TRUE(runMainLoopUntil([] { return shared->view->scrollerModel().scroller().value > 0.1; }, kDeadline));
+    EXPECT_TRUE(spinUntil([] { return shared->view->scrollerModel().scroller().value > 0.1; }, kDeadline));
 }
 
 } // namespace

@@ -267,7 +267,8 @@ void SidebarView::selectionDidChange(const std::optional<std::string>& path)
     const auto& document = s.document.get();
     // A document whose file went away is read again, to say so.
     if (document && document->url.string() == *path && s.phase.get().kind != session::SessionPhase::Case::failed) return;
-    if (rendering::isMarkdownFile(*path)) {
+    // A file row of a scanned tree: its name settles it without the disk.
+    if (rendering::hasMarkdownExtensionText(*path)) {
         s.documentOpener().openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
     } else {
         s.sidebarState().selectedFilePath.set(document ? std::optional<std::string>(document->url.string()) : std::nullopt);
