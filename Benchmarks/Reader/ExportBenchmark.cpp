@@ -1,12 +1,16 @@
-// Exports the 2,000,000-byte document from a reading view as a PDF on light
-// and on dark pages and builds its HTML export page, beside printing the same
-// page straight to a PDF file (no preparation, no redraw), in one run. A
-// 1 ms main-loop tick measures the longest stall during each, and the longest
-// outside WebKit's print operation: the export's own. Every print
-// starts on a page at rest (its diagrams drawn), and the plain print runs
-// between the two exports after an untimed one, so no case pays for the
-// page's first typesetting or WebKit's first print. "smoke" runs each case
-// once on the document's first 30 KB: the test suite's check that it runs.
+// Exports a document (the 2,000,000-byte one unless named) from a reading
+// view as a PDF on light and on dark pages and builds its HTML export page,
+// beside printing the same page straight to a PDF file (no preparation, no
+// redraw), in interleaved rounds of one run. A 1 ms main-loop tick measures
+// the longest stall during each, and the longest outside WebKit's print
+// operation: the export's own; each is split into the main thread running,
+// queued for a processor and blocked. Every print starts on a page at rest
+// (its diagrams drawn), after an untimed first print, so no case pays for
+// the page's first typesetting or WebKit's first print. "smoke" runs each
+// case once on the document's first 30 KB: the test suite's check that it
+// runs.
+//
+// Usage: tolm_export_benchmark INPUT_FOLDER [smoke | DOCUMENT [ROUNDS]]
 
 #include "BenchmarkInput.hpp"
 #include "Platform/FileReading.hpp"
@@ -24,8 +28,13 @@
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -72,32 +81,66 @@ namespace {
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
+// The main thread's processor time and its time queued for a processor so
+// far (the kernel's scheduler statistics), in milliseconds.
+struct ThreadTimes {
+    double running = 0;
+    double queued = 0;
+};
+
+ThreadTimes mainThreadTimes()
+{
+    static const int file = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    std::array<char, 128> text{};
+    const ssize_t read = file >= 0 ? ::pread(file, text.data(), text.size() - 1, 0) : -1;
+    unsigned long long running = 0;
+    unsigned long long queued = 0;
+    if (read <= 0 || std::sscanf(text.data(), "%llu %llu", &running, &queued) != 2) {
+        return {};
+    }
+    return {static_cast<double>(running) / 1e6, static_cast<double>(queued) / 1e6};
+}
+
 // The gaps between turns of a 1 ms main-loop tick while it runs: the longest
 // of all, and the longest that does not overlap WebKit's print operation
-// (our own steps, and whatever else the loop ran then).
+// (our own steps, and whatever else the loop ran then). Each gap is split
+// into the main thread running, waiting for a processor (the machine's load)
+// and the rest: blocked, waiting on something.
 class StallWatch {
 public:
-    StallWatch() : last_(Clock::now()) { tick(); }
+    struct Gap {
+        Clock::time_point from;
+        Clock::time_point to;
+        ThreadTimes spent;
+
+        double milliseconds() const { return ::milliseconds(to - from); }
+        double blocked() const { return std::max(0.0, milliseconds() - spent.running - spent.queued); }
+    };
+
+    StallWatch() : last_(Clock::now()), lastTimes_(mainThreadTimes()) { tick(); }
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
 
     enum class Part { all, beforePrint, afterPrint };
 
-    double longestMilliseconds(Part part = Part::all) const
+    Gap longest(Part part = Part::all) const
     {
-        Clock::duration longest{};
-        for (const auto& [from, to] : gaps_) {
-            const bool counted = part == Part::all || (part == Part::beforePrint && to <= printSpan.start) ||
-                                 (part == Part::afterPrint && from >= printSpan.end);
-            if (counted) {
-                longest = std::max(longest, to - from);
+        Gap found{};
+        for (const Gap& gap : gaps_) {
+            const bool counted = part == Part::all || (part == Part::beforePrint && gap.to <= printSpan.start) ||
+                                 (part == Part::afterPrint && gap.from >= printSpan.end);
+            if (counted && gap.to - gap.from > found.to - found.from) {
+                found = gap;
             }
         }
-        return milliseconds(longest);
+        return found;
     }
-    double longestOutsidePrintMilliseconds() const
+    double longestMilliseconds(Part part = Part::all) const { return longest(part).milliseconds(); }
+    Gap longestOutsidePrint() const
     {
-        return std::max(longestMilliseconds(Part::beforePrint), longestMilliseconds(Part::afterPrint));
+        const Gap before = longest(Part::beforePrint);
+        const Gap after = longest(Part::afterPrint);
+        return before.milliseconds() >= after.milliseconds() ? before : after;
     }
 
 private:
@@ -105,17 +148,33 @@ private:
     {
         tick_ = scheduler_.postAfter(std::chrono::milliseconds(1), [this] {
             const auto now = Clock::now();
-            gaps_.emplace_back(last_, now);
+            const ThreadTimes times = mainThreadTimes();
+            gaps_.push_back({last_, now, {times.running - lastTimes_.running, times.queued - lastTimes_.queued}});
             last_ = now;
+            lastTimes_ = times;
             tick();
         });
     }
 
     platform::MainContextScheduler scheduler_;
     Clock::time_point last_;
-    std::vector<std::pair<Clock::time_point, Clock::time_point>> gaps_;
+    ThreadTimes lastTimes_;
+    std::vector<Gap> gaps_;
     platform::ScheduledTask tick_;
 };
+
+// `gap` as counters named from `name` (its length, the main thread running,
+// queued and blocked in it) when it is the longest of that name so far.
+void countStall(benchmark::State& state, const std::string& name, const StallWatch::Gap& gap)
+{
+    if (state.counters.contains(name + "Ms") && gap.milliseconds() < state.counters[name + "Ms"]) {
+        return;
+    }
+    state.counters[name + "Ms"] = gap.milliseconds();
+    state.counters[name + "RunningMs"] = gap.spent.running;
+    state.counters[name + "QueuedMs"] = gap.spent.queued;
+    state.counters[name + "BlockedMs"] = gap.blocked();
+}
 
 void spinUntil(const std::function<bool()>& done)
 {
@@ -162,8 +221,6 @@ Setup* setup = nullptr;
 
 void exportPDF(benchmark::State& state, bool darkPages)
 {
-    double stall = 0;
-    double ours = 0;
     double before = 0;
     double printing = 0;
     std::size_t bytes = 0;
@@ -181,15 +238,13 @@ void exportPDF(benchmark::State& state, bool darkPages)
             return;
         }
         bytes = (*result)->size();
-        stall = std::max(stall, watch.longestMilliseconds());
-        ours = std::max(ours, watch.longestOutsidePrintMilliseconds());
+        countStall(state, "maxStall", watch.longest());
+        countStall(state, "oursStall", watch.longestOutsidePrint());
         before = std::max(before, watch.longestMilliseconds(StallWatch::Part::beforePrint));
         printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
     state.counters["oursBeforePrintMs"] = before;
     state.counters["pdfBytes"] = static_cast<double>(bytes);
-    state.counters["maxStallMs"] = stall;
-    state.counters["oursStallMs"] = ours;
     state.counters["printMs"] = printing;
 }
 
@@ -220,8 +275,6 @@ std::filesystem::path printedFile()
 
 void printOnly(benchmark::State& state)
 {
-    double stall = 0;
-    double ours = 0;
     double printing = 0;
     for (auto _ : state) {
         waitForPageAtRest(setup->view->webView());
@@ -233,12 +286,10 @@ void printOnly(benchmark::State& state)
             state.SkipWithError("no printed file");
             return;
         }
-        stall = std::max(stall, watch.longestMilliseconds());
-        ours = std::max(ours, watch.longestOutsidePrintMilliseconds());
+        countStall(state, "maxStall", watch.longest());
+        countStall(state, "oursStall", watch.longestOutsidePrint());
         printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
-    state.counters["maxStallMs"] = stall;
-    state.counters["oursStallMs"] = ours;
     state.counters["printMs"] = printing;
 }
 
@@ -258,11 +309,12 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     const bool smoke = argc == 3 && std::string_view(argv[2]) == "smoke";
-    if (argc != 2 && !smoke) {
-        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER [smoke]\n";
+    if (argc < 2 || argc > 4) {
+        std::cerr << "usage: tolm_export_benchmark INPUT_FOLDER [smoke | DOCUMENT [ROUNDS]]\n";
         return 2;
     }
-    const auto iterations = [smoke](int full) { return smoke ? 1 : full; };
+    const std::string documentName = argc >= 3 && !smoke ? argv[2] : "document.md";
+    const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : smoke ? 1 : 3;
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -271,11 +323,11 @@ int main(int argc, char** argv)
     Gtk::init_gtkmm_internals();
     setup = new Setup;
     setup->root = argv[1];
-    std::string document = bench::readInputFile(setup->root / "document.md");
+    std::string document = bench::readInputFile(setup->root / documentName);
     if (smoke) {
         document.resize(document.rfind("\n\n", 30 * 1024) + 1);
     }
-    setup->body = rendering::renderMarkdown(document, setup->root / "document.md", setup->root,
+    setup->body = rendering::renderMarkdown(document, setup->root / documentName, setup->root,
                                             rendering::MarkdownRenderMode::reader)
                       .bodyHTML;
     ReadingPageRequest request;
@@ -294,21 +346,26 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("ExportPDF/light/2MB", exportPDF, false)
-        ->UseManualTime()
+    // Rounds of the three cases in turn, one print each, so the load of the
+    // moment falls on all of them alike: take medians across the rounds.
+    const std::string size = std::to_string(document.size() / 1000) + "KB";
+    for (int round = 0; round < rounds; ++round) {
+        benchmark::RegisterBenchmark(("PrintToFileOnly/" + size).c_str(), printOnly)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("ExportPDF/light/" + size).c_str(), exportPDF, false)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("ExportPDF/dark/" + size).c_str(), exportPDF, true)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark(("ExportHTMLPage/" + size).c_str(), htmlPage)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations(3));
-    benchmark::RegisterBenchmark("PrintToFileOnly/2MB", printOnly)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations(3));
-    benchmark::RegisterBenchmark("ExportPDF/dark/2MB", exportPDF, true)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations(3));
-    benchmark::RegisterBenchmark("ExportHTMLPage/2MB", htmlPage)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations(5));
+        ->Iterations(smoke ? 1 : 5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

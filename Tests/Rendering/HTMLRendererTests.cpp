@@ -93,13 +93,34 @@ TEST(RenderMarkdown, HeadingsTitleAndSourceLines)
         renderMarkdown("# Setup\n# Setup\n# Setup\n# A\n# A\n# A 2", "/d.md", "/", MarkdownRenderMode::reader);
     std::vector<std::string> ids;
     for (const auto& heading : repeated.headings) {
-        ids.push_back(heading.id);
+        ids.push_back(std::string(heading.id()));
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"setup", "setup-2", "setup-3", "a", "a-2", "a-2"}));
 
     const RenderedMarkdown math = renderMarkdown("## Sum $x$", "/d.md", "/", MarkdownRenderMode::reader);
     EXPECT_EQ(math.bodyHTML, R"(<h2 id="sum-x">Sum <span class="math inline">x</span></h2>)");
-    EXPECT_EQ(math.headings.front().text, "Sum $x$");
+    EXPECT_EQ(math.headings.front().text(), "Sum $x$");
+}
+
+// Headings share one buffer for their texts: it grows past its first room
+// when headings are long, and a heading copied out outlives the render.
+TEST(RenderMarkdown, HeadingsKeepTheirTextsAsTheBufferGrowsAndAfterTheRender)
+{
+    const std::string longText(300, 'w');
+    std::string source;
+    for (int i = 0; i < 200; ++i) {
+        source += "## " + longText + " " + std::to_string(i) + "\n";
+    }
+    HeadingItem first;
+    HeadingItem last;
+    {
+        const RenderedMarkdown rendered = renderMarkdown(source, "/d.md", "/", MarkdownRenderMode::reader);
+        ASSERT_EQ(rendered.headings.size(), 200u);
+        first = rendered.headings.front();
+        last = rendered.headings.back();
+    }
+    EXPECT_EQ(first, (HeadingItem{longText + "-0", 2, longText + " 0", 0}));
+    EXPECT_EQ(last, (HeadingItem{longText + "-199", 2, longText + " 199", 199}));
 }
 
 TEST(RenderMarkdown, FrontMatter)
@@ -157,7 +178,7 @@ TEST(RenderMarkdown, HostileInputRendersWithoutOverflowOrBlowUp)
         headings += "# Same\n";
     }
     const RenderedMarkdown many = renderMarkdown(headings, "/d.md", "/", MarkdownRenderMode::reader);
-    EXPECT_EQ(many.headings.back().id, "same-5000");
+    EXPECT_EQ(many.headings.back().id(), "same-5000");
 
     std::string references = "[^a]: note\n\n";
     for (int i = 0; i < 5'000; ++i) {

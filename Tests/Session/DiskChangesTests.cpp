@@ -225,7 +225,7 @@ TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
     EXPECT_FALSE(shown.draft);
     EXPECT_FALSE(shown.isDirty);
     EXPECT_EQ(shown.generation, generation + 1);
-    EXPECT_EQ(shown.rendered.headings.at(0).id, "theirs");
+    EXPECT_EQ(shown.rendered.headings.at(0).id(), "theirs");
     EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
     EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::reloaded("notes.md"));
     EXPECT_EQ(usage.events.back(), "featureUsed conflict resolution_selected unknown resolution=reload_from_disk");

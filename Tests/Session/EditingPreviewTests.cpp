@@ -31,7 +31,7 @@ TEST_F(EditingPreview, WithoutADraftThePreviewShowsTheSavedText)
 {
     session().editingPreview().render();
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(session().previewHeadings.get().at(0).text, "Saved");
+    EXPECT_EQ(session().previewHeadings.get().at(0).text(), "Saved");
     EXPECT_EQ(session().previewSnapshotGeneration.get(), session().previewGeneration);
 }
 
@@ -43,7 +43,7 @@ TEST_F(EditingPreview, TheNewestRequestWinsWithOneRenderRunning)
     EXPECT_EQ(session().previewSnapshotGeneration.get(), 0);
     EXPECT_EQ(scheduler.backgroundJobCount(), 1u);
     scheduler.runBackgroundJob(0);
-    EXPECT_EQ(session().previewHeadings.get().at(0).text, "12345");
+    EXPECT_EQ(session().previewHeadings.get().at(0).text(), "12345");
     EXPECT_EQ(session().previewSnapshotGeneration.get(), session().previewGeneration);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
 }

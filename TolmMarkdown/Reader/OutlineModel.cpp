@@ -33,7 +33,7 @@ std::optional<std::string> OutlineModel::scrollTarget(const std::optional<std::s
         return std::nullopt;
     }
     const bool isListed = std::any_of(listed.begin(), listed.end(),
-                                      [&](const rendering::HeadingItem& item) { return item.id == *activeHeadingID; });
+                                      [&](const rendering::HeadingItem& item) { return item.id() == *activeHeadingID; });
     if (!isListed) {
         return std::nullopt;
     }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <memory_resource>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,11 @@ using ReadingConstructs::Piece;
 // Output bytes a heading adds beyond its source line, about: its tags, the
 // identifier's attribute and a numbered identifier's suffix.
 constexpr std::size_t kHeadingMarkupBytes = 24;
+// A heading's line, about, for the room its text and identifier take.
+constexpr std::size_t kHeadingLineBytes = 64;
+// Where the headings' shared text buffer is left for a new one: its offsets
+// and a heading's text and identifier fit 32 bits.
+constexpr std::size_t kHeadingTextsLimit = std::size_t{1} << 31;
 constexpr std::string_view kBrokenLinkOpen = R"(<span class="broken-link" title="This link cannot be opened">)";
 
 void appendNumber(std::string& out, long long number)
@@ -57,17 +63,16 @@ int lineBreakCount(std::string_view text)
     return count;
 }
 
-// The plain text of a heading or an image description: text and code as
-// they are, breaks as spaces, inline HTML left out.
-std::string plainText(MarkdownNode node)
+// The plain text of a heading or an image description appended to `text`:
+// text and code as they are, breaks as spaces, inline HTML left out.
+void appendPlainText(std::string& text, MarkdownNode node)
 {
-    // Most headings and descriptions are one text: no walk needed, and the
-    // copy is made at its exact size.
+    // Most headings and descriptions are one text: no walk needed.
     const MarkdownNode first = node.firstChild();
     if (first && !first.nextSibling() && first.kind() == MarkdownNodeKind::text) {
-        return std::string(first.literal());
+        text.append(first.literal());
+        return;
     }
-    std::string text;
     MarkdownWalker walker(node);
     while (const auto step = walker.next()) {
         if (!step->entering) {
@@ -86,6 +91,12 @@ std::string plainText(MarkdownNode node)
             break;
         }
     }
+}
+
+std::string plainText(MarkdownNode node)
+{
+    std::string text;
+    appendPlainText(text, node);
     return text;
 }
 
@@ -169,7 +180,7 @@ public:
     void renderTitleHeading(const std::string& title, std::string& out)
     {
         const std::string id = headingIDs_.next(title);
-        headings_.push_back(HeadingItem{id, 1, title, std::nullopt});
+        headings_.emplace_back(id, 1, title, std::nullopt);
         out.append("<h1 id=\"");
         out.append(id);
         out.append("\">");
@@ -190,6 +201,10 @@ public:
         // The slugs together are about as long as the headings' text: at
         // most the document's.
         headingIDs_.reserve(headings_.size() + topLevelHeadings, textBytes);
+        // The headings' texts and identifiers: a slug is at most half as
+        // long again as its text, and most headings are short lines, so
+        // growing is rare; pages beyond those written are never touched.
+        headingTexts_->reserve(headingTexts_->size() + std::min(textBytes, topLevelHeadings * kHeadingLineBytes) * 3);
         // A heading's markup and identifier can be several times its source
         // line ("# a" becomes <h1 id="a-1000">a</h1>): room for them too
         // spares copying the page as it grows.
@@ -240,7 +255,7 @@ public:
             if (!headingEmitted) {
                 headingEmitted = true;
                 const std::string headingID = headingIDs_.next("Notes");
-                headings_.push_back(HeadingItem{headingID, 2, "Notes", std::nullopt});
+                headings_.emplace_back(headingID, 2, "Notes", std::nullopt);
                 out.append("<h2 id=\"");
                 out.append(headingID);
                 out.append("\">Notes</h2>");
@@ -429,19 +444,27 @@ private:
 
     void enterHeading(MarkdownNode node, std::string& out)
     {
-        // Built in its place in the list: moving a finished item costs more.
-        HeadingItem& heading = headings_.emplace_back();
-        heading.text = plainText(node);
-        heading.id = headingIDs_.next(heading.text);
-        heading.level = std::clamp(node.headingLevel(), 1, 6);
-        if (const auto line = node.startLine()) {
-            heading.sourceLine = lineOffset_ + *line - 1;
+        // Offsets into the shared buffer are 32 bits: a buffer that large starts a new one.
+        if (headingTexts_->size() > kHeadingTextsLimit) {
+            headingTexts_ = std::make_shared<std::string>();
         }
+        std::string& texts = *headingTexts_;
+        const std::size_t start = texts.size();
+        appendPlainText(texts, node);
+        const std::size_t textLength = texts.size() - start;
+        headingIDs_.appendNext(texts, std::string_view(texts).substr(start, textLength));
+        const std::size_t idLength = texts.size() - start - textLength;
+        const int level = std::clamp(node.headingLevel(), 1, 6);
+        std::optional<int> sourceLine;
+        if (const auto line = node.startLine()) {
+            sourceLine = lineOffset_ + *line - 1;
+        }
+        headings_.emplace_back(headingTexts_, start, textLength, idLength, level, sourceLine);
         // Heading identifiers hold letters, marks, numbers and "-" only:
         // nothing to escape.
-        const char open[] = {'<', 'h', static_cast<char>('0' + heading.level), ' ', 'i', 'd', '=', '"'};
+        const char open[] = {'<', 'h', static_cast<char>('0' + level), ' ', 'i', 'd', '=', '"'};
         out.append(open, sizeof open);
-        out.append(heading.id);
+        out.append(texts, start + textLength, idLength);
         out.append("\">");
     }
 
@@ -747,6 +770,8 @@ private:
     MarkdownRenderMode mode_;
     int lineOffset_;
     std::vector<HeadingItem> headings_;
+    // The text and identifier of every heading of the walk, one after another.
+    std::shared_ptr<std::string> headingTexts_ = std::make_shared<std::string>();
     UniqueHeadingIDs headingIDs_;
     bool inTableHead_ = false;
     bool tableBodyOpen_ = false;
@@ -816,9 +841,9 @@ RenderedMarkdown renderMarkdown(std::string_view source, const fs::path& documen
     const auto levelOne = std::find_if(rendered.headings.begin(), rendered.headings.end(),
                                        [](const HeadingItem& heading) { return heading.level == 1; });
     if (levelOne != rendered.headings.end()) {
-        rendered.title = levelOne->text;
+        rendered.title = levelOne->text();
     } else if (!rendered.headings.empty()) {
-        rendered.title = rendered.headings.front().text;
+        rendered.title = rendered.headings.front().text();
     }
     rendered.bodyHTML = std::move(out);
     return rendered;
@@ -831,7 +856,7 @@ std::optional<int> headingSourceLine(std::string_view text, std::string_view hea
     const RenderedMarkdown rendered =
         renderMarkdown(text, fs::path("/document.md"), fs::path("/"), MarkdownRenderMode::reader, nothing);
     for (const HeadingItem& heading : rendered.headings) {
-        if (heading.id == headingID) {
+        if (heading.id() == headingID) {
             return heading.sourceLine;
         }
     }

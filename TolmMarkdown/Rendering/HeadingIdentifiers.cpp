@@ -178,6 +178,13 @@ void UniqueHeadingIDs::reserve(std::size_t headings, std::size_t textBytes)
 
 std::string UniqueHeadingIDs::next(std::string_view text)
 {
+    std::string id;
+    appendNext(id, text);
+    return id;
+}
+
+void UniqueHeadingIDs::appendNext(std::string& out, std::string_view text)
+{
     // The buffer only grows, so writing a slug never clears it first.
     if (slug_.size() < text.size()) {
         slug_.resize(text.size());
@@ -193,18 +200,15 @@ std::string UniqueHeadingIDs::next(std::string_view text)
     if (slug.empty()) {
         slug = "section";
     }
+    // `text` is read to its end by now, so `out` may grow over it.
     const std::uint32_t previous = use(slug);
-    if (previous == 0) {
-        return std::string(slug);
+    out.append(slug);
+    if (previous > 0) {
+        std::array<char, 16> digits{};
+        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), previous + 1);
+        out.push_back('-');
+        out.append(digits.data(), written.ptr);
     }
-    std::array<char, 16> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), previous + 1);
-    std::string id;
-    id.reserve(slug.size() + 1 + static_cast<std::size_t>(written.ptr - digits.data()));
-    id.append(slug);
-    id.push_back('-');
-    id.append(digits.data(), written.ptr);
-    return id;
 }
 
 std::uint32_t UniqueHeadingIDs::use(std::string_view slug)

@@ -18,8 +18,8 @@ namespace tolm::rendering {
 // heading, and on this machine's virtual memory the first touch of a page
 // costs as much as tens of thousands of instructions: the slug is built in a
 // buffer kept from call to call and looked up in a table of its own, reserved
-// at once in memory that stays untouched until used. One allocation per
-// identifier remains, for its text.
+// at once in memory that stays untouched until used. The identifier is
+// written where the caller keeps it, with no allocation of its own.
 class UniqueHeadingIDs {
 public:
     UniqueHeadingIDs() = default;
@@ -31,6 +31,8 @@ public:
     void reserve(std::size_t headings, std::size_t textBytes);
     // The identifier of the next heading, whose plain text is `text`.
     std::string next(std::string_view text);
+    // The same appended to `out`; `text` may lie in `out`.
+    void appendNext(std::string& out, std::string_view text);
 
 private:
     // One distinct slug. Offsets fit 32 bits: the parser refuses texts of

@@ -8,18 +8,18 @@ namespace tolm::rendering::ReadingAnchor {
 namespace {
 
 struct Identity {
-    std::string id;
-    std::string text;
+    std::string_view id;  // in the headings, which outlive the identities
+    std::string_view text;
     int ordinal = 0;  // 1 for the first heading with this exact text, 2 for the second, ...
 };
 
 std::vector<Identity> identities(const std::vector<HeadingItem>& headings)
 {
-    std::unordered_map<std::string, int> counts;
+    std::unordered_map<std::string_view, int> counts;
     std::vector<Identity> result;
     result.reserve(headings.size());
     for (const HeadingItem& heading : headings) {
-        result.push_back({heading.id, heading.text, ++counts[heading.text]});
+        result.push_back({heading.id(), heading.text(), ++counts[heading.text()]});
     }
     return result;
 }
@@ -43,14 +43,14 @@ std::optional<std::string> translate(const std::vector<HeadingItem>& oldHeadings
     }
 
     // Text and ordinal are unique within one list, so each key names one heading.
-    std::map<std::pair<std::string, int>, std::string> newIDs;
-    for (Identity& identity : identities(newHeadings)) {
-        newIDs.emplace(std::pair(std::move(identity.text), identity.ordinal), std::move(identity.id));
+    std::map<std::pair<std::string_view, int>, std::string_view> newIDs;
+    for (const Identity& identity : identities(newHeadings)) {
+        newIDs.emplace(std::pair(identity.text, identity.ordinal), identity.id);
     }
     for (std::size_t index = found + 1; index-- > 0;) {
         const auto match = newIDs.find({old[index].text, old[index].ordinal});
         if (match != newIDs.end()) {
-            return match->second;
+            return std::string(match->second);
         }
     }
     return std::nullopt;

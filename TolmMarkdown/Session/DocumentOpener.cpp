@@ -295,7 +295,7 @@ void DocumentOpener::restoreReadingPosition(const Request& request, const std::v
         s.pendingHeading.set(request.anchor);
         s.pendingFraction.set(std::nullopt);
     } else {
-        s.activeHeadingID.set(headings.empty() ? std::nullopt : std::optional(headings.front().id));
+        s.activeHeadingID.set(headings.empty() ? std::nullopt : std::optional(std::string(headings.front().id())));
         s.pendingHeading.set(std::nullopt);
         const auto kept = s.scrollFractions.find(path);
         s.pendingFraction.set(kept != s.scrollFractions.end() ? std::optional(kept->second)

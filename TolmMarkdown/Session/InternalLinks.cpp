@@ -68,7 +68,7 @@ void InternalLinks::selectHeading(const std::string& id)
     const std::optional<OpenDocument>& document = s.document.get();
     if (!document) return;
     const auto& headings = document->rendered.headings;
-    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const rendering::HeadingItem& h) { return h.id == id; });
+    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const rendering::HeadingItem& h) { return h.id() == id; });
     if (heading != headings.end()) {
         s.services().usage.featureUsed("outline", "heading_selected", "reader",
                                        {{"heading_level", usage::UsageValue::number(heading->level)}});

@@ -55,7 +55,7 @@ std::optional<int> SessionSourceEditing::activeHeadingSourceLine() const
         return std::nullopt;
     }
     for (const auto& heading : document->rendered.headings) {
-        if (heading.id == *active) {
+        if (heading.id() == *active) {
             return heading.sourceLine;
         }
     }

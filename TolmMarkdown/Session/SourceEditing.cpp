@@ -105,8 +105,8 @@ void SourceEditing::rememberEditingPosition()
     if (above == headings.rend()) {
         return;
     }
-    s.activeHeadingID.set(above->id);
-    s.pendingHeading.set(above->id);
+    s.activeHeadingID.set(std::string(above->id()));
+    s.pendingHeading.set(std::string(above->id()));
     WorkspaceSession::bump(s.scrollToken);
 }
 
@@ -248,7 +248,7 @@ void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
     }
     const auto& headings = s.previewHeadings.get();
     const auto heading = std::find_if(headings.begin(), headings.end(),
-                                      [&headingID](const rendering::HeadingItem& item) { return item.id == headingID; });
+                                      [&headingID](const rendering::HeadingItem& item) { return item.id() == headingID; });
     if (heading == headings.end() || !heading->sourceLine) {
         return;
     }
@@ -288,7 +288,7 @@ bool SourceEditing::canCopyHeadingLink() const
         return false;
     }
     const auto& headings = document->rendered.headings;
-    return std::any_of(headings.begin(), headings.end(), [&active](const rendering::HeadingItem& h) { return h.id == *active; });
+    return std::any_of(headings.begin(), headings.end(), [&active](const rendering::HeadingItem& h) { return h.id() == *active; });
 }
 
 void SourceEditing::copyHeadingLink()

@@ -124,7 +124,8 @@ void OutlinePanel::rebuild()
 
 Gtk::Widget* OutlinePanel::makeRow(Row& row)
 {
-    const std::string id = row.heading.id;
+    const std::string id(row.heading.id());
+    const Glib::ustring text(std::string(row.heading.text()));
     auto* root = Gtk::make_managed<Gtk::Overlay>();
     root->set_name("outline-row");
     auto* button = Gtk::make_managed<Gtk::Button>();
@@ -132,12 +133,12 @@ Gtk::Widget* OutlinePanel::makeRow(Row& row)
     button->add_css_class("outline-row");
     button->set_margin_start(12);
     button->set_margin_end(12);
-    button->set_tooltip_text(row.heading.text);
+    button->set_tooltip_text(text);
     button->signal_clicked().connect([this, id] { session_.internalLinks().selectHeading(id); });
     gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   row.heading.text.c_str(), -1);
+                                   text.c_str(), -1);
 
-    auto* label = Gtk::make_managed<Gtk::Label>(row.heading.text);
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
     label->set_xalign(0);
     label->set_hexpand(true);
     label->set_wrap(true);
@@ -186,8 +187,8 @@ void OutlinePanel::restyle()
 
 void OutlinePanel::restyle(Row& row)
 {
-    const bool active = session_.activeHeadingID.get() == row.heading.id;
-    const bool hovered = model_.hoveredHeadingID() == row.heading.id;
+    const bool active = session_.activeHeadingID.get() == row.heading.id();
+    const bool hovered = model_.hoveredHeadingID() == row.heading.id();
     const bool emphasised = OutlineModel::emphasised(row.heading.level, hovered, active);
     const bool medium = !active && row.heading.level <= 2;
     const int look = (active ? 1 : 0) | (emphasised ? 2 : 0) | (medium ? 4 : 0);
@@ -235,7 +236,7 @@ void OutlinePanel::updateVisibility()
             if (!frame || frame->minY >= viewport - OutlineModel::kBandInset) {
                 break;
             }
-            frames[row->heading.id] = *frame;
+            frames[std::string(row->heading.id())] = *frame;
         }
     }
     model_.updateVisibility(frames, viewport);
@@ -248,7 +249,7 @@ void OutlinePanel::activeHeadingChanged()
     if (!target) {
         return;
     }
-    const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.heading.id == *target; });
+    const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.heading.id() == *target; });
     if (row != rows_.end()) {
         scrollToCentre(*row);
     }
