@@ -167,17 +167,11 @@ TEST_F(DocumentOpening, AccessToADocumentOutsideTheFoldersIsTakenOnTheWorker)
     const auto outside = write("elsewhere/b.md", "B");
     folders->roots = {files.path() / "w"};
     auto& s = session();
-    test::AsNobody::openToEveryone(files.path());
-    std::filesystem::permissions(files.path(), std::filesystem::perms::none);
-    {
-        const test::AsNobody nobody;
-        if (!nobody.changed()) {
-            std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
-            GTEST_SKIP() << "cannot drop privileges";
-        }
+    if (!test::AsNobody::whileBarred(files.path(), [&] {
         s.documentOpener().openDocument(outside, true);
+    })) {
+        GTEST_SKIP() << "cannot drop privileges";
     }
-    std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(s.fileScope.get(), nullptr);
     scheduler.runAllBackgroundJobs();
     ASSERT_NE(s.fileScope.get(), nullptr);

@@ -142,17 +142,11 @@ TEST_F(FolderSearchTest, OpeningAHitClosesThePanelAndOpensItsDocument)
 // still opens once the worker can look.
 TEST_F(FolderSearchTest, OpeningAHitWaitsForNoDisk)
 {
-    test::AsNobody::openToEveryone(files.path());
-    fs::permissions(files.path(), fs::perms::none);
-    {
-        const test::AsNobody nobody;
-        if (!nobody.changed()) {
-            fs::permissions(files.path(), fs::perms::owner_all);
-            GTEST_SKIP() << "cannot drop privileges";
-        }
+    if (!test::AsNobody::whileBarred(files.path(), [&] {
         session().folderSearch().openWorkspaceHit({"sub/b.md", "b.md", 2, "ALPHA again"});
+    })) {
+        GTEST_SKIP() << "cannot drop privileges";
     }
-    fs::permissions(files.path(), fs::perms::owner_all);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, files.path() / "w/sub/b.md");
 }

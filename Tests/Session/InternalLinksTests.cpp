@@ -115,17 +115,11 @@ TEST_F(InternalLinks, AClickWaitsForNoDisk)
     session().folderServices().openFolder(files.path() / "w", "dialog");
     scheduler.runAllBackgroundJobs();
     openAndFinish(current);
-    test::AsNobody::openToEveryone(files.path());
-    std::filesystem::permissions(files.path(), std::filesystem::perms::none);
-    {
-        const test::AsNobody nobody;
-        if (!nobody.changed()) {
-            std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
-            GTEST_SKIP() << "cannot drop privileges";
-        }
+    if (!test::AsNobody::whileBarred(files.path(), [&] {
         session().internalLinks().openInternalLink("tolmmarkdown://open?rel=guide/setup.md");
+    })) {
+        GTEST_SKIP() << "cannot drop privileges";
     }
-    std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().alert.get() ? session().alert.get()->title : "", "");
     EXPECT_EQ(session().document.get()->url, files.path() / "w/guide/setup.md");

@@ -106,17 +106,11 @@ TEST_F(RecentItemsTest, TheRecoveryPanelWaitsForNoDisk)
     const services::RecentItem item = remember(deleted);
     fs::remove(deleted);
     openRecent(item);
-    test::AsNobody::openToEveryone(files.path());
-    fs::permissions(files.path(), fs::perms::none);
-    {
-        const test::AsNobody nobody;
-        if (!nobody.changed()) {
-            fs::permissions(files.path(), fs::perms::owner_all);
-            GTEST_SKIP() << "cannot drop privileges";
-        }
+    if (!test::AsNobody::whileBarred(files.path(), [&] {
         session().recentItems().answerRecentRecovery(RecentRecovery::Answer::recover);
+    })) {
+        GTEST_SKIP() << "cannot drop privileges";
     }
-    fs::permissions(files.path(), fs::perms::owner_all);
     scheduler.runAllBackgroundJobs();
     ASSERT_EQ(panels.requests.size(), 1u);
     EXPECT_NE(panels.requests[0].find(" " + (files.path() / "notes").string() + " "), std::string::npos);

@@ -155,18 +155,12 @@ TEST_F(WorkspaceFoldersTest, ListingAFolderWaitsForNoDisk)
     const fs::path notes = files.makeFolder("notes");
     const fs::path more = files.makeFolder("more");
     write("notes/a.md", "# A\n");
-    test::AsNobody::openToEveryone(files.path());
-    fs::permissions(files.path(), fs::perms::none);
-    {
-        const test::AsNobody nobody;
-        if (!nobody.changed()) {
-            fs::permissions(files.path(), fs::perms::owner_all);
-            GTEST_SKIP() << "cannot drop privileges";
-        }
+    if (!test::AsNobody::whileBarred(files.path(), [&] {
         folderList().openFolder(notes, "dialog");
         folderList().addFolder(more);
+    })) {
+        GTEST_SKIP() << "cannot drop privileges";
     }
-    fs::permissions(files.path(), fs::perms::owner_all);
     scheduler.runAllBackgroundJobs();
     ASSERT_EQ(listed().size(), 2u);
     for (const auto& folder : listed()) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace tolm::test {
 
@@ -38,6 +39,25 @@ public:
             }
             ::chmod(step.c_str(), 0777);
         }
+    }
+
+    // Runs `step` as nobody while `folder` can be neither listed nor entered,
+    // as a hung mount would bar it, then opens it again. False, with nothing
+    // run, when privileges cannot be dropped.
+    [[nodiscard]] static bool whileBarred(const std::filesystem::path& folder, const std::function<void()>& step)
+    {
+        openToEveryone(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::none);
+        bool changed = false;
+        {
+            const AsNobody nobody;
+            changed = nobody.changed();
+            if (changed) {
+                step();
+            }
+        }
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        return changed;
     }
 
 private:
