@@ -6,6 +6,7 @@
 #include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
 #include "Support/AsNobody.hpp"
+#include "Usage/UsageVocabulary.hpp"
 
 #include "Session/FindAndReplace.hpp"
 
@@ -181,6 +182,26 @@ TEST_F(DocumentOpening, AccessToADocumentOutsideTheFoldersIsTakenOnTheWorker)
 
     openAndFinish(inside);  // the folder's access covers it
     EXPECT_EQ(s.fileScope.get(), nullptr);
+}
+
+// The usage event's document context follows links through the disk on the
+// load's worker: with the way to the file barred while the main thread
+// applies the load, a link into the sample project still counts as the sample.
+TEST_F(DocumentOpening, TheOpenedDocumentsUsageContextIsToldOnTheWorker)
+{
+    write("SampleProject/guide.md", "# Guide\n");
+    std::filesystem::create_directory_symlink(files.path() / "SampleProject", files.path() / "shortcut");
+    usage.contexts = [](const std::filesystem::path& document) {
+        return usage::usageDocumentContext(document, std::nullopt);
+    };
+    auto& s = session();
+    s.documentOpener().openDocument(files.path() / "shortcut/guide.md", true, std::nullopt, false, "sidebar");
+    scheduler.runBackgroundWork(0);
+    if (!test::AsNobody::whileBarred(files.path(), [&] { scheduler.runPosted(); })) {
+        GTEST_SKIP() << "cannot drop privileges";
+    }
+    EXPECT_TRUE(usageHas("track documentOpened document_context=sample "));
+    EXPECT_EQ(s.usageSources.documentContext, "sample");
 }
 
 TEST_F(DocumentOpening, ADirtyDraftHoldsAnotherOpenBehindThePrompt)

@@ -12,6 +12,8 @@ class FakeUsageRecorder final : public session::UsageRecorder {
 public:
     std::vector<std::string> events;
     std::string context = "user";
+    // When set, tells the contexts instead of `context`.
+    DocumentContexts contexts;
 
     void track(std::string_view name, const usage::UsageProperties& properties) override
     {
@@ -39,7 +41,10 @@ public:
         events.push_back("searchUsed " + std::string(scope) + " " + std::string(mode) + " " + std::string(query) +
                          " " + std::to_string(resultCount));
     }
-    std::string documentContext(const std::filesystem::path&) const override { return context; }
+    DocumentContexts documentContexts() const override
+    {
+        return contexts ? contexts : [context = context](const std::filesystem::path&) { return context; };
+    }
 
 private:
     static std::string describe(const usage::UsageProperties& properties)

@@ -62,14 +62,20 @@ public:
     // completion, as if its worker finished now.
     void runBackgroundJob(std::size_t index)
     {
-        const auto jobs = liveJobs();
-        if (index >= jobs.size()) {
-            throw std::out_of_range("no such background job");
-        }
-        const std::shared_ptr<Entry> job = jobs[index];
-        std::erase(jobs_, job);
+        const std::shared_ptr<Entry> job = takeJob(index);
         job->work();
         job->run();
+    }
+
+    // Runs only the index-th waiting job's work, as if its worker finished
+    // now: its completion is posted, for runPosted(), so a test can hold the
+    // main-thread part apart.
+    void runBackgroundWork(std::size_t index)
+    {
+        const std::shared_ptr<Entry> job = takeJob(index);
+        job->work();
+        job->postAt(now_, sequence_++);
+        timed_.push_back(job);
     }
 
     void runAllBackgroundJobs()
@@ -119,6 +125,12 @@ private:
             }
         }
 
+        void postAt(Clock::time_point due, std::size_t sequence)
+        {
+            due_ = due;
+            sequence_ = sequence;
+        }
+
         // Earlier first: due time, then priority (the enumerators are in
         // running order), then order of scheduling.
         bool before(const Entry& other) const
@@ -140,6 +152,17 @@ private:
         auto entry = std::make_shared<Entry>(due, priority, sequence_++, std::move(callback));
         timed_.push_back(entry);
         return platform::ScheduledTask(entry);
+    }
+
+    // The index-th waiting job, no longer waiting.
+    std::shared_ptr<Entry> takeJob(std::size_t index)
+    {
+        const auto jobs = liveJobs();
+        if (index >= jobs.size()) {
+            throw std::out_of_range("no such background job");
+        }
+        std::erase(jobs_, jobs[index]);
+        return jobs[index];
     }
 
     std::vector<std::shared_ptr<Entry>> liveJobs() const

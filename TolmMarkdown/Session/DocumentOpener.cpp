@@ -125,14 +125,19 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     const SessionPhase phaseBefore = s.phase.get();
     if (!shown) s.phase.set(SessionPhase::loading());
 
+    // Only an open that is recorded asks for its context.
+    UsageRecorder::DocumentContexts contexts = openSource ? s.services().usage.documentContexts() : nullptr;
     Request request{target,    generation, recordHistory, std::move(anchor), isReload, std::move(openSource),
                     phaseBefore};
     load_ = s.services().scheduler.runInBackground(
-        [target, root, ownScope = !folderRoot] { return load(target, root, ownScope); },
+        [target, root, ownScope = !folderRoot, contexts = std::move(contexts)] {
+            return load(target, root, ownScope, contexts);
+        },
         [this, request = std::move(request)](Outcome outcome) { finishLoad(std::move(outcome), request); });
 }
 
-DocumentOpener::Outcome DocumentOpener::load(const Path& target, const Path& root, bool ownScope)
+DocumentOpener::Outcome DocumentOpener::load(const Path& target, const Path& root, bool ownScope,
+                                             const UsageRecorder::DocumentContexts& contexts)
 {
     Outcome outcome;
     if (ownScope) outcome.scope = std::make_shared<platform::SecurityScope>(target);
@@ -152,7 +157,8 @@ DocumentOpener::Outcome DocumentOpener::load(const Path& target, const Path& roo
                             flags,
                             rendering::fileIdentity(target),
                             contentModificationDate(target),
-                            WorkspaceFolders::makeFolderBookmark(target)};
+                            WorkspaceFolders::makeFolderBookmark(target),
+                            contexts ? contexts(target) : std::string()};
     return outcome;
 }
 
@@ -277,7 +283,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     }
     s.services().recents.record(target.filename().string(), target.string(), false, std::move(loaded.bookmark));
     if (folderPlace && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
-    recordOpening(request, previousPath, textBytes, loaded.flags);
+    recordOpening(request, previousPath, textBytes, loaded.flags, loaded.documentContext);
     s.usageMonitor().resetClock(target.string());
 }
 
@@ -305,17 +311,17 @@ void DocumentOpener::restoreReadingPosition(const Request& request, const std::v
 }
 
 void DocumentOpener::recordOpening(const Request& request, const std::optional<std::string>& previousPath,
-                                   std::size_t textBytes, const ContentFlags& flags)
+                                   std::size_t textBytes, const ContentFlags& flags,
+                                   const std::string& documentContext)
 {
     WorkspaceSession& s = session_;
     const std::string path = request.target.string();
     if (!request.openSource || request.isReload || previousPath == path) return;
     UsageRecorder& usage = s.services().usage;
-    const std::string context = usage.documentContext(request.target);
     usage.track("documentOpened",
                 {
                     {"open_source", usage::UsageValue::text(*request.openSource)},
-                    {"document_context", usage::UsageValue::text(context)},
+                    {"document_context", usage::UsageValue::text(documentContext)},
                     {"workspace_mode", usage::UsageValue::text(s.usageWorkspaceMode())},
                     {"size_bucket", usage::UsageValue::text(sizeBucket(textBytes))},
                     {"has_mermaid", usage::UsageValue::flag(flags.mermaid)},
@@ -323,7 +329,7 @@ void DocumentOpener::recordOpening(const Request& request, const std::optional<s
                     {"has_tables", usage::UsageValue::flag(flags.tables)},
                 });
     s.usageSources.documentSource = *request.openSource;
-    s.usageSources.documentContext = context;
+    s.usageSources.documentContext = documentContext;
     if (s.services().readingPositions.fraction(request.target)) {
         usage.featureUsed("reading_position", "restored", "unknown");
     }

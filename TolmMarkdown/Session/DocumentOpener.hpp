@@ -6,6 +6,7 @@
 #include "Rendering/DocumentLoadError.hpp"
 #include "Rendering/RenderedMarkdown.hpp"
 #include "Session/SessionPhase.hpp"
+#include "Session/UsageRecorder.hpp"
 #include "Session/UserFacingError.hpp"
 
 #include <cstdint>
@@ -64,6 +65,8 @@ private:
         std::optional<platform::Date> modifiedAt;
         // For the recent item.
         platform::DefaultsData bookmark;
+        // The usage event's document context, when the open is recorded: it follows links.
+        std::string documentContext;
     };
     using Result = tl::expected<Loaded, rendering::DocumentLoadError>;
     // Everything the worker asks the disk for an open.
@@ -74,7 +77,8 @@ private:
         std::shared_ptr<platform::SecurityScope> scope;
     };
 
-    static Outcome load(const std::filesystem::path& target, const std::filesystem::path& root, bool ownScope);
+    static Outcome load(const std::filesystem::path& target, const std::filesystem::path& root, bool ownScope,
+                        const UsageRecorder::DocumentContexts& contexts);
     void finishLoad(Outcome outcome, const Request& request);
     void dropFolderRequest(const Request& request);
     bool holdBehindDirtyDraft(const Request& request, const Result& result);
@@ -82,7 +86,7 @@ private:
     void applyDocument(Loaded loaded, const Request& request);
     void restoreReadingPosition(const Request& request, const std::vector<rendering::HeadingItem>& previousHeadings);
     void recordOpening(const Request& request, const std::optional<std::string>& previousPath,
-                       std::size_t textBytes, const ContentFlags& flags);
+                       std::size_t textBytes, const ContentFlags& flags, const std::string& documentContext);
 
     WorkspaceSession& session_;
     // Only the newest load can apply its result; dropping an older handle

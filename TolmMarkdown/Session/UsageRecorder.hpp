@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,11 @@ public:
     virtual void workspaceOpened(std::string_view source, std::int64_t folderCount, std::int64_t markdownCount) = 0;
     virtual void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                             std::int64_t resultCount) = 0;
-    // "help" for the bundled help document, "sample" inside the sample
-    // project, "user" otherwise.
-    virtual std::string documentContext(const std::filesystem::path& document) const = 0;
+    // Tells a document's context: "help" for the bundled help document,
+    // "sample" inside the sample project, "user" otherwise. It follows links
+    // through the disk, so it is called on a worker; it touches nothing else.
+    using DocumentContexts = std::function<std::string(const std::filesystem::path& document)>;
+    virtual DocumentContexts documentContexts() const = 0;
 
     // The user's answer to a conflict between unsaved edits and the disk.
     void conflictResolutionSelected(std::string_view resolution)

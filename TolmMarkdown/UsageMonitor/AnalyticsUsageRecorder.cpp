@@ -38,9 +38,11 @@ void AnalyticsUsageRecorder::searchUsed(std::string_view scope, std::string_view
     analytics_.searchUsed(scope, mode, query, resultCount);
 }
 
-std::string AnalyticsUsageRecorder::documentContext(const std::filesystem::path& document) const
+AnalyticsUsageRecorder::DocumentContexts AnalyticsUsageRecorder::documentContexts() const
 {
-    return usageDocumentContext(document, helpDocument_ ? helpDocument_() : std::nullopt);
+    return [helpDocument = helpDocument_](const std::filesystem::path& document) {
+        return usageDocumentContext(document, helpDocument ? helpDocument() : std::nullopt);
+    };
 }
 
 } // namespace tolm::usage

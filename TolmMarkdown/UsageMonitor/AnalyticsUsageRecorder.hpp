@@ -25,7 +25,7 @@ public:
     void workspaceOpened(std::string_view source, std::int64_t folderCount, std::int64_t markdownCount) override;
     void searchUsed(std::string_view scope, std::string_view mode, std::string_view query,
                     std::int64_t resultCount) override;
-    std::string documentContext(const std::filesystem::path& document) const override;
+    DocumentContexts documentContexts() const override;
 
 private:
     UsageAnalytics& analytics_;
