@@ -1,5 +1,6 @@
 #include "Services/AppURL.hpp"
 
+#include "Support/AsNobody.hpp"
 #include "Support/TemporaryFolder.hpp"
 #include "Support/FakeFocusedSession.hpp"
 #include "Support/ServicesFixture.hpp"
@@ -31,6 +32,12 @@ protected:
     }
 
     std::string url(const std::string& query) const { return "tolmmarkdown://open?" + query; }
+    // What the delegate hands over, with the paths of app URLs read by the worker.
+    void receive(const std::vector<std::string>& links)
+    {
+        delegate.receive(links);
+        servicesScheduler.runAllBackgroundJobs();
+    }
 
     test::TemporaryFolder folder;
     const std::filesystem::path root = folder.path();
@@ -54,7 +61,7 @@ TEST_F(IntakeTests, AppURLsNamingAMarkdownFileOfAnAccessibleFolderOpenIt)
     g_free(encoded);
     for (const auto& link : accepted) {
         session->documentOpens.clear();
-        delegate.receive({link});
+        receive({link});
         ASSERT_EQ(session->documentOpens.size(), 1u) << link;
         EXPECT_EQ(session->documentOpens[0].first.parent_path(), listed) << link;
         EXPECT_EQ(session->documentOpens[0].second, "url_scheme");
@@ -89,11 +96,30 @@ TEST_F(IntakeTests, EveryOtherAppURLLeavesNoTrace)
         "not a url",
     };
     for (const auto& link : refused) {
-        delegate.receive({link});
+        receive({link});
         EXPECT_TRUE(session->documentOpens.empty()) << link;
         session->documentOpens.clear();
     }
     EXPECT_TRUE(session->systemOpens.empty());
+}
+
+// Following the links of a named path waits on the disk, so a worker does it:
+// with the listed folder barred while the URL arrives, as a hung mount would
+// bar it, the link is followed once the worker can look.
+TEST_F(IntakeTests, AppURLsAreReadOnAWorkerAndOpenInTheOrderTheyCame)
+{
+    folder.write("w/x.md", "# X\n");
+    folder.write("w/z.md", "# Z\n");
+    std::filesystem::create_symlink(listed / "x.md", listed / "alias.md");
+    if (!test::AsNobody::whileBarred(root, [&] { delegate.receive({url("path=" + listed.string() + "/alias.md")}); })) {
+        GTEST_SKIP() << "cannot drop privileges";
+    }
+    delegate.receive({url("path=" + listed.string() + "/z.md")});
+    EXPECT_TRUE(session->documentOpens.empty());
+    servicesScheduler.runAllBackgroundJobs();
+    ASSERT_EQ(session->documentOpens.size(), 2u);
+    EXPECT_EQ(session->documentOpens[0].first, listed / "x.md");
+    EXPECT_EQ(session->documentOpens[1].first, listed / "z.md");
 }
 
 TEST(AppURL, ParsingStandardizesAndKeepsPlusSigns)
@@ -109,18 +135,18 @@ TEST_F(IntakeTests, AppURLsNeedAStartedFocusedSessionWithActiveAccess)
 {
     const std::string link = url("path=" + listed.string() + "/x.md");
     session->folders = {{listed, false}};
-    delegate.receive({link});
+    receive({link});
     session->started = false;
     session->folders = {{listed, true}};
-    delegate.receive({link});
+    receive({link});
     services->setFocusedSession({});
-    delegate.receive({link});
+    receive({link});
     EXPECT_TRUE(session->documentOpens.empty());
 
     // Another window took the focus: the first window's folders do not count.
     auto other = std::make_shared<FakeFocusedSession>();
     services->setFocusedSession(other);
-    delegate.receive({link});
+    receive({link});
     EXPECT_TRUE(other->documentOpens.empty());
 }
 
@@ -142,14 +168,14 @@ TEST_F(IntakeTests, FilesBeforeAnyWindowWaitForTheFirstStartedSession)
 
 TEST_F(IntakeTests, FilesWhileAStartedWindowHasTheFocusOpenThereAtOnce)
 {
-    delegate.receive({"file:///a/x.md", url("path=" + listed.string() + "/x.md"), "file:///a/b%20c.md"});
+    receive({"file:///a/x.md", url("path=" + listed.string() + "/x.md"), "file:///a/b%20c.md"});
     ASSERT_EQ(session->systemOpens.size(), 1u);
     EXPECT_EQ(session->systemOpens[0], (std::vector<std::filesystem::path>{"/a/x.md", "/a/b c.md"}));
     EXPECT_EQ(session->documentOpens.size(), 1u);
     EXPECT_TRUE(services->launchURLs().get().empty());
 
     // A file URL of another machine names nothing here.
-    delegate.receive({"file://server/a/x.md"});
+    receive({"file://server/a/x.md"});
     EXPECT_EQ(session->systemOpens.size(), 1u);
 }
 

@@ -142,13 +142,43 @@ void AppServices::receiveFileURLs(const std::vector<std::filesystem::path>& urls
 
 void AppServices::receiveAppURLs(const std::vector<std::string>& urls)
 {
-    for (const auto& url : urls) {
+    // Following the links of a named path may wait on a slow mount.
+    waitingAppURLs_.push_back(urls);
+    if (!appURLReading_) {
+        readNextAppURLs();
+    }
+}
+
+void AppServices::readNextAppURLs()
+{
+    if (waitingAppURLs_.empty()) {
+        return;
+    }
+    std::vector<std::string> urls = std::move(waitingAppURLs_.front());
+    waitingAppURLs_.pop_front();
+    appURLReading_ = scheduler_.runInBackground(
+        [urls = std::move(urls)] {
+            std::vector<std::optional<std::filesystem::path>> files;
+            files.reserve(urls.size());
+            for (const auto& url : urls) {
+                files.push_back(parseAppURL(url));
+            }
+            return files;
+        },
+        [this](const std::vector<std::optional<std::filesystem::path>>& files) {
+            openAppURLFiles(files);
+            readNextAppURLs();
+        });
+}
+
+void AppServices::openAppURLFiles(const std::vector<std::optional<std::filesystem::path>>& files)
+{
+    for (const auto& file : files) {
         // Opening one URL may end the session's start; each URL asks again.
         const auto session = startedFocusedSession();
         if (!session) {
             return;
         }
-        const auto file = parseAppURL(url);
         if (!file) {
             continue;
         }

@@ -16,6 +16,7 @@
 #include "Services/UpdateService.hpp"
 #include "Usage/UsageAnalytics.hpp"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,7 +82,8 @@ public:
 
     void receiveFileURLs(const std::vector<std::filesystem::path>& urls);
     // Opens app URLs naming a Markdown file in an accessible folder of the
-    // focused, started session; every other URL leaves no trace.
+    // focused, started session, once a worker has read their paths (links
+    // followed), in the order they came; every other URL leaves no trace.
     void receiveAppURLs(const std::vector<std::string>& urls);
 
     // The application came to the front (its first window became active);
@@ -90,6 +92,8 @@ public:
 
 private:
     std::shared_ptr<FocusedSession> startedFocusedSession() const;
+    void readNextAppURLs();
+    void openAppURLFiles(const std::vector<std::optional<std::filesystem::path>>& files);
 
     LaunchArguments arguments_;
     std::unique_ptr<platform::MainContextScheduler> ownScheduler_;
@@ -110,6 +114,9 @@ private:
     platform::Observable<std::weak_ptr<FocusedSession>> focusedSession_;
 
     platform::ScheduledTask activation_;
+    // App URLs as they came, one delivery each, read by one worker at a time so they open in order.
+    std::deque<std::vector<std::string>> waitingAppURLs_;
+    platform::ScheduledTask appURLReading_;
     // The delegate's and the preference store's callbacks do nothing once the services are gone.
     platform::LifetimeGuard lifetime_;
 };
