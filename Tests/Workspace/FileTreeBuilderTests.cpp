@@ -346,6 +346,16 @@ TEST(FileNode, AllFilesWalksLeavesInTreeOrderAndEqualityIsDeep)
     EXPECT_EQ(root.allFiles(), (std::vector<FileNode>{b, a}));
     EXPECT_EQ(a.allFiles(), std::vector<FileNode>{a});
     EXPECT_EQ(root.id(), "/r");
+    // Files at any depth, by their whole path; folders are no files.
+    const std::vector<std::pair<std::string, bool>> held{
+        {"/r/a.md", true}, {"/r/s/b.md", true}, {"/r", false},    {"/r/s", false},
+        {"/r/e", false},   {"/r/s/b", false},   {"/r/b.md", false}, {"", false},
+    };
+    for (const auto& [path, expected] : held) {
+        EXPECT_EQ(root.holdsFile(path), expected) << path;
+    }
+    EXPECT_TRUE(a.holdsFile("/r/a.md"));
+    EXPECT_FALSE(a.holdsFile("/r/b.md"));
 
     FileNode renamed = root;
     renamed.children[0].children[0].name = "c.md";

@@ -27,9 +27,7 @@ namespace {
 
 bool holdsFile(const std::optional<FileNode>& tree, const std::string& path)
 {
-    if (!tree) return false;
-    const std::vector<FileNode> files = tree->allFiles();
-    return std::any_of(files.begin(), files.end(), [&](const FileNode& file) { return file.path == path; });
+    return tree && tree->holdsFile(path);
 }
 
 } // namespace

@@ -43,6 +43,15 @@ bool FileNode::hasFiles() const
     return false;
 }
 
+bool FileNode::holdsFile(std::string_view filePath) const
+{
+    if (!isDirectory) return path == filePath;
+    for (const FileNode& child : children) {
+        if (child.holdsFile(filePath)) return true;
+    }
+    return false;
+}
+
 std::vector<FileNode> FileNode::allFiles() const
 {
     std::vector<FileNode> files;

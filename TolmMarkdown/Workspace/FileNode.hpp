@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolm::workspace {
@@ -24,6 +25,8 @@ struct FileNode {
     std::vector<FileNode> allFiles() const;
     // Whether allFiles() would be non-empty, without copying the files.
     bool hasFiles() const;
+    // Whether allFiles() would hold a file of this path, without copying the files.
+    bool holdsFile(std::string_view filePath) const;
 
     bool operator==(const FileNode&) const = default;
 };
