@@ -3,8 +3,9 @@
 // beside printing the same page straight to a PDF file (no preparation, no
 // redraw), in interleaved rounds of one run. A 1 ms main-loop tick measures
 // the longest stall during each, and the longest outside WebKit's print
-// operation: the export's own; each is split into the main thread running,
-// queued for a processor and blocked. Every print starts on a page at rest
+// operation and GTK's write of the recently used files that follows every
+// print to a file: the export's own; each is split into the main thread
+// running, queued for a processor and blocked. Every print starts on a page at rest
 // (its diagrams drawn), after an untimed first print, so no case pays for
 // the page's first typesetting or WebKit's first print. "smoke" runs each
 // case once on the document's first 30 KB: the test suite's check that it
@@ -13,7 +14,6 @@
 // Usage: tolm_export_benchmark INPUT_FOLDER [smoke | DOCUMENT [ROUNDS]]
 
 #include "BenchmarkInput.hpp"
-#include "Platform/FileReading.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
@@ -63,6 +63,14 @@ struct PrintSpan {
     Clock::time_point end;
 };
 PrintSpan printSpan;
+// The recently used files written since the last print started.
+std::vector<PrintSpan> recentListWrites;
+
+bool overlapsRecentListWrite(Clock::time_point from, Clock::time_point to)
+{
+    return std::any_of(recentListWrites.begin(), recentListWrites.end(),
+                       [&](const PrintSpan& write) { return write.start < to && write.end > from; });
+}
 
 } // namespace
 
@@ -74,7 +82,23 @@ extern "C" void webkit_print_operation_print(WebKitPrintOperation* operation)
     g_signal_connect(operation, "finished", G_CALLBACK(ended), nullptr);
     g_signal_connect(operation, "failed", G_CALLBACK(ended), nullptr);
     printSpan = {Clock::now(), Clock::time_point::max()};
+    recentListWrites.clear();
     print(operation);
+}
+
+// GTK's file printer adds every file it prints to the recently used files
+// once the print has finished, and GTK's recent manager rewrites and syncs
+// that list on the main thread a quarter of a second later: a part of
+// printing to a file that a plain print pays as well. The benchmark stands in
+// for GLib's write of the list to see when.
+extern "C" gboolean g_bookmark_file_to_file(GBookmarkFile* bookmarks, const gchar* filename, GError** error)
+{
+    using Write = gboolean (*)(GBookmarkFile*, const gchar*, GError**);
+    static const auto write = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "g_bookmark_file_to_file"));
+    const auto start = Clock::now();
+    const gboolean written = write(bookmarks, filename, error);
+    recentListWrites.push_back({start, Clock::now()});
+    return written;
 }
 
 namespace {
@@ -121,14 +145,19 @@ public:
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
 
-    enum class Part { all, beforePrint, afterPrint };
+    // Before WebKit's print operation; after it, less GTK's write of the
+    // recently used files; that write.
+    enum class Part { all, beforePrint, afterPrint, recentListWrite };
 
     Gap longest(Part part = Part::all) const
     {
         Gap found{};
         for (const Gap& gap : gaps_) {
-            const bool counted = part == Part::all || (part == Part::beforePrint && gap.to <= printSpan.start) ||
-                                 (part == Part::afterPrint && gap.from >= printSpan.end);
+            const bool counted =
+                part == Part::all ||
+                (part == Part::beforePrint && gap.to <= printSpan.start) ||
+                (part == Part::afterPrint && gap.from >= printSpan.end && !overlapsRecentListWrite(gap.from, gap.to)) ||
+                (part == Part::recentListWrite && overlapsRecentListWrite(gap.from, gap.to));
             if (counted && gap.to - gap.from > found.to - found.from) {
                 found = gap;
             }
@@ -176,6 +205,22 @@ void countStall(benchmark::State& state, const std::string& name, const StallWat
     state.counters[name + "BlockedMs"] = gap.blocked();
 }
 
+// The longest stall of all, ours (outside WebKit's print and GTK's write of
+// the recently used files) and the longest during that write, with the
+// write's own longest time.
+void countStalls(benchmark::State& state, const StallWatch& watch)
+{
+    countStall(state, "maxStall", watch.longest());
+    countStall(state, "oursStall", watch.longestOutsidePrint());
+    countStall(state, "recentListStall", watch.longest(StallWatch::Part::recentListWrite));
+    for (const PrintSpan& write : recentListWrites) {
+        const double taken = milliseconds(write.end - write.start);
+        if (!state.counters.contains("recentListWriteMs") || taken > state.counters["recentListWriteMs"]) {
+            state.counters["recentListWriteMs"] = taken;
+        }
+    }
+}
+
 void spinUntil(const std::function<bool()>& done)
 {
     const auto limit = Clock::now() + std::chrono::minutes(15);
@@ -184,6 +229,17 @@ void spinUntil(const std::function<bool()>& done)
             std::cerr << "gave up waiting\n";
             std::exit(1);
         }
+        g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+// Waits, while a stall watch ticks, for GTK's write of the recently used
+// files that follows a print to a file, so that every case sees its own; a
+// GTK that writes none is given a few seconds.
+void waitForRecentListWrite()
+{
+    const auto limit = Clock::now() + std::chrono::seconds(3);
+    while (recentListWrites.empty() && Clock::now() < limit) {
         g_main_context_iteration(nullptr, TRUE);
     }
 }
@@ -238,8 +294,8 @@ void exportPDF(benchmark::State& state, bool darkPages)
             return;
         }
         bytes = (*result)->size();
-        countStall(state, "maxStall", watch.longest());
-        countStall(state, "oursStall", watch.longestOutsidePrint());
+        waitForRecentListWrite();
+        countStalls(state, watch);
         before = std::max(before, watch.longestMilliseconds(StallWatch::Part::beforePrint));
         printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
@@ -248,8 +304,8 @@ void exportPDF(benchmark::State& state, bool darkPages)
     state.counters["printMs"] = printing;
 }
 
-// The page printed to `file` with the export's paper, and the file read back; false when nothing came out.
-bool printStraightToFile(const std::filesystem::path& file)
+// The page printed to `file` with the export's paper, until WebKit's print operation ends.
+void printStraightToFile(const std::filesystem::path& file)
 {
     gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     bool finished = false;
@@ -263,9 +319,15 @@ bool printStraightToFile(const std::filesystem::path& file)
         operation.get(), "finished", G_CALLBACK(+[](WebKitPrintOperation*, bool* done) { *done = true; }), &finished);
     webkit_print_operation_print(operation.get());
     spinUntil([&] { return finished; });
-    const auto read = platform::readRegularFile(file, 1u << 30);
-    std::filesystem::remove(file);
-    return read.has_value();
+}
+
+// Whether a print made `file`, which is removed.
+bool takePrintedFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const bool printed = std::filesystem::file_size(file, error) > 0 && !error;
+    std::filesystem::remove(file, error);
+    return printed;
 }
 
 std::filesystem::path printedFile()
@@ -280,14 +342,14 @@ void printOnly(benchmark::State& state)
         waitForPageAtRest(setup->view->webView());
         StallWatch watch;
         const auto start = Clock::now();
-        const bool printed = printStraightToFile(printedFile());
+        printStraightToFile(printedFile());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        if (!printed) {
+        waitForRecentListWrite();
+        countStalls(state, watch);
+        if (!takePrintedFile(printedFile())) {
             state.SkipWithError("no printed file");
             return;
         }
-        countStall(state, "maxStall", watch.longest());
-        countStall(state, "oursStall", watch.longestOutsidePrint());
         printing = std::max(printing, milliseconds(printSpan.end - printSpan.start));
     }
     state.counters["printMs"] = printing;
@@ -341,7 +403,8 @@ int main(int argc, char** argv)
     spinUntil([] { return setup->view->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
 
     waitForPageAtRest(setup->view->webView());
-    if (!printStraightToFile(printedFile())) {
+    printStraightToFile(printedFile());
+    if (!takePrintedFile(printedFile())) {
         std::cerr << "the untimed first print made no file\n";
         return 1;
     }

@@ -213,11 +213,11 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             cleanUp();
         });
         redrawing = scheduler.runInBackground(
-            [file = folder / "article.pdf", dark = darkPages]() -> Result {
-                auto read = platform::readRegularFile(file, kMaximumPrintedBytes);
+            [folder = folder, dark = darkPages]() -> Result {
+                auto read = platform::readRegularFile(folder / "article.pdf", kMaximumPrintedBytes);
                 // Freeing the file's blocks takes a while too: not on the main thread's clean-up.
                 std::error_code ignored;
-                std::filesystem::remove(file, ignored);
+                std::filesystem::remove_all(folder, ignored);
                 if (!read) {
                     return failure(Failure::Kind::fileSystem, read.error().message());
                 }
