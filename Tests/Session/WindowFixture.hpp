@@ -83,8 +83,13 @@ protected:
         return made;
     }
 
-    // Lets every load finish.
-    void finishLoads() { scheduler.runAllBackgroundJobs(); }
+    // Lets every load finish, after the services have read the app URLs
+    // whose opens start loads.
+    void finishLoads()
+    {
+        servicesScheduler.runAllBackgroundJobs();
+        scheduler.runAllBackgroundJobs();
+    }
 
     std::optional<std::filesystem::path> shownDocument(const Window& window) const
     {
