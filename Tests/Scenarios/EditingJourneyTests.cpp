@@ -1,4 +1,5 @@
 #include "Scenarios/ScenarioHarness.hpp"
+#include "Session/SourceEditing.hpp"
 
 #include "Platform/ScopedConnection.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -155,8 +156,8 @@ TEST_P(ConflictJourney, AnEditedDocumentChangedOnDiskAsksAndFollowsTheAnswer)
     }
     // The edits, the caret and the scroll stay where they were.
     ASSERT_TRUE(waitFor([&] {
-        return session().interaction.get() == session::DocumentInteraction::editing && sourceView() != nullptr &&
-               gtk_widget_get_mapped(GTK_WIDGET(sourceView()));
+        return session().sourceEditing().interaction.get() == session::DocumentInteraction::editing &&
+               sourceView() != nullptr && gtk_widget_get_mapped(GTK_WIDGET(sourceView()));
     }));
     view = sourceView();
     EXPECT_EQ(draftOf(session()), draft);

@@ -195,7 +195,7 @@ TEST_F(ReaderScreenTest, AConflictShowsAndHidesTheDiffAndANewNoticeTakesFocus)
     open("same\nmine\n");
     session().sourceEditing().toggleEditing();
     session().sourceEditing().updateDraft("same\nmine edited\n");
-    session().interaction.set(DocumentInteraction::externalChange);
+    session().sourceEditing().interaction.set(DocumentInteraction::externalChange);
     session().documentWatching().diskSnapshot = "same\ntheirs\n";
     session().documentWatching().diskNotice.set(DiskNotice::conflict("notes.md"));
     ASSERT_TRUE(until([&] { return shows("external-conflict") && shows("source-editor-pane"); }));
