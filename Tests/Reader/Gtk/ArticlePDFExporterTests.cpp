@@ -89,6 +89,12 @@ protected:
         return result;
     }
 
+    // A failed export's print folder is removed by a worker, soon after the answer.
+    bool printFoldersGo()
+    {
+        return spinUntil([this] { return temporaryExportFolders(scratch.path()).empty(); }, kDeadline);
+    }
+
     std::string pageMarkup()
     {
         const auto markup = test::evaluateInPage(view->webView(), "document.documentElement.outerHTML", 30s);
@@ -188,7 +194,7 @@ TEST_F(ArticlePDFExporterTest, APageInNoWindowIsUnavailableAndTheNextExportCanSt
     const auto outside = exportNow(false);
     ASSERT_TRUE(outside && !*outside);
     EXPECT_EQ(outside->error().kind, Kind::unavailable);
-    EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
+    EXPECT_TRUE(printFoldersGo());
     // The preparation was taken back.
     EXPECT_EQ(test::evaluateInPage(view->webView(),
                                    "document.querySelectorAll('[id^=\"tolmmarkdown-print-\"], "
@@ -212,12 +218,26 @@ TEST_F(ArticlePDFExporterTest, AWebProcessThatDiesEndsTheExportWithAFailure)
     ASSERT_FALSE(*result);
     EXPECT_EQ(result->error().kind, Kind::printFailed);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
-    EXPECT_TRUE(temporaryExportFolders(scratch.path()).empty());
+    EXPECT_TRUE(printFoldersGo());
+}
+
+TEST_F(ArticlePDFExporterTest, APrintFolderThatCannotBeMadeFailsBeforeThePageIsTouched)
+{
+    const std::string before = pageMarkup();
+    std::optional<Result> result;
+    ArticlePDFExporter::exportPDF(
+        view->webView(), false, [&](Result answer) { result = std::move(answer); }, {}, scratch.path() / "missing");
+    ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, kDeadline));
+    ASSERT_FALSE(*result);
+    EXPECT_EQ(result->error().kind, Kind::fileSystem);
+    EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));
+    EXPECT_EQ(pageMarkup(), before);
 }
 
 TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
 {
-    // No time at all for the page's scripts: the export still answers, once.
+    // No time at all for the page's scripts (the print folder has the
+    // print's time): the export still answers, once.
     int answers = 0;
     std::optional<Result> result;
     ArticlePDFExporter::exportPDF(
@@ -226,7 +246,7 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
             ++answers;
             result = std::move(answer);
         },
-        {0ms, 0ms, 0ms}, scratch.path());
+        {0ms, 0ms, std::chrono::duration_cast<std::chrono::milliseconds>(kDeadline)}, scratch.path());
     ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));

@@ -32,20 +32,49 @@ tl::unexpected<Failure> failure(Failure::Kind kind, std::string detail)
     return tl::unexpected(Failure{kind, std::move(detail)});
 }
 
+// A new private folder for one print in `parent`; one of that name that
+// exists already is never used. On a worker: a busy temporary folder can
+// hold a directory change for tens of milliseconds.
+tl::expected<std::filesystem::path, std::string> makePrintFolder(const std::filesystem::path& parent)
+{
+    std::filesystem::path folder = parent / ("tolmmarkdown-pdf-" + platform::randomUUIDText());
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        return tl::unexpected(std::string(std::strerror(errno)));
+    }
+    return folder;
+}
+
+// Work that no job waits for: the tasks keep themselves until they have run.
+void keepUntilRun(platform::ScheduledTask task)
+{
+    static std::list<platform::ScheduledTask> kept;
+    std::erase_if(kept, [](const platform::ScheduledTask& waiting) { return !waiting; });
+    kept.push_back(std::move(task));
+}
+
+platform::MainContextScheduler& sharedScheduler()
+{
+    static platform::MainContextScheduler scheduler;
+    return scheduler;
+}
+
+// Removes a print folder on a worker, for the same reason.
+void removeInBackground(std::filesystem::path folder)
+{
+    keepUntilRun(sharedScheduler().runInBackground(
+        [folder = std::move(folder)] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        },
+        [] {}));
+}
+
 } // namespace
 
 void ArticlePDFExporter::refuse(std::function<void(Result)> done, session::PageExportFailure failure)
 {
-    // No caller keeps the answer's task, so the tasks keep themselves until they have run.
-    static platform::MainContextScheduler scheduler;
-    static std::list<platform::ScheduledTask> refusals;
-    const auto slot = refusals.emplace(refusals.end());
-    *slot = scheduler.post([slot, done = std::move(done), failure = std::move(failure)] {
-        const std::function<void(Result)> answer = done;
-        const session::PageExportFailure refusal = failure;
-        refusals.erase(slot);  // frees this callback: only the copies above are used after it
-        answer(tl::unexpected(refusal));
-    });
+    keepUntilRun(sharedScheduler().post(
+        [done = std::move(done), failure = std::move(failure)] { done(tl::unexpected(failure)); }));
 }
 
 // One running export. It lives in active() from its start until it has
@@ -57,12 +86,14 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     bool darkPages = false;
     std::function<void(Result)> done;
     Limits limits;
-    std::filesystem::path folder;
+    std::filesystem::path scratchParent;
+    std::filesystem::path folder;  // empty until made, and once removed
     std::string identifier;
     std::optional<Result> outcome;  // the first failure, or the PDF
     unsigned stage = 0;
     platform::MainContextScheduler scheduler;
     platform::ScheduledTask timer;
+    platform::ScheduledTask makingFolder;
     platform::ScheduledTask redrawing;
     std::function<void()> onTimeout;
     platform::ScopedSignalHandler crashHandler;
@@ -149,11 +180,39 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         }
     }
 
-    void start()
+    // The print folder first: a page is never made ready for a print that cannot be written.
+    void begin()
     {
         crashHandler = platform::ScopedSignalHandler::connect(
             view.get(), "web-process-terminated", G_CALLBACK(+[](Job* job) { job->webProcessEnded(); }), this,
             G_CONNECT_SWAPPED);
+        const unsigned awaited = wait(limits.print, [this] {
+            settle(failure(Failure::Kind::fileSystem, "the print folder was not made in time"));
+            finish();
+        });
+        // Its answer may come after the job has ended, which then removes the folder.
+        makingFolder = scheduler.runInBackground(
+            [parent = scratchParent] { return makePrintFolder(parent); },
+            [job = weak_from_this(), awaited](tl::expected<std::filesystem::path, std::string> made) {
+                const std::shared_ptr<Job> self = job.lock();
+                if (!self || !self->accept(awaited)) {
+                    if (made) {
+                        removeInBackground(std::move(*made));
+                    }
+                    return;
+                }
+                if (!made) {
+                    self->settle(failure(Failure::Kind::fileSystem, made.error()));
+                    self->finish();
+                    return;
+                }
+                self->folder = std::move(*made);
+                self->start();
+            });
+    }
+
+    void start()
+    {
         // While reading, the page draws diagrams, math and code as they near
         // the view; the printed page holds all of them. A page that cannot
         // finish in time is printed as far as it got.
@@ -250,6 +309,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             },
             [this, awaited](Result result) {
                 if (accept(awaited)) {
+                    folder.clear();  // the worker removed it
                     settle(std::move(result));
                     cleanUp();
                 }
@@ -286,8 +346,12 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         printFailedHandler.disconnect();
         printFinishedHandler.disconnect();
         operation.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        if (makingFolder) {
+            keepUntilRun(std::move(makingFolder));
+        }
+        if (!folder.empty()) {
+            removeInBackground(std::move(folder));
+        }
         const std::shared_ptr<Job> self = shared_from_this();
         active().erase(view.get());
         view.reset();
@@ -304,21 +368,14 @@ void ArticlePDFExporter::exportPDF(WebKitWebView* view, bool darkPages, std::fun
         refuse(std::move(done), {Failure::Kind::busy, "an export of this page runs"});
         return;
     }
-    // Made new and private: a folder of that name that exists already is never used.
-    std::filesystem::path folder = (scratchParent.empty() ? std::filesystem::path(g_get_tmp_dir()) : scratchParent) /
-                                   ("tolmmarkdown-pdf-" + platform::randomUUIDText());
-    if (::mkdir(folder.c_str(), 0700) != 0) {
-        refuse(std::move(done), {Failure::Kind::fileSystem, std::strerror(errno)});
-        return;
-    }
     auto job = std::make_shared<Job>();
     job->view = platform::GObjectPtr<WebKitWebView>::retained(view);
     job->darkPages = darkPages;
     job->done = std::move(done);
     job->limits = limits;
-    job->folder = std::move(folder);
+    job->scratchParent = scratchParent.empty() ? std::filesystem::path(g_get_tmp_dir()) : scratchParent;
     active.emplace(view, job);
-    job->start();
+    job->begin();
 }
 
 bool ArticlePDFExporter::isExporting(WebKitWebView* view) { return Job::active().contains(view); }

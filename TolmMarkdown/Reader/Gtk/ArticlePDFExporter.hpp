@@ -19,8 +19,9 @@ class ArticlePDFExporter {
 public:
     using Result = session::RenderedPageExporting::PDFResult;
 
-    // Every wait on the web process ends by these limits, so a hung or dead
-    // page never keeps its view busy.
+    // Every wait ends by these limits, so a hung or dead page (or a hung
+    // temporary folder: its steps have the print's limit) never keeps its
+    // view busy.
     struct Limits {
         std::chrono::milliseconds script{std::chrono::seconds(20)};
         // Drawing every diagram of a big page takes up to a second or two each.
@@ -29,8 +30,9 @@ public:
     };
 
     // `done` runs once, on a later turn of the main loop. The PDF is printed
-    // into a private folder made in `scratchParent` (the system's temporary
-    // folder when empty) and removed before `done` runs.
+    // into a private folder that a worker makes in `scratchParent` (the
+    // system's temporary folder when empty) and removes: before `done` runs
+    // when the export succeeds, soon after it otherwise.
     static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done, Limits limits,
                           const std::filesystem::path& scratchParent = {});
     static void exportPDF(WebKitWebView* view, bool darkPages, std::function<void(Result)> done)
