@@ -315,6 +315,40 @@
     }
   }
 
+  // Bundled libraries loaded by the page itself; each promise settles once
+  // its script has run or failed to load.
+  const LIBRARY = /^[a-z]+\.min\.js$/;
+  const MERMAID = "mermaid.min.js";
+  const loading = new Map();
+
+  function loadLibrary(name) {
+    const source = "tolmmarkdown-asset://bundle/" + name;
+    if (!LIBRARY.test(name)) {
+      return Promise.resolve();
+    }
+    if (!loading.has(name)) {
+      let script = document.querySelector("script[src='" + source + "']");
+      const added = !script;
+      if (added) {
+        script = document.createElement("script");
+        script.src = source;
+      }
+      loading.set(name, new Promise((resolve) => {
+        // A script the shell wrote has run before this one.
+        if (!added) {
+          resolve();
+          return;
+        }
+        script.addEventListener("load", resolve);
+        script.addEventListener("error", resolve);
+      }));
+      if (added) {
+        document.body.appendChild(script);
+      }
+    }
+    return loading.get(name);
+  }
+
   // Typesetting: code colouring, math and diagrams.
   //
   // A big page holds thousands of blocks: the ones near the view go first,
@@ -442,6 +476,9 @@
         if (!job.near || job.done) {
           nearJobs.delete(job);
         } else if (job.kind === "diagram") {
+          // The diagram library is 5.8 MB of script: it is read and compiled
+          // only once a diagram comes near the view, after the first paint.
+          loadLibrary(MERMAID);
           drawDiagrams();
         } else {
           nearJobs.add(job);
@@ -535,6 +572,10 @@
   const BATCH_DELAY = 200;   // ms a drawn picture may wait for others
   const diagramJobs = [];
   let drawing = false;
+  // Diagrams far from the view are drawn too, without waiting for the rest
+  // of the typesetting (the page is about to be printed).
+  let wholePage = false;
+  const allDrawn = [];
   let mermaidReady = false;
   let sandbox = null;
   const drawn = [];
@@ -630,7 +671,7 @@
       });
       mermaidReady = true;
     }
-    for (let job = nextDiagram(); job && (job.near || (caughtUp && viewKnown)); job = nextDiagram()) {
+    for (let job = nextDiagram(); job && (job.near || (caughtUp && viewKnown) || wholePage); job = nextDiagram()) {
       // One diagram per task: the native side's calls and the reader's
       // scrolling are served between them.
       await new Promise((resolve) => window.setTimeout(resolve, 0));
@@ -673,11 +714,46 @@
       return;
     }
     insertDrawn();
+    if (!nextDiagram()) {
+      for (const resolve of allDrawn.splice(0)) {
+        resolve();
+      }
+    }
     // Stopped at a diagram far from the view while other typesetting waits.
     if (!caughtUp) {
       schedulePump();
     }
   }
+
+  // Before the page is printed: every library the article needs, all of its
+  // code and math typeset and every diagram drawn, far from the view or not.
+  // A library that cannot load leaves its blocks as their source text.
+  window.tolmmarkdownTypesetWholePage = async function () {
+    const mine = epoch;
+    const needed = [];
+    if (jobs.some((job) => job.kind === "code")) {
+      needed.push(loadLibrary("highlight.min.js"));
+    }
+    if (jobs.some((job) => job.kind === "math")) {
+      needed.push(loadLibrary("katex.min.js"));
+    }
+    if (diagramJobs.length) {
+      needed.push(loadLibrary(MERMAID));
+    }
+    await Promise.all(needed);
+    if (mine !== epoch) {
+      return false;
+    }
+    wholePage = true;
+    finishTypesetting();
+    if (window.mermaid && nextDiagram()) {
+      const done = new Promise((resolve) => allDrawn.push(resolve));
+      drawDiagrams();
+      await done;
+    }
+    insertDrawn();
+    return mine === epoch;
+  };
 
   // A library script that arrives after this one.
   window.tolmmarkdownTypeset = function () {
@@ -702,21 +778,13 @@
       addJob(diagram, "diagram", diagramJobs);
     }
     addCopyButtons();
+    if (!nearView && diagramJobs.length) {
+      loadLibrary(MERMAID);
+    }
     pump(FIRST_SLICE);
     drawDiagrams();
   }
 
-  const LIBRARY = /^[a-z]+\.min\.js$/;
-
-  function loadLibrary(name) {
-    const source = "tolmmarkdown-asset://bundle/" + name;
-    if (!LIBRARY.test(name) || document.querySelector("script[src='" + source + "']")) {
-      return;
-    }
-    const script = document.createElement("script");
-    script.src = source;
-    document.body.appendChild(script);
-  }
 
   // Another document in this page: the shell, its style and its scripts
   // stay; the article, the page id and everything tied to the old article go.
@@ -737,6 +805,10 @@
     viewKnown = !nearView;
     diagramJobs.length = 0;
     drawn.length = 0;
+    wholePage = false;
+    for (const resolve of allDrawn.splice(0)) {
+      resolve();
+    }
     if (nearView) {
       nearView.disconnect();
     }

@@ -88,14 +88,15 @@ TEST(PageShellTest, LoadsEachLibraryOnlyForWhatTheRendererMarked)
              Case{"<pre><code>no language</code></pre>", "reader.js "},
              Case{R"(<div class="code-block"><pre><code class="language-c">x</code></pre></div>)",
                   "highlight.min.js reader.js "},
-             Case{R"(<div class="mermaid" id="mermaid-1">graph TD</div>)", "mermaid.min.js reader.js "},
+             // The page loads the diagram library itself, once a diagram nears the view.
+             Case{R"(<div class="mermaid" id="mermaid-1">graph TD</div>)", "reader.js "},
              Case{R"(<p><span class="math inline">x</span></p>)", "katex.min.js reader.js "},
              // A document's own words about the marks are escaped text.
              Case{"<p>&lt;div class=&quot;mermaid&quot;&gt; and &lt;span class=&quot;math x&quot;&gt;</p>",
                   "reader.js "},
              Case{R"(<span class="math display">y</span><div class="mermaid" id="mermaid-1"></div>)"
                   R"(<pre><code class="language-js"></code></pre>)",
-                  "highlight.min.js mermaid.min.js katex.min.js reader.js "},
+                  "highlight.min.js katex.min.js reader.js "},
          }) {
         EXPECT_EQ(scripts(c.body), c.scripts) << c.body;
     }

@@ -83,12 +83,12 @@ TEST_F(ReadingPageCoordinatorTest, ANewGenerationReplacesTheArticleOfTheLoadedPa
     finishLoad();
     const std::string firstPage = coordinator.pageID();
     auto second = requestFor(2);
-    second.bodyHTML = "<div class=\"mermaid\" id=\"mermaid-1\">graph TD;</div>";
+    second.bodyHTML = "<p><span class=\"math inline\">x</span></p>";
     coordinator.update(second);
     coordinator.update(second);
     coordinator.update(requestFor(3));
     ASSERT_EQ(host.scriptsStartingWith(kReplaceArticle).size(), 2U) << "one call for each generation";
-    EXPECT_NE(host.scriptsStartingWith(kReplaceArticle)[0].find("[\"mermaid.min.js\"]"), std::string::npos)
+    EXPECT_NE(host.scriptsStartingWith(kReplaceArticle)[0].find("[\"katex.min.js\"]"), std::string::npos)
         << "the libraries the article needs";
     EXPECT_TRUE(host.scriptsStartingWith(kDispose).empty());
     EXPECT_EQ(host.loads.size(), 1U);

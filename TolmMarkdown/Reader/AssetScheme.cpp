@@ -32,10 +32,12 @@ AssetResponse success(std::string_view contentType, std::string bytes, std::stri
 
 // The bundle changes only with the program, so its files are read once per
 // process and the engine may keep what it parsed of them across pages.
+// Never destroyed: a worker may still be reading a library the page asked
+// for while the program exits.
 std::optional<std::string> cachedBundleData(std::string_view name)
 {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const std::string>> files;
+    static auto& mutex = *new std::mutex;
+    static auto& files = *new std::unordered_map<std::string, std::shared_ptr<const std::string>>;
     const std::lock_guard lock(mutex);
     auto found = files.find(std::string(name));
     if (found == files.end()) {

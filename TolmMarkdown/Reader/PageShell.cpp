@@ -23,9 +23,11 @@ struct PageLibrary {
     std::string_view file;
 };
 
-constexpr std::array<PageLibrary, 3> kLibraries = {{
+// Not the diagram library: 5.8 MB of script, which would hold back the
+// first paint while it is compiled; the page loads it once a diagram nears
+// the view.
+constexpr std::array<PageLibrary, 2> kLibraries = {{
     {"<code class=\"language-", "highlight.min.js"},
-    {"<div class=\"mermaid\"", "mermaid.min.js"},
     {"<span class=\"math ", "katex.min.js"},
 }};
 
@@ -47,8 +49,7 @@ std::string pageLanguage()
 
 std::vector<std::string_view> pageLibraries(std::string_view body)
 {
-    // Each library only for a page that holds what it draws: Mermaid alone
-    // is 5.8 MB of script that every page would read and compile.
+    // Each library only for a page that holds what it draws.
     std::vector<std::string_view> needed;
     for (const PageLibrary& library : kLibraries) {
         if (body.find(library.marker) != std::string_view::npos) {

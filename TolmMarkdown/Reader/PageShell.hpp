@@ -22,15 +22,16 @@ enum class PageScrollBar { page, native };
 
 // The complete reading page around a rendered body: language, theme,
 // typography, motion and the scroll bar's owner on the html element, the content security policy,
-// the stylesheet inline, the bundled libraries the body needs (code
-// colouring, diagrams, math, in that order) and the reader script. Nothing inserted is
+// the stylesheet inline, the bundled libraries the body needs before its
+// first paint (code colouring, math, in that order) and the reader script. Nothing inserted is
 // escaped: each value is a fixed word, a number, one of our own language
 // identifiers, our stylesheet or the renderer's already escaped HTML.
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
                      std::string_view stylesheet, PageScrollBar scrollBar = PageScrollBar::page);
 
-// The bundled libraries `body` needs, as file names, in the order they load:
-// code colouring, diagrams, math.
+// The bundled libraries `body` needs from the start, as file names, in the
+// order they load: code colouring, math. The page itself loads the diagram
+// library once a diagram nears the view.
 std::vector<std::string_view> pageLibraries(std::string_view body);
 
 // The page's language: the first of the user's languages that the program

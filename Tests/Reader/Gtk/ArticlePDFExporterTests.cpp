@@ -135,6 +135,33 @@ TEST_F(ArticlePDFExporterTest, LightAndDarkExportsAreA4PagesOnTheReadingColourAn
     EXPECT_EQ(pageMarkup(), before);
 }
 
+TEST_F(ArticlePDFExporterTest, DiagramsMathAndCodeFarFromTheViewAreDrawnBeforePrinting)
+{
+    // While reading, the diagram far below is not drawn, nor its library loaded.
+    std::string markdown = "# Far\n\n";
+    for (int paragraph = 0; paragraph < 200; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph) + " above the diagram.\n\n";
+    }
+    markdown += "$x^2$\n\n```cpp\nint x;\n```\n\n```mermaid\ngraph TD; A-->B;\n```\n";
+    const auto document = folder.path() / "doc.md";
+    ReadingPageRequest request;
+    request.snapshot = {2, "light", 17, 800, 1.6, "serif", false, folder.path().string()};
+    request.bodyHTML =
+        rendering::renderMarkdown(markdown, document, folder.path(), rendering::MarkdownRenderMode::reader).bodyHTML;
+    view->update(request);
+    ASSERT_TRUE(spinUntil(
+        [this] { return view->coordinator().state() == ReadingPageCoordinator::PageState::ready; }, kDeadline));
+    ASSERT_EQ(test::evaluateInPage(view->webView(), "window.mermaid === undefined", 30s), ScriptResult{true});
+
+    const auto result = exportNow(false);
+    ASSERT_TRUE(result && *result) << (result && !*result ? result->error().detail : "");
+    EXPECT_EQ(test::evaluateInPage(view->webView(),
+                                   "!!document.querySelector('.mermaid.rendered') && "
+                                   "!!document.querySelector('.math math') && !!document.querySelector('code.hljs')",
+                                   30s),
+              ScriptResult{true});
+}
+
 TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWaits)
 {
     std::optional<Result> first, second;
@@ -199,7 +226,7 @@ TEST_F(ArticlePDFExporterTest, AnUnansweredWaitEndsAtItsLimit)
             ++answers;
             result = std::move(answer);
         },
-        {0ms, 0ms}, scratch.path());
+        {0ms, 0ms, 0ms}, scratch.path());
     ASSERT_TRUE(spinUntil([&] { return result.has_value(); }, kDeadline));
     EXPECT_FALSE(*result);
     EXPECT_FALSE(ArticlePDFExporter::isExporting(view->webView()));

@@ -410,6 +410,31 @@ TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
         << std::get<std::string>(order);
 }
 
+TEST_F(ReadingWebViewTest, TheDiagramLibraryComesOnlyOnceADiagramNearsTheView)
+{
+    // A page of its own: the shared one may hold the library already.
+    shared->view.reset();
+    std::string markdown = "# Far\n\n```cpp\nint x;\n```\n\n";
+    for (int paragraph = 0; paragraph < 200; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph) + " above the diagram.\n\n";
+    }
+    markdown += "```mermaid\ngraph TD; A-->B;\n```\n";
+    show(markdown);
+    // Our observer of the diagram reports in the same turn as the page's own, after it.
+    evaluate("window.diagramReported = false; new IntersectionObserver(() => { diagramReported = true; })"
+             ".observe(document.querySelector('#content .mermaid')); 0");
+    ASSERT_TRUE(pageHolds("window.diagramReported && document.querySelector('code.hljs')"));
+    const std::string requested =
+        "!!document.querySelector('script[src$=\"mermaid.min.js\"]') || window.mermaid !== undefined";
+    EXPECT_EQ(evaluate(requested), ScriptResult{false}) << "the library came with a diagram far from the view";
+
+    // A view's height above the diagram is near enough.
+    evaluate("window.scrollTo(0, document.querySelector('#content .mermaid').getBoundingClientRect().top +"
+             " window.scrollY - 1.5 * window.innerHeight); 0");
+    EXPECT_TRUE(pageHolds(requested));
+    EXPECT_TRUE(pageHolds(kDiagramDrawn));
+}
+
 TEST_F(ReadingWebViewTest, ADiagramDrawnAboveTheViewDoesNotMoveWhatTheReaderSees)
 {
     // The picture is several times as tall as its one line of source; the

@@ -113,28 +113,40 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
 
     void disarm() { timer.cancel(); }
 
+    // A script is an expression, or with `asFunction` the body of an async
+    // function whose returned promise is awaited.
     void evaluate(const std::string& script, std::function<void(JSCValue*, GError*)> answered,
-                  std::function<void()> timedOut)
+                  std::function<void()> timedOut, bool asFunction = false)
     {
         struct Pending {
             std::weak_ptr<Job> job;
             unsigned stage;
+            bool asFunction;
             std::function<void(JSCValue*, GError*)> answered;
         };
-        const unsigned awaited = wait(limits.script, std::move(timedOut));
-        webkit_web_view_evaluate_javascript(
-            view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-            [](GObject* source, GAsyncResult* result, gpointer data) {
-                const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-                GError* error = nullptr;
-                JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-                if (const auto job = pending->job.lock(); job && job->accept(pending->stage)) {
-                    pending->answered(value, error);
-                }
-                g_clear_object(&value);
-                g_clear_error(&error);
-            },
-            new Pending{weak_from_this(), awaited, std::move(answered)});
+        const unsigned awaited = wait(asFunction ? limits.typesetting : limits.script, std::move(timedOut));
+        const auto answer = [](GObject* source, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+            GError* error = nullptr;
+            JSCValue* value =
+                pending->asFunction
+                    ? webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)
+                    : webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            if (const auto job = pending->job.lock(); job && job->accept(pending->stage)) {
+                pending->answered(value, error);
+            }
+            g_clear_object(&value);
+            g_clear_error(&error);
+        };
+        auto* pending = new Pending{weak_from_this(), awaited, asFunction, std::move(answered)};
+        if (asFunction) {
+            webkit_web_view_call_async_javascript_function(view.get(), script.c_str(),
+                                                           static_cast<gssize>(script.size()), nullptr, nullptr,
+                                                           nullptr, nullptr, answer, pending);
+        } else {
+            webkit_web_view_evaluate_javascript(view.get(), script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, answer, pending);
+        }
     }
 
     void start()
@@ -142,6 +154,16 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         crashHandler = platform::ScopedSignalHandler::connect(
             view.get(), "web-process-terminated", G_CALLBACK(+[](Job* job) { job->webProcessEnded(); }), this,
             G_CONNECT_SWAPPED);
+        // While reading, the page draws diagrams, math and code as they near
+        // the view; the printed page holds all of them. A page that cannot
+        // finish in time is printed as far as it got.
+        evaluate(
+            "if (window.tolmmarkdownTypesetWholePage) { await window.tolmmarkdownTypesetWholePage(); } return true;",
+            [this](JSCValue*, GError*) { prepare(); }, [this] { prepare(); }, true);
+    }
+
+    void prepare()
+    {
         identifier = PrintPreparation::newIdentifier();
         evaluate(
             PrintPreparation::preparationScript(identifier, PrintPreparation::printStylesheetWithPage(darkPages)),

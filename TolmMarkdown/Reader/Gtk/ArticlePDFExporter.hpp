@@ -23,6 +23,8 @@ public:
     // page never keeps its view busy.
     struct Limits {
         std::chrono::milliseconds script{std::chrono::seconds(20)};
+        // Drawing every diagram of a big page takes up to a second or two each.
+        std::chrono::milliseconds typesetting{std::chrono::minutes(2)};
         std::chrono::milliseconds print{std::chrono::minutes(3)};
     };
 

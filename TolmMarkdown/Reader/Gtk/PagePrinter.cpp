@@ -83,6 +83,11 @@ void PagePrinter::printPage(WebKitWebView* view)
     if (root == nullptr || !GTK_IS_WINDOW(root) || ArticlePDFExporter::isExporting(view)) {
         return;
     }
+    // The page draws diagrams as they near the view: while the reader
+    // chooses, it draws the rest, so the printed page holds them.
+    constexpr char kTypesetWholePage[] =
+        "void (window.tolmmarkdownTypesetWholePage && window.tolmmarkdownTypesetWholePage())";
+    webkit_web_view_evaluate_javascript(view, kTypesetWholePage, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     GtkWidget* dialog = gtk_print_unix_dialog_new("Print", GTK_WINDOW(root));
     gtk_widget_set_name(dialog, "print-dialog");
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
