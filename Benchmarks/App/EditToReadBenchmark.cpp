@@ -32,6 +32,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -171,7 +172,6 @@ public:
     // shown is not blank.
     Sample framesDuring(const std::function<void()>& step)
     {
-        const WebKitWebView* before = reading() != nullptr ? reading()->webView() : nullptr;
         const test::BlankFrames frames(GTK_WIDGET(window_->gobj()), [this]() -> GtkWidget* {
             // The whole surface: while a page moves to a new web process, the
             // old view shows through the new one until that has drawn its page.
@@ -179,7 +179,10 @@ public:
             return view != nullptr ? view->widget() : nullptr;
         });
         step();
-        return {frames.frames(), frames.blank(), reading()->webView() != before};
+        // The reading view is out of reach under the editor: the view shown
+        // after the last step counts as the one before this one.
+        const WebKitWebView* before = std::exchange(lastWebView_, reading()->webView());
+        return {frames.frames(), frames.blank(), before != nullptr && lastWebView_ != before};
     }
 
 private:
@@ -244,6 +247,7 @@ private:
     app::TolmMarkdownApp& app_;
     app::MainWindow* window_ = nullptr;
     std::string pageBeforeEditing_;
+    const WebKitWebView* lastWebView_ = nullptr;
 };
 
 } // namespace
