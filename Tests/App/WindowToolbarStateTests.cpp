@@ -128,7 +128,7 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
          [](WindowToolbarStateTest& t, Window& w) {
              w.session->showOutline.set(false);
              t.openAndFinish(w);
-             w.session->interaction.set(session::DocumentInteraction::externalChange);
+             w.session->sourceEditing().interaction.set(session::DocumentInteraction::externalChange);
          },
          editing},
         {"focus mode with a folder listed",
@@ -180,18 +180,18 @@ TEST_F(WindowToolbarStateTest, ChoosingTheModeShownDoesNothingAndTheOtherSwitche
     auto& session = *window.session;
 
     WindowToolbarState::chooseEditing(session, false);
-    EXPECT_EQ(session.interaction.get(), DocumentInteraction::reading);
+    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::reading);
     WindowToolbarState::chooseEditing(session, true);
-    EXPECT_EQ(session.interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::editing);
     WindowToolbarState::chooseEditing(session, true);
-    EXPECT_EQ(session.interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::editing);
 
     // An external change shows the editor: Edit is the mode shown, Read leaves it.
-    session.interaction.set(DocumentInteraction::externalChange);
+    session.sourceEditing().interaction.set(DocumentInteraction::externalChange);
     WindowToolbarState::chooseEditing(session, true);
-    EXPECT_EQ(session.interaction.get(), DocumentInteraction::externalChange);
+    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::externalChange);
     WindowToolbarState::chooseEditing(session, false);
-    EXPECT_FALSE(session::isEditingLike(session.interaction.get()));
+    EXPECT_FALSE(session::isEditingLike(session.sourceEditing().interaction.get()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Reader/ReaderScreenLayout.hpp"
+#include "Session/SourceEditing.hpp"
 
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -75,7 +76,7 @@ TEST_F(ReaderScreenLayoutTest, ChoosesTheFirstContentThatApplies)
         auto& s = session();
         s.document.set(c.source ? std::optional(documentWithSource(*c.source)) : std::nullopt);
         s.phase.set(c.phase);
-        s.interaction.set(c.interaction);
+        s.sourceEditing().interaction.set(c.interaction);
         s.documentWatching().showingExternalChanges.set(c.showingChanges);
         s.showEditingPreview.set(c.preview);
         EXPECT_EQ(ReaderScreenLayout::of(s).content, c.expected) << c.name;

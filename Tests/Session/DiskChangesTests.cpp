@@ -194,13 +194,13 @@ TEST_F(DiskChangesTest, KeepEditsThenTheSameBytesAgainShowsNothing)
     const auto token = session().documentWatching().externalChangeToken.get();
     changeOnDisk("theirs\n");
     EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::externalChange);
     EXPECT_EQ(session().documentWatching().externalChangeToken.get(), token + 1);
     EXPECT_EQ(session().documentWatching().diskSnapshot, "theirs\n");
 
     session().documentWatching().keepEdits();
     EXPECT_FALSE(session().documentWatching().diskNotice.get());
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().documentWatching().diskSnapshot);
     EXPECT_EQ(session().document.get()->draft, "mine\n");
     EXPECT_TRUE(session().document.get()->isDirty);
@@ -226,7 +226,7 @@ TEST_F(DiskChangesTest, ReloadFromDiskShowsTheVersionTheConflictWasAbout)
     EXPECT_FALSE(shown.isDirty);
     EXPECT_EQ(shown.generation, generation + 1);
     EXPECT_EQ(shown.rendered.headings.at(0).id(), "theirs");
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::reading);
     EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::reloaded("notes.md"));
     EXPECT_EQ(usage.events.back(), "featureUsed conflict resolution_selected unknown resolution=reload_from_disk");
 }
@@ -240,7 +240,7 @@ TEST_F(DiskChangesTest, AnAutoReloadLandingOnUnsavedEditsBecomesTheConflict)
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->draft, "mine\n");
     EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::externalChange);
     EXPECT_EQ(session().documentWatching().diskSnapshot, "# Theirs\n");
 }
 

@@ -4,6 +4,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
+#include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
 #include "Support/AsNobody.hpp"
 
@@ -191,11 +192,11 @@ TEST_F(DocumentOpening, ADirtyDraftHoldsAnotherOpenBehindThePrompt)
     makeDirty();
     auto& s = session();
     s.documentOpener().openDocument(a, true);
-    EXPECT_EQ(s.pendingAction.get(), std::nullopt);  // the same document: editing goes on
+    EXPECT_EQ(s.documentSaving().pendingAction.get(), std::nullopt);  // the same document: editing goes on
 
     s.sidebarState().selectedFilePath.set(b.string());
     s.documentOpener().openDocument(b, false, "intro", false, "recent");
-    EXPECT_EQ(s.pendingAction.get(), PendingAction::open(b, false, "intro"));
+    EXPECT_EQ(s.documentSaving().pendingAction.get(), PendingAction::open(b, false, "intro"));
     EXPECT_EQ(s.sidebarState().selectedFilePath.get(), a.string());
     EXPECT_EQ(s.usageSources.nextSource, "recent");
     EXPECT_EQ(s.loadGeneration.get(), 1);
@@ -221,10 +222,10 @@ TEST_F(DocumentOpening, AResultArrivingOverADirtyDraftNeverReplacesIt)
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(s.document.get()->url, a);
     EXPECT_EQ(s.document.get()->draft, "changed");
-    EXPECT_EQ(s.pendingAction.get(), PendingAction::open(b, true, std::nullopt));
+    EXPECT_EQ(s.documentSaving().pendingAction.get(), PendingAction::open(b, true, std::nullopt));
     EXPECT_EQ(s.usageSources.nextSource, "sidebar");
 
-    s.pendingAction.set(std::nullopt);
+    s.documentSaving().pendingAction.set(std::nullopt);
     s.documentOpener().openDocument(a, false, std::nullopt, true);  // a reload of the edited file itself is dropped too
     OpenDocument dirty = *s.document.get();
     dirty.isDirty = false;
@@ -232,7 +233,7 @@ TEST_F(DocumentOpening, AResultArrivingOverADirtyDraftNeverReplacesIt)
     makeDirty();
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(s.document.get()->draft, "changed");
-    EXPECT_EQ(s.pendingAction.get(), std::nullopt);
+    EXPECT_EQ(s.documentSaving().pendingAction.get(), std::nullopt);
 }
 
 TEST_F(DocumentOpening, OpeningTheShownDocumentAgainReadsItAgain)
@@ -283,11 +284,11 @@ TEST_F(DocumentOpening, AFailedLoadReplacesTheDocumentWithItsError)
     openAndFinish(files.path() / "gone.md");
     EXPECT_FALSE(s.phase.get().error->canGoBack);  // a.md is the only location: nothing earlier
     openAndFinish(write("b.md", "B"));
-    s.interaction.set(DocumentInteraction::editing);
+    s.sourceEditing().interaction.set(DocumentInteraction::editing);
     openAndFinish(files.path() / "gone.md");
     EXPECT_TRUE(s.phase.get().error->canGoBack);
     EXPECT_EQ(s.document.get(), std::nullopt);
-    EXPECT_EQ(s.interaction.get(), DocumentInteraction::reading);
+    EXPECT_EQ(s.sourceEditing().interaction.get(), DocumentInteraction::reading);
     EXPECT_EQ(watching->calls.back(), "stop");
     openAndFinish(a);
     EXPECT_EQ(s.document.get()->generation, 1);  // no document was shown before it
@@ -391,7 +392,7 @@ TEST_F(DocumentOpening, TheFindBarSearchesTheNewDocumentAgain)
     s.findAndReplace().renderedFindToken.set(4);
     s.findAndReplace().replaceCaption.set("3 replaced");
     openAndFinish(a);
-    EXPECT_EQ(s.interaction.get(), DocumentInteraction::searching);
+    EXPECT_EQ(s.sourceEditing().interaction.get(), DocumentInteraction::searching);
     EXPECT_EQ(s.findAndReplace().findIndex.get(), 0);
     EXPECT_EQ(s.findAndReplace().renderedFindToken.get(), -1);
     EXPECT_EQ(s.findAndReplace().findToken.get(), 1);

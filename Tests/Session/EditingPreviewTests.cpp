@@ -1,4 +1,5 @@
 #include "Session/EditingPreview.hpp"
+#include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ protected:
         write("w/notes/pic.png", "png");
         openAndFinish(write("w/notes/a.md", "# Saved\n\n![p](pic.png)\n"));
         auto& s = session();
-        s.interaction.set(DocumentInteraction::editing);
+        s.sourceEditing().interaction.set(DocumentInteraction::editing);
         s.showEditingPreview.set(true);
     }
 
@@ -51,11 +52,11 @@ TEST_F(EditingPreview, TheNewestRequestWinsWithOneRenderRunning)
 TEST_F(EditingPreview, ARenderEndingAfterEditingStoppedIsDropped)
 {
     type("# New");
-    session().interaction.set(DocumentInteraction::reading);
+    session().sourceEditing().interaction.set(DocumentInteraction::reading);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().previewBodyHTML.get(), "");
 
-    session().interaction.set(DocumentInteraction::editing);
+    session().sourceEditing().interaction.set(DocumentInteraction::editing);
     type("# Newer");
     session().showEditingPreview.set(false);
     scheduler.runAllBackgroundJobs();

@@ -1,5 +1,6 @@
 #include "Reader/ExportedHTMLPage.hpp"
 #include "Session/ExportCommands.hpp"
+#include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
 #include "Support/FakeExportPanels.hpp"
 #include "Support/FakeRenderedPageExporter.hpp"
@@ -45,13 +46,13 @@ protected:
 TEST_F(ExportCommandsTests, CommandsNeedAReadyDocumentWithTextThatIsReadOrSearched)
 {
     EXPECT_TRUE(commands->canExport());
-    session().interaction.set(DocumentInteraction::searching);
+    session().sourceEditing().interaction.set(DocumentInteraction::searching);
     EXPECT_TRUE(commands->canExport());
     for (const auto interaction : {DocumentInteraction::editing, DocumentInteraction::externalChange}) {
-        session().interaction.set(interaction);
+        session().sourceEditing().interaction.set(interaction);
         EXPECT_FALSE(commands->canExport());
     }
-    session().interaction.set(DocumentInteraction::reading);
+    session().sourceEditing().interaction.set(DocumentInteraction::reading);
     session().phase.set(SessionPhase::loading());
     EXPECT_FALSE(commands->canExport());
 
@@ -132,14 +133,14 @@ TEST_F(ExportCommandsTests, PDFFailuresShowTheirAlertAndWriteNothing)
         {"page failed", nothing, tl::unexpected(Failure{Failure::Kind::printFailed, "x"}), files.path() / "a.pdf", unwritable},
         {"empty bytes", nothing, std::string(), files.path() / "b.pdf", unwritable},
         {"no such folder", nothing, std::string("%PDF-"), files.path() / "none" / "c.pdf", unwritable},
-        {"editing", [this] { session().interaction.set(DocumentInteraction::editing); },
+        {"editing", [this] { session().sourceEditing().interaction.set(DocumentInteraction::editing); },
          std::string("%PDF-"), files.path() / "d.pdf", changed},
         {"reloaded", [this] { openAndFinish(document); }, std::string("%PDF-"),
          files.path() / "e.pdf", changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        session().interaction.set(DocumentInteraction::reading);
+        session().sourceEditing().interaction.set(DocumentInteraction::reading);
         usage.events.clear();
         exporter->exports.clear();
         commands->exportPDF();
@@ -231,7 +232,7 @@ TEST_F(ExportCommandsTests, AnHTMLExportWhoseDocumentChangedTellsTheUser)
     const auto target = files.path() / "changed.html";
     commands->exportHTML(shell);
     choose(target);
-    session().interaction.set(DocumentInteraction::editing);
+    session().sourceEditing().interaction.set(DocumentInteraction::editing);
     scheduler.runAllBackgroundJobs();
     EXPECT_FALSE(std::filesystem::exists(target));
     ASSERT_TRUE(session().alert.get());
@@ -240,7 +241,7 @@ TEST_F(ExportCommandsTests, AnHTMLExportWhoseDocumentChangedTellsTheUser)
     EXPECT_EQ(usage.events, std::vector<std::string>{"operationFailed export failed recoverable"});
 
     // A write that fails has its own message.
-    session().interaction.set(DocumentInteraction::reading);
+    session().sourceEditing().interaction.set(DocumentInteraction::reading);
     commands->exportHTML(shell);
     choose(files.path() / "none" / "x.html");
     scheduler.runAllBackgroundJobs();

@@ -169,9 +169,9 @@ TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)
     session().focusRenderedPage = [&] { ++pageFocus; };
     openAndFinish(write("notes.md", "text"));
     find().showFindBar();
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::searching);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::searching);
     find().closeFindBar();
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::reading);
     EXPECT_EQ(pageFocus, 1);
 
     auto bridge = std::make_shared<test::FakeSourceEditorBridge>();
@@ -183,7 +183,7 @@ TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)
     EXPECT_EQ(bridge->focusCount, 1);
     EXPECT_EQ(pageFocus, 1);
     EXPECT_EQ(find().findQuery.get(), "");
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
 }
 
 } // namespace

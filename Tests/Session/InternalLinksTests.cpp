@@ -159,7 +159,7 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
     OpenDocument editing = *s.document.get();
     editing.draft = "Intro\n\n# Today\n\n## Later\n";
     s.document.set(editing);
-    s.interaction.set(DocumentInteraction::editing);
+    s.sourceEditing().interaction.set(DocumentInteraction::editing);
     s.showEditingPreview.set(true);
     s.internalLinks().selectHeading("later");
     EXPECT_EQ(editor->revealedLines, std::vector{4});  // the line in the draft, not in the saved text

@@ -191,11 +191,11 @@ TEST_F(SavingTest, SavingInAConflictOverwritesTheDiskVersion)
     editTo(file, "# A\nmine\n");
     write("notes.md", "# A\ntheirs\n");
     session().documentWatching().handleDiskChange();
-    ASSERT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
+    ASSERT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::externalChange);
 
     EXPECT_TRUE(saveNow());
     EXPECT_EQ(test::fileContents(file), "# A\nmine\n");
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().documentWatching().diskSnapshot);
     EXPECT_EQ(session().document.get()->draft, "# A\nmine\n");
 }
@@ -207,7 +207,7 @@ TEST_F(SavingTest, TheAppsOwnSaveRaisesNoNotice)
     ASSERT_TRUE(saveNow());
     session().documentWatching().handleDiskChange();
     EXPECT_FALSE(session().documentWatching().diskNotice.get());
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0U);  // no reload either
 }
 
@@ -288,7 +288,7 @@ TEST_F(SavingTest, ClosingWhileASaveRunsWaitsForItAndAFailedSaveKeepsTheWindow)
             fs::create_directory(file);  // a folder cannot be replaced by the save
         }
         EXPECT_FALSE(session().documentSaving().requestClose());
-        EXPECT_FALSE(session().pendingAction.get());  // no prompt: the save is on its way
+        EXPECT_FALSE(session().documentSaving().pendingAction.get());  // no prompt: the save is on its way
         scheduler.runAllBackgroundJobs();
         EXPECT_EQ(closes, fails ? 0 : 1);
         EXPECT_EQ(session().alert.get().has_value(), fails);
@@ -317,9 +317,9 @@ protected:
 TEST_F(PendingActionTest, DontSaveOnAPendingOpenDropsTheDraftAndOpens)
 {
     session().documentOpener().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
-    ASSERT_EQ(session().pendingAction.get(), PendingAction::open(second, true, std::nullopt));
+    ASSERT_EQ(session().documentSaving().pendingAction.get(), PendingAction::open(second, true, std::nullopt));
     session().documentSaving().resolvePendingAction(false);
-    EXPECT_FALSE(session().pendingAction.get());
+    EXPECT_FALSE(session().documentSaving().pendingAction.get());
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, second);
     EXPECT_EQ(test::fileContents(first), "# First\n");
@@ -337,12 +337,12 @@ TEST_F(PendingActionTest, SaveOnAPendingOpenOpensOnlyAfterASuccessfulSave)
 TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
 {
     session().documentOpener().openDocument(second, true, std::nullopt, false, std::string("sidebar"));
-    const auto pending = session().pendingAction.get();
+    const auto pending = session().documentSaving().pendingAction.get();
     fs::remove(first);
     fs::create_directory(first);  // a folder cannot be replaced by the save
     session().documentSaving().resolvePendingAction(true);
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(session().pendingAction.get(), pending);
+    EXPECT_EQ(session().documentSaving().pendingAction.get(), pending);
     ASSERT_TRUE(session().alert.get());
     EXPECT_EQ(session().alert.get()->title, "Couldn't save");
     EXPECT_EQ(scheduler.backgroundJobCount(), 0U);
@@ -353,10 +353,10 @@ TEST_F(PendingActionTest, AFailedSaveKeepsThePendingActionAndTheDraft)
 TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
 {
     session().sourceEditing().toggleEditing();
-    ASSERT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    ASSERT_EQ(session().documentSaving().pendingAction.get(), PendingAction::stopEditing());
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     session().documentSaving().resolvePendingAction(false);
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::reading);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::reading);
     EXPECT_FALSE(session().document.get()->draft);
     EXPECT_EQ(test::fileContents(first), "# First\n");
 }
@@ -365,7 +365,7 @@ TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
 {
     write("first.md", "# First\nchanged on disk\n");
     session().activeHeadingID.set("first");
-    session().pendingAction.set(PendingAction::reload());
+    session().documentSaving().pendingAction.set(PendingAction::reload());
     usage.events.clear();
     session().documentSaving().resolvePendingAction(false);
     scheduler.runAllBackgroundJobs();
@@ -391,7 +391,7 @@ TEST_F(PendingActionTest, ClosingWithUnsavedEditsAsksFirst)
     int closes = 0;
     session().closeWindow.set([&] { ++closes; });
     EXPECT_FALSE(session().documentSaving().requestClose());
-    EXPECT_EQ(session().pendingAction.get(), PendingAction::close());
+    EXPECT_EQ(session().documentSaving().pendingAction.get(), PendingAction::close());
     EXPECT_EQ(closes, 0);
     session().documentSaving().resolvePendingAction(false);
     EXPECT_EQ(closes, 1);

@@ -41,7 +41,7 @@ TEST_F(SourceEditingTest, EnteringEditingWithTheFindBarOpenCountsAfresh)
     session().findAndReplace().renderedFindToken.set(session().findAndReplace().findToken.get());
     const auto token = session().findAndReplace().findToken.get();
     session().sourceEditing().toggleEditing();
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_TRUE(session().findAndReplace().findBarVisible.get());
     EXPECT_EQ(session().findAndReplace().findIndex.get(), 0);
     EXPECT_EQ(session().findAndReplace().renderedFindToken.get(), -1);
@@ -55,7 +55,7 @@ TEST_F(SourceEditingTest, LeavingEditingReturnsToWhatTheFindBarSays)
         if (findBar) session().findAndReplace().showFindBar();
         startEditing();
         session().sourceEditing().toggleEditing();
-        EXPECT_EQ(session().interaction.get(),
+        EXPECT_EQ(session().sourceEditing().interaction.get(),
                   findBar ? DocumentInteraction::searching : DocumentInteraction::reading);
         EXPECT_FALSE(session().document.get()->draft);
     }
@@ -67,8 +67,8 @@ TEST_F(SourceEditingTest, LeavingADirtyDraftAsksAndRemembersThePosition)
     session().sourceEditing().updateDraft(std::string(kText) + "new\n");
     bridge->currentSelection = {20, 0};  // in "body", below "# One"
     session().sourceEditing().toggleEditing();
-    EXPECT_EQ(session().pendingAction.get(), PendingAction::stopEditing());
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().documentSaving().pendingAction.get(), PendingAction::stopEditing());
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_TRUE(session().document.get()->draft);
     EXPECT_EQ(session().sourceEditing().editingSelection.get(), (editor::UTF16Range{20, 0}));
     EXPECT_EQ(session().activeHeadingID.get(), "one");
@@ -112,12 +112,12 @@ TEST_F(SourceEditingTest, EditsDuringAChangedNoticeBecomeAConflictAndTypingBackE
     const auto token = session().documentWatching().externalChangeToken.get();
     session().sourceEditing().updateDraft("mine");
     EXPECT_EQ(session().documentWatching().diskNotice.get(), DiskNotice::conflict("notes.md"));
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::externalChange);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::externalChange);
     EXPECT_EQ(session().documentWatching().diskSnapshot, "on disk");
     EXPECT_EQ(session().documentWatching().externalChangeToken.get(), token + 1);
 
     session().sourceEditing().updateDraft(kText);
-    EXPECT_EQ(session().interaction.get(), DocumentInteraction::editing);
+    EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_FALSE(session().documentWatching().diskNotice.get());
 }
 
@@ -145,10 +145,10 @@ TEST_F(SourceEditingTest, FormattingGoesThroughTheEditorAsOneNamedEdit)
 TEST_F(SourceEditingTest, TheSplitPreviewSwitchWaitsWhileAnExternalChangeIsShown)
 {
     startEditing();
-    session().interaction.set(DocumentInteraction::externalChange);
+    session().sourceEditing().interaction.set(DocumentInteraction::externalChange);
     session().sourceEditing().toggleEditingPreview();
     EXPECT_FALSE(session().showEditingPreview.get());
-    session().interaction.set(DocumentInteraction::editing);
+    session().sourceEditing().interaction.set(DocumentInteraction::editing);
     session().sourceEditing().toggleEditingPreview();
     EXPECT_TRUE(session().showEditingPreview.get());
 }

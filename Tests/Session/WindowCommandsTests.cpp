@@ -1,4 +1,5 @@
 #include "Session/DocumentOpener.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/FocusedWorkspace.hpp"
 #include "Session/SidebarState.hpp"
 #include "WindowFixture.hpp"
@@ -184,7 +185,7 @@ TEST_F(WindowCommandsTests, ReloadAsksAboutADirtyDraftAndOtherwiseKeepsTheHeadin
     dirty.isDirty = true;
     session().document.set(dirty);
     commands().reloadCommand();
-    EXPECT_EQ(session().pendingAction.get(), PendingAction::reload());
+    EXPECT_EQ(session().documentSaving().pendingAction.get(), PendingAction::reload());
     EXPECT_TRUE(usage.events.empty());
 }
 
@@ -246,7 +247,7 @@ TEST_F(WindowCommandsTests, BackAndForwardMoveTheHistoryBeforeOpening)
     finishLoads();
     EXPECT_EQ(session().history.get().current->path, doc.string());
     EXPECT_EQ(shownDocument(*window), other);
-    ASSERT_TRUE(session().pendingAction.get().has_value());
+    ASSERT_TRUE(session().documentSaving().pendingAction.get().has_value());
 }
 
 TEST_F(WindowCommandsTests, TheFocusedWindowOpensAppLinksOnlyInItsAccessibleFolders)

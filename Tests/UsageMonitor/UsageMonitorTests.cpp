@@ -1,6 +1,7 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/SidebarState.hpp"
+#include "Session/SourceEditing.hpp"
 #include "UsageMonitor/AnalyticsUsageRecorder.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 
@@ -123,9 +124,9 @@ TEST_F(UsageMonitorTests, ReadingTimeIsBankedAcrossEditingAndSentOnce)
     Window& window = openWindow();
     show(window, doc);
     EXPECT_TRUE(wait(29s).empty());
-    window.session->interaction.set(session::DocumentInteraction::editing);
+    window.session->sourceEditing().interaction.set(session::DocumentInteraction::editing);
     EXPECT_TRUE(wait(10s).empty());
-    window.session->interaction.set(session::DocumentInteraction::reading);
+    window.session->sourceEditing().interaction.set(session::DocumentInteraction::reading);
     // The first tick back starts the new stretch; the next reaches 30 s.
     sink->events.clear();
     scheduler.advance(1s);
@@ -211,7 +212,7 @@ TEST_F(UsageMonitorTests, SearchesAreReportedOncePausedAndOnlyWhereThePageDoesNo
     findCount = 2;
     window.session->findAndReplace().findQuery.set("doc");
     EXPECT_TRUE(wait(1s).empty());
-    window.session->interaction.set(session::DocumentInteraction::editing);
+    window.session->sourceEditing().interaction.set(session::DocumentInteraction::editing);
     window.session->findAndReplace().findQuery.set("docs");
     const auto sent = wait(1s);
     ASSERT_EQ(sent, std::vector<std::string>{"searchUsed"});

@@ -29,7 +29,7 @@ const session::OpenDocument* documentOf(const FocusedWindow& focused)
 
 bool sourceEditorShown(const session::WorkspaceSession& session)
 {
-    const auto interaction = session.interaction.get();
+    const auto interaction = session.sourceEditing().interaction.get();
     return interaction == DocumentInteraction::editing || interaction == DocumentInteraction::externalChange;
 }
 
@@ -117,7 +117,7 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case toggleOutline:
         return document != nullptr && !session->focusMode.get();
     case togglePreview:
-        return session != nullptr && session->interaction.get() == DocumentInteraction::editing;
+        return session != nullptr && session->sourceEditing().interaction.get() == DocumentInteraction::editing;
     case bold:
     case italic:
     case link:

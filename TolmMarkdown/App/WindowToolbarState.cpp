@@ -10,7 +10,7 @@ namespace {
 
 bool showsEditing(const session::WorkspaceSession& session)
 {
-    return session::isEditingLike(session.interaction.get());
+    return session::isEditingLike(session.sourceEditing().interaction.get());
 }
 
 } // namespace

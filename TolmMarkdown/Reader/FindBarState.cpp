@@ -2,6 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ std::string statusText(const session::FindAndReplace& find, bool sourceMode)
 FindBarState FindBarState::of(const session::WorkspaceSession& session)
 {
     FindBarState state;
-    state.sourceMode = session::isEditingLike(session.interaction.get());
+    state.sourceMode = session::isEditingLike(session.sourceEditing().interaction.get());
     const session::FindAndReplace& find = session.findAndReplace();
     state.status = statusText(find, state.sourceMode);
     state.canStep = find.findMatchCount() > 0;

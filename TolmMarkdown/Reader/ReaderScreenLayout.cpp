@@ -3,6 +3,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::reader {
@@ -22,7 +23,7 @@ Content contentOf(const session::WorkspaceSession& session)
         }
         return phase.kind == SessionPhase::Case::loading ? Content::opening : Content::startScreen;
     }
-    const DocumentInteraction interaction = session.interaction.get();
+    const DocumentInteraction interaction = session.sourceEditing().interaction.get();
     if (interaction == DocumentInteraction::externalChange && session.documentWatching().showingExternalChanges.get()) {
         return Content::diff;
     }

@@ -9,6 +9,7 @@
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/TextEquivalence.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -99,7 +100,7 @@ void DiskChanges::raiseConflict(const std::string& diskText)
     diskSnapshot = diskText;
     WorkspaceSession::bump(externalChangeToken);
     diskNotice.set(DiskNotice::conflict(s.document.get()->displayName));
-    s.interaction.set(DocumentInteraction::externalChange);
+    s.sourceEditing().interaction.set(DocumentInteraction::externalChange);
 }
 
 void DiskChanges::reloadArrivedOverEdits(const std::string& diskText)
@@ -132,7 +133,7 @@ void DiskChanges::keepEdits()
 {
     WorkspaceSession& s = session_;
     seenDiskRevision = std::exchange(diskSnapshot, std::nullopt);
-    s.interaction.set(DocumentInteraction::editing);
+    s.sourceEditing().interaction.set(DocumentInteraction::editing);
     showingExternalChanges.set(false);
     diskNotice.set(std::nullopt);
     s.services().usage.conflictResolutionSelected("keep_edits");
@@ -166,7 +167,7 @@ void DiskChanges::reloadFromDisk()
     diskSnapshot.reset();
     showingExternalChanges.set(false);
     diskNotice.set(DiskNotice::reloaded(displayName));
-    s.interaction.set(DocumentInteraction::reading);
+    s.sourceEditing().interaction.set(DocumentInteraction::reading);
     s.editingPreview().reset();
     s.phase.set(SessionPhase::ready());
     s.services().usage.conflictResolutionSelected("reload_from_disk");

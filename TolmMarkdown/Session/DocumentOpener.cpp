@@ -8,6 +8,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -87,7 +88,7 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
         if (rendering::standardizedPath(shown->url) == target) return;
         s.sidebarState().selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = openSource;
-        s.pendingAction.set(PendingAction::open(target, recordHistory, anchor));
+        s.documentSaving().pendingAction.set(PendingAction::open(target, recordHistory, anchor));
         return;
     }
     s.usageSources.nextSource.reset();
@@ -190,7 +191,7 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request, const Result& 
     if (rendering::standardizedPath(shown->url) != request.target) {
         s.sidebarState().selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = request.openSource;
-        s.pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
+        s.documentSaving().pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
     } else if (result) {
         // The same file read again (a reload) while the user typed: what it
         // holds now is offered against the edits.
@@ -206,7 +207,7 @@ void DocumentOpener::applyFailure(const rendering::DocumentLoadError& error, con
     s.documentWatching().noteReloadFromDisk = false;
     s.documentWatching().diskNotice.set(std::nullopt);
     s.document.set(std::nullopt);
-    s.interaction.set(DocumentInteraction::reading);
+    s.sourceEditing().interaction.set(DocumentInteraction::reading);
     s.editingPreview().reset();
     s.findAndReplace().replaceCaption.set(std::nullopt);
     s.phase.set(SessionPhase::failed(userFacingError(error, request.target)));
@@ -246,7 +247,7 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     s.document.set(std::move(opened));
     s.phase.set(SessionPhase::ready());
     FindAndReplace& find = s.findAndReplace();
-    s.interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
+    s.sourceEditing().interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
     s.editingPreview().reset();
 
     find.replaceCaption.set(std::nullopt);

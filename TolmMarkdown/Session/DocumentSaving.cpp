@@ -104,7 +104,7 @@ void DocumentSaving::finish(Written outcome)
         OpenDocument document = *shown;
         // Edits typed while the write ran are kept, and stay unsaved.
         const bool editedMeanwhile = document.draft != running.draftSaved;
-        const bool editingLike = isEditingLike(s.interaction.get());
+        const bool editingLike = isEditingLike(s.sourceEditing().interaction.get());
         document.rendered = std::move(*outcome.rendered);
         document.source = running.written;
         if (!editedMeanwhile) {
@@ -118,11 +118,11 @@ void DocumentSaving::finish(Written outcome)
         // What is on disk now; a later change is measured against it.
         s.documentWatching().seenDiskRevision = running.written;
         s.documentWatching().diskSnapshot.reset();
-        if (s.interaction.get() == DocumentInteraction::externalChange) {
-            s.interaction.set(DocumentInteraction::editing);
+        if (s.sourceEditing().interaction.get() == DocumentInteraction::externalChange) {
+            s.sourceEditing().interaction.set(DocumentInteraction::editing);
         }
         s.phase.set(SessionPhase::ready());
-        if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
+        if (s.showEditingPreview.get() && s.sourceEditing().interaction.get() == DocumentInteraction::editing) {
             s.editingPreview().render();
         }
         s.services().usage.featureUsed("editing", "saved", "unknown");
@@ -175,13 +175,12 @@ void DocumentSaving::answerSavesEnded()
 
 void DocumentSaving::resolvePendingAction(bool save)
 {
-    WorkspaceSession& s = session_;
-    const std::optional<PendingAction> kept = s.pendingAction.get();
-    s.pendingAction.set(std::nullopt);
+    const std::optional<PendingAction> kept = pendingAction.get();
+    pendingAction.set(std::nullopt);
     if (save) {
         this->save([this, kept](const SaveResult& saved) {
             if (!saved) {
-                session_.pendingAction.set(kept);
+                pendingAction.set(kept);
                 return;
             }
             runPendingAction(kept);
@@ -233,10 +232,10 @@ void DocumentSaving::discardDraft()
     document.isDirty = false;
     s.document.set(std::move(document));
     s.findAndReplace().replaceCaption.set(std::nullopt);
-    if (s.interaction.get() == DocumentInteraction::externalChange) {
-        s.interaction.set(DocumentInteraction::editing);
+    if (s.sourceEditing().interaction.get() == DocumentInteraction::externalChange) {
+        s.sourceEditing().interaction.set(DocumentInteraction::editing);
     }
-    if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
+    if (s.showEditingPreview.get() && s.sourceEditing().interaction.get() == DocumentInteraction::editing) {
         s.editingPreview().render();
     }
 }
@@ -249,7 +248,7 @@ void DocumentSaving::reloadCommand()
         return;
     }
     if (document->isDirty) {
-        s.pendingAction.set(PendingAction::reload());
+        pendingAction.set(PendingAction::reload());
         return;
     }
     reload();
@@ -275,7 +274,7 @@ bool DocumentSaving::requestClose()
     if (!document || !document->isDirty) {
         return true;
     }
-    s.pendingAction.set(PendingAction::close());
+    pendingAction.set(PendingAction::close());
     return false;
 }
 

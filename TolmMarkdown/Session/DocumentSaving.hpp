@@ -2,6 +2,7 @@
 
 #include "Platform/DocumentWatcher.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
 #include "Session/PendingAction.hpp"
 #include "Session/SaveFailure.hpp"
 
@@ -22,6 +23,10 @@ public:
     using Done = std::function<void(const SaveResult&)>;
 
     explicit DocumentSaving(WorkspaceSession& session) : session_(session) {}
+
+    // What waits behind the unsaved-changes prompt; opening, closing, leaving
+    // edit mode, reloading and the folder commands set it, the prompt answers it.
+    platform::Observable<std::optional<PendingAction>> pendingAction;
 
     // Writes the draft on a worker, so the window never waits for the disk;
     // `done` answers on the main thread once the file is written or the write

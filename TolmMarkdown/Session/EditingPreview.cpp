@@ -1,6 +1,7 @@
 #include "Session/EditingPreview.hpp"
 
 #include "Rendering/HTMLRenderer.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <utility>
@@ -11,7 +12,7 @@ void EditingPreview::render()
 {
     WorkspaceSession& s = session_;
     const std::optional<OpenDocument>& document = s.document.get();
-    if (!s.showEditingPreview.get() || s.interaction.get() != DocumentInteraction::editing || !document) return;
+    if (!s.showEditingPreview.get() || s.sourceEditing().interaction.get() != DocumentInteraction::editing || !document) return;
     Request request{++s.previewGeneration, document->draft.value_or(document->source), document->url,
                     s.renderRoot(document->url)};
     if (running_) {
@@ -25,7 +26,7 @@ bool EditingPreview::isCurrent(std::int64_t generation) const
 {
     const WorkspaceSession& s = session_;
     return s.previewGeneration == generation && s.showEditingPreview.get() &&
-           s.interaction.get() == DocumentInteraction::editing;
+           s.sourceEditing().interaction.get() == DocumentInteraction::editing;
 }
 
 void EditingPreview::start(Request request)

@@ -5,6 +5,7 @@
 #include "Platform/BundleResources.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Session/RenderedPageExporting.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -37,7 +38,7 @@ bool ExportCommands::canExport() const
 {
     const auto& document = session_.document.get();
     return document && session_.phase.get().kind == SessionPhase::Case::ready &&
-           !isEditingLike(session_.interaction.get()) && !rendering::trimmedWhitespace(document->source).empty();
+           !isEditingLike(session_.sourceEditing().interaction.get()) && !rendering::trimmedWhitespace(document->source).empty();
 }
 
 bool ExportCommands::exporterReady() const
@@ -50,7 +51,7 @@ bool ExportCommands::stillCurrent(const Snapshot& snapshot) const
 {
     const auto& document = session_.document.get();
     return document && document->url == snapshot.url && document->generation == snapshot.generation &&
-           session_.phase.get().kind == SessionPhase::Case::ready && !isEditingLike(session_.interaction.get());
+           session_.phase.get().kind == SessionPhase::Case::ready && !isEditingLike(session_.sourceEditing().interaction.get());
 }
 
 void ExportCommands::fail(std::string_view title, std::string_view message)

@@ -29,8 +29,8 @@ void FindAndReplace::showFindBar()
     if (!s.document.get()) {
         return;
     }
-    if (s.interaction.get() == DocumentInteraction::reading) {
-        s.interaction.set(DocumentInteraction::searching);
+    if (s.sourceEditing().interaction.get() == DocumentInteraction::reading) {
+        s.sourceEditing().interaction.set(DocumentInteraction::searching);
     }
     const bool wasVisible = findBarVisible.get();
     findBarVisible.set(true);
@@ -44,7 +44,7 @@ void FindAndReplace::showFindBar()
 void FindAndReplace::closeFindBar()
 {
     WorkspaceSession& s = session_;
-    const bool wasEditing = isEditingLike(s.interaction.get());
+    const bool wasEditing = isEditingLike(s.sourceEditing().interaction.get());
     findQuery.set("");
     replaceCaption.set(std::nullopt);
     findIndex.set(0);
@@ -52,8 +52,8 @@ void FindAndReplace::closeFindBar()
     renderedFindToken.set(-1);
     findBarVisible.set(false);
     WorkspaceSession::bump(findToken);
-    if (s.interaction.get() == DocumentInteraction::searching) {
-        s.interaction.set(DocumentInteraction::reading);
+    if (s.sourceEditing().interaction.get() == DocumentInteraction::searching) {
+        s.sourceEditing().interaction.set(DocumentInteraction::reading);
         s.editingPreview().reset();
     }
     if (wasEditing) {
@@ -78,7 +78,7 @@ void FindAndReplace::updateFindQuery(const std::string& query)
 std::int64_t FindAndReplace::findMatchCount() const
 {
     const WorkspaceSession& s = session_;
-    if (isEditingLike(s.interaction.get())) {
+    if (isEditingLike(s.sourceEditing().interaction.get())) {
         return sourceFindMatchCount();
     }
     if (renderedFindToken.get() != findToken.get()) {
@@ -98,7 +98,7 @@ std::int64_t FindAndReplace::sourceFindMatchCount() const
 void FindAndReplace::applyRenderedFindResult(std::int64_t count, std::int64_t token, const std::string& query)
 {
     WorkspaceSession& s = session_;
-    if (!findBarVisible.get() || isEditingLike(s.interaction.get()) || token != findToken.get() ||
+    if (!findBarVisible.get() || isEditingLike(s.sourceEditing().interaction.get()) || token != findToken.get() ||
         query != findQuery.get()) {
         return;
     }
@@ -131,7 +131,7 @@ void FindAndReplace::stepFindMatch(int step)
 void FindAndReplace::replaceCurrentMatch()
 {
     WorkspaceSession& s = session_;
-    if (!s.document.get() || !isEditingLike(s.interaction.get())) {
+    if (!s.document.get() || !isEditingLike(s.sourceEditing().interaction.get())) {
         return;
     }
     const std::string text = editingText();
@@ -152,7 +152,7 @@ void FindAndReplace::replaceCurrentMatch()
 void FindAndReplace::replaceAllMatches()
 {
     WorkspaceSession& s = session_;
-    if (!s.document.get() || !isEditingLike(s.interaction.get())) {
+    if (!s.document.get() || !isEditingLike(s.sourceEditing().interaction.get())) {
         return;
     }
     const std::string text = editingText();

@@ -73,7 +73,7 @@ void InternalLinks::selectHeading(const std::string& id)
         s.services().usage.featureUsed("outline", "heading_selected", "reader",
                                        {{"heading_level", usage::UsageValue::number(heading->level)}});
     }
-    if (s.interaction.get() == DocumentInteraction::editing) revealHeadingInEditor(id);
+    if (s.sourceEditing().interaction.get() == DocumentInteraction::editing) revealHeadingInEditor(id);
 }
 
 void InternalLinks::revealHeadingInEditor(const std::string& id)

@@ -11,7 +11,7 @@ SessionSourceEditing::SessionSourceEditing(WorkspaceSession& session) : session_
 {
     const auto changed = [this](const auto&) { signalChanged().emit(); };
     connections_.push_back(session_.document.signalChanged().connect(changed));
-    connections_.push_back(session_.interaction.signalChanged().connect(changed));
+    connections_.push_back(session_.sourceEditing().interaction.signalChanged().connect(changed));
     FindAndReplace& find = session_.findAndReplace();
     connections_.push_back(find.findBarVisible.signalChanged().connect(changed));
     connections_.push_back(find.findQuery.signalChanged().connect(changed));
@@ -66,7 +66,7 @@ editor::SourceFindState SessionSourceEditing::findState() const
 {
     const FindAndReplace& find = session_.findAndReplace();
     return {find.findQuery.get(), static_cast<int>(find.findIndex.get()), static_cast<long>(find.findToken.get()),
-            find.findBarVisible.get() && isEditingLike(session_.interaction.get())};
+            find.findBarVisible.get() && isEditingLike(session_.sourceEditing().interaction.get())};
 }
 
 std::vector<editor::UTF16Range> SessionSourceEditing::findMatchRanges(const std::string& query,

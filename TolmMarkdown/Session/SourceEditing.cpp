@@ -4,6 +4,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Services/PreferenceStore.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -65,18 +66,18 @@ void SourceEditing::toggleEditing()
         find.renderedFindToken.set(-1);
         WorkspaceSession::bump(find.findToken);
     }
-    if (!isEditingLike(s.interaction.get())) {
+    if (!isEditingLike(interaction.get())) {
         OpenDocument document = *s.document.get();
         document.draft = document.source;
         document.isDirty = false;
         s.document.set(std::move(document));
-        s.interaction.set(DocumentInteraction::editing);
+        interaction.set(DocumentInteraction::editing);
         s.services().usage.featureUsed("editing", "entered", "unknown");
         return;
     }
     rememberEditingPosition();
     if (s.document.get()->isDirty) {
-        s.pendingAction.set(PendingAction::stopEditing());
+        s.documentSaving().pendingAction.set(PendingAction::stopEditing());
     } else {
         finishLeavingEditing();
     }
@@ -114,7 +115,7 @@ void SourceEditing::finishLeavingEditing()
 {
     WorkspaceSession& s = session_;
     if (!s.document.get()) {
-        s.interaction.set(DocumentInteraction::reading);
+        interaction.set(DocumentInteraction::reading);
         s.findAndReplace().replaceCaption.set(std::nullopt);
         s.editingPreview().reset();
         return;
@@ -124,7 +125,7 @@ void SourceEditing::finishLeavingEditing()
     document.isDirty = false;
     s.document.set(std::move(document));
     FindAndReplace& find = s.findAndReplace();
-    s.interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
+    interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
     find.replaceCaption.set(std::nullopt);
     s.editingPreview().reset();
     s.services().usage.featureUsed("editing", "exited", "unknown");
@@ -133,7 +134,7 @@ void SourceEditing::finishLeavingEditing()
 void SourceEditing::toggleEditingPreview()
 {
     WorkspaceSession& s = session_;
-    if (s.interaction.get() != DocumentInteraction::editing || !s.document.get()) {
+    if (interaction.get() != DocumentInteraction::editing || !s.document.get()) {
         return;
     }
     const bool shown = !s.showEditingPreview.get();
@@ -147,7 +148,7 @@ void SourceEditing::toggleEditingPreview()
 
 bool SourceEditing::canApplyMarkdownShortcut() const
 {
-    return session_.document.get() && isEditingLike(session_.interaction.get());
+    return session_.document.get() && isEditingLike(interaction.get());
 }
 
 void SourceEditing::applyMarkdownShortcut(editor::MarkdownShortcut kind)
@@ -198,7 +199,7 @@ void SourceEditing::applySourceEdit(const editor::SourceEdit& edit)
 void SourceEditing::updateDraft(const std::string& text)
 {
     WorkspaceSession& s = session_;
-    if (!s.document.get() || !isEditingLike(s.interaction.get()) || s.document.get()->draft == text) {
+    if (!s.document.get() || !isEditingLike(interaction.get()) || s.document.get()->draft == text) {
         return;
     }
     OpenDocument document = *s.document.get();
@@ -209,17 +210,17 @@ void SourceEditing::updateDraft(const std::string& text)
     s.document.set(std::move(document));
 
     const auto& notice = s.documentWatching().diskNotice.get();
-    if (s.interaction.get() == DocumentInteraction::externalChange && !dirty) {
-        s.interaction.set(DocumentInteraction::editing);
+    if (interaction.get() == DocumentInteraction::externalChange && !dirty) {
+        interaction.set(DocumentInteraction::editing);
         s.documentWatching().diskNotice.set(std::nullopt);
     } else if (dirty && notice && notice->kind == DiskNotice::Case::changed) {
         s.documentWatching().diskSnapshot = s.documentWatching().seenDiskRevision;
         s.documentWatching().diskNotice.set(DiskNotice::conflict(displayName));
-        s.interaction.set(DocumentInteraction::externalChange);
+        interaction.set(DocumentInteraction::externalChange);
         WorkspaceSession::bump(s.documentWatching().externalChangeToken);
     }
     s.findAndReplace().resetRenderedFind();
-    if (s.showEditingPreview.get() && s.interaction.get() == DocumentInteraction::editing) {
+    if (s.showEditingPreview.get() && interaction.get() == DocumentInteraction::editing) {
         s.editingPreview().render();
     }
 }
@@ -243,7 +244,7 @@ bool SourceEditing::restoreEditingSelection(editor::SourceEditorBridge& bridge)
 void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
 {
     WorkspaceSession& s = session_;
-    if (!s.showEditingPreview.get() || s.interaction.get() != DocumentInteraction::editing) {
+    if (!s.showEditingPreview.get() || interaction.get() != DocumentInteraction::editing) {
         return;
     }
     const auto& headings = s.previewHeadings.get();
@@ -268,7 +269,7 @@ void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
 void SourceEditing::copyPageText()
 {
     WorkspaceSession& s = session_;
-    if (!s.document.get() || isEditingLike(s.interaction.get())) {
+    if (!s.document.get() || isEditingLike(interaction.get())) {
         return;
     }
     if (rendering::trimmedWhitespace(s.document.get()->source).empty()) {

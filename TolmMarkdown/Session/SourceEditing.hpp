@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Observable.hpp"
+#include "Session/DocumentInteraction.hpp"
 #include "SourceEditor/MarkdownShortcut.hpp"
 #include "SourceEditor/SourceEdit.hpp"
 #include "SourceEditor/SourceEditorBridge.hpp"
@@ -29,6 +30,9 @@ public:
     explicit SourceEditing(WorkspaceSession& session);
     SourceEditing(const SourceEditing&) = delete;
     SourceEditing& operator=(const SourceEditing&) = delete;
+
+    // Reading, editing, or an external change shown over edits.
+    Property<DocumentInteraction> interaction{DocumentInteraction::reading};
 
     // The window's undo history for edits that no live source editor holds;
     // it is emptied whenever another document is shown.

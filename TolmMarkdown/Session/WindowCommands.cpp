@@ -3,6 +3,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/OpenKind.hpp"
@@ -171,7 +172,7 @@ void WindowCommands::reloadCommand()
         return;
     }
     if (document->isDirty) {
-        session_.pendingAction.set(PendingAction::reload());
+        session_.documentSaving().pendingAction.set(PendingAction::reload());
         return;
     }
     session_.services().usage.featureUsed("reload", "manual_requested", "menu");

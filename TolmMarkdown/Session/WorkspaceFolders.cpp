@@ -6,6 +6,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -13,6 +14,7 @@
 #include "Session/FolderScans.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/SidebarState.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceRestore.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -154,11 +156,11 @@ void WorkspaceFolders::closeDocumentInside(const std::function<bool(const std::s
     s.folderSearch().cancelWorkspaceSearch();
     s.folderSearch().workspaceHits.set({});
     s.folderSearch().showWorkspaceSearch.set(false);
-    s.pendingAction.set(std::nullopt);
+    s.documentSaving().pendingAction.set(std::nullopt);
     if (s.findAndReplace().findBarVisible.get()) s.findAndReplace().closeFindBar();
     s.document.set(std::nullopt);
     s.fileScope.set(nullptr);
-    s.interaction.set(DocumentInteraction::reading);
+    s.sourceEditing().interaction.set(DocumentInteraction::reading);
     s.editingPreview().reset();
     s.documentWatching().showingExternalChanges.set(false);
     s.phase.set(SessionPhase::empty());
@@ -174,7 +176,7 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
     if (const auto& document = s.document.get(); document && !holdsDocument(folder, document->url)) {
         // The draft is never dropped unasked: the open waits for the prompt.
         if (document->isDirty) {
-            s.pendingAction.set(PendingAction::openFolder(folder, std::string(workspaceSource)));
+            s.documentSaving().pendingAction.set(PendingAction::openFolder(folder, std::string(workspaceSource)));
             return;
         }
         const workspace::FolderResolution parent(document->url.parent_path());
@@ -245,7 +247,7 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     const auto& document = s.document.get();
     const bool holdsDocument = document && removed->contains(document->url);
     if (holdsDocument && document->isDirty) {
-        s.pendingAction.set(PendingAction::removeFolder(root));
+        s.documentSaving().pendingAction.set(PendingAction::removeFolder(root));
         return;
     }
     FolderScans::abandon(*removed);

@@ -104,7 +104,6 @@ public:
     Property<std::int64_t> loadGeneration{0};
     EverySet<std::shared_ptr<platform::SecurityScope>> fileScope;
     Property<NavigationHistory> history;
-    Property<std::optional<PendingAction>> pendingAction;
     Property<std::optional<SessionAlert>> alert;
     Property<bool> didStart{false};
     Property<bool> usageReady{false};
@@ -127,7 +126,6 @@ public:
     std::map<std::string, double> scrollFractions;
 
     // Editing and preview.
-    Property<DocumentInteraction> interaction{DocumentInteraction::reading};
     Property<bool> showEditingPreview{false};
     std::int64_t previewGeneration = 0;
     Property<std::string> previewBodyHTML;

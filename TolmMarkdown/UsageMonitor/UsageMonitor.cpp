@@ -4,6 +4,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SidebarState.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Usage/UsageAnalytics.hpp"
 #include "Usage/UsageText.hpp"
@@ -64,7 +65,7 @@ void UsageMonitor::tick()
         clock_ = {};
         clockPath_ = path;
     }
-    const auto interaction = session_.interaction.get();
+    const auto interaction = session_.sourceEditing().interaction.get();
     const bool active = session_.phase.get().kind == session::SessionPhase::Case::ready && interaction != session::DocumentInteraction::editing &&
                         interaction != session::DocumentInteraction::externalChange && surfaceVisible_ &&
                         machineAwake_ && environment_.applicationIsActive();
@@ -151,7 +152,7 @@ void UsageMonitor::recordSidebarSearch()
 
 void UsageMonitor::recordDocumentSearch()
 {
-    const auto interaction = session_.interaction.get();
+    const auto interaction = session_.sourceEditing().interaction.get();
     if (interaction != session::DocumentInteraction::editing &&
         interaction != session::DocumentInteraction::externalChange) {
         return;

@@ -1,4 +1,5 @@
 #include "App/Gtk/AppFixture.hpp"
+#include "Session/DocumentSaving.hpp"
 
 #include "App/Gtk/FileDropOverlay.hpp"
 #include "App/Gtk/FilePanelView.hpp"
@@ -159,7 +160,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
     ASSERT_TRUE(answer(window, "unsaved-changes", WindowAlerts::kCancelResponse));
     settle();
     EXPECT_TRUE(window.get_visible());
-    EXPECT_FALSE(window.session().pendingAction.get());
+    EXPECT_FALSE(window.session().documentSaving().pendingAction.get());
     EXPECT_EQ(window.session().document.get()->draft, "# Draft\n\nMore.\n");
     EXPECT_EQ(WindowAlerts::unsavedChangesTitle(window.session()),
               "Do you want to save the changes you made to \u201cDraft.md\u201d?");

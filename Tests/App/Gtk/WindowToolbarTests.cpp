@@ -96,9 +96,9 @@ TEST_F(WindowToolbarTest, ReadEditSwitchesTheSessionOnlyForTheOtherMode)
     EXPECT_EQ(control.get_tooltip_text(), "Read");
 
     test::click(read);
-    EXPECT_EQ(window.session().interaction.get(), session::DocumentInteraction::reading);
+    EXPECT_EQ(window.session().sourceEditing().interaction.get(), session::DocumentInteraction::reading);
     test::click(edit);
-    EXPECT_EQ(window.session().interaction.get(), session::DocumentInteraction::editing);
+    EXPECT_EQ(window.session().sourceEditing().interaction.get(), session::DocumentInteraction::editing);
     EXPECT_TRUE(edit->get_active());
     EXPECT_EQ(control.get_tooltip_text(), "Edit");
 
@@ -107,7 +107,7 @@ TEST_F(WindowToolbarTest, ReadEditSwitchesTheSessionOnlyForTheOtherMode)
     edit->set_active(false);
     read->set_active(true);
     test::click(read);
-    EXPECT_TRUE(window.session().pendingAction.get().has_value());
+    EXPECT_TRUE(window.session().documentSaving().pendingAction.get().has_value());
     EXPECT_TRUE(edit->get_active());
     EXPECT_TRUE(answer(window, "unsaved-changes", "discard"));
     EXPECT_TRUE(test::spinUntil([&] { return read->get_active(); }));

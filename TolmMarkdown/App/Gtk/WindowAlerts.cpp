@@ -12,7 +12,7 @@ WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent
 {
     connections_.push_back(session_.alert.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     connections_.push_back(session_.recentItems().recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
-    connections_.push_back(session_.pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(session_.documentSaving().pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     scheduleNext();
 }
 
@@ -51,7 +51,7 @@ void WindowAlerts::scheduleNext()
 
 void WindowAlerts::showNext()
 {
-    const bool answeredElsewhere = (shown_ == Shown::prompt && !session_.pendingAction.get()) ||
+    const bool answeredElsewhere = (shown_ == Shown::prompt && !session_.documentSaving().pendingAction.get()) ||
                                    (shown_ == Shown::recovery && !session_.recentItems().recentRecovery.get());
     if (answeredElsewhere) {
         // The session let go of the question by itself; nothing is left to answer.
@@ -64,7 +64,7 @@ void WindowAlerts::showNext()
         showAlert();
     } else if (session_.recentItems().recentRecovery.get()) {
         showRecovery();
-    } else if (session_.pendingAction.get()) {
+    } else if (session_.documentSaving().pendingAction.get()) {
         showPrompt();
     }
 }
@@ -160,7 +160,7 @@ void WindowAlerts::answered(const std::string& response)
     } else if (response == kDiscardResponse) {
         session_.documentSaving().resolvePendingAction(false);
     } else {
-        session_.pendingAction.set(std::nullopt);
+        session_.documentSaving().pendingAction.set(std::nullopt);
     }
     scheduleNext();
 }

@@ -3,6 +3,7 @@
 #include "App/MenuCommandState.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SidebarState.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 
@@ -39,7 +40,7 @@ void WindowCommandActions::followSession()
     const auto now = [this](const auto&) { refresh(); };
     auto& s = session_;
     connections_.emplace_back(s.document.signalChanged().connect(now));
-    connections_.emplace_back(s.interaction.signalChanged().connect(now));
+    connections_.emplace_back(s.sourceEditing().interaction.signalChanged().connect(now));
     connections_.emplace_back(s.phase.signalChanged().connect(now));
     connections_.emplace_back(s.focusMode.signalChanged().connect(now));
     connections_.emplace_back(s.findAndReplace().findBarVisible.signalChanged().connect(now));

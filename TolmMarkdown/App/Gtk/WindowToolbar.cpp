@@ -133,7 +133,7 @@ void WindowToolbar::followSession()
     connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect(changed));
     connections_.push_back(s.history.signalChanged().connect(changed));
     connections_.push_back(s.findAndReplace().findBarVisible.signalChanged().connect(changed));
-    connections_.push_back(s.interaction.signalChanged().connect(changed));
+    connections_.push_back(s.sourceEditing().interaction.signalChanged().connect(changed));
     connections_.push_back(s.showOutline.signalChanged().connect(changed));
     connections_.push_back(s.document.signalChanged().connect(pathChanged));
     connections_.push_back(s.isSingleFile.signalChanged().connect(pathChanged));

@@ -2,6 +2,7 @@
 
 #include "Reader/Gtk/ReaderStyles.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
@@ -70,7 +71,7 @@ FindBar::FindBar(session::WorkspaceSession& session)
     connections_.emplace_back(find_.findToken.signalChanged().connect(changed));
     connections_.emplace_back(find_.renderedFindToken.signalChanged().connect(changed));
     connections_.emplace_back(find_.renderedFindCount.signalChanged().connect(changed));
-    connections_.emplace_back(s.interaction.signalChanged().connect(changed));
+    connections_.emplace_back(s.sourceEditing().interaction.signalChanged().connect(changed));
     connections_.emplace_back(s.document.signalChanged().connect(changed));
     connections_.emplace_back(find_.focusFindField.signalChanged().connect([this](bool wanted) {
         if (wanted) {

@@ -59,7 +59,7 @@ void ReaderScreen::observe()
     };
     watch(s.document);
     watch(s.phase);
-    watch(s.interaction);
+    watch(s.sourceEditing().interaction);
     const session::FindAndReplace& find = s.findAndReplace();
     watch(find.findBarVisible);
     watch(find.findQuery);
