@@ -54,6 +54,7 @@
   // top (the last ones). It lets go once the reader scrolls away.
   const CHOICE_TRAVEL = 1500;
   let chosen = null;
+  let travelCheck = 0;
 
   function scrollDestination(target) {
     const margin = parseFloat(window.getComputedStyle(target).scrollMarginTop) || 0;
@@ -97,6 +98,15 @@
     chosenHeadingID();
     // The native side made this heading current: no need to tell it again.
     reportedHeading = id;
+    // A reader who scrolls elsewhere before the page comes to rest, and stops
+    // before the travel time is over, sends no later scroll: look once more
+    // when it is over, so where they stopped names the heading.
+    window.clearTimeout(travelCheck);
+    travelCheck = window.setTimeout(function () {
+      if (!reportTimer) {
+        reportPosition();
+      }
+    }, CHOICE_TRAVEL + REPORT_DELAY);
   };
 
   window.tolmmarkdownRestoreScroll = function (fraction) {

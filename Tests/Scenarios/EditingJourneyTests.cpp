@@ -178,6 +178,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConflictJourney,
                                            ConflictAnswer{"ReloadFromDisk", "Reload from Disk", false, true, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The window closed while the editor still animates a scroll (Page Down
+// after a save): nothing traps (criticals are fatal here) and the window goes.
+TEST_F(EditingJourney, ClosingTheWindowWhileTheEditorScrollsLetsItGoCleanly)
+{
+    const auto file = files.write("Long.md", longDocument());
+    openDocument(file);
+    startEditing();
+    placeCaret(0);
+    type("A");
+    ASSERT_TRUE(press("<Control>s"));
+    ASSERT_TRUE(waitFor([&] { return !session().document.get()->isDirty; }));
+    GtkWidget* scrolled = gtk_widget_get_ancestor(GTK_WIDGET(sourceView()), GTK_TYPE_SCROLLED_WINDOW);
+    ASSERT_NE(scrolled, nullptr);
+    GtkAdjustment* adjustment = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
+    gboolean scrolls = FALSE;
+    g_signal_emit_by_name(scrolled, "scroll-child", GTK_SCROLL_PAGE_FORWARD, FALSE, &scrolls);
+    ASSERT_TRUE(scrolls);
+    ASSERT_EQ(gtk_adjustment_get_value(adjustment), 0) << "the page should still be on its way";
+    ASSERT_TRUE(press("<Control>w"));
+    EXPECT_TRUE(waitFor([&] { return windowClosed(); }));
+}
+
 // Closing a window with unsaved edits, answered each way.
 struct CloseAnswer {
     const char* response;

@@ -4,10 +4,13 @@
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
 #include "Support/WidgetLookup.hpp"
+#include "Support/WindowManagerState.hpp"
 
 #include <gdkmm/surface.h>
 #include <gtkmm/label.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +64,11 @@ protected:
         // A screen of 96 dots per inch, as most desktops report, where a point
         // is not a pixel.
         g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", 96 * 1024, nullptr);
+        // Run under a window manager, the journey starts once it manages the screen.
+        if (std::getenv("TOLM_TEST_WINDOW_MANAGER") != nullptr) {
+            ASSERT_TRUE(waitFor([] { return test::windowManagerRunning(gdk_display_get_default()); }))
+                << "no window manager came up";
+        }
         launch({"-TolmMarkdownUITest"});
     }
 
@@ -103,6 +111,23 @@ TEST_F(FirstLaunchJourney, TheWelcomeSheetComesUpAboveItsWindowFocusedWithItsTit
     EXPECT_TRUE(*parentOnScreenFirst_);
     EXPECT_TRUE(waitFor([&] { return sheet->is_active(); })) << "the sheet never took the focus";
     EXPECT_FALSE(window().is_active());
+    // Without a window manager every window is on top and focused as it maps:
+    // only one can put the sheet under its window.
+    if (GdkDisplay* display = gdk_display_get_default(); test::windowManagerRunning(display)) {
+        const ::Window sheetID = gdk_x11_surface_get_xid(sheet->get_surface()->gobj());
+        const ::Window windowID = gdk_x11_surface_get_xid(window().get_surface()->gobj());
+        const auto place = [&](const std::vector<::Window>& stacking, ::Window id) {
+            return std::find(stacking.begin(), stacking.end(), id) - stacking.begin();
+        };
+        std::vector<::Window> stacking;
+        const bool settled = waitFor([&] {
+            stacking = test::windowManagerList(display, "_NET_CLIENT_LIST_STACKING");
+            return test::windowManagerList(display, "_NET_ACTIVE_WINDOW") == std::vector<::Window>{sheetID} &&
+                   place(stacking, sheetID) > place(stacking, windowID);
+        }, 10s);
+        EXPECT_TRUE(settled) << "the window manager did not put the sheet above its window, focused";
+        EXPECT_GT(place(stacking, sheetID), place(stacking, windowID));
+    }
 
     auto* title = labelShowing(*sheet, "Welcome to Tolm Markdown");
     ASSERT_NE(title, nullptr);

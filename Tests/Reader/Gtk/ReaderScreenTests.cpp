@@ -16,6 +16,7 @@
 #include <gtkmm/label.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace tolm::reader {
 namespace {
@@ -266,38 +267,68 @@ TEST_F(ReaderScreenTest, TheDiagramViewerHidesAndDimsTheControlsAndANewDocumentR
     EXPECT_EQ(findSlot->get_opacity(), 1);
 }
 
-TEST_F(ReaderScreenTest, AHeadingChosenInTheContentsStaysCurrentWhereThePageCannotBringItToTheTop)
-{
-    std::string text = "# Start\n\n";
-    for (int line = 0; line < 60; ++line) {
-        text += "Line " + std::to_string(line) + " of the first part.\n\n";
+// A long document whose last headings the page cannot bring to its top, with
+// its contents in a window of their own.
+class ContentsTest : public ReaderScreenTest {
+protected:
+    void SetUp() override
+    {
+        ReaderScreenTest::SetUp();
+        std::string text = "# Start\n\n";
+        for (int line = 0; line < 60; ++line) {
+            text += "Line " + std::to_string(line) + " of the first part.\n\n";
+        }
+        text += "## Near the End\n\nA short part.\n\n## Last\n\nThe end.\n";
+        open(text);
+        ASSERT_TRUE(until([&] {
+            auto* view = screen->readingWebView();
+            return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
+        }));
+        contents = std::make_unique<OutlinePanel>(session());
+        contentsWindow.set_child(*contents);
+        contentsWindow.present();
     }
-    text += "## Near the End\n\nA short part.\n\n## Last\n\nThe end.\n";
-    open(text);
-    ASSERT_TRUE(until([&] {
-        auto* view = screen->readingWebView();
-        return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
-    }));
-    const auto evaluate = [&](const std::string& script) {
+
+    // The contents go before the session they show.
+    void TearDown() override
+    {
+        contentsWindow.unset_child();
+        contents.reset();
+        ReaderScreenTest::TearDown();
+    }
+
+    reader::ScriptResult evaluate(const std::string& script)
+    {
         return test::evaluateInPage(screen->readingWebView()->webView(), script, kDeadline);
-    };
-    Gtk::Window contentsWindow;
-    OutlinePanel contents(session());
-    contentsWindow.set_child(contents);
-    contentsWindow.present();
+    }
 
-    for (const char* heading : {"Near the End", "Last"}) {
-        SCOPED_TRACE(heading);
-        // Scrolled by hand, the page's position names the current heading.
+    // Scrolled by hand, the page's position names the current heading.
+    bool scrollToTheTop()
+    {
         evaluate("window.scrollTo(0, 0); 0");
-        ASSERT_TRUE(until([&] { return session().activeHeadingID.get() == std::optional<std::string>("start"); }));
+        return until([&] { return session().activeHeadingID.get() == std::optional<std::string>("start"); });
+    }
 
-        auto* label = test::findLabel(contents, heading);
+    void choose(const std::string& heading)
+    {
+        auto* label = test::findLabel(*contents, heading);
         ASSERT_NE(label, nullptr);
         auto* button = dynamic_cast<Gtk::Button*>(label->get_parent());
         ASSERT_NE(button, nullptr);
         button->activate();
         screen->refreshNow();
+    }
+
+    Gtk::Window contentsWindow;
+    std::unique_ptr<OutlinePanel> contents;
+};
+
+TEST_F(ContentsTest, AHeadingChosenInTheContentsStaysCurrentWhereThePageCannotBringItToTheTop)
+{
+    for (const char* heading : {"Near the End", "Last"}) {
+        SCOPED_TRACE(heading);
+        ASSERT_TRUE(scrollToTheTop());
+        choose(heading);
         // The page comes to rest at its end and reports where it is; any
         // heading report of that moment comes before the next answer.
         ASSERT_TRUE(until([&] { return session().pendingFraction.get().value_or(0) > 0.99; }));
@@ -305,7 +336,15 @@ TEST_F(ReaderScreenTest, AHeadingChosenInTheContentsStaysCurrentWhereThePageCann
         const std::string id = heading == std::string("Last") ? "last" : "near-the-end";
         EXPECT_EQ(session().activeHeadingID.get(), std::optional<std::string>(id));
     }
-    contentsWindow.unset_child();
+}
+
+// The reader scrolls elsewhere while the page is still on its way to the
+// chosen heading, and stops there: where they stopped names the heading.
+TEST_F(ContentsTest, AReaderWhoScrollsAwayBeforeThePageReachesTheChosenHeadingGetsTheHeadingTheyAreAt)
+{
+    choose("Last");
+    ASSERT_TRUE(until([&] { return session().pendingFraction.get().value_or(0) > 0; }));
+    EXPECT_TRUE(scrollToTheTop());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Reader/Gtk/OutlinePanel.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
+#include "Reader/Gtk/ScrollSettling.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
 #include "Session/DocumentSaving.hpp"
@@ -117,7 +118,16 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
         hooks_.commandsChanged();
     }));
     // A window with unsaved edits asks first; "Don't Save" or a good save closes it.
-    connections_.push_back(signal_close_request().connect([this] { return !host_->session().documentSaving().requestClose(); }, false));
+    connections_.push_back(signal_close_request().connect(
+        [this] {
+            if (!host_->session().documentSaving().requestClose()) {
+                return true;
+            }
+            // Hidden next: an editor scroll still animating must end first.
+            reader::settleScrolling(*this);
+            return false;
+        },
+        false));
     session.closeWindow.set([this] { close(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Reader/Gtk/DiffView.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/Gtk/ScrollSettling.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
 #include "Reader/PageShell.hpp"
 #include "Screens/FailedOpenRecovery.hpp"
@@ -24,24 +25,6 @@
 
 namespace tolm::reader {
 namespace {
-
-// Ends the scroll animations below `root` where they are. Unmapped while one
-// runs, a scrolled window (GTK 4.8) jumps it to its end, the text view below
-// answers by scrolling, and GTK then lets go of the same frame-clock handler
-// twice (a critical).
-void settleScrolling(Gtk::Widget& root)
-{
-    for (Gtk::Widget* child = root.get_first_child(); child != nullptr; child = child->get_next_sibling()) {
-        if (GTK_IS_SCROLLED_WINDOW(child->gobj())) {
-            auto* scrolled = GTK_SCROLLED_WINDOW(child->gobj());
-            for (GtkAdjustment* adjustment :
-                 {gtk_scrolled_window_get_hadjustment(scrolled), gtk_scrolled_window_get_vadjustment(scrolled)}) {
-                gtk_adjustment_set_value(adjustment, gtk_adjustment_get_value(adjustment));
-            }
-        }
-        settleScrolling(*child);
-    }
-}
 
 using Content = ReaderScreenLayout::Content;
 using screens::ScreenWidgets;
