@@ -446,11 +446,17 @@ TEST_F(ReadingWebViewTest, ADiagramDrawnAboveTheViewDoesNotMoveWhatTheReaderSees
     ReadingPageRequest request = requestFor(markdown);
     request.pendingFraction = 1;
     show(request);
+    // Scrolled up until the diagram is near enough to be drawn, half a screen
+    // above the view, out of sight; the paragraph at the view's top is noted.
+    evaluate("(() => { const diagram = document.querySelector('#content .mermaid');"
+             "window.scrollTo(0, diagram.getBoundingClientRect().bottom + window.scrollY + window.innerHeight / 2);"
+             "window.seen = Array.from(document.querySelectorAll('#content p'))"
+             "  .find((p) => p.getBoundingClientRect().top >= 0);"
+             "window.seenTop = seen.getBoundingClientRect().top; })(); 0");
     ASSERT_TRUE(pageHolds("document.querySelector('.mermaid.rendered')"));
-    EXPECT_EQ(evaluate("window.scrollY > 0 && window.scrollY + window.innerHeight >= "
-                       "document.documentElement.scrollHeight - 1"),
+    EXPECT_EQ(evaluate("window.scrollY > 0 && Math.abs(seen.getBoundingClientRect().top - seenTop) <= 1"),
               ScriptResult{true})
-        << "the view stayed at the end of the page";
+        << "the paragraph at the top of the view moved";
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
