@@ -20,6 +20,7 @@
 #include "Services/LaunchArguments.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/WorkspaceSession.hpp"
+#include "Support/BlankFrames.hpp"
 
 #include <gtk/gtk.h>
 
@@ -31,6 +32,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -158,34 +160,32 @@ public:
         spinUntil([&] { return !window_->session().document.get()->isDirty; }, "the save");
     }
 
-    // Looks at each frame the window draws while `step` runs: how many, and
-    // how many showed the reading view blank.
-    std::pair<int, int> framesDuring(const std::function<void()>& step)
-    {
-        Frames frames{this};
-        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_->gobj()));
-        const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-                                                    auto* seen = static_cast<Frames*>(data);
-                                                    seen->sampled += 1;
-                                                    seen->blank += seen->bench->readingViewBlank() ? 1 : 0;
-                                                }),
-                                                &frames);
-        step();
-        g_signal_handler_disconnect(clock, handler);
-        return {frames.sampled, frames.blank};
-    }
-
-    // The reading view shown, and what it draws is one colour (or nothing):
-    // a blank page. The editor or another screen shown is not blank.
-    bool readingViewBlank();
-
-private:
-    struct Frames {
-        Bench* bench;
-        int sampled = 0;
+    struct Sample {
+        int frames = 0;
         int blank = 0;
+        // The step moved the page to a new web process (and a new web view).
+        bool renewed = false;
     };
 
+    // Looks at each frame the window draws while `step` runs: how many, and
+    // how many showed the reading view blank. The editor or another screen
+    // shown is not blank.
+    Sample framesDuring(const std::function<void()>& step)
+    {
+        const test::BlankFrames frames(GTK_WIDGET(window_->gobj()), [this]() -> GtkWidget* {
+            // The whole surface: while a page moves to a new web process, the
+            // old view shows through the new one until that has drawn its page.
+            reader::ReadingWebView* view = reading();
+            return view != nullptr ? view->widget() : nullptr;
+        });
+        step();
+        // The reading view is out of reach under the editor: the view shown
+        // after the last step counts as the one before this one.
+        const WebKitWebView* before = std::exchange(lastWebView_, reading()->webView());
+        return {frames.frames(), frames.blank(), before != nullptr && lastWebView_ != before};
+    }
+
+private:
     reader::ReadingWebView* reading() { return window_->readerScreen().readingWebView(); }
 
     bool pageReady()
@@ -247,41 +247,8 @@ private:
     app::TolmMarkdownApp& app_;
     app::MainWindow* window_ = nullptr;
     std::string pageBeforeEditing_;
+    const WebKitWebView* lastWebView_ = nullptr;
 };
-
-bool Bench::readingViewBlank()
-{
-    reader::ReadingWebView* view = reading();
-    if (view == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(view->webView()))) {
-        return false;
-    }
-    GtkWidget* widget = GTK_WIDGET(view->webView());
-    const int width = gtk_widget_get_width(widget);
-    const int height = gtk_widget_get_height(widget);
-    if (width <= 0 || height <= 0) {
-        return true;
-    }
-    const platform::GObjectPtr<GdkPaintable> paintable{gtk_widget_paintable_new(widget)};
-    const platform::GObjectPtr<GdkPaintable> image{gdk_paintable_get_current_image(paintable.get())};
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gdk_paintable_snapshot(image.get(), snapshot, width, height);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    if (node == nullptr) {
-        return true;
-    }
-    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
-    const platform::GObjectPtr<GdkTexture> texture{
-        gsk_renderer_render_texture(gtk_native_get_renderer(gtk_widget_get_native(widget)), node, &bounds)};
-    gsk_render_node_unref(node);
-    const int textureWidth = gdk_texture_get_width(texture.get());
-    const int textureHeight = gdk_texture_get_height(texture.get());
-    std::vector<guint32> pixels(static_cast<std::size_t>(textureWidth) * static_cast<std::size_t>(textureHeight));
-    gdk_texture_download(texture.get(), reinterpret_cast<guchar*>(pixels.data()), static_cast<gsize>(textureWidth) * 4);
-    const guint32 first = pixels.front();
-    const auto other = std::count_if(pixels.begin(), pixels.end(), [&](guint32 pixel) { return pixel != first; });
-    // A page of text colours far more than one pixel in a thousand.
-    return other * 1000 < static_cast<std::ptrdiff_t>(pixels.size());
-}
 
 } // namespace
 
@@ -352,28 +319,56 @@ int main(int argc, char** argv)
                   << " ms, document switch " << median(switches) << " ms, ratios " << median(reads) / median(switches)
                   << " and " << median(editedReads) / median(switches) << std::endl;
 
-        // Untimed: each frame looked at, which slows the drawing.
-        int frames[3] = {};
-        int blank[3] = {};
-        const auto sample = [&](int kind, const std::function<void()>& step) {
-            const auto [sampled, blanks] = bench.framesDuring(step);
-            frames[kind] += sampled;
-            blank[kind] += blanks;
+        // Untimed: each frame looked at, which slows the drawing. Every tenth
+        // article goes into a new web process; each round shows two, in
+        // turns of order, so that both kinds cross that move.
+        struct Totals {
+            int steps = 0;
+            int frames = 0;
+            int blank = 0;
         };
-        for (int round = 0; round < rounds; ++round) {
-            bench.startEditing();
-            sample(0, [&] { bench.backToReading(false); });
+        Totals all[3];
+        Totals renewed[3];
+        const auto sample = [&](int kind, const std::function<void()>& step) {
+            const Bench::Sample seen = bench.framesDuring(step);
+            for (Totals* total : {&all[kind], seen.renewed ? &renewed[kind] : nullptr}) {
+                if (total != nullptr) {
+                    total->steps += 1;
+                    total->frames += seen.frames;
+                    total->blank += seen.blank;
+                }
+            }
+        };
+        const auto editedRead = [&] {
             bench.startEditing();
             bench.type("Edited. ");
             bench.save();
             sample(1, [&] { bench.backToReading(true); });
+        };
+        const auto switched = [&] {
             shown = 1 - shown;
             sample(2, [&] { bench.switchTo(files[shown]); });
+        };
+        for (int round = 0; round < rounds; ++round) {
+            bench.startEditing();
+            sample(0, [&] { bench.backToReading(false); });
+            if (round % 2 == 0) {
+                editedRead();
+                switched();
+            } else {
+                switched();
+                editedRead();
+            }
         }
         std::cout << "Frames drawn between the command and the page drawn and still (" << rounds
-                  << " rounds each): back to reading " << frames[0] << " frames, " << blank[0]
-                  << " blank; after an edit " << frames[1] << " frames, " << blank[1] << " blank; document switch "
-                  << frames[2] << " frames, " << blank[2] << " blank" << std::endl;
+                  << " rounds each): back to reading " << all[0].frames << " frames, " << all[0].blank
+                  << " blank; after an edit " << all[1].frames << " frames, " << all[1].blank
+                  << " blank; document switch " << all[2].frames << " frames, " << all[2].blank << " blank"
+                  << std::endl;
+        std::cout << "Of these, the steps into a new web process: after an edit " << renewed[1].steps << " ("
+                  << renewed[1].frames << " frames, " << renewed[1].blank << " blank); document switch "
+                  << renewed[2].steps << " (" << renewed[2].frames << " frames, " << renewed[2].blank << " blank)"
+                  << std::endl;
     }
     std::filesystem::remove_all(config);
     return 0;

@@ -1,4 +1,5 @@
 #include "Reader/ReaderScreenLayout.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/SourceEditing.hpp"
 
 #include "Session/DocumentWatching.hpp"
@@ -78,7 +79,7 @@ TEST_F(ReaderScreenLayoutTest, ChoosesTheFirstContentThatApplies)
         s.phase.set(c.phase);
         s.sourceEditing().interaction.set(c.interaction);
         s.documentWatching().showingExternalChanges.set(c.showingChanges);
-        s.showEditingPreview.set(c.preview);
+        s.editingPreview().showEditingPreview.set(c.preview);
         EXPECT_EQ(ReaderScreenLayout::of(s).content, c.expected) << c.name;
     }
 }

@@ -80,7 +80,7 @@ TEST_P(RecentRecoveryJourney, OpenRecentOfAFileThatIsGoneAsksWhatToDo)
     EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(alert)), GTK_WINDOW(window().gobj()));
     EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(alert)));
 
-    adw_message_dialog_response(alert, answer.response);
+    ASSERT_TRUE(respond(alert, answer.response));
     if (answer.opensLocated) {
         ASSERT_TRUE(choose(elsewhere));
         ASSERT_TRUE(waitFor([&] {

@@ -64,6 +64,8 @@ void Scenario::TearDown()
 {
     window_ = nullptr;
     app_.reset();
+    // The next journey in this process must meet none of this one's windows.
+    EXPECT_TRUE(waitFor([] { return shownToplevels().empty(); }, 10s)) << "a window outlived its application";
 }
 
 void Scenario::launch(std::vector<std::string> arguments)
@@ -270,10 +272,20 @@ AdwMessageDialog* Scenario::shownAlert(const std::string& name)
 bool Scenario::answerAlert(const std::string& name, const std::string& response)
 {
     AdwMessageDialog* dialog = shownAlert(name);
-    if (dialog != nullptr) {
-        adw_message_dialog_response(dialog, response.c_str());
+    return dialog != nullptr && respond(dialog, response);
+}
+
+bool Scenario::respond(AdwMessageDialog* dialog, const std::string& response)
+{
+    // A click, as a user answers: the dialog gives its response and closes.
+    // Its response alone would leave it on screen with nobody holding it.
+    const char* label = adw_message_dialog_get_response_label(dialog, response.c_str());
+    auto* button = label != nullptr ? test::findButton(*Glib::wrap(GTK_WIDGET(dialog)), label) : nullptr;
+    if (button == nullptr) {
+        return false;
     }
-    return dialog != nullptr;
+    test::click(button);
+    return true;
 }
 
 bool Scenario::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds deadline)

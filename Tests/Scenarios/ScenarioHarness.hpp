@@ -69,6 +69,8 @@ protected:
     AdwMessageDialog* shownAlert(const std::string& name);
     // Waits for the alert named `name` and answers `response`.
     bool answerAlert(const std::string& name, const std::string& response);
+    // Clicks the button of `response` in a shown alert.
+    static bool respond(AdwMessageDialog* dialog, const std::string& response);
     // Runs what the main loop has pending now (a few turns, bounded).
     static void settle();
     // Spins the main loop until `condition` holds.

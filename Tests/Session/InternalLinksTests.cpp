@@ -1,3 +1,4 @@
+#include "Session/EditingPreview.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
@@ -160,14 +161,14 @@ TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
     editing.draft = "Intro\n\n# Today\n\n## Later\n";
     s.document.set(editing);
     s.sourceEditing().interaction.set(DocumentInteraction::editing);
-    s.showEditingPreview.set(true);
+    s.editingPreview().showEditingPreview.set(true);
     s.internalLinks().selectHeading("later");
     EXPECT_EQ(editor->revealedLines, std::vector{4});  // the line in the draft, not in the saved text
-    EXPECT_EQ(s.previewHeading.get(), "later");
-    EXPECT_EQ(s.previewScrollToken.get(), 1);
+    EXPECT_EQ(s.editingPreview().previewHeading.get(), "later");
+    EXPECT_EQ(s.editingPreview().previewScrollToken.get(), 1);
     s.internalLinks().selectHeading("unknown");
     EXPECT_EQ(editor->revealedLines.size(), 1u);
-    EXPECT_EQ(s.previewScrollToken.get(), 2);
+    EXPECT_EQ(s.editingPreview().previewScrollToken.get(), 2);
 }
 
 TEST_F(InternalLinks, ScrollFractionsAreClampedAndKept)

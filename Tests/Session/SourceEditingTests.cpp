@@ -1,5 +1,6 @@
 #include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
@@ -147,27 +148,28 @@ TEST_F(SourceEditingTest, TheSplitPreviewSwitchWaitsWhileAnExternalChangeIsShown
     startEditing();
     session().sourceEditing().interaction.set(DocumentInteraction::externalChange);
     session().sourceEditing().toggleEditingPreview();
-    EXPECT_FALSE(session().showEditingPreview.get());
+    EXPECT_FALSE(session().editingPreview().showEditingPreview.get());
     session().sourceEditing().interaction.set(DocumentInteraction::editing);
     session().sourceEditing().toggleEditingPreview();
-    EXPECT_TRUE(session().showEditingPreview.get());
+    EXPECT_TRUE(session().editingPreview().showEditingPreview.get());
 }
 
 TEST_F(SourceEditingTest, ThePreviewScrollsTheSourceOnlyToALineOutOfView)
 {
     startEditing();
-    session().showEditingPreview.set(true);
-    session().previewHeadings.set({rendering::HeadingItem{"one", 1, "One", 1}, rendering::HeadingItem{"notes", 2, "Notes", std::nullopt}});
+    session().editingPreview().showEditingPreview.set(true);
+    session().editingPreview().previewHeadings.set(
+        {rendering::HeadingItem{"one", 1, "One", 1}, rendering::HeadingItem{"notes", 2, "Notes", std::nullopt}});
 
     session().sourceEditing().syncSourceToPreviewHeading("notes");  // no source line
     session().sourceEditing().syncSourceToPreviewHeading("one");    // already in view
     EXPECT_TRUE(bridge->scrolledTo.empty());
-    EXPECT_FALSE(session().editingSyncSide);
+    EXPECT_FALSE(session().editingPreview().editingSyncSide);
 
     bridge->rangesVisible = false;
     session().sourceEditing().syncSourceToPreviewHeading("one");
     EXPECT_EQ(bridge->scrolledTo, std::vector<editor::UTF16Range>{(editor::UTF16Range{11, 5})});
-    EXPECT_EQ(session().editingSyncSide, EditingSyncSide::preview);
+    EXPECT_EQ(session().editingPreview().editingSyncSide, EditingSyncSide::preview);
 }
 
 TEST_F(SourceEditingTest, CopyPageTextOfABlankDocumentPutsAnEmptyText)

@@ -5,6 +5,7 @@
 #include "Services/AppearancePreference.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/ExportCommands.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderSearch.hpp"
@@ -162,7 +163,8 @@ std::string menuCommandTitle(MenuCommand command, const FocusedWindow& focused)
     case MenuCommand::toggleEditing:
         return session != nullptr && sourceEditorShown(*session) ? "Reading Mode" : "Editing Mode";
     case MenuCommand::togglePreview:
-        return session != nullptr && session->showEditingPreview.get() ? "Hide Preview" : "Show Preview Beside Source";
+        return session != nullptr && session->editingPreview().showEditingPreview.get() ? "Hide Preview"
+                                                                                        : "Show Preview Beside Source";
     default:
         return std::string(menuCommandInfo(command).title);
     }

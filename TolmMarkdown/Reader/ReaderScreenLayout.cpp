@@ -2,6 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -28,7 +29,7 @@ Content contentOf(const session::WorkspaceSession& session)
         return Content::diff;
     }
     if (interaction == DocumentInteraction::editing) {
-        return session.showEditingPreview.get() ? Content::editorWithPreview : Content::editor;
+        return session.editingPreview().showEditingPreview.get() ? Content::editorWithPreview : Content::editor;
     }
     if (interaction == DocumentInteraction::externalChange) {
         return Content::editor;

@@ -23,7 +23,8 @@ public:
     // main frame) and loads the page of `body` with `look` under the page's
     // base URI.
     virtual void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) = 0;
-    // Ends the page's web process without a report: the next load starts a new one.
+    // The next load goes into a new web process, without a report of the old
+    // one's end; the page shown stays on screen until the new one is drawn.
     virtual void renewWebProcess() = 0;
     // Runs `step` on the main thread after the current event.
     virtual void post(std::function<void()> step) = 0;

@@ -137,7 +137,7 @@ void DiskChanges::keepEdits()
     showingExternalChanges.set(false);
     diskNotice.set(std::nullopt);
     s.services().usage.conflictResolutionSelected("keep_edits");
-    if (s.showEditingPreview.get()) {
+    if (s.editingPreview().showEditingPreview.get()) {
         s.editingPreview().render();
     }
 }

@@ -122,7 +122,8 @@ void DocumentSaving::finish(Written outcome)
             s.sourceEditing().interaction.set(DocumentInteraction::editing);
         }
         s.phase.set(SessionPhase::ready());
-        if (s.showEditingPreview.get() && s.sourceEditing().interaction.get() == DocumentInteraction::editing) {
+        if (s.editingPreview().showEditingPreview.get() &&
+            s.sourceEditing().interaction.get() == DocumentInteraction::editing) {
             s.editingPreview().render();
         }
         s.services().usage.featureUsed("editing", "saved", "unknown");
@@ -235,7 +236,8 @@ void DocumentSaving::discardDraft()
     if (s.sourceEditing().interaction.get() == DocumentInteraction::externalChange) {
         s.sourceEditing().interaction.set(DocumentInteraction::editing);
     }
-    if (s.showEditingPreview.get() && s.sourceEditing().interaction.get() == DocumentInteraction::editing) {
+    if (s.editingPreview().showEditingPreview.get() &&
+        s.sourceEditing().interaction.get() == DocumentInteraction::editing) {
         s.editingPreview().render();
     }
 }

@@ -12,8 +12,10 @@ void EditingPreview::render()
 {
     WorkspaceSession& s = session_;
     const std::optional<OpenDocument>& document = s.document.get();
-    if (!s.showEditingPreview.get() || s.sourceEditing().interaction.get() != DocumentInteraction::editing || !document) return;
-    Request request{++s.previewGeneration, document->draft.value_or(document->source), document->url,
+    if (!showEditingPreview.get() || s.sourceEditing().interaction.get() != DocumentInteraction::editing || !document) {
+        return;
+    }
+    Request request{++previewGeneration, document->draft.value_or(document->source), document->url,
                     s.renderRoot(document->url)};
     if (running_) {
         waiting_ = std::move(request);
@@ -25,7 +27,7 @@ void EditingPreview::render()
 bool EditingPreview::isCurrent(std::int64_t generation) const
 {
     const WorkspaceSession& s = session_;
-    return s.previewGeneration == generation && s.showEditingPreview.get() &&
+    return previewGeneration == generation && showEditingPreview.get() &&
            s.sourceEditing().interaction.get() == DocumentInteraction::editing;
 }
 
@@ -39,9 +41,9 @@ void EditingPreview::start(Request request)
         [this, generation](rendering::RenderedMarkdown rendered) {
             running_ = {};
             if (isCurrent(generation)) {
-                session_.previewBodyHTML.set(std::move(rendered.bodyHTML));
-                session_.previewHeadings.set(std::move(rendered.headings));
-                session_.previewSnapshotGeneration.set(generation);
+                previewBodyHTML.set(std::move(rendered.bodyHTML));
+                previewHeadings.set(std::move(rendered.headings));
+                previewSnapshotGeneration.set(generation);
             }
             if (waiting_) {
                 Request next = std::move(*waiting_);
@@ -53,16 +55,15 @@ void EditingPreview::start(Request request)
 
 void EditingPreview::reset()
 {
-    WorkspaceSession& s = session_;
-    s.showEditingPreview.set(false);
-    ++s.previewGeneration;
+    showEditingPreview.set(false);
+    ++previewGeneration;
     waiting_.reset();
-    s.previewBodyHTML.set("");
-    s.previewHeadings.set({});
-    s.previewSnapshotGeneration.set(0);
-    s.previewHeading.set(std::nullopt);
-    s.previewScrollToken.set(0);
-    s.editingSyncSide.reset();
+    previewBodyHTML.set("");
+    previewHeadings.set({});
+    previewSnapshotGeneration.set(0);
+    previewHeading.set(std::nullopt);
+    previewScrollToken.set(0);
+    editingSyncSide.reset();
 }
 
 } // namespace tolm::session

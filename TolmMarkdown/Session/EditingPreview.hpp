@@ -1,11 +1,15 @@
 #pragma once
 
 #include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
+#include "Rendering/HeadingItem.hpp"
+#include "Session/EditingSyncSide.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolm::session {
 
@@ -17,7 +21,24 @@ class WorkspaceSession;
 // it, so a typing burst costs two renders rather than one per key.
 class EditingPreview {
 public:
+    template <typename T>
+    using Property = platform::Observable<T>;
+
     explicit EditingPreview(WorkspaceSession& session) : session_(session) {}
+    EditingPreview(const EditingPreview&) = delete;
+    EditingPreview& operator=(const EditingPreview&) = delete;
+
+    Property<bool> showEditingPreview{false};
+    // The newest render asked for; only its result is shown.
+    std::int64_t previewGeneration = 0;
+    Property<std::string> previewBodyHTML;
+    Property<std::vector<rendering::HeadingItem>> previewHeadings;
+    Property<std::int64_t> previewSnapshotGeneration{0};
+    // The preview scrolls to this heading each time the token rises.
+    Property<std::optional<std::string>> previewHeading;
+    Property<std::int64_t> previewScrollToken{0};
+    // The pane whose scrolling last drove the other, while a sync is under way.
+    std::optional<EditingSyncSide> editingSyncSide;
 
     void render();
     void reset();

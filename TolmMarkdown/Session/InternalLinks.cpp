@@ -1,6 +1,7 @@
 #include "Session/InternalLinks.hpp"
 
 #include "Session/DocumentOpener.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/InAppLink.hpp"
 
 #include "Rendering/DocumentLoader.hpp"
@@ -84,9 +85,9 @@ void InternalLinks::revealHeadingInEditor(const std::string& id)
     if (line) {
         if (const auto editor = s.sourceEditing().sourceEditor.lock()) editor->revealLine(*line);
     }
-    if (s.showEditingPreview.get()) {
-        s.previewHeading.set(id);
-        WorkspaceSession::bump(s.previewScrollToken);
+    if (s.editingPreview().showEditingPreview.get()) {
+        s.editingPreview().previewHeading.set(id);
+        WorkspaceSession::bump(s.editingPreview().previewScrollToken);
     }
 }
 

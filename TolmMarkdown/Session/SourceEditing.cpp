@@ -137,9 +137,9 @@ void SourceEditing::toggleEditingPreview()
     if (interaction.get() != DocumentInteraction::editing || !s.document.get()) {
         return;
     }
-    const bool shown = !s.showEditingPreview.get();
-    s.showEditingPreview.set(shown);
-    s.editingSyncSide.reset();
+    const bool shown = !s.editingPreview().showEditingPreview.get();
+    s.editingPreview().showEditingPreview.set(shown);
+    s.editingPreview().editingSyncSide.reset();
     if (shown) {
         s.editingPreview().render();
     }
@@ -220,7 +220,7 @@ void SourceEditing::updateDraft(const std::string& text)
         WorkspaceSession::bump(s.documentWatching().externalChangeToken);
     }
     s.findAndReplace().resetRenderedFind();
-    if (s.showEditingPreview.get() && interaction.get() == DocumentInteraction::editing) {
+    if (s.editingPreview().showEditingPreview.get() && interaction.get() == DocumentInteraction::editing) {
         s.editingPreview().render();
     }
 }
@@ -244,16 +244,16 @@ bool SourceEditing::restoreEditingSelection(editor::SourceEditorBridge& bridge)
 void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
 {
     WorkspaceSession& s = session_;
-    if (!s.showEditingPreview.get() || interaction.get() != DocumentInteraction::editing) {
+    if (!s.editingPreview().showEditingPreview.get() || interaction.get() != DocumentInteraction::editing) {
         return;
     }
-    const auto& headings = s.previewHeadings.get();
+    const auto& headings = s.editingPreview().previewHeadings.get();
     const auto heading = std::find_if(headings.begin(), headings.end(),
                                       [&headingID](const rendering::HeadingItem& item) { return item.id() == headingID; });
     if (heading == headings.end() || !heading->sourceLine) {
         return;
     }
-    s.editingSyncSide = EditingSyncSide::preview;
+    s.editingPreview().editingSyncSide = EditingSyncSide::preview;
     const auto bridge = liveBridge();
     const auto text = bridge ? bridge->text() : std::nullopt;
     if (text) {
@@ -263,7 +263,7 @@ void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
             return;
         }
     }
-    s.editingSyncSide.reset();
+    s.editingPreview().editingSyncSide.reset();
 }
 
 void SourceEditing::copyPageText()

@@ -125,16 +125,6 @@ public:
     Property<std::int64_t> scrollToken{0};
     std::map<std::string, double> scrollFractions;
 
-    // Editing and preview.
-    Property<bool> showEditingPreview{false};
-    std::int64_t previewGeneration = 0;
-    Property<std::string> previewBodyHTML;
-    Property<std::vector<rendering::HeadingItem>> previewHeadings;
-    Property<std::int64_t> previewSnapshotGeneration{0};
-    Property<std::optional<std::string>> previewHeading;
-    Property<std::int64_t> previewScrollToken{0};
-    std::optional<EditingSyncSide> editingSyncSide;
-
     // Onboarding.
     Property<bool> showOnboarding;
 

@@ -1,11 +1,14 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
 
 #include "Rendering/HTMLRenderer.hpp"
+#include "Support/BlankFrames.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
+#include "Support/FrameWait.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/LoopbackBatchServer.hpp"
 #include "Support/PageScriptEvaluation.hpp"
 #include "Support/TemporaryFolder.hpp"
+#include "Support/WidgetLookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +324,43 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
     EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
 }
 
+// The document that goes into a new web process is drawn in a new view under
+// the one shown, which stays until then and goes with its process: no frame
+// between the two documents shows an empty page.
+TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
+{
+    shared->view.reset();
+    const auto document = [](int number) {
+        return "# Document " + std::to_string(number) + "\n\nA paragraph of text, long enough to fill a line.\n";
+    };
+    for (int number = 1; number <= 10; ++number) {
+        show(document(number));
+    }
+    GWeakRef oldView;
+    g_weak_ref_init(&oldView, shared->view->webView());
+    const auto webViews = [] {
+        auto* surface = Glib::wrap(shared->view->widget());
+        return std::ranges::count_if(test::descendants(*surface),
+                                     [](Gtk::Widget* widget) { return widget->get_name() == "reader-web-view"; });
+    };
+    // The old page on screen: the documents above may have come faster than frames.
+    ASSERT_TRUE(spinUntil(
+        [] { return test::waitForFrame(shared->view->widget()) && !test::drawsBlank(shared->view->widget()); },
+        kDeadline));
+    test::BlankFrames frames(shared->window, [] { return shared->view->widget(); });
+
+    show(document(11));
+    EXPECT_TRUE(spinUntil([&] { return webViews() == 1; }, kDeadline)) << "the old view stayed";
+    EXPECT_TRUE(
+        spinUntil([&] { return !platform::GObjectPtr<GObject>(G_OBJECT(g_weak_ref_get(&oldView))); }, kDeadline))
+        << "the old view and its web process are kept";
+    g_weak_ref_clear(&oldView);
+    EXPECT_TRUE(test::waitForFrame(shared->view->widget()));
+    EXPECT_GT(frames.frames(), 0);
+    EXPECT_EQ(frames.blank(), 0) << "of " << frames.frames() << " frames";
+    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Document 11")});
+}
+
 TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)
 {
     // The diagram library in the page first, then held back: the reader is at
@@ -406,11 +446,17 @@ TEST_F(ReadingWebViewTest, ADiagramDrawnAboveTheViewDoesNotMoveWhatTheReaderSees
     ReadingPageRequest request = requestFor(markdown);
     request.pendingFraction = 1;
     show(request);
+    // Scrolled up until the diagram is near enough to be drawn, half a screen
+    // above the view, out of sight; the paragraph at the view's top is noted.
+    evaluate("(() => { const diagram = document.querySelector('#content .mermaid');"
+             "window.scrollTo(0, diagram.getBoundingClientRect().bottom + window.scrollY + window.innerHeight / 2);"
+             "window.seen = Array.from(document.querySelectorAll('#content p'))"
+             "  .find((p) => p.getBoundingClientRect().top >= 0);"
+             "window.seenTop = seen.getBoundingClientRect().top; })(); 0");
     ASSERT_TRUE(pageHolds("document.querySelector('.mermaid.rendered')"));
-    EXPECT_EQ(evaluate("window.scrollY > 0 && window.scrollY + window.innerHeight >= "
-                       "document.documentElement.scrollHeight - 1"),
+    EXPECT_EQ(evaluate("window.scrollY > 0 && Math.abs(seen.getBoundingClientRect().top - seenTop) <= 1"),
               ScriptResult{true})
-        << "the view stayed at the end of the page";
+        << "the paragraph at the top of the view moved";
 }
 
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)

@@ -1,6 +1,7 @@
 #include "App/Gtk/WindowCommandActions.hpp"
 
 #include "App/MenuCommandState.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -44,7 +45,7 @@ void WindowCommandActions::followSession()
     connections_.emplace_back(s.phase.signalChanged().connect(now));
     connections_.emplace_back(s.focusMode.signalChanged().connect(now));
     connections_.emplace_back(s.findAndReplace().findBarVisible.signalChanged().connect(now));
-    connections_.emplace_back(s.showEditingPreview.signalChanged().connect(now));
+    connections_.emplace_back(s.editingPreview().showEditingPreview.signalChanged().connect(now));
     connections_.emplace_back(s.history.signalChanged().connect(now));
     connections_.emplace_back(s.sidebarState().showSidebar.signalChanged().connect(now));
     connections_.emplace_back(s.isSingleFile.signalChanged().connect(now));

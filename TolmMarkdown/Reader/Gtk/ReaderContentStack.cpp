@@ -12,6 +12,7 @@
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/SessionSourceEditing.hpp"
@@ -387,10 +388,10 @@ ReadingPageRequest ReaderContentStack::previewRequest()
     auto& s = session_;
     ReadingPageRequest request;
     request.snapshot = readingSnapshot(s.services().preferences, appearance_, reduceMotion(),
-                                       s.previewSnapshotGeneration.get(), rootPath());
-    request.bodyHTML = s.previewBodyHTML.get();
-    request.pendingHeading = s.previewHeading.get();
-    request.scrollToken = s.previewScrollToken.get();
+                                       s.editingPreview().previewSnapshotGeneration.get(), rootPath());
+    request.bodyHTML = s.editingPreview().previewBodyHTML.get();
+    request.pendingHeading = s.editingPreview().previewHeading.get();
+    request.scrollToken = s.editingPreview().previewScrollToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.internalLinks().openInternalLink(uri); };
     request.onScroll = [](double) {};
     request.onHeading = [&s](const std::string& id) { s.sourceEditing().syncSourceToPreviewHeading(id); };

@@ -5,6 +5,7 @@
 #include "Services/AppearanceMonitor.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -69,11 +70,11 @@ void ReaderScreen::observe()
     watch(s.documentWatching().diskNotice);
     watch(s.documentWatching().showingExternalChanges);
     watch(s.documentWatching().externalChangeToken);
-    watch(s.showEditingPreview);
-    watch(s.previewBodyHTML);
-    watch(s.previewSnapshotGeneration);
-    watch(s.previewHeading);
-    watch(s.previewScrollToken);
+    watch(s.editingPreview().showEditingPreview);
+    watch(s.editingPreview().previewBodyHTML);
+    watch(s.editingPreview().previewSnapshotGeneration);
+    watch(s.editingPreview().previewHeading);
+    watch(s.editingPreview().previewScrollToken);
     watch(s.pendingHeading);
     watch(s.pendingFraction);
     watch(s.scrollToken);

@@ -4,13 +4,17 @@
 #include "Reader/AssetScheme.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/StartupProbe.hpp"
+#include "Reader/Gtk/WidgetPixels.hpp"
 #include "Reader/PageShell.hpp"
 
 #include <gtkmm/settings.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 namespace tolm::reader {
 namespace {
@@ -19,6 +23,14 @@ constexpr char kHandlerName[] = "tolmmarkdown";
 // Steps of the scroller's fade-out, 0.2 s in all.
 constexpr int kFadeSteps = 10;
 constexpr std::chrono::milliseconds kFadeStep{20};
+// Resolves once the page has drawn two frames of its own.
+constexpr char kPageDrawn[] =
+    "await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))); return true;";
+// The side, in pixels, of the square looked at to tell whether a view shows its page.
+constexpr float kProbeSide = 8;
+// How long a new view's page may take to reach the screen before the old view
+// goes all the same, in microseconds of frame time.
+constexpr std::chrono::microseconds kDrawnPageWait{2'000'000};
 // How far one wheel step over the scroller moves the page, in the page's lines.
 constexpr double kLinesPerWheelStep = 3;
 constexpr double kPixelsPerLine = 40;
@@ -41,6 +53,47 @@ ScriptResult scriptResult(JSCValue* value)
         return result;
     }
     return {};
+}
+
+// Runs `script` in `view`, as the body of an async function when
+// `asyncFunction` (its promise awaited); `done`, when given, gets the result
+// unless `cancellable` was cancelled meanwhile: a cancelled call's answer is dropped.
+void runScript(WebKitWebView* view, const std::string& script, bool asyncFunction, GCancellable* cancellable,
+               std::function<void(const ScriptResult&)> done)
+{
+    struct Call {
+        platform::GObjectPtr<GCancellable> cancellable;
+        bool asyncFunction;
+        std::function<void(const ScriptResult&)> done;
+    };
+    auto* call = new Call{platform::GObjectPtr<GCancellable>::retained(cancellable), asyncFunction, std::move(done)};
+    const GAsyncReadyCallback finish = [](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Call> finished(static_cast<Call*>(data));
+        auto* webView = WEBKIT_WEB_VIEW(source);
+        const platform::GObjectPtr<JSCValue> value{
+            finished->asyncFunction ? webkit_web_view_call_async_javascript_function_finish(webView, result, nullptr)
+                                    : webkit_web_view_evaluate_javascript_finish(webView, result, nullptr)};
+        if (!g_cancellable_is_cancelled(finished->cancellable.get()) && finished->done) {
+            finished->done(scriptResult(value.get()));
+        }
+    };
+    const auto length = static_cast<gssize>(script.size());
+    if (asyncFunction) {
+        webkit_web_view_call_async_javascript_function(view, script.c_str(), length, nullptr, nullptr, nullptr,
+                                                       cancellable, finish, call);
+    } else {
+        webkit_web_view_evaluate_javascript(view, script.c_str(), length, nullptr, nullptr, cancellable, finish, call);
+    }
+}
+
+// Whether `view` shows a page: its own background is clear, and a page
+// paints one everywhere, so a few pixels in its middle tell.
+bool drawsPage(GtkWidget* view)
+{
+    const auto middle =
+        GRAPHENE_RECT_INIT((static_cast<float>(gtk_widget_get_width(view)) - kProbeSide) / 2,
+                           (static_cast<float>(gtk_widget_get_height(view)) - kProbeSide) / 2, kProbeSide, kProbeSide);
+    return std::ranges::any_of(widgetPixels(view, middle), [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
 }
 
 bool animationsEnabled()
@@ -88,10 +141,12 @@ void reportFirstPageForStartupProbe(WebKitWebView* view)
 ReadingWebView::ReadingWebView(ReadingViewEnvironment& environment, ReadingPageRequest request)
     : environment_(environment)
 {
-    buildWebView();
     surface_.reset(GTK_WIDGET(g_object_ref_sink(gtk_overlay_new())));
     gtk_widget_set_name(surface_.get(), "reader-surface");
-    gtk_overlay_set_child(GTK_OVERLAY(surface_.get()), GTK_WIDGET(webView_));
+    stage_ = gtk_grid_new();
+    gtk_overlay_set_child(GTK_OVERLAY(surface_.get()), stage_);
+    engine_ = buildWebView();
+    gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(engine_.view.get()), 0, 0, 1, 1);
     buildScroller();
     ReadingPageHost& host = *this;
     coordinator_ = std::make_unique<ReadingPageCoordinator>(host, scroller_, request);
@@ -107,15 +162,20 @@ ReadingWebView::~ReadingWebView()
     g_cancellable_cancel(cancellable_.get());
     // The web view and the scroller may outlive this view in a layout that still holds them.
     handlers_.clear();
-    webkit_user_content_manager_unregister_script_message_handler(contentManager_.get(), kHandlerName, nullptr);
+    if (retiring_) {
+        release(*retiring_);
+    }
+    release(engine_);
 }
 
-void ReadingWebView::buildWebView()
+ReadingWebView::Engine ReadingWebView::buildWebView()
 {
-    contentManager_.reset(webkit_user_content_manager_new());
-    webkit_user_content_manager_register_script_message_handler(contentManager_.get(), kHandlerName, nullptr);
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        contentManager_.get(), "script-message-received::tolmmarkdown",
+    Engine engine;
+    engine.contentManager.reset(webkit_user_content_manager_new());
+    WebKitUserContentManager* contentManager = engine.contentManager.get();
+    webkit_user_content_manager_register_script_message_handler(contentManager, kHandlerName, nullptr);
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        contentManager, "script-message-received::tolmmarkdown",
         G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
             char* json = jsc_value_to_json(value, 0);
             if (json != nullptr) {
@@ -132,18 +192,20 @@ void ReadingWebView::buildWebView()
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
-    webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), "network-session",
-                                            session.get(), "user-content-manager", contentManager_.get(), "settings",
-                                            settings.get(), nullptr));
+    engine.view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), "network-session", session.get(),
+                     "user-content-manager", contentManager, "settings", settings.get(), nullptr))));
+    WebKitWebView* webView = engine.view.get();
+    reader::authorizeImageRoot(webView, imageRoot_);
 
-    gtk_widget_set_name(GTK_WIDGET(webView_), "reader-web-view");
-    gtk_widget_set_hexpand(GTK_WIDGET(webView_), TRUE);
-    gtk_widget_set_vexpand(GTK_WIDGET(webView_), TRUE);
+    gtk_widget_set_name(GTK_WIDGET(webView), "reader-web-view");
+    gtk_widget_set_hexpand(GTK_WIDGET(webView), TRUE);
+    gtk_widget_set_vexpand(GTK_WIDGET(webView), TRUE);
     const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(webView_, &clear);
+    webkit_web_view_set_background_color(webView, &clear);
 
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        webView_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
             auto* view = static_cast<ReadingWebView*>(self);
             if (event == WEBKIT_LOAD_STARTED) {
                 view->loadStarted();
@@ -152,16 +214,16 @@ void ReadingWebView::buildWebView()
             }
         }),
         this));
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        webView_, "load-failed",
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        webView, "load-failed",
         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char*, GError* error, gpointer self) -> gboolean {
             static_cast<ReadingWebView*>(self)->coordinator_->loadFailed(
                 g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
             return TRUE; // no error page: a failed page stays empty
         }),
         this));
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        webView_, "web-process-terminated",
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        webView, "web-process-terminated",
         G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
             // The coordinator decides what to load again; a page
             // held back carries an id it no longer waits for.
@@ -174,8 +236,8 @@ void ReadingWebView::buildWebView()
             }
         }),
         this));
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        webView_, "decide-policy",
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        webView, "decide-policy",
         G_CALLBACK(+[](WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                        gpointer self) -> gboolean {
             if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -198,14 +260,16 @@ void ReadingWebView::buildWebView()
         this));
 
     // The page's menu offers Copy (as plain text), Copy Link Address and Select All only.
-    copyAction_.reset(g_simple_action_new("copy-plain-text", nullptr));
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        copyAction_.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
-            static_cast<ReadingWebView*>(self)->copySelection();
-        }),
-        this));
-    handlers_.push_back(platform::ScopedSignalHandler::connect(
-        webView_, "context-menu",
+    if (!copyAction_) {
+        copyAction_.reset(g_simple_action_new("copy-plain-text", nullptr));
+        handlers_.push_back(platform::ScopedSignalHandler::connect(
+            copyAction_.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
+                static_cast<ReadingWebView*>(self)->copySelection();
+            }),
+            this));
+    }
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        webView, "context-menu",
         G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer self) -> gboolean {
             GSimpleAction* action = static_cast<ReadingWebView*>(self)->copyAction_.get();
             const guint count = webkit_context_menu_get_n_items(menu);
@@ -240,8 +304,34 @@ void ReadingWebView::buildWebView()
                                  (*static_cast<Copy*>(command))();
                                  return TRUE;
                              },
-                             new Copy(std::move(copy)), +[](gpointer command) { delete static_cast<Copy*>(command); })));
-    gtk_widget_add_controller(GTK_WIDGET(webView_), keys);
+                             new Copy(std::move(copy)),
+                             +[](gpointer command) { delete static_cast<Copy*>(command); })));
+    gtk_widget_add_controller(GTK_WIDGET(webView), keys);
+    return engine;
+}
+
+void ReadingWebView::silence(Engine& engine)
+{
+    // Nothing it says counts any more, and no click or key reaches its page.
+    engine.handlers.clear();
+    engine.handlers.push_back(
+        platform::ScopedSignalHandler::connect(engine.view.get(), "decide-policy",
+                                               G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                                              WebKitPolicyDecisionType type, gpointer) -> gboolean {
+                                                   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+                                                       return FALSE;
+                                                   }
+                                                   webkit_policy_decision_ignore(decision);
+                                                   return TRUE;
+                                               }),
+                                               nullptr));
+    gtk_widget_set_can_target(GTK_WIDGET(engine.view.get()), FALSE);
+}
+
+void ReadingWebView::release(Engine& engine)
+{
+    engine.handlers.clear();
+    webkit_user_content_manager_unregister_script_message_handler(engine.contentManager.get(), kHandlerName, nullptr);
 }
 
 void ReadingWebView::buildScroller()
@@ -363,29 +453,12 @@ void ReadingWebView::update(ReadingPageRequest request)
 
 void ReadingWebView::evaluate(const std::string& script, std::function<void(const ScriptResult&)> done)
 {
-    // The view cancels its calls as it goes: a cancelled call's answer is dropped.
-    struct Call {
-        platform::GObjectPtr<GCancellable> cancellable;
-        std::function<void(const ScriptResult&)> done;
-    };
-    auto* call = new Call{platform::GObjectPtr<GCancellable>::retained(cancellable_.get()), std::move(done)};
-    webkit_web_view_evaluate_javascript(
-        webView_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_.get(),
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            const std::unique_ptr<Call> finished(static_cast<Call*>(data));
-            const platform::GObjectPtr<JSCValue> value{
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
-            if (!g_cancellable_is_cancelled(finished->cancellable.get()) && finished->done) {
-                finished->done(scriptResult(value.get()));
-            }
-        },
-        call);
+    runScript(webView(), script, false, cancellable_.get(), std::move(done));
 }
 
 void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript)
 {
-    std::string html =
-        pageHTML(body, look, pageLanguage(), platform::readerStylesheet(), PageScrollBar::native);
+    std::string html = pageHTML(body, look, pageLanguage(), platform::readerStylesheet(), PageScrollBar::native);
     // The page-id script is injected into every document that starts after it
     // is set, so a replaced load that has not started its document yet would
     // carry the new id and pass for the new page. One load at a time: a newer
@@ -395,7 +468,7 @@ void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, 
         // Stopping a load WebKit has not started yet drops it without any
         // finish, so a load is stopped only once it has started.
         if (loadStarted_) {
-            webkit_web_view_stop_loading(webView_);
+            webkit_web_view_stop_loading(webView());
         }
         return;
     }
@@ -404,26 +477,105 @@ void ReadingWebView::loadPage(const std::string& body, const WebSnapshot& look, 
 
 void ReadingWebView::renewWebProcess()
 {
-    // Reported at once, as terminated by the program: the view forgets its
-    // loads there and the coordinator is not told of a crash.
-    webkit_web_view_terminate_web_process(webView_);
+    // A web process keeps most of what its pages allocated: a new one comes
+    // with a new view. That goes over the old one, which shows through it (its
+    // background is clear) until its page is drawn: a view under another one
+    // was measured to draw nothing until it came to the top. A new view not
+    // yet shown just goes.
+    if (retiring_) {
+        gtk_grid_remove(GTK_GRID(stage_), GTK_WIDGET(webView()));
+        webkit_web_view_terminate_web_process(webView());
+        release(engine_);
+    } else {
+        silence(engine_);
+        retiring_ = std::move(engine_);
+    }
+    engine_ = buildWebView();
+    gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(webView()), 0, 0, 1, 1);
+    loading_ = false;
+    loadStarted_ = false;
+    queuedLoad_.reset();
+    awaitingDrawnPage_ = false;
+}
+
+void ReadingWebView::showWhenDrawn()
+{
+    if (!retiring_ || awaitingDrawnPage_) {
+        return;
+    }
+    awaitingDrawnPage_ = true;
+    WebKitWebView* view = webView();
+    runScript(view, kPageDrawn, true, cancellable_.get(), [this, view](const ScriptResult&) {
+        if (view != webView()) {
+            return;
+        }
+        awaitingDrawnPage_ = false;
+        // A newer load on its way shows itself when it ends.
+        const auto state = coordinator_->state();
+        if (state != ReadingPageCoordinator::PageState::loading &&
+            state != ReadingPageCoordinator::PageState::replacing) {
+            watchForDrawnPage();
+        }
+    });
+}
+
+void ReadingWebView::watchForDrawnPage()
+{
+    // The page's frames reach the view some frames after the page drew them:
+    // each frame of the window looks whether the new view shows its page yet.
+    // A page that never does is shown after a while all the same.
+    auto check = lifetime_.guard(
+        [this, view = webView(), since = std::optional<gint64>()](gint64 frameTime, bool* again) mutable {
+            if (view != webView() || !retiring_) {
+                return;
+            }
+            since = since.value_or(frameTime);
+            if (drawsPage(GTK_WIDGET(view)) || frameTime - *since > kDrawnPageWait.count()) {
+                retireOldView();
+                return;
+            }
+            *again = true;
+        });
+    using Check = decltype(check);
+    gtk_widget_add_tick_callback(
+        GTK_WIDGET(webView()),
+        +[](GtkWidget*, GdkFrameClock* clock, gpointer data) -> gboolean {
+            bool again = false;
+            (*static_cast<Check*>(data))(gdk_frame_clock_get_frame_time(clock), &again);
+            return again ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        new Check(std::move(check)), +[](gpointer data) { delete static_cast<Check*>(data); });
+}
+
+void ReadingWebView::retireOldView()
+{
+    GtkWidget* old = GTK_WIDGET(retiring_->view.get());
+    const bool focused = gtk_widget_has_focus(old) != FALSE;
+    gtk_grid_remove(GTK_GRID(stage_), old);
+    webkit_web_view_terminate_web_process(retiring_->view.get());
+    release(*retiring_);
+    retiring_.reset();
+    if (focused) {
+        gtk_widget_grab_focus(GTK_WIDGET(webView()));
+    }
 }
 
 void ReadingWebView::loadStarted()
 {
     loadStarted_ = true;
     if (queuedLoad_) {
-        webkit_web_view_stop_loading(webView_);
+        webkit_web_view_stop_loading(webView());
     }
 }
 
 void ReadingWebView::loadEnded()
 {
-    reportFirstPageForStartupProbe(webView_);
+    reportFirstPageForStartupProbe(webView());
     loading_ = false;
     loadStarted_ = false;
     coordinator_->loadFinished();
     startQueuedLoad();
+    showWhenDrawn();
 }
 
 void ReadingWebView::startQueuedLoad()
@@ -440,12 +592,13 @@ void ReadingWebView::startLoad(const std::string& html, const std::string& pageI
 {
     loading_ = true;
     coordinator_->expectOwnLoad();
-    webkit_user_content_manager_remove_all_scripts(contentManager_.get());
+    WebKitUserContentManager* contentManager = engine_.contentManager.get();
+    webkit_user_content_manager_remove_all_scripts(contentManager);
     WebKitUserScript* script = webkit_user_script_new(pageIDScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(contentManager_.get(), script);
+    webkit_user_content_manager_add_script(contentManager, script);
     webkit_user_script_unref(script);
-    webkit_web_view_load_html(webView_, html.c_str(), std::string(kPageBaseURI).c_str());
+    webkit_web_view_load_html(webView(), html.c_str(), std::string(kPageBaseURI).c_str());
 }
 
 void ReadingWebView::post(std::function<void()> step)
@@ -456,7 +609,8 @@ void ReadingWebView::post(std::function<void()> step)
 
 void ReadingWebView::authorizeImageRoot(const std::filesystem::path& root)
 {
-    reader::authorizeImageRoot(webView_, root);
+    imageRoot_ = root;
+    reader::authorizeImageRoot(webView(), root);
 }
 
 std::optional<std::string> ReadingWebView::shownDocumentPath() const
@@ -491,7 +645,7 @@ void ReadingWebView::scrollerChanged()
     if (scroller_.narrowsPage()) {
         gtk_widget_measure(scrollbar_, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &width, nullptr, nullptr);
     }
-    gtk_widget_set_margin_end(GTK_WIDGET(webView_), width);
+    gtk_widget_set_margin_end(stage_, width);
 }
 
 void ReadingWebView::scheduleFade(std::chrono::milliseconds delay)

@@ -22,7 +22,8 @@ namespace tolm::reader {
 
 // The reading view: a WebKit view of the reading page under a native edge
 // scroller. It only wires WebKit and GTK to the page coordinator and the
-// edge scroller model.
+// edge scroller model. A page put into a new web process goes into a new web
+// view over the old one, which stays until the new page is drawn.
 class ReadingWebView final : private ReadingPageHost, private EdgeScrollerHost {
 public:
     ReadingWebView(ReadingViewEnvironment& environment, ReadingPageRequest request);
@@ -34,7 +35,8 @@ public:
 
     // The surface to put into a layout (named "reader-surface").
     GtkWidget* widget() const { return surface_.get(); }
-    WebKitWebView* webView() const { return webView_; }
+    // The view of the current page.
+    WebKitWebView* webView() const { return engine_.view.get(); }
     GtkWidget* edgeScroller() const { return scrollbar_; }
     // The part of the edge scroller that reports clicks and drags.
     GtkWidget* edgeScrollerRange() const { return range_; }
@@ -65,11 +67,23 @@ private:
         std::string pageIDScript;
     };
 
+    // A web view with a content manager of its own: its own web process.
+    struct Engine {
+        platform::GObjectPtr<WebKitWebView> view;
+        platform::GObjectPtr<WebKitUserContentManager> contentManager;
+        std::vector<platform::ScopedSignalHandler> handlers;
+    };
+
     void startLoad(const std::string& html, const std::string& pageIDScript);
     void loadStarted();
     void loadEnded();
     void startQueuedLoad();
-    void buildWebView();
+    Engine buildWebView();
+    void silence(Engine& engine);
+    void release(Engine& engine);
+    void showWhenDrawn();
+    void watchForDrawnPage();
+    void retireOldView();
     void buildScroller();
     void applyOverlayStyle();
     void fadeStep();
@@ -77,8 +91,9 @@ private:
     ReadingViewEnvironment& environment_;
     platform::GObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
     platform::GObjectPtr<GtkWidget> surface_;
-    WebKitWebView* webView_ = nullptr;
-    platform::GObjectPtr<WebKitUserContentManager> contentManager_;
+    // One cell under the scroller: the web views, the current one last.
+    GtkWidget* stage_ = nullptr;
+    std::filesystem::path imageRoot_;
     GtkWidget* scrollbar_ = nullptr;
     GtkWidget* range_ = nullptr;
     GtkAdjustment* adjustment_ = nullptr;
@@ -89,11 +104,15 @@ private:
     bool loading_ = false;
     bool loadStarted_ = false;
     std::optional<QueuedLoad> queuedLoad_;
+    bool awaitingDrawnPage_ = false;
     EdgeScroller scroller_{*this};
     std::unique_ptr<ReadingPageCoordinator> coordinator_;
     std::shared_ptr<PageExporter> exporter_ = std::make_shared<PageExporter>(*this);
     platform::GObjectPtr<GSimpleAction> copyAction_;
-    // Last, so they go first: their callbacks use everything above.
+    // Last, so they go first: their callbacks use everything above. The old
+    // view stays on screen until the current one has drawn its page.
+    Engine engine_;
+    std::optional<Engine> retiring_;
     std::vector<platform::ScopedSignalHandler> handlers_;
     platform::LifetimeGuard lifetime_;
 };

@@ -11,7 +11,9 @@ namespace {
 // Evaluated in the page's own world, where the diagram library lives; a
 // frame is the engine's, so "still" means drawn as well as laid out. Only
 // what the reader sees counts: a diagram drawn far below the view, or in the
-// hidden box diagrams are measured in, leaves the screen as it was.
+// hidden box diagrams are measured in, leaves the screen as it was. A
+// diagram in view waits from the moment the page asks for the diagram
+// library, which it does once a diagram nears the view.
 constexpr char kWaitUntilStill[] = R"js(
 await document.fonts.ready;
 const inView = (element) => {
@@ -29,7 +31,7 @@ const observer = new MutationObserver((records) => {
 });
 observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
 const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-const drawing = () => window.mermaid !== undefined &&
+const drawing = () => document.querySelector("script[src$='/mermaid.min.js']") !== null &&
     [...document.querySelectorAll("#content .mermaid:not(.rendered):not(.failed)")].some(inView);
 let quiet = 0;
 while (quiet < 3) {
