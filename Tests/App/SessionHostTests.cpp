@@ -1,4 +1,5 @@
 #include "App/SessionHost.hpp"
+#include "Session/ReadingPosition.hpp"
 
 #include "App/OutlineInspector.hpp"
 #include "Services/AppServices.hpp"
@@ -125,11 +126,11 @@ TEST_F(SessionHostTest, TheOutlineColumnShowsOnlyForAnOpenDocumentOutsideFocusMo
             document.url = "/w/a.md";
             session.document.set(document);
         }
-        session.showOutline.set(c.showOutline);
+        session.readingPosition().showOutline.set(c.showOutline);
         session.focusMode.set(c.focusMode);
         EXPECT_EQ(isOutlineInspectorPresented(session), c.presented)
             << c.document << c.showOutline << c.focusMode;
-        EXPECT_EQ(session.showOutline.get(), c.showOutline);
+        EXPECT_EQ(session.readingPosition().showOutline.get(), c.showOutline);
     }
 }
 

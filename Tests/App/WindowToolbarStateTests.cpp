@@ -1,6 +1,7 @@
 #include "App/WindowToolbarState.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowFixture.hpp"
@@ -26,7 +27,8 @@ class WindowToolbarStateTest : public session::WindowFixture {
 public:
     void openAndFinish(Window& window, const char* name = "Doc.md")
     {
-        window.session->documentOpener().openDocument(files.write(name, "# Doc\n\nText.\n"), true, std::nullopt, false, "sidebar");
+        window.session->documentOpener().openDocument(files.write(name, "# Doc\n\nText.\n"), true, std::nullopt, false,
+                                                      "sidebar");
         finishLoads();
         ASSERT_TRUE(window.session->document.get());
     }
@@ -90,13 +92,13 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
          }},
         {"reading, outline off",
          [](WindowToolbarStateTest& t, Window& w) {
-             w.session->showOutline.set(false);
+             w.session->readingPosition().showOutline.set(false);
              t.openAndFinish(w);
          },
          reading},
         {"reading, outline on",
          [](WindowToolbarStateTest& t, Window& w) {
-             w.session->showOutline.set(true);
+             w.session->readingPosition().showOutline.set(true);
              t.openAndFinish(w);
          },
          [] {
@@ -105,10 +107,10 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
              return state;
          }},
         {"outline on without a document is not highlighted",
-         [](auto&, Window& w) { w.session->showOutline.set(true); }, empty},
+         [](auto&, Window& w) { w.session->readingPosition().showOutline.set(true); }, empty},
         {"find bar shown",
          [](WindowToolbarStateTest& t, Window& w) {
-             w.session->showOutline.set(false);
+             w.session->readingPosition().showOutline.set(false);
              t.openAndFinish(w);
              w.session->findAndReplace().showFindBar();
          },
@@ -119,21 +121,21 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
          }},
         {"editing",
          [](WindowToolbarStateTest& t, Window& w) {
-             w.session->showOutline.set(false);
+             w.session->readingPosition().showOutline.set(false);
              t.openAndFinish(w);
              w.session->sourceEditing().toggleEditing();
          },
          editing},
         {"external change shows editing",
          [](WindowToolbarStateTest& t, Window& w) {
-             w.session->showOutline.set(false);
+             w.session->readingPosition().showOutline.set(false);
              t.openAndFinish(w);
              w.session->sourceEditing().interaction.set(session::DocumentInteraction::externalChange);
          },
          editing},
         {"focus mode with a folder listed",
          [](WindowToolbarStateTest& t, Window& w) {
-             w.session->showOutline.set(true);
+             w.session->readingPosition().showOutline.set(true);
              t.openAndFinish(w);
              w.session->isSingleFile.set(true);
              w.commands->toggleFocusMode();

@@ -1,5 +1,6 @@
 #include "Rendering/DocumentLoader.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Support/AsNobody.hpp"
@@ -103,19 +104,19 @@ TEST_F(DiskChangesTest, TheProgramsOwnSaveIsNotTakenForAnotherProgramsChange)
 
 TEST_F(DiskChangesTest, AReloadKeepsTheReaderAtTheSameHeading)
 {
-    session().activeHeadingID.set("setup-2");
+    session().readingPosition().activeHeadingID.set("setup-2");
     changeOnDisk("# New first\n\n# Intro\n\n# Setup\n\n# Setup\n");
     scheduler.runAllBackgroundJobs();
-    EXPECT_EQ(session().activeHeadingID.get(), "setup-2");
-    EXPECT_EQ(session().pendingHeading.get(), "setup-2");
-    EXPECT_FALSE(session().pendingFraction.get());
+    EXPECT_EQ(session().readingPosition().activeHeadingID.get(), "setup-2");
+    EXPECT_EQ(session().readingPosition().pendingHeading.get(), "setup-2");
+    EXPECT_FALSE(session().readingPosition().pendingFraction.get());
 
     // The heading is gone and none before it survives: the stored fraction.
-    session().scrollFractions[file.string()] = 0.5;
+    session().readingPosition().scrollFractions[file.string()] = 0.5;
     changeOnDisk("# Other\n");
     scheduler.runAllBackgroundJobs();
-    EXPECT_FALSE(session().activeHeadingID.get());
-    EXPECT_EQ(session().pendingFraction.get(), 0.5);
+    EXPECT_FALSE(session().readingPosition().activeHeadingID.get());
+    EXPECT_EQ(session().readingPosition().pendingFraction.get(), 0.5);
 }
 
 TEST_F(DiskChangesTest, ARemovedFileShowsItsNotice)

@@ -3,6 +3,7 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderSearch.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
@@ -40,7 +41,7 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     const auto file = write("w/notes/guide.md", "# Guide\n\nText\n\n## Install\n");
     folders->roots = {root};
     auto& s = session();
-    s.scrollFractions[file.string()] = 0.4;
+    s.readingPosition().scrollFractions[file.string()] = 0.4;
 
     s.documentOpener().openDocument(files.path() / "w/notes/../notes/guide.md", true, std::nullopt, false, "sidebar");
     EXPECT_EQ(s.phase.get(), SessionPhase::loading());
@@ -58,9 +59,9 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
     EXPECT_FALSE(document.identity.empty());
     EXPECT_EQ(s.phase.get(), SessionPhase::ready());
     EXPECT_EQ(s.sidebarState().selectedFilePath.get(), file.string());
-    EXPECT_EQ(s.activeHeadingID.get(), "guide");
-    EXPECT_EQ(s.pendingFraction.get(), 0.4);  // this window's own position wins over the stored one
-    EXPECT_EQ(s.scrollToken.get(), 1);
+    EXPECT_EQ(s.readingPosition().activeHeadingID.get(), "guide");
+    EXPECT_EQ(s.readingPosition().pendingFraction.get(), 0.4); // this window's own position wins over the stored one
+    EXPECT_EQ(s.readingPosition().scrollToken.get(), 1);
     EXPECT_EQ(s.documentWatching().seenDiskRevision, document.source);
     EXPECT_EQ(s.history.get().current, (HistoryLocation{file.string(), std::nullopt}));
     EXPECT_EQ(preferences->lastDocumentPath().get(), file.string());
@@ -70,9 +71,10 @@ TEST_F(DocumentOpening, ASuccessfulLoadBringsTheWindowUpToDate)
               (platform::BookmarkStore::Resolved{file, false}));
     EXPECT_EQ(watching->calls, std::vector<std::string>{"watch"});
     EXPECT_EQ(folders->calls, (std::vector<std::string>{"expandAncestors " + file.string()}));
-    EXPECT_EQ(usage.events, std::vector<std::string>{
-                                "track documentOpened document_context=user has_math=false has_mermaid=false "
-                                "has_tables=false open_source=sidebar size_bucket=under_10kb workspace_mode=single_file"});
+    EXPECT_EQ(usage.events,
+              std::vector<std::string>{
+                  "track documentOpened document_context=user has_math=false has_mermaid=false "
+                  "has_tables=false open_source=sidebar size_bucket=under_10kb workspace_mode=single_file"});
     EXPECT_EQ(monitor->calls.back(), "resetClock " + file.string());
     EXPECT_EQ(s.usageSources.documentSource, "sidebar");
 }
@@ -90,7 +92,7 @@ TEST_F(DocumentOpening, AnotherDocumentReplacesTheShownOneOnlyWhenItArrives)
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(s.document.get()->url, b);
     EXPECT_EQ(s.document.get()->generation, 2);
-    EXPECT_EQ(s.pendingFraction.get(), 0.5);
+    EXPECT_EQ(s.readingPosition().pendingFraction.get(), 0.5);
     EXPECT_EQ(s.history.get().backStack, std::vector{(HistoryLocation{a.string(), std::nullopt})});
     EXPECT_TRUE(usageHas("track documentOpened document_context=user has_math=true has_mermaid=true has_tables=true"));
     EXPECT_TRUE(usageHas("featureUsed reading_position restored unknown"));
@@ -265,9 +267,9 @@ TEST_F(DocumentOpening, OpeningTheShownDocumentAgainReadsItAgain)
     openAndFinish(a, true, "two");
     auto& s = session();
     EXPECT_EQ(s.document.get()->generation, 2);
-    EXPECT_EQ(s.pendingHeading.get(), "two");
-    EXPECT_EQ(s.activeHeadingID.get(), "two");
-    EXPECT_EQ(s.scrollToken.get(), 2);
+    EXPECT_EQ(s.readingPosition().pendingHeading.get(), "two");
+    EXPECT_EQ(s.readingPosition().activeHeadingID.get(), "two");
+    EXPECT_EQ(s.readingPosition().scrollToken.get(), 2);
     EXPECT_TRUE(usage.events.empty());  // the same path is no new opening
 }
 
@@ -319,7 +321,9 @@ TEST_F(DocumentOpening, ErrorTexts)
 {
     const std::filesystem::path url = "/docs/big.md";
     auto& s = session();
-    const auto error = [&](const rendering::DocumentLoadError& e) { return s.documentOpener().userFacingError(e, url); };
+    const auto error = [&](const rendering::DocumentLoadError& e) {
+        return s.documentOpener().userFacingError(e, url);
+    };
     EXPECT_EQ(error(rendering::DocumentLoadError::tooLarge(2'500'000)),
               (UserFacingError{"File is too large", "big.md is 2.5 MB. Tolm Markdown previews documents up to 2 MB.",
                                std::nullopt, false, false, false}));

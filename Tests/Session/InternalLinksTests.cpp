@@ -1,5 +1,6 @@
 #include "Session/EditingPreview.hpp"
 #include "Session/InternalLinks.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "SessionFixture.hpp"
 
@@ -103,7 +104,7 @@ TEST_F(InternalLinks, WithoutAFolderTheDocumentsOwnFolderIsTheRoot)
     session().internalLinks().openInternalLink("tolmmarkdown://open?rel=next.md&anchor=next");
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->url, files.path() / "w/notes/next.md");
-    EXPECT_EQ(session().pendingHeading.get(), "next");
+    EXPECT_EQ(session().readingPosition().pendingHeading.get(), "next");
     EXPECT_EQ(session().usageSources.documentSource, "internal_link");
 }
 
@@ -147,12 +148,12 @@ TEST_F(InternalLinks, AnAnswerForAPageLeftIsDropped)
 TEST_F(InternalLinks, SelectingAHeadingScrollsThePageAndWhileEditingTheSource)
 {
     auto& s = session();
-    const auto tokens = s.scrollToken.get();
+    const auto tokens = s.readingPosition().scrollToken.get();
     s.internalLinks().selectHeading("later");
     s.internalLinks().selectHeading("later");
     s.internalLinks().selectHeading("unknown");
-    EXPECT_EQ(s.scrollToken.get(), tokens + 3);
-    EXPECT_EQ(s.activeHeadingID.get(), "unknown");
+    EXPECT_EQ(s.readingPosition().scrollToken.get(), tokens + 3);
+    EXPECT_EQ(s.readingPosition().activeHeadingID.get(), "unknown");
     EXPECT_EQ(usage.events, std::vector<std::string>(2, "featureUsed outline heading_selected reader heading_level=2"));
 
     auto editor = std::make_shared<test::FakeSourceEditorBridge>();
@@ -180,16 +181,18 @@ TEST_F(InternalLinks, ScrollFractionsAreClampedAndKept)
     const std::vector<Case> cases = {{0.3, 0.3}, {1.7, 1.0}, {-0.2, 0.0}, {std::nan(""), std::nullopt},
                                      {INFINITY, std::nullopt}};
     for (const Case& c : cases) {
-        session().scrollFractions.clear();
-        session().pendingHeading.set("x");
+        session().readingPosition().scrollFractions.clear();
+        session().readingPosition().pendingHeading.set("x");
         session().internalLinks().recordScrollFraction(c.reported);
-        const auto kept = session().scrollFractions.find(current.string());
-        EXPECT_EQ(kept != session().scrollFractions.end() ? std::optional(kept->second) : std::nullopt, c.kept)
+        const auto kept = session().readingPosition().scrollFractions.find(current.string());
+        EXPECT_EQ(kept != session().readingPosition().scrollFractions.end() ? std::optional(kept->second)
+                                                                            : std::nullopt,
+                  c.kept)
             << c.reported;
         if (c.kept) {
             EXPECT_EQ(positions->fraction(current), c.kept);
-            EXPECT_EQ(session().pendingFraction.get(), c.kept);
-            EXPECT_EQ(session().pendingHeading.get(), std::nullopt);
+            EXPECT_EQ(session().readingPosition().pendingFraction.get(), c.kept);
+            EXPECT_EQ(session().readingPosition().pendingHeading.get(), std::nullopt);
         }
     }
 }

@@ -1,10 +1,11 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
-#include "Support/FileContents.hpp"
 #include "Support/AsNobody.hpp"
+#include "Support/FileContents.hpp"
 #include "Support/FileSizeLimit.hpp"
 
 #include <gtest/gtest.h>
@@ -256,7 +257,9 @@ TEST_F(SavingTest, ASaveAskedForWhileOneRunsFollowsItWithTheNewestDraft)
     editTo(file, "# Notes\none\n");
     std::vector<std::string> answers;
     const auto record = [&](const char* name) {
-        return [&answers, name](const SaveResult& result) { answers.push_back(std::string(name) + (result ? " saved" : " failed")); };
+        return [&answers, name](const SaveResult& result) {
+            answers.push_back(std::string(name) + (result ? " saved" : " failed"));
+        };
     };
     session().documentSaving().save(record("first"));
     session().sourceEditing().updateDraft("# Notes\none\ntwo\n");
@@ -364,13 +367,13 @@ TEST_F(PendingActionTest, DontSaveOnStopEditingLeavesTheFileUntouched)
 TEST_F(PendingActionTest, DontSaveOnReloadReadsTheFileAgainAtTheActiveHeading)
 {
     write("first.md", "# First\nchanged on disk\n");
-    session().activeHeadingID.set("first");
+    session().readingPosition().activeHeadingID.set("first");
     session().documentSaving().pendingAction.set(PendingAction::reload());
     usage.events.clear();
     session().documentSaving().resolvePendingAction(false);
     scheduler.runAllBackgroundJobs();
     EXPECT_EQ(session().document.get()->source, "# First\nchanged on disk\n");
-    EXPECT_EQ(session().activeHeadingID.get(), "first");
+    EXPECT_EQ(session().readingPosition().activeHeadingID.get(), "first");
     EXPECT_EQ(usage.events.front(), "featureUsed reload manual_requested menu");
     EXPECT_FALSE(session().documentWatching().diskNotice.get());  // only the banner's reload notes it
 }

@@ -1,5 +1,6 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/FolderSearch.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "SessionFixture.hpp"
 
@@ -19,17 +20,17 @@ TEST_F(SessionState, StartsFromThePreferences)
     preferences->setHasCompletedOnboarding(true);
     auto made = makeSession();
     auto& s = *made;
-    EXPECT_FALSE(s.showOutline.get());
+    EXPECT_FALSE(s.readingPosition().showOutline.get());
     EXPECT_FALSE(s.showOnboarding.get());
     EXPECT_TRUE(s.sidebarState().showSidebar.get());
     EXPECT_EQ(s.phase.get(), SessionPhase::empty());
     EXPECT_EQ(s.findAndReplace().renderedFindToken.get(), -1);
-    EXPECT_EQ(makeSession()->showOutline.get(), false);
+    EXPECT_EQ(makeSession()->readingPosition().showOutline.get(), false);
 
     preferences->setHasCompletedOnboarding(false);
     preferences->setShowOutlineByDefault(true);
     auto fresh = makeSession();
-    EXPECT_TRUE(fresh->showOutline.get());
+    EXPECT_TRUE(fresh->readingPosition().showOutline.get());
     EXPECT_TRUE(fresh->showOnboarding.get());
 }
 

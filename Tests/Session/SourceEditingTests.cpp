@@ -2,6 +2,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SessionFixture.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Support/FakeSourceEditorBridge.hpp"
@@ -72,7 +73,7 @@ TEST_F(SourceEditingTest, LeavingADirtyDraftAsksAndRemembersThePosition)
     EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::editing);
     EXPECT_TRUE(session().document.get()->draft);
     EXPECT_EQ(session().sourceEditing().editingSelection.get(), (editor::UTF16Range{20, 0}));
-    EXPECT_EQ(session().activeHeadingID.get(), "one");
+    EXPECT_EQ(session().readingPosition().activeHeadingID.get(), "one");
 }
 
 TEST_F(SourceEditingTest, TheReadingPositionFollowsTheCaretsHeading)
@@ -86,13 +87,13 @@ TEST_F(SourceEditingTest, TheReadingPositionFollowsTheCaretsHeading)
         {28, "two"},
     };
     for (const auto& c : cases) {
-        session().activeHeadingID.set(std::nullopt);
+        session().readingPosition().activeHeadingID.set(std::nullopt);
         startEditing();
         bridge->currentSelection = {c.caret, 0};
-        const auto scroll = session().scrollToken.get();
+        const auto scroll = session().readingPosition().scrollToken.get();
         session().sourceEditing().toggleEditing();
-        EXPECT_EQ(session().activeHeadingID.get(), c.heading) << c.caret;
-        EXPECT_EQ(session().scrollToken.get(), scroll + (c.heading ? 1 : 0)) << c.caret;
+        EXPECT_EQ(session().readingPosition().activeHeadingID.get(), c.heading) << c.caret;
+        EXPECT_EQ(session().readingPosition().scrollToken.get(), scroll + (c.heading ? 1 : 0)) << c.caret;
     }
 }
 
@@ -127,7 +128,8 @@ TEST_F(SourceEditingTest, FormattingGoesThroughTheEditorAsOneNamedEdit)
     startEditing();
     bridge->currentSelection = {1000, 0};
     usage.events.clear();
-    session().sourceEditing().applyMarkdownShortcut(editor::MarkdownShortcut::bold);  // not a range of the text: no change
+    session().sourceEditing().applyMarkdownShortcut(
+        editor::MarkdownShortcut::bold); // not a range of the text: no change
     EXPECT_TRUE(bridge->applied.empty());
     EXPECT_TRUE(usage.events.empty());
 
@@ -140,7 +142,8 @@ TEST_F(SourceEditingTest, FormattingGoesThroughTheEditorAsOneNamedEdit)
     EXPECT_EQ(edit.insertion, "**body**");
     EXPECT_EQ(edit.actionName, "Bold");
     EXPECT_EQ(edit.selectedUTF16, (editor::UTF16Range{19, 4}));
-    EXPECT_EQ(usage.events, std::vector<std::string>{"featureUsed editing markdown_shortcut_applied shortcut kind=bold"});
+    EXPECT_EQ(usage.events,
+              std::vector<std::string>{"featureUsed editing markdown_shortcut_applied shortcut kind=bold"});
 }
 
 TEST_F(SourceEditingTest, TheSplitPreviewSwitchWaitsWhileAnExternalChangeIsShown)
@@ -188,11 +191,11 @@ TEST_F(SourceEditingTest, CopyPageTextOfABlankDocumentPutsAnEmptyText)
 
 TEST_F(SourceEditingTest, CopyLinkToHeadingNeedsARenderedHeading)
 {
-    session().activeHeadingID.set("missing");
+    session().readingPosition().activeHeadingID.set("missing");
     EXPECT_FALSE(session().sourceEditing().canCopyHeadingLink());
     session().sourceEditing().copyHeadingLink();
     EXPECT_FALSE(clipboard.text);
-    session().activeHeadingID.set("two");
+    session().readingPosition().activeHeadingID.set("two");
     EXPECT_TRUE(session().sourceEditing().canCopyHeadingLink());
     session().sourceEditing().copyHeadingLink();
     EXPECT_EQ(clipboard.text, "notes.md#two");
@@ -239,9 +242,9 @@ TEST_F(SourceEditingTest, AnUndoEntryOfAnotherDocumentIsIgnored)
 
 TEST_F(SourceEditingTest, TheOutlineToggleIsRemembered)
 {
-    const bool shown = session().showOutline.get();
+    const bool shown = session().readingPosition().showOutline.get();
     session().sourceEditing().toggleOutline();
-    EXPECT_EQ(session().showOutline.get(), !shown);
+    EXPECT_EQ(session().readingPosition().showOutline.get(), !shown);
     EXPECT_EQ(preferences->showOutlineByDefault().get(), !shown);
     EXPECT_EQ(usage.events.back(), std::string("featureUsed outline ") + (shown ? "closed" : "opened") + " unknown");
 }

@@ -1,6 +1,7 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/FocusedWorkspace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "WindowFixture.hpp"
 
@@ -168,7 +169,7 @@ TEST_F(WindowCommandsTests, ReloadAsksAboutADirtyDraftAndOtherwiseKeepsTheHeadin
     EXPECT_TRUE(usage.events.empty());
 
     open(doc);
-    session().activeHeadingID.set("part");
+    session().readingPosition().activeHeadingID.set("part");
     const auto generation = session().document.get()->generation;
     const auto history = session().history.get();
     commands().reloadCommand();
@@ -176,7 +177,7 @@ TEST_F(WindowCommandsTests, ReloadAsksAboutADirtyDraftAndOtherwiseKeepsTheHeadin
     ASSERT_FALSE(usage.events.empty());
     EXPECT_EQ(usage.events.front(), "featureUsed reload manual_requested menu");
     EXPECT_EQ(session().document.get()->generation, generation + 1);
-    EXPECT_EQ(session().activeHeadingID.get(), "part");
+    EXPECT_EQ(session().readingPosition().activeHeadingID.get(), "part");
     EXPECT_EQ(session().history.get(), history);
 
     usage.events.clear();

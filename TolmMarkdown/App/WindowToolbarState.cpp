@@ -1,6 +1,7 @@
 #include "App/WindowToolbarState.hpp"
 
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -37,7 +38,7 @@ WindowToolbarState WindowToolbarState::of(const session::WorkspaceSession& sessi
     state.isEditing = showsEditing(session);
     state.readEditHelp = state.isEditing ? "Edit" : "Read";
     state.contentsEnabled = hasDocument && !focus;
-    state.contentsActive = hasDocument && !focus && session.showOutline.get();
+    state.contentsActive = hasDocument && !focus && session.readingPosition().showOutline.get();
     return state;
 }
 

@@ -9,6 +9,7 @@
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/TextEquivalence.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -44,8 +45,8 @@ void DiskChanges::handleDiskChange()
     }
     const OpenDocument document = *s.document.get();
     const bool emptyReadDeferred = std::exchange(emptyReadDeferred_, false);
-    const DiskChange change = checkDiskChange(
-        document.url, {document.source, document.isDirty, seenDiskRevision, s.services().preferences.autoReload().get()});
+    const DiskChange change = checkDiskChange(document.url, {document.source, document.isDirty, seenDiskRevision,
+                                                             s.services().preferences.autoReload().get()});
     switch (change.kind) {
     case DiskChange::Kind::fileMissing:
         stopWatchingDocument();
@@ -61,7 +62,8 @@ void DiskChanges::handleDiskChange()
         s.folderServices().refreshFolderContaining(document.url);
         return;
     case DiskChange::Kind::permissionDenied:
-        s.phase.set(SessionPhase::failed(s.documentOpener().userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));
+        s.phase.set(SessionPhase::failed(
+            s.documentOpener().userFacingError(rendering::DocumentLoadError::permissionDenied(), document.url)));
         return;
     case DiskChange::Kind::nothingNew:
         return;
@@ -82,7 +84,8 @@ void DiskChanges::handleDiskChange()
         seenDiskRevision = change.diskText;
         noteReloadFromDisk = true;
         s.services().usage.featureUsed("reload", "automatic_applied", "unknown");
-        s.documentOpener().openDocument(document.url, false, s.activeHeadingID.get(), true, std::nullopt);
+        s.documentOpener().openDocument(document.url, false, s.readingPosition().activeHeadingID.get(), true,
+                                        std::nullopt);
         return;
     case DiskChange::Kind::changed:
         seenDiskRevision = change.diskText;
@@ -126,7 +129,8 @@ void DiskChanges::reloadDocument()
     }
     noteReloadFromDisk = true;
     s.services().usage.featureUsed("reload", "manual_requested", "unknown");
-    s.documentOpener().openDocument(s.document.get()->url, false, s.activeHeadingID.get(), true, std::nullopt);
+    s.documentOpener().openDocument(s.document.get()->url, false, s.readingPosition().activeHeadingID.get(), true,
+                                    std::nullopt);
 }
 
 void DiskChanges::keepEdits()
@@ -150,10 +154,11 @@ void DiskChanges::reloadFromDisk()
     }
     OpenDocument document = *s.document.get();
     const std::vector<rendering::HeadingItem> previousHeadings = document.rendered.headings;
-    const std::optional<std::string> previousHeadingID = s.activeHeadingID.get();
+    const std::optional<std::string> previousHeadingID = s.readingPosition().activeHeadingID.get();
     const std::string diskText = *diskSnapshot;
 
-    document.rendered = rendering::renderMarkdown(diskText, document.url, s.renderRoot(document.url), rendering::MarkdownRenderMode::reader);
+    document.rendered = rendering::renderMarkdown(diskText, document.url, s.renderRoot(document.url),
+                                                  rendering::MarkdownRenderMode::reader);
     document.source = diskText;
     document.draft.reset();
     document.isDirty = false;
@@ -180,16 +185,18 @@ void DiskChanges::restoreReadingAnchor(const std::vector<rendering::HeadingItem>
                                        const std::vector<rendering::HeadingItem>& newHeadings, const std::string& path)
 {
     WorkspaceSession& s = session_;
-    const std::optional<std::string> headingID = rendering::ReadingAnchor::translate(previousHeadings, previousHeadingID, newHeadings);
-    s.pendingHeading.set(headingID);
+    const std::optional<std::string> headingID =
+        rendering::ReadingAnchor::translate(previousHeadings, previousHeadingID, newHeadings);
+    s.readingPosition().pendingHeading.set(headingID);
     if (headingID) {
-        s.pendingFraction.set(std::nullopt);
+        s.readingPosition().pendingFraction.set(std::nullopt);
     } else {
-        const auto stored = s.scrollFractions.find(path);
-        s.pendingFraction.set(stored != s.scrollFractions.end() ? std::optional(stored->second) : std::nullopt);
+        const auto stored = s.readingPosition().scrollFractions.find(path);
+        s.readingPosition().pendingFraction.set(
+            stored != s.readingPosition().scrollFractions.end() ? std::optional(stored->second) : std::nullopt);
     }
-    s.activeHeadingID.set(headingID);
-    WorkspaceSession::bump(s.scrollToken);
+    s.readingPosition().activeHeadingID.set(headingID);
+    WorkspaceSession::bump(s.readingPosition().scrollToken);
 }
 
 } // namespace tolm::session

@@ -14,6 +14,7 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/TextClipboard.hpp"
@@ -149,7 +150,8 @@ DocumentOpener::Outcome DocumentOpener::load(const Path& target, const Path& roo
         return outcome;
     }
     std::string text = std::move(*loaded);
-    rendering::RenderedMarkdown rendered = rendering::renderMarkdown(text, target, root, rendering::MarkdownRenderMode::reader);
+    rendering::RenderedMarkdown rendered =
+        rendering::renderMarkdown(text, target, root, rendering::MarkdownRenderMode::reader);
     const std::string& body = rendered.bodyHTML;
     const ContentFlags flags{contains(body, "class=\"mermaid\"") || contains(body, "id=\"mermaid-"),
                              contains(body, "class=\"math "), contains(body, "<table")};
@@ -197,7 +199,8 @@ bool DocumentOpener::holdBehindDirtyDraft(const Request& request, const Result& 
     if (rendering::standardizedPath(shown->url) != request.target) {
         s.sidebarState().selectedFilePath.set(shown->url.string());
         s.usageSources.nextSource = request.openSource;
-        s.documentSaving().pendingAction.set(PendingAction::open(request.target, request.recordHistory, request.anchor));
+        s.documentSaving().pendingAction.set(
+            PendingAction::open(request.target, request.recordHistory, request.anchor));
     } else if (result) {
         // The same file read again (a reload) while the user typed: what it
         // holds now is offered against the edits.
@@ -231,7 +234,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     const std::optional<OpenDocument>& previous = s.document.get();
     const std::optional<std::string> previousPath =
         previous ? std::optional(rendering::standardizedPath(previous->url).string()) : std::nullopt;
-    const std::vector<rendering::HeadingItem> previousHeadings = previous ? previous->rendered.headings : std::vector<rendering::HeadingItem>{};
+    const std::vector<rendering::HeadingItem> previousHeadings =
+        previous ? previous->rendered.headings : std::vector<rendering::HeadingItem>{};
     const std::int64_t previousGeneration = previous ? previous->generation : 0;
 
     const auto folderPlace = s.folderServices().listedPlace(target);
@@ -253,7 +257,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     s.document.set(std::move(opened));
     s.phase.set(SessionPhase::ready());
     FindAndReplace& find = s.findAndReplace();
-    s.sourceEditing().interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching : DocumentInteraction::reading);
+    s.sourceEditing().interaction.set(find.findBarVisible.get() ? DocumentInteraction::searching
+                                                                : DocumentInteraction::reading);
     s.editingPreview().reset();
 
     find.replaceCaption.set(std::nullopt);
@@ -288,7 +293,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
     s.usageMonitor().resetClock(target.string());
 }
 
-void DocumentOpener::restoreReadingPosition(const Request& request, const std::vector<rendering::HeadingItem>& previousHeadings)
+void DocumentOpener::restoreReadingPosition(const Request& request,
+                                            const std::vector<rendering::HeadingItem>& previousHeadings)
 {
     WorkspaceSession& s = session_;
     const std::vector<rendering::HeadingItem>& headings = s.document.get()->rendered.headings;
@@ -298,37 +304,37 @@ void DocumentOpener::restoreReadingPosition(const Request& request, const std::v
         return;
     }
     if (request.anchor) {
-        s.activeHeadingID.set(request.anchor);
-        s.pendingHeading.set(request.anchor);
-        s.pendingFraction.set(std::nullopt);
+        s.readingPosition().activeHeadingID.set(request.anchor);
+        s.readingPosition().pendingHeading.set(request.anchor);
+        s.readingPosition().pendingFraction.set(std::nullopt);
     } else {
-        s.activeHeadingID.set(headings.empty() ? std::nullopt : std::optional(std::string(headings.front().id())));
-        s.pendingHeading.set(std::nullopt);
-        const auto kept = s.scrollFractions.find(path);
-        s.pendingFraction.set(kept != s.scrollFractions.end() ? std::optional(kept->second)
-                                                              : s.services().readingPositions.fraction(request.target));
+        s.readingPosition().activeHeadingID.set(headings.empty() ? std::nullopt
+                                                                 : std::optional(std::string(headings.front().id())));
+        s.readingPosition().pendingHeading.set(std::nullopt);
+        const auto kept = s.readingPosition().scrollFractions.find(path);
+        s.readingPosition().pendingFraction.set(kept != s.readingPosition().scrollFractions.end()
+                                                    ? std::optional(kept->second)
+                                                    : s.services().readingPositions.fraction(request.target));
     }
-    WorkspaceSession::bump(s.scrollToken);
+    WorkspaceSession::bump(s.readingPosition().scrollToken);
 }
 
 void DocumentOpener::recordOpening(const Request& request, const std::optional<std::string>& previousPath,
-                                   std::size_t textBytes, const ContentFlags& flags,
-                                   const std::string& documentContext)
+                                   std::size_t textBytes, const ContentFlags& flags, const std::string& documentContext)
 {
     WorkspaceSession& s = session_;
     const std::string path = request.target.string();
     if (!request.openSource || request.isReload || previousPath == path) return;
     UsageRecorder& usage = s.services().usage;
-    usage.track("documentOpened",
-                {
-                    {"open_source", usage::UsageValue::text(*request.openSource)},
-                    {"document_context", usage::UsageValue::text(documentContext)},
-                    {"workspace_mode", usage::UsageValue::text(s.usageWorkspaceMode())},
-                    {"size_bucket", usage::UsageValue::text(sizeBucket(textBytes))},
-                    {"has_mermaid", usage::UsageValue::flag(flags.mermaid)},
-                    {"has_math", usage::UsageValue::flag(flags.math)},
-                    {"has_tables", usage::UsageValue::flag(flags.tables)},
-                });
+    usage.track("documentOpened", {
+                                      {"open_source", usage::UsageValue::text(*request.openSource)},
+                                      {"document_context", usage::UsageValue::text(documentContext)},
+                                      {"workspace_mode", usage::UsageValue::text(s.usageWorkspaceMode())},
+                                      {"size_bucket", usage::UsageValue::text(sizeBucket(textBytes))},
+                                      {"has_mermaid", usage::UsageValue::flag(flags.mermaid)},
+                                      {"has_math", usage::UsageValue::flag(flags.math)},
+                                      {"has_tables", usage::UsageValue::flag(flags.tables)},
+                                  });
     s.usageSources.documentSource = *request.openSource;
     s.usageSources.documentContext = documentContext;
     if (s.services().readingPositions.fraction(request.target)) {

@@ -3,13 +3,14 @@
 #include "Platform/Date.hpp"
 #include "Platform/ErrorSentence.hpp"
 #include "Rendering/HTMLRenderer.hpp"
+#include "Session/AtomicTextWrite.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
-#include "Session/LineEndings.hpp"
-#include "Session/AtomicTextWrite.hpp"
-#include "Session/DocumentWatching.hpp"
 #include "Session/FolderServices.hpp"
+#include "Session/LineEndings.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -91,8 +92,9 @@ void DocumentSaving::finish(Written outcome)
             return {};
         }
         const std::error_code& error = outcome.result.error();
-        return tl::unexpected(SaveFailure{error == textWriteReadOnly() ? SaveFailure::Kind::readOnly : SaveFailure::Kind::writeFailed,
-                                          platform::errorSentence(error.message())});
+        return tl::unexpected(
+            SaveFailure{error == textWriteReadOnly() ? SaveFailure::Kind::readOnly : SaveFailure::Kind::writeFailed,
+                        platform::errorSentence(error.message())});
     }();
     const auto& shown = s.document.get();
     // The user may have gone on to another document while the write ran.
@@ -261,7 +263,8 @@ void DocumentSaving::reload()
     WorkspaceSession& s = session_;
     s.services().usage.featureUsed("reload", "manual_requested", "menu");
     if (const auto& document = s.document.get()) {
-        s.documentOpener().openDocument(document->url, false, s.activeHeadingID.get(), true, std::nullopt);
+        s.documentOpener().openDocument(document->url, false, s.readingPosition().activeHeadingID.get(), true,
+                                        std::nullopt);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Session/DocumentOpener.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/InAppLink.hpp"
+#include "Session/ReadingPosition.hpp"
 
 #include "Rendering/DocumentLoader.hpp"
 #include "Rendering/HTMLRenderer.hpp"
@@ -62,14 +63,15 @@ void InternalLinks::followLink(const LinkTarget& target, const Followed& followe
 void InternalLinks::selectHeading(const std::string& id)
 {
     WorkspaceSession& s = session_;
-    s.pendingHeading.set(id);
-    s.pendingFraction.set(std::nullopt);
-    s.activeHeadingID.set(id);
-    WorkspaceSession::bump(s.scrollToken);
+    s.readingPosition().pendingHeading.set(id);
+    s.readingPosition().pendingFraction.set(std::nullopt);
+    s.readingPosition().activeHeadingID.set(id);
+    WorkspaceSession::bump(s.readingPosition().scrollToken);
     const std::optional<OpenDocument>& document = s.document.get();
     if (!document) return;
     const auto& headings = document->rendered.headings;
-    const auto heading = std::find_if(headings.begin(), headings.end(), [&](const rendering::HeadingItem& h) { return h.id() == id; });
+    const auto heading =
+        std::find_if(headings.begin(), headings.end(), [&](const rendering::HeadingItem& h) { return h.id() == id; });
     if (heading != headings.end()) {
         s.services().usage.featureUsed("outline", "heading_selected", "reader",
                                        {{"heading_level", usage::UsageValue::number(heading->level)}});
@@ -97,9 +99,9 @@ void InternalLinks::recordScrollFraction(double fraction)
     if (!std::isfinite(fraction) || !s.document.get()) return;
     const double clamped = std::clamp(fraction, 0.0, 1.0);
     const std::filesystem::path url = s.document.get()->url;
-    s.scrollFractions[url.string()] = clamped;
-    s.pendingFraction.set(clamped);
-    s.pendingHeading.set(std::nullopt);
+    s.readingPosition().scrollFractions[url.string()] = clamped;
+    s.readingPosition().pendingFraction.set(clamped);
+    s.readingPosition().pendingHeading.set(std::nullopt);
     s.services().readingPositions.record(clamped, url);
 }
 

@@ -1,6 +1,7 @@
 #include "Session/SessionSourceEditing.hpp"
 
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/TextMatching.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -50,7 +51,7 @@ bool SessionSourceEditing::restoreEditingSelection(editor::SourceEditorBridge& b
 std::optional<int> SessionSourceEditing::activeHeadingSourceLine() const
 {
     const auto& document = session_.document.get();
-    const auto& active = session_.activeHeadingID.get();
+    const auto& active = session_.readingPosition().activeHeadingID.get();
     if (!document || !active) {
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "Session/FindAndReplace.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/LineEndings.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/TextClipboard.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -100,15 +101,16 @@ void SourceEditing::rememberEditingPosition()
     editingSelectionIdentity.set(document.identity);
     const int caretLine = editor::sourceLineIndex(selection->location, *text);
     const auto& headings = document.rendered.headings;
-    const auto above = std::find_if(headings.rbegin(), headings.rend(), [caretLine](const rendering::HeadingItem& heading) {
-        return heading.sourceLine && *heading.sourceLine <= caretLine;
-    });
+    const auto above =
+        std::find_if(headings.rbegin(), headings.rend(), [caretLine](const rendering::HeadingItem& heading) {
+            return heading.sourceLine && *heading.sourceLine <= caretLine;
+        });
     if (above == headings.rend()) {
         return;
     }
-    s.activeHeadingID.set(std::string(above->id()));
-    s.pendingHeading.set(std::string(above->id()));
-    WorkspaceSession::bump(s.scrollToken);
+    s.readingPosition().activeHeadingID.set(std::string(above->id()));
+    s.readingPosition().pendingHeading.set(std::string(above->id()));
+    WorkspaceSession::bump(s.readingPosition().scrollToken);
 }
 
 void SourceEditing::finishLeavingEditing()
@@ -248,8 +250,9 @@ void SourceEditing::syncSourceToPreviewHeading(const std::string& headingID)
         return;
     }
     const auto& headings = s.editingPreview().previewHeadings.get();
-    const auto heading = std::find_if(headings.begin(), headings.end(),
-                                      [&headingID](const rendering::HeadingItem& item) { return item.id() == headingID; });
+    const auto heading =
+        std::find_if(headings.begin(), headings.end(),
+                     [&headingID](const rendering::HeadingItem& item) { return item.id() == headingID; });
     if (heading == headings.end() || !heading->sourceLine) {
         return;
     }
@@ -284,12 +287,13 @@ bool SourceEditing::canCopyHeadingLink() const
 {
     const WorkspaceSession& s = session_;
     const auto& document = s.document.get();
-    const auto& active = s.activeHeadingID.get();
+    const auto& active = s.readingPosition().activeHeadingID.get();
     if (!document || !active) {
         return false;
     }
     const auto& headings = document->rendered.headings;
-    return std::any_of(headings.begin(), headings.end(), [&active](const rendering::HeadingItem& h) { return h.id() == *active; });
+    return std::any_of(headings.begin(), headings.end(),
+                       [&active](const rendering::HeadingItem& h) { return h.id() == *active; });
 }
 
 void SourceEditing::copyHeadingLink()
@@ -301,8 +305,8 @@ void SourceEditing::copyHeadingLink()
     const OpenDocument& document = *s.document.get();
     const auto place = s.folderServices().listedPlace(document.url);
     const std::optional<std::string> relativePath = place ? std::optional(place->relativePath) : std::nullopt;
-    const std::optional<std::string> link =
-        rendering::headingLink(relativePath, document.url.filename().string(), *s.activeHeadingID.get());
+    const std::optional<std::string> link = rendering::headingLink(relativePath, document.url.filename().string(),
+                                                                   *s.readingPosition().activeHeadingID.get());
     if (!link) {
         return;
     }
@@ -313,8 +317,8 @@ void SourceEditing::copyHeadingLink()
 void SourceEditing::toggleOutline()
 {
     WorkspaceSession& s = session_;
-    const bool shown = !s.showOutline.get();
-    s.showOutline.set(shown);
+    const bool shown = !s.readingPosition().showOutline.get();
+    s.readingPosition().showOutline.set(shown);
     s.services().preferences.setShowOutlineByDefault(shown);
     s.services().usage.featureUsed("outline", shown ? "opened" : "closed", "unknown");
 }

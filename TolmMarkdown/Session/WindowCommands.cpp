@@ -7,10 +7,11 @@
 #include "Session/FolderServices.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/OpenKind.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/UsageRecorder.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "Session/WindowFolders.hpp"
+#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::session {
 
@@ -125,7 +126,8 @@ void WindowCommands::toggleSidebar()
         return;
     }
     session_.sidebarState().showSidebar.set(!session_.sidebarState().showSidebar.get());
-    session_.services().usage.featureUsed("sidebar", session_.sidebarState().showSidebar.get() ? "shown" : "hidden", "unknown");
+    session_.services().usage.featureUsed("sidebar", session_.sidebarState().showSidebar.get() ? "shown" : "hidden",
+                                          "unknown");
 }
 
 void WindowCommands::toggleFocusMode()
@@ -176,14 +178,16 @@ void WindowCommands::reloadCommand()
         return;
     }
     session_.services().usage.featureUsed("reload", "manual_requested", "menu");
-    session_.documentOpener().openDocument(document->url, false, session_.activeHeadingID.get(), true, std::nullopt);
+    session_.documentOpener().openDocument(document->url, false, session_.readingPosition().activeHeadingID.get(), true,
+                                           std::nullopt);
 }
 
 void WindowCommands::openHelp()
 {
     const auto help = helpDocument_();
     if (!help) {
-        session_.alert.set(SessionAlert::make("Help is unavailable", "The help document is missing from the application bundle."));
+        session_.alert.set(
+            SessionAlert::make("Help is unavailable", "The help document is missing from the application bundle."));
         return;
     }
     session_.documentOpener().openDocument(*help, true, std::nullopt, false, "help");
@@ -195,7 +199,8 @@ void WindowCommands::retryFailedOpen()
     if (!phase.isFailed() || !phase.error || !phase.error->retryURL) {
         return;
     }
-    session_.documentOpener().openDocument(*phase.error->retryURL, false, std::nullopt, false, session_.usageSources.documentSource);
+    session_.documentOpener().openDocument(*phase.error->retryURL, false, std::nullopt, false,
+                                           session_.usageSources.documentSource);
 }
 
 void WindowCommands::goBack()

@@ -10,6 +10,7 @@
 #include "Session/FolderServices.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/ItemOpener.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -33,11 +34,11 @@ std::unique_ptr<Part> make(const SessionServices::Maker<Part>& maker, WorkspaceS
 } // namespace
 
 WorkspaceSession::WorkspaceSession(SessionServices services)
-    : showOutline(services.preferences.showOutlineByDefault().get()),
-      showOnboarding(!services.preferences.hasCompletedOnboarding().get()),
-      services_(std::move(services))
+    : showOnboarding(!services.preferences.hasCompletedOnboarding().get())
+    , services_(std::move(services))
 {
     sidebar_ = std::make_unique<SidebarState>(*this);
+    reading_ = std::make_unique<ReadingPosition>(services_.preferences.showOutlineByDefault().get());
     usageMonitor_ = make(services_.makeUsageMonitor, *this);
     folders_ = make(services_.makeFolderServices, *this);
     watching_ = make(services_.makeDocumentWatching, *this);
@@ -66,7 +67,8 @@ void WorkspaceSession::connectReactions()
     });
     watching_->diskNotice.signalSet().connect(
         [this](const std::optional<DiskNotice>& notice) { usageMonitor_->diskNoticeSet(notice); });
-    sidebar_->sidebarQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
+    sidebar_->sidebarQuery.signalSet().connect(
+        [this](const std::string& query) { usageMonitor_->sidebarQuerySet(query); });
     find_->findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
 }
 

@@ -47,6 +47,7 @@ class FolderPanels;
 class FolderSearch;
 class InternalLinks;
 class ItemOpener;
+class ReadingPosition;
 class RecentItems;
 class RenderedPageExporting;
 class SidebarState;
@@ -88,6 +89,7 @@ public:
     InternalLinks& internalLinks() const { return *links_; }
     DocumentOpener& documentOpener() const { return *opener_; }
     ItemOpener& itemOpener() const { return *items_; }
+    ReadingPosition& readingPosition() const { return *reading_; }
 
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
@@ -117,14 +119,6 @@ public:
     Property<bool> isKeyWindow{false};
     Property<std::vector<Path>> deferredOpens;
 
-    // Outline and reading position.
-    Property<bool> showOutline;
-    Property<std::optional<std::string>> activeHeadingID;
-    Property<std::optional<std::string>> pendingHeading;
-    Property<std::optional<double>> pendingFraction;
-    Property<std::int64_t> scrollToken{0};
-    std::map<std::string, double> scrollFractions;
-
     // Onboarding.
     Property<bool> showOnboarding;
 
@@ -145,6 +139,7 @@ private:
     SessionServices services_;
     // First made and last gone: the other parts read the sidebar's state.
     std::unique_ptr<SidebarState> sidebar_;
+    std::unique_ptr<ReadingPosition> reading_;
     std::unique_ptr<UsageMonitoring> usageMonitor_;
     std::unique_ptr<FolderServices> folders_;
     std::unique_ptr<DocumentWatching> watching_;

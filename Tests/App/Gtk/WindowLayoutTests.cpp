@@ -1,4 +1,5 @@
 #include "App/Gtk/AppFixture.hpp"
+#include "Session/ReadingPosition.hpp"
 
 #include "App/Gtk/FilePanelView.hpp"
 #include "App/Gtk/UpdateBannerSlot.hpp"
@@ -80,7 +81,7 @@ TEST_F(WindowLayoutTest, AWindowOnAFolderListsItsFilesInTheFilePanel)
 TEST_F(WindowLayoutTest, TheContentsColumnListsTheHeadingsWhileTheOutlineIsOn)
 {
     auto& window = openWindow();
-    window.session().showOutline.set(true);
+    window.session().readingPosition().showOutline.set(true);
     show(window, "Doc.md", "# Title\n\n## First Part\n\n### Second Part\n\nText.\n");
     auto& column = window.outlineColumn();
     EXPECT_TRUE(test::spinUntil([&] {
@@ -91,7 +92,7 @@ TEST_F(WindowLayoutTest, TheContentsColumnListsTheHeadingsWhileTheOutlineIsOn)
 
     settle();
     window.activate_action("win.toggle-outline");
-    EXPECT_FALSE(window.session().showOutline.get());
+    EXPECT_FALSE(window.session().readingPosition().showOutline.get());
     EXPECT_FALSE(column.get_visible());
     window.activate_action("win.toggle-outline");
     EXPECT_TRUE(column.get_visible());
@@ -99,7 +100,7 @@ TEST_F(WindowLayoutTest, TheContentsColumnListsTheHeadingsWhileTheOutlineIsOn)
     settle();
     window.activate_action("win.toggle-focus-mode");
     EXPECT_FALSE(column.get_visible());
-    EXPECT_TRUE(window.session().showOutline.get());
+    EXPECT_TRUE(window.session().readingPosition().showOutline.get());
 }
 
 TEST_F(WindowLayoutTest, ExportAsHTMLFromTheMenuWritesTheChosenFile)

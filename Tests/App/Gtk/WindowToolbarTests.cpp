@@ -1,4 +1,5 @@
 #include "App/Gtk/AppFixture.hpp"
+#include "Session/ReadingPosition.hpp"
 
 #include "App/Gtk/BreadcrumbBar.hpp"
 #include "App/Gtk/TolmMarkdownCommands.hpp"
@@ -54,14 +55,15 @@ using Names = std::vector<std::string>;
 TEST_F(WindowToolbarTest, ItemsAreEnabledForReadingEditingAndFocusMode)
 {
     auto& window = openWindow();
-    window.session().showOutline.set(true);
+    window.session().readingPosition().showOutline.set(true);
     EXPECT_EQ(enabledItems(window), (Names{"reading-appearance"}));
     EXPECT_EQ(item(window, "breadcrumb").get_tooltip_text(), "Tolm Markdown");
     EXPECT_NE(test::findLabel(item(window, "breadcrumb"), "Tolm Markdown"), nullptr);
 
     // A file opened outside every listed folder is shown on its own, with the sidebar toggle.
     const auto file = show(window, "Doc.md");
-    EXPECT_EQ(enabledItems(window), (Names{"sidebar-toggle", "find", "reading-mode", "reading-appearance", "contents"}));
+    EXPECT_EQ(enabledItems(window),
+              (Names{"sidebar-toggle", "find", "reading-mode", "reading-appearance", "contents"}));
     EXPECT_TRUE(item(window, "contents").has_css_class("toolbar-active"));
     EXPECT_EQ(item(window, "breadcrumb").get_tooltip_text().raw(), file.string());
 
@@ -70,7 +72,7 @@ TEST_F(WindowToolbarTest, ItemsAreEnabledForReadingEditingAndFocusMode)
     EXPECT_TRUE(item(window, "find").has_css_class("toolbar-active"));
 
     test::click(dynamic_cast<Gtk::Button*>(&item(window, "contents")));
-    EXPECT_FALSE(window.session().showOutline.get());
+    EXPECT_FALSE(window.session().readingPosition().showOutline.get());
     EXPECT_FALSE(preferences().showOutlineByDefault().get());
     EXPECT_FALSE(item(window, "contents").has_css_class("toolbar-active"));
 

@@ -1,4 +1,5 @@
 #include "Reader/Gtk/OutlinePanel.hpp"
+#include "Session/ReadingPosition.hpp"
 
 #include "Session/SessionFixture.hpp"
 #include "Support/GtkEnvironment.hpp"
@@ -60,7 +61,7 @@ TEST_F(OutlinePanelTest, WithoutListedHeadingsOnlyTheNoteShows)
 
     open("# Only the title\n\nText.\n");
     EXPECT_TRUE(test::findByName(*panel, "outline-empty")->get_visible()) << "the title is not listed";
-    session().activeHeadingID.set("only-the-title");
+    session().readingPosition().activeHeadingID.set("only-the-title");
     EXPECT_FALSE(panel->list().get_visible());
 
     open("# Title\n\n## Part\n");
@@ -81,10 +82,10 @@ TEST_F(OutlinePanelTest, RowsAreIndentedByLevelAndAClickSelectsTheHeading)
     EXPECT_TRUE(test::findLabel(*panel, "Three")->has_css_class("outline-secondary"));
     EXPECT_TRUE(test::findLabel(*panel, "Two")->has_css_class("outline-primary"));
 
-    const auto token = session().scrollToken.get();
+    const auto token = session().readingPosition().scrollToken.get();
     test::click(dynamic_cast<Gtk::Button*>(test::findLabel(*panel, "Three")->get_parent()));
-    EXPECT_EQ(session().activeHeadingID.get(), "three");
-    EXPECT_EQ(session().scrollToken.get(), token + 1);
+    EXPECT_EQ(session().readingPosition().activeHeadingID.get(), "three");
+    EXPECT_EQ(session().readingPosition().scrollToken.get(), token + 1);
     EXPECT_TRUE(marked("Three"));
     EXPECT_FALSE(marked("Two"));
     EXPECT_TRUE(test::findLabel(*panel, "Three")->has_css_class("outline-active"));
@@ -98,8 +99,9 @@ TEST_F(OutlinePanelTest, RowsAreDrawnRegularMediumOrSemiboldWhateverTheButtonSty
     EXPECT_TRUE(test::spinUntil([&] {
         return test::drawnWeight(two) == PANGO_WEIGHT_MEDIUM && test::drawnWeight(three) == PANGO_WEIGHT_NORMAL;
     })) << test::drawnWeight(two) << " " << test::drawnWeight(three);
-    session().activeHeadingID.set("three");
-    EXPECT_TRUE(test::spinUntil([&] { return test::drawnWeight(three) == PANGO_WEIGHT_SEMIBOLD; })) << test::drawnWeight(three);
+    session().readingPosition().activeHeadingID.set("three");
+    EXPECT_TRUE(test::spinUntil([&] { return test::drawnWeight(three) == PANGO_WEIGHT_SEMIBOLD; }))
+        << test::drawnWeight(three);
 }
 
 TEST_F(OutlinePanelTest, AnActiveHeadingOutOfSightIsCentredAndOneInSightLeavesTheList)
@@ -114,7 +116,7 @@ TEST_F(OutlinePanelTest, AnActiveHeadingOutOfSightIsCentredAndOneInSightLeavesTh
     ASSERT_TRUE(test::spinUntil([&] { return panel->model().visibleIDs().contains("section-1"); }));
     EXPECT_FALSE(panel->model().visibleIDs().contains("section-30"));
 
-    session().activeHeadingID.set("section-30");
+    session().readingPosition().activeHeadingID.set("section-30");
     const auto centreOffset = [&] {
         const graphene_rect_t bounds = test::boundsIn(*row("Section 30"), panel->list());
         return std::abs(bounds.origin.y + bounds.size.height / 2 - adjustment->get_page_size() / 2);
@@ -124,7 +126,7 @@ TEST_F(OutlinePanelTest, AnActiveHeadingOutOfSightIsCentredAndOneInSightLeavesTh
 
     ASSERT_TRUE(test::spinUntil([&] { return panel->model().visibleIDs().contains("section-29"); }));
     const double value = adjustment->get_value();
-    session().activeHeadingID.set("section-29");
+    session().readingPosition().activeHeadingID.set("section-29");
     EXPECT_EQ(adjustment->get_value(), value) << "a row in sight does not move the list";
     EXPECT_TRUE(marked("Section 29"));
     EXPECT_FALSE(marked("Section 30"));

@@ -1,4 +1,5 @@
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
+#include "Session/ReadingPosition.hpp"
 
 #include "Reader/Gtk/OutlinePanel.hpp"
 #include "Session/DocumentWatching.hpp"
@@ -165,7 +166,8 @@ TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)
 TEST_F(ReaderScreenTest, TheDiskNoticeTakesTheBannerSlotBeforeAFailedReload)
 {
     open("text");
-    session().phase.set(SessionPhase::failed(UserFacingError{"Can't reload notes.md", "Permission denied.", std::nullopt}));
+    session().phase.set(
+        SessionPhase::failed(UserFacingError{"Can't reload notes.md", "Permission denied.", std::nullopt}));
     EXPECT_TRUE(until([&] { return shows("reader-error-banner"); }));
     EXPECT_TRUE(shows("reader-surface")) << "the document stays";
     EXPECT_NE(test::findLabel(*screen, "Permission denied."), nullptr);
@@ -306,7 +308,8 @@ protected:
     bool scrollToTheTop()
     {
         evaluate("window.scrollTo(0, 0); 0");
-        return until([&] { return session().activeHeadingID.get() == std::optional<std::string>("start"); });
+        return until(
+            [&] { return session().readingPosition().activeHeadingID.get() == std::optional<std::string>("start"); });
     }
 
     void choose(const std::string& heading)
@@ -331,10 +334,10 @@ TEST_F(ContentsTest, AHeadingChosenInTheContentsStaysCurrentWhereThePageCannotBr
         choose(heading);
         // The page comes to rest at its end and reports where it is; any
         // heading report of that moment comes before the next answer.
-        ASSERT_TRUE(until([&] { return session().pendingFraction.get().value_or(0) > 0.99; }));
+        ASSERT_TRUE(until([&] { return session().readingPosition().pendingFraction.get().value_or(0) > 0.99; }));
         evaluate("0");
         const std::string id = heading == std::string("Last") ? "last" : "near-the-end";
-        EXPECT_EQ(session().activeHeadingID.get(), std::optional<std::string>(id));
+        EXPECT_EQ(session().readingPosition().activeHeadingID.get(), std::optional<std::string>(id));
     }
 }
 
@@ -343,7 +346,7 @@ TEST_F(ContentsTest, AHeadingChosenInTheContentsStaysCurrentWhereThePageCannotBr
 TEST_F(ContentsTest, AReaderWhoScrollsAwayBeforeThePageReachesTheChosenHeadingGetsTheHeadingTheyAreAt)
 {
     choose("Last");
-    ASSERT_TRUE(until([&] { return session().pendingFraction.get().value_or(0) > 0; }));
+    ASSERT_TRUE(until([&] { return session().readingPosition().pendingFraction.get().value_or(0) > 0; }));
     EXPECT_TRUE(scrollToTheTop());
 }
 

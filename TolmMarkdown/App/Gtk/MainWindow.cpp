@@ -4,21 +4,22 @@
 #include "App/Gtk/FilePanelView.hpp"
 #include "App/Gtk/OnboardingSheet.hpp"
 #include "App/Gtk/UpdateBannerSlot.hpp"
-#include "App/Gtk/WindowCommandActions.hpp"
-#include "App/Gtk/WindowVisibility.hpp"
 #include "App/Gtk/WindowAlerts.hpp"
+#include "App/Gtk/WindowCommandActions.hpp"
 #include "App/Gtk/WindowToolbar.hpp"
+#include "App/Gtk/WindowVisibility.hpp"
 #include "App/OutlineInspector.hpp"
 #include "App/WindowTitle.hpp"
 #include "Reader/ExportedHTMLPage.hpp"
 #include "Reader/Gtk/OutlinePanel.hpp"
-#include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
+#include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/ScrollSettling.hpp"
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
 #include "Session/DocumentSaving.hpp"
 #include "Session/FolderSearch.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
 #include "Workspace/Gtk/SidebarView.hpp"
@@ -57,7 +58,8 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
     content_.add_css_class("main-canvas");
-    filePanelLayout_ = std::make_unique<FilePanelLayout>(parts.scheduler, [this] { host_->session().sidebarState().showSidebar.set(false); });
+    filePanelLayout_ = std::make_unique<FilePanelLayout>(
+        parts.scheduler, [this] { host_->session().sidebarState().showSidebar.set(false); });
     filePanel_ = Gtk::make_managed<FilePanelView>(*filePanelLayout_, content_,
                                                   [this] { return host_->commands().canToggleSidebar(); });
     filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(session));
@@ -195,7 +197,7 @@ void MainWindow::followOutline()
     const auto follow = [this](const auto&) { outlineColumn_.set_visible(isOutlineInspectorPresented(session())); };
     auto& s = host_->session();
     connections_.push_back(s.focusMode.signalChanged().connect(follow));
-    connections_.push_back(s.showOutline.signalChanged().connect(follow));
+    connections_.push_back(s.readingPosition().showOutline.signalChanged().connect(follow));
     connections_.push_back(s.document.signalChanged().connect(follow));
     follow(true);
 }

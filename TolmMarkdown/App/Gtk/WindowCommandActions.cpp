@@ -3,6 +3,7 @@
 #include "App/MenuCommandState.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -51,7 +52,7 @@ void WindowCommandActions::followSession()
     connections_.emplace_back(s.isSingleFile.signalChanged().connect(now));
     connections_.emplace_back(s.singleFileTree.signalChanged().connect(now));
     connections_.emplace_back(s.sidebarState().selectedFolderPath.signalChanged().connect(now));
-    connections_.emplace_back(s.activeHeadingID.signalChanged().connect(now));
+    connections_.emplace_back(s.readingPosition().activeHeadingID.signalChanged().connect(now));
     connections_.emplace_back(s.folders.signalChanged().connect([this](const auto&) {
         followListedFolders();
         refresh();

@@ -5,6 +5,7 @@
 #include "App/Gtk/ReadingAppearancePopover.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
@@ -103,7 +104,8 @@ void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::Re
         appearance_->set_has_tooltip(true);
     });
     appearance_->set_popover(*popover);
-    contents_ = stateButton("contents", "view-list-bullet-symbolic", [this] { session_.sourceEditing().toggleOutline(); });
+    contents_ =
+        stateButton("contents", "view-list-bullet-symbolic", [this] { session_.sourceEditing().toggleOutline(); });
     setHelp(*contents_, "Contents");
     primaryMenu_ = Gtk::make_managed<Gtk::MenuButton>();
     primaryMenu_->set_name("primary-menu");
@@ -134,7 +136,7 @@ void WindowToolbar::followSession()
     connections_.push_back(s.history.signalChanged().connect(changed));
     connections_.push_back(s.findAndReplace().findBarVisible.signalChanged().connect(changed));
     connections_.push_back(s.sourceEditing().interaction.signalChanged().connect(changed));
-    connections_.push_back(s.showOutline.signalChanged().connect(changed));
+    connections_.push_back(s.readingPosition().showOutline.signalChanged().connect(changed));
     connections_.push_back(s.document.signalChanged().connect(pathChanged));
     connections_.push_back(s.isSingleFile.signalChanged().connect(pathChanged));
     connections_.push_back(s.folders.signalChanged().connect(pathChanged));

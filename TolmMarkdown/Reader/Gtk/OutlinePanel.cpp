@@ -3,6 +3,7 @@
 #include "Reader/Gtk/ReaderStyles.hpp"
 #include "Rendering/HeadingIdentifiers.hpp"
 #include "Session/InternalLinks.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
@@ -84,8 +85,8 @@ OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
     connections_.emplace_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
     connections_.emplace_back(
         session_.document.signalChanged().connect([this](const auto&) { rebuild(); }));
-    connections_.emplace_back(
-        session_.activeHeadingID.signalChanged().connect([this](const auto&) { activeHeadingChanged(); }));
+    connections_.emplace_back(session_.readingPosition().activeHeadingID.signalChanged().connect(
+        [this](const auto&) { activeHeadingChanged(); }));
     rebuild();
 }
 
@@ -187,7 +188,7 @@ void OutlinePanel::restyle()
 
 void OutlinePanel::restyle(Row& row)
 {
-    const bool active = session_.activeHeadingID.get() == row.heading.id();
+    const bool active = session_.readingPosition().activeHeadingID.get() == row.heading.id();
     const bool hovered = model_.hoveredHeadingID() == row.heading.id();
     const bool emphasised = OutlineModel::emphasised(row.heading.level, hovered, active);
     const bool medium = !active && row.heading.level <= 2;
@@ -245,7 +246,7 @@ void OutlinePanel::updateVisibility()
 void OutlinePanel::activeHeadingChanged()
 {
     restyle();
-    const auto target = model_.scrollTarget(session_.activeHeadingID.get(), listedHeadings(session_));
+    const auto target = model_.scrollTarget(session_.readingPosition().activeHeadingID.get(), listedHeadings(session_));
     if (!target) {
         return;
     }
@@ -276,7 +277,8 @@ void OutlinePanel::scrollToCentre(const Row& row)
             gtk_adjustment_set_value(GTK_ADJUSTMENT(adjustmentObject), current);
         },
         adjustment->gobj(), nullptr);
-    animation_.reset(adw_timed_animation_new(GTK_WIDGET(scroller_.gobj()), adjustment->get_value(), value, 200, target));
+    animation_.reset(
+        adw_timed_animation_new(GTK_WIDGET(scroller_.gobj()), adjustment->get_value(), value, 200, target));
     adw_timed_animation_set_easing(ADW_TIMED_ANIMATION(animation_.get()), ADW_EASE_IN_OUT_CUBIC);
     adw_animation_play(animation_.get());
 }

@@ -15,6 +15,7 @@
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/InternalLinks.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SessionSourceEditing.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -97,7 +98,8 @@ void ReaderContentStack::show(const ReaderScreenLayout& layout)
 {
     layout_ = layout;
     const bool sameError = layout_.content != Content::errorScreen || session_.phase.get().error == shownScreenError_;
-    const bool sameDiff = layout_.content != Content::diff || session_.documentWatching().externalChangeToken.get() == shownDiffToken_;
+    const bool sameDiff =
+        layout_.content != Content::diff || session_.documentWatching().externalChangeToken.get() == shownDiffToken_;
     if (shownContent_ == layout_.content && sameError && sameDiff) {
         update();
     } else {
@@ -364,9 +366,9 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     request.snapshot =
         readingSnapshot(s.services().preferences, appearance_, reduceMotion(), document.generation, rootPath());
     request.bodyHTML = document.rendered.bodyHTML;
-    request.pendingHeading = s.pendingHeading.get();
-    request.pendingFraction = s.pendingFraction.get();
-    request.scrollToken = s.scrollToken.get();
+    request.pendingHeading = s.readingPosition().pendingHeading.get();
+    request.pendingFraction = s.readingPosition().pendingFraction.get();
+    request.scrollToken = s.readingPosition().scrollToken.get();
     session::FindAndReplace& find = s.findAndReplace();
     request.findQuery = find.findBarVisible.get() ? find.findQuery.get() : std::string();
     request.findIndex = find.findIndex.get();
@@ -374,7 +376,7 @@ ReadingPageRequest ReaderContentStack::readingRequest()
     request.copyPageToken = s.sourceEditing().copyPageToken.get();
     request.onNavigate = [&s](const std::string& uri) { s.internalLinks().openInternalLink(uri); };
     request.onScroll = [&s](double fraction) { s.internalLinks().recordScrollFraction(fraction); };
-    request.onHeading = [&s](const std::string& id) { s.activeHeadingID.set(id); };
+    request.onHeading = [&s](const std::string& id) { s.readingPosition().activeHeadingID.set(id); };
     request.onMermaidError = [] {};
     request.onMermaidViewerPhase = [this](MermaidViewerPhase phase) { onMermaidViewerPhase_(phase); };
     request.onFindCount = [&s](std::int64_t count, std::int64_t token, const std::string& query) {

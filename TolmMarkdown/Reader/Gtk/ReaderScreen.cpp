@@ -7,6 +7,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -75,9 +76,9 @@ void ReaderScreen::observe()
     watch(s.editingPreview().previewSnapshotGeneration);
     watch(s.editingPreview().previewHeading);
     watch(s.editingPreview().previewScrollToken);
-    watch(s.pendingHeading);
-    watch(s.pendingFraction);
-    watch(s.scrollToken);
+    watch(s.readingPosition().pendingHeading);
+    watch(s.readingPosition().pendingFraction);
+    watch(s.readingPosition().scrollToken);
     watch(s.focusMode);
     watch(s.folders);
     const auto& preferences = s.services().preferences;
