@@ -72,11 +72,15 @@ TEST_F(ExportCommandsTests, PanelsProposeTheDocumentsNameInItsFolder)
     commands->exportPDF();
     commands->exportHTML(shell);
     ASSERT_EQ(panels.panels.size(), 2u);
-    EXPECT_EQ(panels.panels[0].request, (SavePanelRequest{"Export as PDF", "application/pdf", "a.b.pdf", document.parent_path(), true}));
-    EXPECT_EQ(panels.panels[1].request, (SavePanelRequest{"Export as HTML", "text/html", "a.b.html", document.parent_path(), false}));
+    EXPECT_EQ(panels.panels[0].request,
+              (SavePanelRequest{"Export as PDF", "application/pdf", "a.b.pdf", document.parent_path(), true}));
+    EXPECT_EQ(panels.panels[1].request,
+              (SavePanelRequest{"Export as HTML", "text/html", "a.b.html", document.parent_path(), false}));
 
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {"README.md", "README.pdf"}, {"notes", "notes.pdf"}, {"Guide.markdown", "Guide.pdf"}, {".hidden", ".hidden.pdf"}};
+    const std::vector<std::pair<std::string, std::string>> names = {{"README.md", "README.pdf"},
+                                                                    {"notes", "notes.pdf"},
+                                                                    {"Guide.markdown", "Guide.pdf"},
+                                                                    {".hidden", ".hidden.pdf"}};
     for (const auto& [name, proposed] : names) {
         EXPECT_EQ(proposedExportName(name, ".pdf"), proposed);
     }
@@ -130,13 +134,13 @@ TEST_F(ExportCommandsTests, PDFFailuresShowTheirAlertAndWriteNothing)
     const std::string unwritable = "Tolm Markdown could not write the PDF you chose.";
     const auto nothing = [] {};
     const std::vector<Case> cases = {
-        {"page failed", nothing, tl::unexpected(Failure{Failure::Kind::printFailed, "x"}), files.path() / "a.pdf", unwritable},
+        {"page failed", nothing, tl::unexpected(Failure{Failure::Kind::printFailed, "x"}), files.path() / "a.pdf",
+         unwritable},
         {"empty bytes", nothing, std::string(), files.path() / "b.pdf", unwritable},
         {"no such folder", nothing, std::string("%PDF-"), files.path() / "none" / "c.pdf", unwritable},
         {"editing", [this] { session().sourceEditing().interaction.set(DocumentInteraction::editing); },
          std::string("%PDF-"), files.path() / "d.pdf", changed},
-        {"reloaded", [this] { openAndFinish(document); }, std::string("%PDF-"),
-         files.path() / "e.pdf", changed},
+        {"reloaded", [this] { openAndFinish(document); }, std::string("%PDF-"), files.path() / "e.pdf", changed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,9 +183,11 @@ TEST_F(ExportCommandsTests, TheHTMLPageIsBuiltOffTheMainThreadAndWrittenWhole)
     scheduler.runAllBackgroundJobs();
 
     const std::string page = test::fileContents(target);
-    const auto secondLine = page.substr(page.find('\n') + 1, page.find('\n', page.find('\n') + 1) - page.find('\n') - 1);
-    EXPECT_EQ(secondLine, "<html class=\"dark\" data-theme=\"dark\" data-reading-type=\"mono\" data-reduce-motion=\"1\" "
-                          "style=\"--reading-size: 18.0px; --reading-width: 720.0px; --line-height: 1.6;\">");
+    const auto secondLine =
+        page.substr(page.find('\n') + 1, page.find('\n', page.find('\n') + 1) - page.find('\n') - 1);
+    EXPECT_EQ(secondLine,
+              "<html class=\"dark\" data-theme=\"dark\" data-reading-type=\"mono\" data-reduce-motion=\"1\" "
+              "style=\"--reading-size: 18.0px; --reading-width: 720.0px; --line-height: 1.6;\">");
     EXPECT_NE(page.find("<p>Body text.</p>"), std::string::npos);
     EXPECT_TRUE(page.ends_with("</html>"));
     EXPECT_EQ(page.find("<script"), std::string::npos);

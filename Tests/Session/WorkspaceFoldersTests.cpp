@@ -292,7 +292,8 @@ TEST_F(WorkspaceFoldersTest, UnsavedEditsHoldBackOpeningOrRemovingTheirFolder)
     openFolderAndScan(files.path() / "w");
     makeDirty();
     folderList().openFolder(files.path() / "other", "dialog");
-    EXPECT_EQ(session().documentSaving().pendingAction.get(), PendingAction::openFolder(files.path() / "other", "dialog"));
+    EXPECT_EQ(session().documentSaving().pendingAction.get(),
+              PendingAction::openFolder(files.path() / "other", "dialog"));
     EXPECT_EQ(listed()[0]->id, (files.path() / "w").string());
     folderList().removeFolder(files.path() / "w");
     EXPECT_EQ(session().documentSaving().pendingAction.get(), PendingAction::removeFolder(files.path() / "w"));

@@ -71,7 +71,8 @@ protected:
                     made.monitor = monitor.get();
                     return monitor;
                 },
-            .makeFolderServices = [](session::WorkspaceSession&) { return std::make_unique<test::FakeFolderServices>(); },
+            .makeFolderServices =
+                [](session::WorkspaceSession&) { return std::make_unique<test::FakeFolderServices>(); },
             .makeDocumentWatching =
                 [](session::WorkspaceSession&) { return std::make_unique<test::FakeDocumentWatching>(); },
         });

@@ -132,7 +132,8 @@ TEST_F(FileTreeBuilderTest, AnEmptyFolderGivesABareRoot)
 TEST_F(FileTreeBuilderTest, ARootThatIsNoFolderIsNotFound)
 {
     file("note.md");
-    for (const fs::path& root : {root_ / "note.md", root_ / "missing", fs::path(root_.native() + std::string("\0x", 2))}) {
+    for (const fs::path& root :
+         {root_ / "note.md", root_ / "missing", fs::path(root_.native() + std::string("\0x", 2))}) {
         EXPECT_EQ(failureOf(root), FileTreeBuilder::Failure::notFound) << root;
     }
 }

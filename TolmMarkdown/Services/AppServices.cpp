@@ -52,8 +52,8 @@ AppServices::AppServices(LaunchArguments arguments, Environment environment)
                                     : std::shared_ptr<usage::UsageEventSink>(
                                           usage::PostHogUsageTransport::create(environment.bundle, false));
     }
-    analytics_ = std::make_unique<usage::UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock, sink,
-                                                         scheduler_);
+    analytics_ = std::make_unique<usage::UsageAnalytics>(*defaults_, std::move(usageEnvironment), environment.clock,
+                                                         sink, scheduler_);
 
     updates_->configure(environment.bundle);
 

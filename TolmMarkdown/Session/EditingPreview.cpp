@@ -36,7 +36,8 @@ void EditingPreview::start(Request request)
     const std::int64_t generation = request.generation;
     running_ = session_.services().scheduler.runInBackground(
         [request = std::move(request)] {
-            return rendering::renderMarkdown(request.text, request.document, request.root, rendering::MarkdownRenderMode::reader);
+            return rendering::renderMarkdown(request.text, request.document, request.root,
+                                             rendering::MarkdownRenderMode::reader);
         },
         [this, generation](rendering::RenderedMarkdown rendered) {
             running_ = {};
@@ -48,7 +49,8 @@ void EditingPreview::start(Request request)
             if (waiting_) {
                 Request next = std::move(*waiting_);
                 waiting_.reset();
-                if (isCurrent(next.generation)) start(std::move(next));
+                if (isCurrent(next.generation))
+                    start(std::move(next));
             }
         });
 }

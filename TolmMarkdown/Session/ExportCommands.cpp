@@ -1,8 +1,8 @@
 #include "Session/ExportCommands.hpp"
 
 #include "Platform/AtomicFileWrite.hpp"
-#include "Platform/Logger.hpp"
 #include "Platform/BundleResources.hpp"
+#include "Platform/Logger.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/SourceEditing.hpp"
@@ -38,7 +38,8 @@ bool ExportCommands::canExport() const
 {
     const auto& document = session_.document.get();
     return document && session_.phase.get().kind == SessionPhase::Case::ready &&
-           !isEditingLike(session_.sourceEditing().interaction.get()) && !rendering::trimmedWhitespace(document->source).empty();
+           !isEditingLike(session_.sourceEditing().interaction.get()) &&
+           !rendering::trimmedWhitespace(document->source).empty();
 }
 
 bool ExportCommands::exporterReady() const
@@ -51,7 +52,8 @@ bool ExportCommands::stillCurrent(const Snapshot& snapshot) const
 {
     const auto& document = session_.document.get();
     return document && document->url == snapshot.url && document->generation == snapshot.generation &&
-           session_.phase.get().kind == SessionPhase::Case::ready && !isEditingLike(session_.sourceEditing().interaction.get());
+           session_.phase.get().kind == SessionPhase::Case::ready &&
+           !isEditingLike(session_.sourceEditing().interaction.get());
 }
 
 void ExportCommands::fail(std::string_view title, std::string_view message)
@@ -109,19 +111,20 @@ void ExportCommands::writePDFExport(const Path& destination, bool darkPages)
         return;
     }
     const Snapshot snapshot{document->url, document->generation};
-    exporter->exportPDF(darkPages, lifetime_.guard([this, snapshot, destination](RenderedPageExporting::PDFResult result) {
-        constexpr std::string_view title = "Could not save the PDF";
-        if (!result) {
-            platform::Logger("export").info("PDF export failed: " + result.error().detail);
-            fail(title, "Tolm Markdown could not write the PDF you chose.");
-            return;
-        }
-        if (!stillCurrent(snapshot)) {
-            fail(title, "The document changed before the PDF was saved.");
-            return;
-        }
-        write(std::move(*result), destination, "pdf", title, "Tolm Markdown could not write the PDF you chose.");
-    }));
+    exporter->exportPDF(
+        darkPages, lifetime_.guard([this, snapshot, destination](RenderedPageExporting::PDFResult result) {
+            constexpr std::string_view title = "Could not save the PDF";
+            if (!result) {
+                platform::Logger("export").info("PDF export failed: " + result.error().detail);
+                fail(title, "Tolm Markdown could not write the PDF you chose.");
+                return;
+            }
+            if (!stillCurrent(snapshot)) {
+                fail(title, "The document changed before the PDF was saved.");
+                return;
+            }
+            write(std::move(*result), destination, "pdf", title, "Tolm Markdown could not write the PDF you chose.");
+        }));
 }
 
 void ExportCommands::write(std::string bytes, const Path& destination, std::string format, std::string_view title,

@@ -121,7 +121,8 @@ std::vector<BreadcrumbSegment> SidebarState::breadcrumbs() const
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         running /= pieces[i];
         const bool last = i + 1 == pieces.size();
-        segments.push_back({pieces[i], running, last ? BreadcrumbSegment::Kind::file : BreadcrumbSegment::Kind::directory});
+        segments.push_back(
+            {pieces[i], running, last ? BreadcrumbSegment::Kind::file : BreadcrumbSegment::Kind::directory});
     }
     return segments;
 }

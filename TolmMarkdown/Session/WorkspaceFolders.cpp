@@ -32,8 +32,10 @@ using workspace::ListedFolder;
 } // namespace
 
 WorkspaceFolders::WorkspaceFolders(WorkspaceSession& session)
-    : session_(session), scans_(std::make_unique<FolderScans>(session, *this)),
-      refresh_(std::make_unique<FolderRefresh>(session, *scans_)), restore_(std::make_unique<WorkspaceRestore>(session, *this))
+    : session_(session)
+    , scans_(std::make_unique<FolderScans>(session, *this))
+    , refresh_(std::make_unique<FolderRefresh>(session, *scans_))
+    , restore_(std::make_unique<WorkspaceRestore>(session, *this))
 {
 }
 
@@ -83,7 +85,8 @@ FolderActivity WorkspaceFolders::workspaceActivity() const
 {
     const auto& folders = session_.folders.get();
     const auto any = [&](FolderActivity activity) {
-        return std::any_of(folders.begin(), folders.end(), [&](const Folder& folder) { return folder->activity.get() == activity; });
+        return std::any_of(folders.begin(), folders.end(),
+                           [&](const Folder& folder) { return folder->activity.get() == activity; });
     };
     for (const FolderActivity activity : {FolderActivity::loading, FolderActivity::failed, FolderActivity::ready}) {
         if (any(activity)) return activity;
@@ -124,17 +127,21 @@ void WorkspaceFolders::takeAccess(const Folder& folder)
     };
     std::erase_if(access_, [](const platform::ScheduledTask& task) { return !task; });
     access_.push_back(session_.services().scheduler.runInBackground(
-        [url = folder->url] { return Access{makeFolderBookmark(url), std::make_shared<const platform::SecurityScope>(url)}; },
+        [url = folder->url] {
+            return Access{makeFolderBookmark(url), std::make_shared<const platform::SecurityScope>(url)};
+        },
         [this, url = folder->url, weak = std::weak_ptr(folder)](Access access) {
             // The folder was opened, whether it stays listed or not.
             session_.services().recents.record(url.filename().string(), rendering::standardizedPath(url).string(),
                                                true, access.bookmark);
             const Folder listed = weak.lock();
-            if (!listed) return;
+            if (!listed)
+                return;
             listed->scope = std::move(access.scope);
             listed->bookmark.set(std::move(access.bookmark));
             const auto& folders = session_.folders.get();
-            if (std::find(folders.begin(), folders.end(), listed) != folders.end()) persistWorkspaceBookmarks();
+            if (std::find(folders.begin(), folders.end(), listed) != folders.end())
+                persistWorkspaceBookmarks();
         }));
 }
 
@@ -240,7 +247,8 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     WorkspaceSession& s = session_;
     std::vector<Folder> folders = s.folders.get();
     const std::string id = ListedFolder::resolvedAmong(folders, folder);
-    const auto found = std::find_if(folders.begin(), folders.end(), [&](const Folder& listed) { return listed->id == id; });
+    const auto found =
+        std::find_if(folders.begin(), folders.end(), [&](const Folder& listed) { return listed->id == id; });
     if (found == folders.end()) return;
     const Folder removed = *found;
     const Path root = removed->url;
@@ -258,7 +266,8 @@ void WorkspaceFolders::removeFolder(const Path& folder)
         });
         const auto& last = s.services().preferences.lastDocumentPath().get();
         if (last && removed->contains(*last)) s.services().preferences.setLastDocumentPath(std::nullopt);
-    } else if (const auto& selected = s.sidebarState().selectedFilePath.get(); selected && removed->contains(*selected)) {
+    } else if (const auto& selected = s.sidebarState().selectedFilePath.get();
+               selected && removed->contains(*selected)) {
         s.sidebarState().selectedFilePath.set(std::nullopt);
     }
     std::set<std::string> expanded = s.sidebarState().expandedPaths.get();
@@ -336,7 +345,8 @@ void WorkspaceFolders::openAdjacentDocument(int offset)
     const std::ptrdiff_t index = found != candidates.end() ? found - candidates.begin() : (offset > 0 ? -1 : count);
     const std::ptrdiff_t target = index + offset;
     if (target < 0 || target >= count) return;
-    session_.documentOpener().openDocument(candidates[static_cast<std::size_t>(target)].path, true, std::nullopt, false, "sidebar");
+    session_.documentOpener().openDocument(candidates[static_cast<std::size_t>(target)].path, true, std::nullopt, false,
+                                           "sidebar");
 }
 
 void WorkspaceFolders::restoreLastWorkspace() { restore_->restoreLastWorkspace(); }
@@ -364,7 +374,10 @@ std::optional<FileNode> WorkspaceFolders::treeOfListedFolder(const Path& root) c
     return std::nullopt;
 }
 
-bool WorkspaceFolders::currentTreeContains(const Path& url) const { return session_.sidebarState().currentTreeContains(url.string()); }
+bool WorkspaceFolders::currentTreeContains(const Path& url) const
+{
+    return session_.sidebarState().currentTreeContains(url.string());
+}
 
 std::optional<services::AccessibleFolder> WorkspaceFolders::accessibleFolderContaining(const Path& file) const
 {

@@ -66,7 +66,8 @@ void UsageMonitor::tick()
         clockPath_ = path;
     }
     const auto interaction = session_.sourceEditing().interaction.get();
-    const bool active = session_.phase.get().kind == session::SessionPhase::Case::ready && interaction != session::DocumentInteraction::editing &&
+    const bool active = session_.phase.get().kind == session::SessionPhase::Case::ready &&
+                        interaction != session::DocumentInteraction::editing &&
                         interaction != session::DocumentInteraction::externalChange && surfaceVisible_ &&
                         machineAwake_ && environment_.applicationIsActive();
     if (clock_.update(active, environment_.scheduler.now())) {

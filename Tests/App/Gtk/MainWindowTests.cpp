@@ -23,7 +23,8 @@ using MainWindowTest = AppFixture;
 
 std::string firstLabel(Gio::MenuModel& menu)
 {
-    GVariant* label = g_menu_model_get_item_attribute_value(menu.gobj(), 0, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
+    GVariant* label =
+        g_menu_model_get_item_attribute_value(menu.gobj(), 0, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
     if (label == nullptr) {
         return {};
     }

@@ -111,7 +111,8 @@ protected:
 TEST_F(ArticlePDFExporterTest, LightAndDarkExportsAreA4PagesOnTheReadingColourAndLeaveThePageAsItWas)
 {
     const std::string before = pageMarkup();
-    for (const auto& [dark, colour] : {std::pair{false, "1.0000 0.9961 0.9882 rg"}, std::pair{true, "0.1255 0.1333 0.1451 rg"}}) {
+    for (const auto& [dark, colour] :
+         {std::pair{false, "1.0000 0.9961 0.9882 rg"}, std::pair{true, "0.1255 0.1333 0.1451 rg"}}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const auto result = exportNow(dark);
         ASSERT_TRUE(result && *result) << (result && !*result ? result->error().detail : "");

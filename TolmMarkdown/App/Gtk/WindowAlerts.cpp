@@ -11,8 +11,10 @@ namespace tolm::app {
 WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent) : session_(session), parent_(parent)
 {
     connections_.push_back(session_.alert.signalChanged().connect([this](const auto&) { scheduleNext(); }));
-    connections_.push_back(session_.recentItems().recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
-    connections_.push_back(session_.documentSaving().pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(
+        session_.recentItems().recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(
+        session_.documentSaving().pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     scheduleNext();
 }
 
