@@ -795,7 +795,6 @@
     drawDiagrams();
   }
 
-
   // Another document in this page: the shell, its style and its scripts
   // stay; the article, the page id and everything tied to the old article go.
   window.tolmmarkdownReplaceArticle = function (pageID, html, libraries) {
