@@ -383,7 +383,7 @@ int main(int argc, char** argv)
     const std::string documentName = argc >= 3 && !smoke ? argv[2] : "document.md";
     const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : smoke ? 1 : 3;
     // GTK adds each printed file to the recently used files under the
-    // application's name, as in the program; in a folder of the run's own, not
+    // program's name, as in the program; in a folder of the run's own, not
     // the user's list (on the same disk, so its write costs the same).
     std::string dataHome = (std::filesystem::temp_directory_path() / "tolm-export-data-XXXXXX").string();
     if (g_mkdtemp(dataHome.data()) == nullptr) {
@@ -391,7 +391,7 @@ int main(int argc, char** argv)
         return 1;
     }
     g_setenv("XDG_DATA_HOME", dataHome.c_str(), TRUE);
-    g_set_application_name("Tolm Markdown export benchmark");
+    g_set_prgname("tolm-export-benchmark");
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
