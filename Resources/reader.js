@@ -252,10 +252,15 @@
     return { folded, origins };
   }
 
+  // Each parent is joined up once, after all its marks have gone: joining it
+  // once per mark costs the square of the marks in a paragraph.
   function clearMarks() {
+    const parents = new Set();
     for (const mark of Array.from(document.querySelectorAll("mark.tolm-find"))) {
-      const parent = mark.parentNode;
-      parent.replaceChild(document.createTextNode(mark.textContent), mark);
+      parents.add(mark.parentNode);
+      mark.replaceWith(...mark.childNodes);
+    }
+    for (const parent of parents) {
       parent.normalize();
     }
   }
@@ -281,16 +286,18 @@
         found.push({ node, start: origins[at], end: origins[at + needle.length] });
       }
     }
-    // Wrapped from the end of each node backwards, so earlier offsets stay valid.
+    // Wrapped from the end of each node backwards, so earlier offsets stay
+    // valid. Split by hand: every live Range is updated on each change of the
+    // page, so a Range per match made a search quadratic in its matches.
     const marks = new Array(found.length);
     for (let k = found.length - 1; k >= 0; k -= 1) {
       const { node, start, end } = found[k];
-      const range = document.createRange();
-      range.setStart(node, start);
-      range.setEnd(node, end);
+      const match = node.splitText(start);
+      match.splitText(end - start);
       const mark = document.createElement("mark");
       mark.className = "tolm-find";
-      range.surroundContents(mark);
+      match.replaceWith(mark);
+      mark.appendChild(match);
       marks[k] = mark;
     }
     const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
