@@ -265,9 +265,29 @@
     }
   }
 
+  // The last search's marks: stepping to another match of the same query
+  // only moves the current one, while every mark is still in the page.
+  let shown = { needle: "", marks: [] };
+
+  function showCurrent(marks, index) {
+    for (const mark of Array.from(document.querySelectorAll("mark.tolm-find.current"))) {
+      mark.classList.remove("current");
+    }
+    const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
+    if (current) {
+      current.classList.add("current");
+      current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
+    }
+    return marks.length;
+  }
+
   window.tolmmarkdownFind = function (query, index) {
-    clearMarks();
     const needle = fold(String(query).trim()).folded;
+    if (needle && needle === shown.needle && shown.marks.length > 0 && shown.marks.every((mark) => mark.isConnected)) {
+      return showCurrent(shown.marks, index);
+    }
+    clearMarks();
+    shown = { needle: "", marks: [] };
     if (!needle || !article) {
       return 0;
     }
@@ -300,12 +320,8 @@
       mark.appendChild(match);
       marks[k] = mark;
     }
-    const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
-    if (current) {
-      current.classList.add("current");
-      current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
-    }
-    return marks.length;
+    shown = { needle, marks };
+    return showCurrent(marks, index);
   };
 
   // Copying

@@ -164,6 +164,31 @@ TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)
     EXPECT_EQ(find.findMatchCount(), 3) << "the first answer is the loaded page's";
 }
 
+TEST_F(ReaderScreenTest, StepsThroughTheMatchesAndCountsAgainOnTheNextDocument)
+{
+    open("# Dogs\n\ndog\n");
+    session::FindAndReplace& find = session().findAndReplace();
+    const auto answered = [&] { return find.renderedFindToken.get() == find.findToken.get(); };
+    find.showFindBar();
+    find.updateFindQuery("cat");
+    screen->refreshNow();
+    ASSERT_TRUE(until(answered));
+    EXPECT_EQ(find.findMatchCount(), 0);
+
+    open("# Cats\n\ncat and cat\n", "cats.md");
+    EXPECT_TRUE(until([&] { return answered() && find.findMatchCount() == 3; }))
+        << "the same query, found on the new page";
+    find.stepFindMatch(1);
+    screen->refreshNow();
+    ASSERT_TRUE(until(answered));
+    EXPECT_EQ(find.findMatchCount(), 3);
+    EXPECT_EQ(test::evaluateInPage(screen->readingWebView()->webView(),
+                                   "Array.from(document.querySelectorAll('mark.tolm-find'))"
+                                   ".map((mark) => mark.classList.contains('current') ? 'C' : 'm').join('')",
+                                   kDeadline),
+              ScriptResult{std::string("mCm")});
+}
+
 TEST_F(ReaderScreenTest, AQueryTypedLetterByLetterIsCountedOnAPageOfThousandsOfMatches)
 {
     // One paragraph in which every word starts with the query's first letters:
