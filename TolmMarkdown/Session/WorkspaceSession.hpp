@@ -8,13 +8,13 @@
 #include "Session/DocumentInteraction.hpp"
 #include "Session/EditingSyncSide.hpp"
 #include "Session/NavigationHistory.hpp"
-#include "Session/OpenDocument.hpp"
 #include "Session/PendingAction.hpp"
 #include "Session/RecentRecovery.hpp"
 #include "Session/SaveFailure.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
+#include "Session/ShownDocument.hpp"
 #include "Session/UsageOpenSources.hpp"
 #include "Session/UserFacingError.hpp"
 #include "Session/WorkspaceHit.hpp"
@@ -102,7 +102,7 @@ public:
 
     // Document, phase and actions.
     Property<SessionPhase> phase{SessionPhase::empty()};
-    Property<std::optional<OpenDocument>> document;
+    ShownDocument document;
     Property<std::int64_t> loadGeneration{0};
     EverySet<std::shared_ptr<platform::SecurityScope>> fileScope;
     Property<NavigationHistory> history;

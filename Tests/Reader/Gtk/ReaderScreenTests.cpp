@@ -286,7 +286,8 @@ protected:
             auto* view = screen->readingWebView();
             return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
         }));
-        contents = std::make_unique<OutlinePanel>(session());
+        contents = std::make_unique<OutlinePanel>(session().document, session().readingPosition(),
+                                                  session().internalLinks());
         contentsWindow.set_child(*contents);
         contentsWindow.present();
     }
