@@ -1,37 +1,27 @@
 #pragma once
 
-#include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
-#include "Rendering/DocumentLoadError.hpp"
-#include "Rendering/HeadingItem.hpp"
-#include "Rendering/RecentFileAccess.hpp"
-#include "Session/DocumentInteraction.hpp"
-#include "Session/EditingSyncSide.hpp"
 #include "Session/NavigationHistory.hpp"
-#include "Session/PendingAction.hpp"
-#include "Session/RecentRecovery.hpp"
-#include "Session/SaveFailure.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
 #include "Session/ShownDocument.hpp"
 #include "Session/UsageOpenSources.hpp"
-#include "Session/UserFacingError.hpp"
-#include "Session/WorkspaceHit.hpp"
 #include "Workspace/FileNode.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tolm::platform {
 class SecurityScope;
+}
+namespace tolm::rendering {
+struct DocumentLoadError;
 }
 namespace tolm::workspace {
 class ListedFolder;
