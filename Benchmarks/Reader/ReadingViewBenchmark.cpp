@@ -390,6 +390,33 @@ bool evaluateInPage(const std::string& script)
     return evaluateIn(views->reading->webView(), script);
 }
 
+// Waits until `condition` holds in the reading page, looking once a frame: a
+// look right after the last would keep the page busy answering, each one
+// laying out a big page, while the work waited for queues behind it.
+void waitInPage(const std::string& condition)
+{
+    const std::string script =
+        "await new Promise((r) => requestAnimationFrame(r)); return !!(" + condition + ");";
+    spinUntil([&] {
+        struct Answer {
+            bool done = false;
+            bool yes = false;
+        } answer;
+        webkit_web_view_call_async_javascript_function(
+            views->reading->webView(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* reply = static_cast<Answer*>(data);
+                const platform::GObjectPtr<JSCValue> value{
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+                reply->yes = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+                reply->done = true;
+            },
+            &answer);
+        spinUntil([&] { return answer.done; });
+        return answer.yes;
+    });
+}
+
 // True once every diagram in the view is drawn (or failed): the page as the reader sees it.
 constexpr char kDiagramsInViewDrawn[] = "Array.from(document.querySelectorAll('.mermaid')).filter((d) => {"
                                         " const box = d.getBoundingClientRect();"
@@ -575,14 +602,21 @@ void diagramPage(const Page& page, int rounds)
             readingStill.push_back(millisecondsSince(start));
             const auto scrolled = Clock::now();
             evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
-                           " all[Math.floor(all.length / 2)].scrollIntoView({block: 'center'}); return true; })()");
-            spinUntil([] {
-                return evaluateInPage("Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
-                                      " const box = d.getBoundingClientRect();"
-                                      " return box.bottom > 0 && box.top < window.innerHeight; })");
-            });
+                           " window.benchmarkTarget = all[Math.floor(all.length / 2)];"
+                           " benchmarkTarget.scrollIntoView({block: 'center'}); return true; })()");
+            // The diagram the reader went to, drawn or not, is where the wait ends
+            // if the page has moved it out of the view.
+            waitInPage("benchmarkTarget.matches('.rendered, .failed') ||"
+                       " Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
+                       " const box = d.getBoundingClientRect();"
+                       " return box.bottom > 0 && box.top < window.innerHeight; })");
             firstInView.push_back(millisecondsSince(scrolled));
-            spinUntil([] { return evaluateInPage(kDiagramsInViewDrawn); });
+            if (!evaluateInPage("(() => { const box = benchmarkTarget.getBoundingClientRect();"
+                                " return box.bottom > 0 && box.top < window.innerHeight; })()")) {
+                std::cerr << "the diagram the reader went to has left the view\n";
+                std::exit(1);
+            }
+            waitInPage(kDiagramsInViewDrawn);
             allInView.push_back(millisecondsSince(scrolled));
         };
         const auto engine = [&] {
