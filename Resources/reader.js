@@ -301,17 +301,42 @@
     return { folded, origins };
   }
 
+  // Each parent is joined up once, after all its marks have gone: joining it
+  // once per mark costs the square of the marks in a paragraph.
   function clearMarks() {
+    const parents = new Set();
     for (const mark of Array.from(document.querySelectorAll("mark.tolm-find"))) {
-      const parent = mark.parentNode;
-      parent.replaceChild(document.createTextNode(mark.textContent), mark);
+      parents.add(mark.parentNode);
+      mark.replaceWith(...mark.childNodes);
+    }
+    for (const parent of parents) {
       parent.normalize();
     }
   }
 
+  // The last search's marks: stepping to another match of the same query
+  // only moves the current one, while every mark is still in the page.
+  let shown = { needle: "", marks: [] };
+
+  function showCurrent(marks, index) {
+    for (const mark of Array.from(document.querySelectorAll("mark.tolm-find.current"))) {
+      mark.classList.remove("current");
+    }
+    const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
+    if (current) {
+      current.classList.add("current");
+      current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
+    }
+    return marks.length;
+  }
+
   window.tolmmarkdownFind = function (query, index) {
-    clearMarks();
     const needle = fold(String(query).trim()).folded;
+    if (needle && needle === shown.needle && shown.marks.length > 0 && shown.marks.every((mark) => mark.isConnected)) {
+      return showCurrent(shown.marks, index);
+    }
+    clearMarks();
+    shown = { needle: "", marks: [] };
     if (!needle || !article) {
       return 0;
     }
@@ -330,24 +355,22 @@
         found.push({ node, start: origins[at], end: origins[at + needle.length] });
       }
     }
-    // Wrapped from the end of each node backwards, so earlier offsets stay valid.
+    // Wrapped from the end of each node backwards, so earlier offsets stay
+    // valid. Split by hand: every live Range is updated on each change of the
+    // page, so a Range per match made a search quadratic in its matches.
     const marks = new Array(found.length);
     for (let k = found.length - 1; k >= 0; k -= 1) {
       const { node, start, end } = found[k];
-      const range = document.createRange();
-      range.setStart(node, start);
-      range.setEnd(node, end);
+      const match = node.splitText(start);
+      match.splitText(end - start);
       const mark = document.createElement("mark");
       mark.className = "tolm-find";
-      range.surroundContents(mark);
+      match.replaceWith(mark);
+      mark.appendChild(match);
       marks[k] = mark;
     }
-    const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
-    if (current) {
-      current.classList.add("current");
-      current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
-    }
-    return marks.length;
+    shown = { needle, marks };
+    return showCurrent(marks, index);
   };
 
   // Copying
