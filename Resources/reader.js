@@ -82,6 +82,55 @@
     return chosen.target.id;
   }
 
+  // The article's first block that starts in the view, else the one that
+  // fills it from above: found by position, not by what is drawn at the
+  // view's top, so a gap between blocks or the diagram viewer still finds
+  // one. A block cut by the view's top would be a poor anchor: its own
+  // typesetting moves all below it.
+  function blockAtTopOfView() {
+    const blocks = article.children;
+    let low = 0;
+    let high = blocks.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (blocks[middle].getBoundingClientRect().top >= 0) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    if (low < blocks.length && blocks[low].getBoundingClientRect().top < window.innerHeight) {
+      return blocks[low];
+    }
+    return low > 0 ? blocks[low - 1] : null;
+  }
+
+  // The page scrolls by whole pixels: what a step could not follow is
+  // carried to the next, so that many small steps do not add up.
+  let unfollowed = 0;
+
+  // Typesetting and pictures change the height of blocks above the view
+  // too, which would move what the reader is looking at: the view follows the
+  // block at its top (the engine anchors no scrolling here).
+  function keepingView(change) {
+    const anchor = article && window.scrollY > 0 ? blockAtTopOfView() : null;
+    const anchorTop = anchor ? anchor.getBoundingClientRect().top : 0;
+    change();
+    if (!anchor) {
+      return;
+    }
+    const moved = anchor.getBoundingClientRect().top - anchorTop;
+    if (moved !== 0) {
+      const before = window.scrollY;
+      window.scrollBy(0, moved + unfollowed);
+      unfollowed = moved + unfollowed - (window.scrollY - before);
+      // A heading the reader went to stays where they rest, which moved with it.
+      if (chosen && chosen.restingAt !== null) {
+        chosen.restingAt += window.scrollY - before;
+      }
+    }
+  }
+
   window.tolmmarkdownScrollTo = function (id, afterLoad) {
     const target = document.getElementById(id);
     if (!target) {
@@ -252,17 +301,42 @@
     return { folded, origins };
   }
 
+  // Each parent is joined up once, after all its marks have gone: joining it
+  // once per mark costs the square of the marks in a paragraph.
   function clearMarks() {
+    const parents = new Set();
     for (const mark of Array.from(document.querySelectorAll("mark.tolm-find"))) {
-      const parent = mark.parentNode;
-      parent.replaceChild(document.createTextNode(mark.textContent), mark);
+      parents.add(mark.parentNode);
+      mark.replaceWith(...mark.childNodes);
+    }
+    for (const parent of parents) {
       parent.normalize();
     }
   }
 
+  // The last search's marks: stepping to another match of the same query
+  // only moves the current one, while every mark is still in the page.
+  let shown = { needle: "", marks: [] };
+
+  function showCurrent(marks, index) {
+    for (const mark of Array.from(document.querySelectorAll("mark.tolm-find.current"))) {
+      mark.classList.remove("current");
+    }
+    const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
+    if (current) {
+      current.classList.add("current");
+      current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
+    }
+    return marks.length;
+  }
+
   window.tolmmarkdownFind = function (query, index) {
-    clearMarks();
     const needle = fold(String(query).trim()).folded;
+    if (needle && needle === shown.needle && shown.marks.length > 0 && shown.marks.every((mark) => mark.isConnected)) {
+      return showCurrent(shown.marks, index);
+    }
+    clearMarks();
+    shown = { needle: "", marks: [] };
     if (!needle || !article) {
       return 0;
     }
@@ -281,24 +355,22 @@
         found.push({ node, start: origins[at], end: origins[at + needle.length] });
       }
     }
-    // Wrapped from the end of each node backwards, so earlier offsets stay valid.
+    // Wrapped from the end of each node backwards, so earlier offsets stay
+    // valid. Split by hand: every live Range is updated on each change of the
+    // page, so a Range per match made a search quadratic in its matches.
     const marks = new Array(found.length);
     for (let k = found.length - 1; k >= 0; k -= 1) {
       const { node, start, end } = found[k];
-      const range = document.createRange();
-      range.setStart(node, start);
-      range.setEnd(node, end);
+      const match = node.splitText(start);
+      match.splitText(end - start);
       const mark = document.createElement("mark");
       mark.className = "tolm-find";
-      range.surroundContents(mark);
+      match.replaceWith(mark);
+      mark.appendChild(match);
       marks[k] = mark;
     }
-    const current = marks[Math.min(Math.max(Number(index) || 0, 0), marks.length - 1)];
-    if (current) {
-      current.classList.add("current");
-      current.scrollIntoView({ block: "center", behavior: reduceMotion() ? "auto" : "smooth" });
-    }
-    return marks.length;
+    shown = { needle, marks };
+    return showCurrent(marks, index);
   };
 
   // Copying
@@ -417,9 +489,22 @@
     kinds[job.kind].run(job.element);
   }
 
-  // Runs jobs whose library is here, those near the view first, until `budget` ms are spent.
+  // Runs jobs whose library is here, those near the view first, until
+  // `budget` ms are spent; then, once every such job is done, the diagrams.
   function pump(budget) {
     pumpTimer = 0;
+    let finished = false;
+    keepingView(() => {
+      finished = runJobs(budget);
+    });
+    if (finished) {
+      caughtUp = true;
+      drawDiagrams();
+    }
+  }
+
+  // True when every job whose library is here is done.
+  function runJobs(budget) {
     const end = performance.now() + budget;
     for (const job of Array.from(nearJobs)) {
       if (!job.done && kinds[job.kind].library()) {
@@ -429,7 +514,7 @@
     // A diagram being drawn measures its text many times over: work between
     // those measurements would make each of them lay out the page again.
     if (drawing && budget !== Infinity) {
-      return;
+      return false;
     }
     caughtUp = false;
     let waiting = false;
@@ -447,7 +532,7 @@
       }
       if (performance.now() > end) {
         schedulePump();
-        return;
+        return false;
       }
       runJob(job);
       if (k === next) {
@@ -458,8 +543,7 @@
       jobs.length = 0;
       next = 0;
     }
-    caughtUp = true;
-    drawDiagrams();
+    return true;
   }
 
   function schedulePump() {
@@ -613,44 +697,29 @@
     return page.slice(page.indexOf(">") + 1, page.lastIndexOf("</body>"));
   }
 
-  // The article's block at the top of the view, if any.
-  function blockAtTopOfView() {
-    const box = article.getBoundingClientRect();
-    const element = document.elementFromPoint(box.left + box.width / 2, Math.max(box.top, 0) + 1);
-    return element && article.contains(element) && element !== article ? blockOf(element) : null;
-  }
-
   function insertDrawn() {
     window.clearTimeout(batchTimer);
     batchTimer = 0;
     if (!drawn.length) {
       return;
     }
-    // A picture is seldom as tall as its source text: those drawn above the
-    // view would move what the reader is looking at, so the view follows
-    // the block at its top (the engine anchors no scrolling here).
-    const anchor = window.scrollY > 0 ? blockAtTopOfView() : null;
-    const anchorTop = anchor ? anchor.getBoundingClientRect().top : 0;
-    for (const { diagram, svg } of drawn.splice(0)) {
-      const picture = document.createElement("template");
-      picture.innerHTML = svg;
-      const image = picture.content.querySelector("svg");
-      if (image) {
-        // Styled by the page's own sheet through this name.
-        image.setAttribute("part", "picture");
+    // A picture is seldom as tall as its source text.
+    keepingView(() => {
+      for (const { diagram, svg } of drawn.splice(0)) {
+        const picture = document.createElement("template");
+        picture.innerHTML = svg;
+        const image = picture.content.querySelector("svg");
+        if (image) {
+          // Styled by the page's own sheet through this name.
+          image.setAttribute("part", "picture");
+        }
+        // The source text goes: find and copying see the diagram no more than the reader does.
+        diagram.replaceChildren();
+        diagram.attachShadow({ mode: "open" }).appendChild(picture.content);
+        diagram.classList.add("rendered");
+        diagram.addEventListener("click", () => openViewer(diagram));
       }
-      // The source text goes: find and copying see the diagram no more than the reader does.
-      diagram.replaceChildren();
-      diagram.attachShadow({ mode: "open" }).appendChild(picture.content);
-      diagram.classList.add("rendered");
-      diagram.addEventListener("click", () => openViewer(diagram));
-    }
-    if (anchor) {
-      const moved = anchor.getBoundingClientRect().top - anchorTop;
-      if (moved !== 0) {
-        window.scrollBy(0, moved);
-      }
-    }
+    });
     scheduleNativeMetrics();
   }
 

@@ -11,6 +11,7 @@
 #include "BenchmarkInput.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/StartupProbe.hpp"
@@ -86,6 +87,7 @@ struct Views {
     QuietEnvironment environment;
     std::unique_ptr<ReadingWebView> reading;
     WebKitWebView* bare = nullptr;
+    platform::ScopedSignalHandler bareLoaded;
     bool bareFinished = false;
     std::int64_t generation = 0;
     std::filesystem::path root;
@@ -373,11 +375,9 @@ bool evaluateIn(WebKitWebView* view, const std::string& script)
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Answer*>(data);
-            if (JSCValue* value =
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                reply->yes = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-                g_object_unref(value);
-            }
+            const platform::GObjectPtr<JSCValue> value{
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+            reply->yes = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
             reply->done = true;
         },
         &answer);
@@ -388,6 +388,33 @@ bool evaluateIn(WebKitWebView* view, const std::string& script)
 bool evaluateInPage(const std::string& script)
 {
     return evaluateIn(views->reading->webView(), script);
+}
+
+// Waits until `condition` holds in the reading page, looking once a frame: a
+// look right after the last would keep the page busy answering, each one
+// laying out a big page, while the work waited for queues behind it.
+void waitInPage(const std::string& condition)
+{
+    const std::string script =
+        "await new Promise((r) => requestAnimationFrame(r)); return !!(" + condition + ");";
+    spinUntil([&] {
+        struct Answer {
+            bool done = false;
+            bool yes = false;
+        } answer;
+        webkit_web_view_call_async_javascript_function(
+            views->reading->webView(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* reply = static_cast<Answer*>(data);
+                const platform::GObjectPtr<JSCValue> value{
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+                reply->yes = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+                reply->done = true;
+            },
+            &answer);
+        spinUntil([&] { return answer.done; });
+        return answer.yes;
+    });
 }
 
 // True once every diagram in the view is drawn (or failed): the page as the reader sees it.
@@ -422,10 +449,9 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
         webkit_web_view_evaluate_javascript(
             views->reading->webView(), probe, -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer flag) {
-                if (JSCValue* value =
-                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                    g_object_unref(value);
-                }
+                // Only the answer's arrival matters.
+                const platform::GObjectPtr<JSCValue> value{
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
                 *static_cast<bool*>(flag) = true;
             },
             &laidOut);
@@ -576,14 +602,21 @@ void diagramPage(const Page& page, int rounds)
             readingStill.push_back(millisecondsSince(start));
             const auto scrolled = Clock::now();
             evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
-                           " all[Math.floor(all.length / 2)].scrollIntoView({block: 'center'}); return true; })()");
-            spinUntil([] {
-                return evaluateInPage("Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
-                                      " const box = d.getBoundingClientRect();"
-                                      " return box.bottom > 0 && box.top < window.innerHeight; })");
-            });
+                           " window.benchmarkTarget = all[Math.floor(all.length / 2)];"
+                           " benchmarkTarget.scrollIntoView({block: 'center'}); return true; })()");
+            // The diagram the reader went to, drawn or not, is where the wait ends
+            // if the page has moved it out of the view.
+            waitInPage("benchmarkTarget.matches('.rendered, .failed') ||"
+                       " Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
+                       " const box = d.getBoundingClientRect();"
+                       " return box.bottom > 0 && box.top < window.innerHeight; })");
             firstInView.push_back(millisecondsSince(scrolled));
-            spinUntil([] { return evaluateInPage(kDiagramsInViewDrawn); });
+            if (!evaluateInPage("(() => { const box = benchmarkTarget.getBoundingClientRect();"
+                                " return box.bottom > 0 && box.top < window.innerHeight; })()")) {
+                std::cerr << "the diagram the reader went to has left the view\n";
+                std::exit(1);
+            }
+            waitInPage(kDiagramsInViewDrawn);
             allInView.push_back(millisecondsSince(scrolled));
         };
         const auto engine = [&] {
@@ -671,12 +704,13 @@ int main(int argc, char** argv)
     }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
-    g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                         if (event == WEBKIT_LOAD_FINISHED) {
-                             views->bareFinished = true;
-                         }
-                     }),
-                     nullptr);
+    views->bareLoaded = platform::ScopedSignalHandler::connect(
+        views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+            if (event == WEBKIT_LOAD_FINISHED) {
+                views->bareFinished = true;
+            }
+        }),
+        nullptr);
     GtkWidget* bareWindow = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(bareWindow), 1000, 800);
     gtk_window_set_child(GTK_WINDOW(bareWindow), GTK_WIDGET(views->bare));

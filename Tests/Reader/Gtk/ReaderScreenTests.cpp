@@ -1,6 +1,7 @@
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
 #include "Session/ReadingPosition.hpp"
 
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/OutlinePanel.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace tolm::reader {
 namespace {
@@ -77,8 +79,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     // A web view mapped again draws nothing until its web process sends a
     // frame: the page coming back would be blank for a moment.
     int unmaps = 0;
-    const gulong unmapped =
-        g_signal_connect_swapped(webView, "unmap", G_CALLBACK(+[](int* count) { ++*count; }), &unmaps);
+    platform::ScopedSignalHandler unmapped = platform::ScopedSignalHandler::connect(
+        webView, "unmap", G_CALLBACK(+[](int* count) { ++*count; }), &unmaps, G_CONNECT_SWAPPED);
     session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
@@ -96,7 +98,7 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
         << "back from editing, the same view shows its page at once";
     EXPECT_EQ(unmaps, 0) << "the page stayed mapped under the editor";
-    g_signal_handler_disconnect(webView, unmapped);
+    unmapped.disconnect();
     EXPECT_TRUE(find("reader")->get_can_target());
     EXPECT_EQ(viewChanges, 3);
 }
@@ -208,6 +210,55 @@ TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)
     screen->refreshNow();
     EXPECT_TRUE(until([&] { return find.renderedFindToken.get() == find.findToken.get(); }));
     EXPECT_EQ(find.findMatchCount(), 3) << "the first answer is the loaded page's";
+}
+
+TEST_F(ReaderScreenTest, StepsThroughTheMatchesAndCountsAgainOnTheNextDocument)
+{
+    open("# Dogs\n\ndog\n");
+    session::FindAndReplace& find = session().findAndReplace();
+    const auto answered = [&] { return find.renderedFindToken.get() == find.findToken.get(); };
+    find.showFindBar();
+    find.updateFindQuery("cat");
+    screen->refreshNow();
+    ASSERT_TRUE(until(answered));
+    EXPECT_EQ(find.findMatchCount(), 0);
+
+    open("# Cats\n\ncat and cat\n", "cats.md");
+    EXPECT_TRUE(until([&] { return answered() && find.findMatchCount() == 3; }))
+        << "the same query, found on the new page";
+    find.stepFindMatch(1);
+    screen->refreshNow();
+    ASSERT_TRUE(until(answered));
+    EXPECT_EQ(find.findMatchCount(), 3);
+    EXPECT_EQ(test::evaluateInPage(screen->readingWebView()->webView(),
+                                   "Array.from(document.querySelectorAll('mark.tolm-find'))"
+                                   ".map((mark) => mark.classList.contains('current') ? 'C' : 'm').join('')",
+                                   kDeadline),
+              ScriptResult{std::string("mCm")});
+}
+
+TEST_F(ReaderScreenTest, AQueryTypedLetterByLetterIsCountedOnAPageOfThousandsOfMatches)
+{
+    // One paragraph in which every word starts with the query's first letters:
+    // each letter marks thousands of words and takes the last letter's marks away.
+    std::string text = "# Words\n\n";
+    for (int line = 0; line < 40; ++line) {
+        for (int word = 0; word < 120; ++word) {
+            text += "word" + std::to_string(word) + " ";
+        }
+        text += "\n";
+    }
+    open(text);
+    session::FindAndReplace& find = session().findAndReplace();
+    find.showFindBar();
+    for (const std::string query : {"w", "wo", "word", "word1", "word11"}) {
+        find.updateFindQuery(query);
+        screen->refreshNow();
+        ASSERT_TRUE(
+            until([&] { return find.renderedFindToken.get() == find.findToken.get(); }, std::chrono::seconds{20}))
+            << "the page never answered \"" << query << "\"";
+    }
+    EXPECT_EQ(find.findMatchCount(), 40 * 11) << "word11 and word110 to word119 on each line";
 }
 
 TEST_F(ReaderScreenTest, TheDiskNoticeTakesTheBannerSlotBeforeAFailedReload)
@@ -333,7 +384,8 @@ protected:
             auto* view = screen->readingWebView();
             return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
         }));
-        contents = std::make_unique<OutlinePanel>(session());
+        contents = std::make_unique<OutlinePanel>(session().document, session().readingPosition(),
+                                                  session().internalLinks());
         contentsWindow.set_child(*contents);
         contentsWindow.present();
     }

@@ -502,6 +502,38 @@ TEST_F(ReadingWebViewTest, ADiagramDrawnAboveTheViewDoesNotMoveWhatTheReaderSees
         << "the paragraph at the top of the view moved";
 }
 
+TEST_F(ReadingWebViewTest, MathTypesetAboveTheViewDoesNotMoveWhatTheReaderSees)
+{
+    // The math library in the page first, then held back: the reader is in
+    // the middle of the article before any formula above it is typeset.
+    show("# Library\n\n$$x$$\n");
+    ASSERT_TRUE(pageHolds("document.querySelector('.math math')"));
+    evaluate("window.heldKatex = window.katex; window.katex = undefined; 0");
+
+    // Each formula's typeset height differs from its source's.
+    const std::string formulas = [] {
+        std::string text;
+        for (int formula = 0; formula < 40; ++formula) {
+            text += "$$\n\\begin{pmatrix} a & b \\\\ c & d \\\\ e & f \\end{pmatrix}\n$$\n\n";
+        }
+        return text;
+    }();
+    show("# Formulas\n\n" + formulas + "The paragraph the reader is at.\n\n" + formulas);
+    ASSERT_EQ(evaluate("document.querySelectorAll('#content .math math').length"), ScriptResult{0.0})
+        << "typeset without the library";
+    evaluate("(() => { window.seen = Array.from(document.querySelectorAll('#content p')).pop();"
+             "window.scrollTo(0, seen.getBoundingClientRect().top + window.scrollY);"
+             "window.seenTop = seen.getBoundingClientRect().top;"
+             "window.heightBefore = document.documentElement.scrollHeight; })(); 0");
+    evaluate("window.katex = window.heldKatex; window.tolmmarkdownTypeset(); 0");
+    ASSERT_TRUE(pageHolds("document.querySelectorAll('#content .math math').length === 80"));
+    ASSERT_EQ(evaluate("Math.abs(document.documentElement.scrollHeight - heightBefore) > 200"), ScriptResult{true})
+        << "the formulas kept their height: this page shows nothing";
+    EXPECT_EQ(evaluate("Math.abs(seen.getBoundingClientRect().top - seenTop) <= 1"), ScriptResult{true})
+        << "the paragraph at the top of the view moved by "
+        << std::get<double>(evaluate("seen.getBoundingClientRect().top - seenTop")) << " px";
+}
+
 TEST_F(ReadingWebViewTest, ALoadReplacedInFlightIsNotTakenForTheNewPage)
 {
     show("# Before");

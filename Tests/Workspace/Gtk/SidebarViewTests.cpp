@@ -234,6 +234,34 @@ TEST_F(SidebarViewTest, TheFilterShowsResultsOrSaysNothingMatches)
     EXPECT_EQ(view->filterField().get_text(), "zzz");
 }
 
+TEST_F(SidebarViewTest, ReturnInTheFilterOpensItsFirstResult)
+{
+    const auto root = notesFolder();
+    show();
+    auto& field = view->filterField();
+    field.requestFocus();
+    ASSERT_TRUE(spinUntil([&] { return window->get_focus() != nullptr && window->get_focus()->is_ancestor(field); }));
+    const auto activate = [&] {
+        g_signal_emit_by_name(field.gobj(), "activate");
+        scheduler.runAllBackgroundJobs();
+    };
+
+    ASSERT_TRUE(session().document.get());
+    const auto first = session().document.get()->url;
+    ASSERT_NE(first, root / "top.md");
+    field.set_text(" ");
+    activate();
+    EXPECT_EQ(session().document.get()->url, first) << "no query, nothing opened";
+
+    field.set_text("TOP");
+    activate();
+    EXPECT_EQ(session().document.get()->url, root / "top.md");
+
+    field.set_text("zzz");
+    activate();
+    EXPECT_EQ(session().document.get()->url, root / "top.md") << "no result, nothing opened";
+}
+
 TEST_F(SidebarViewTest, TheBodyTellsWhatTheWindowHolds)
 {
     show();

@@ -1,6 +1,7 @@
 #include "Workspace/Gtk/SidebarView.hpp"
 
 #include "Rendering/DocumentLoader.hpp"
+#include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/FolderServices.hpp"
@@ -57,6 +58,9 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
         popUp(actions_.headerMenu(), header_.titleLine(), x, y);
     });
     header_.titleLine().add_controller(titleMenu);
+    // Return in the filter opens its first result, as a search field's first
+    // result does across the desktop.
+    header_.filter().signal_activate().connect([this] { openFirstResult(); });
     append(header_);
 
     list_.set_margin_top(4);
@@ -90,6 +94,21 @@ void SidebarView::popUp(const Glib::RefPtr<Gio::Menu>& menu, Gtk::Widget& widget
     contextMenu_.set_menu_model(menu);
     contextMenu_.set_pointing_to(Gdk::Rectangle(static_cast<int>(atX), static_cast<int>(atY), 1, 1));
     contextMenu_.popup();
+}
+
+void SidebarView::openFirstResult()
+{
+    if (rendering::trimmedWhitespace(session_.sidebarState().sidebarQuery.get()).empty()) {
+        return;
+    }
+    rebuildNow();
+    const auto& rows = model_.rows();
+    const auto first = std::ranges::find(rows, SidebarRow::Kind::file, &SidebarRow::kind);
+    if (first != rows.end()) {
+        // A copy: opening the file rebuilds the rows.
+        const SidebarRow row = *first;
+        rowClicked(row);
+    }
 }
 
 void SidebarView::rowClicked(const SidebarRow& row)

@@ -55,6 +55,7 @@ public:
 
 private:
     void popUp(const Glib::RefPtr<Gio::Menu>& menu, Gtk::Widget& widget, double x, double y);
+    void openFirstResult();
     void rowClicked(const SidebarRow& row);
     void observe();
     void observeFolders();
