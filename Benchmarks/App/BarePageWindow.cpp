@@ -14,6 +14,7 @@
 
 #include "BenchmarkInput.hpp"
 #include "Platform/BundleResources.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/AssetScheme.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/StartupProbe.hpp"
@@ -70,13 +71,14 @@ int showPage(const std::filesystem::path& page, const std::filesystem::path& ima
     GtkWidget* window = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 820);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", reader::readingWebContext(), nullptr));
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* loaded, WebKitLoadEvent event, gpointer mainLoop) {
-                         if (event == WEBKIT_LOAD_FINISHED) {
-                             reader::startupProbe::reportLoadedAndStill(
-                                 loaded, [mainLoop] { g_main_loop_quit(static_cast<GMainLoop*>(mainLoop)); });
-                         }
-                     }),
-                     loop);
+    const auto loaded = platform::ScopedSignalHandler::connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView* shown, WebKitLoadEvent event, gpointer mainLoop) {
+            if (event == WEBKIT_LOAD_FINISHED) {
+                reader::startupProbe::reportLoadedAndStill(
+                    shown, [mainLoop] { g_main_loop_quit(static_cast<GMainLoop*>(mainLoop)); });
+            }
+        }),
+        loop);
     gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
     gtk_window_present(GTK_WINDOW(window));
     reader::authorizeImageRoot(view, imageRoot);

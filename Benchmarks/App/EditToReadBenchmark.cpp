@@ -15,6 +15,7 @@
 #include "App/Gtk/TolmMarkdownApp.hpp"
 #include "BenchmarkInput.hpp"
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Services/LaunchArguments.hpp"
@@ -222,11 +223,10 @@ private:
     {
         bool drawn = false;
         GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window_->gobj()));
-        const gulong handler =
-            g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &drawn);
+        const auto handler = platform::ScopedSignalHandler::connect(
+            clock, "after-paint", G_CALLBACK(+[](bool* flag) { *flag = true; }), &drawn, G_CONNECT_SWAPPED);
         gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
         spinUntil([&] { return drawn; });
-        g_signal_handler_disconnect(clock, handler);
     }
 
     void waitUntilStill()

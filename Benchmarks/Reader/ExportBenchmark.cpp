@@ -79,8 +79,11 @@ extern "C" void webkit_print_operation_print(WebKitPrintOperation* operation)
     using Print = void (*)(WebKitPrintOperation*);
     static const auto print = reinterpret_cast<Print>(dlsym(RTLD_NEXT, "webkit_print_operation_print"));
     const auto ended = +[](WebKitPrintOperation*) { printSpan.end = Clock::now(); };
-    g_signal_connect(operation, "finished", G_CALLBACK(ended), nullptr);
-    g_signal_connect(operation, "failed", G_CALLBACK(ended), nullptr);
+    // Held until the next print: its operation is gone by then, and only one print runs at a time.
+    static platform::ScopedSignalHandler finished;
+    static platform::ScopedSignalHandler failed;
+    finished = platform::ScopedSignalHandler::connect(operation, "finished", G_CALLBACK(ended), nullptr);
+    failed = platform::ScopedSignalHandler::connect(operation, "failed", G_CALLBACK(ended), nullptr);
     printSpan = {Clock::now(), Clock::time_point::max()};
     recentListWrites.clear();
     print(operation);

@@ -11,6 +11,7 @@
 #include "BenchmarkInput.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/AssetSchemeHandler.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Reader/Gtk/StartupProbe.hpp"
@@ -86,6 +87,7 @@ struct Views {
     QuietEnvironment environment;
     std::unique_ptr<ReadingWebView> reading;
     WebKitWebView* bare = nullptr;
+    platform::ScopedSignalHandler bareLoaded;
     bool bareFinished = false;
     std::int64_t generation = 0;
     std::filesystem::path root;
@@ -373,11 +375,9 @@ bool evaluateIn(WebKitWebView* view, const std::string& script)
         view, script.c_str(), -1, nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* reply = static_cast<Answer*>(data);
-            if (JSCValue* value =
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                reply->yes = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-                g_object_unref(value);
-            }
+            const platform::GObjectPtr<JSCValue> value{
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
+            reply->yes = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
             reply->done = true;
         },
         &answer);
@@ -449,10 +449,9 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
         webkit_web_view_evaluate_javascript(
             views->reading->webView(), probe, -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer flag) {
-                if (JSCValue* value =
-                        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)) {
-                    g_object_unref(value);
-                }
+                // Only the answer's arrival matters.
+                const platform::GObjectPtr<JSCValue> value{
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr)};
                 *static_cast<bool*>(flag) = true;
             },
             &laidOut);
@@ -584,13 +583,38 @@ std::string staticPageHTML(const Page& page, const std::string& theme)
 // drawn (two frames) and still. Then the reading view is taken to a diagram
 // in the page's middle, as a reader scrolling there: until the first diagram
 // in view is drawn and until all in view are.
-void diagramPage(const Page& page, int rounds)
+// Takes the reading view's page to its middle diagram, as a reader scrolling
+// there; the milliseconds until the first diagram in view is drawn and until
+// all in view are.
+std::pair<double, double> jumpToMiddleDiagram()
 {
-    std::vector<double> readingDrawn, readingStill, bareDrawn, bareStill, firstInView, allInView;
+    const auto scrolled = Clock::now();
+    evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
+                   " window.benchmarkTarget = all[Math.floor(all.length / 2)];"
+                   " benchmarkTarget.scrollIntoView({block: 'center'}); return true; })()");
+    // The diagram the reader went to, drawn or not, is where the wait ends
+    // if the page has moved it out of the view.
+    waitInPage("benchmarkTarget.matches('.rendered, .failed') ||"
+               " Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
+               " const box = d.getBoundingClientRect();"
+               " return box.bottom > 0 && box.top < window.innerHeight; })");
+    const double first = millisecondsSince(scrolled);
+    if (!evaluateInPage("(() => { const box = benchmarkTarget.getBoundingClientRect();"
+                        " return box.bottom > 0 && box.top < window.innerHeight; })()")) {
+        std::cerr << "the diagram the reader went to has left the view\n";
+        std::exit(1);
+    }
+    waitInPage(kDiagramsInViewDrawn);
+    return {first, millisecondsSince(scrolled)};
+}
+
+void diagramPage(const Page& page, const Page& around, int rounds)
+{
+    std::vector<double> readingDrawn, readingStill, bareDrawn, bareStill, firstInView, allInView, aroundFirst;
     for (int round = 0; round < rounds; ++round) {
-        // Another theme each round, so the reading view loads a new page
-        // rather than replacing the article in place.
-        const std::string theme = round % 2 == 0 ? "dark" : "light";
+        // The big page dark and the small one light: the reading view loads
+        // each as a new page rather than replacing the article in place.
+        const std::string theme = "dark";
         const auto ours = [&] {
             ReadingPageRequest request = requestFor(page, 17);
             request.snapshot.theme = theme;
@@ -601,24 +625,9 @@ void diagramPage(const Page& page, int rounds)
             readingDrawn.push_back(millisecondsSince(start));
             waitUntilStill(views->reading->webView());
             readingStill.push_back(millisecondsSince(start));
-            const auto scrolled = Clock::now();
-            evaluateInPage("(() => { const all = document.querySelectorAll('.mermaid');"
-                           " window.benchmarkTarget = all[Math.floor(all.length / 2)];"
-                           " benchmarkTarget.scrollIntoView({block: 'center'}); return true; })()");
-            // The diagram the reader went to, drawn or not, is where the wait ends
-            // if the page has moved it out of the view.
-            waitInPage("benchmarkTarget.matches('.rendered, .failed') ||"
-                       " Array.from(document.querySelectorAll('.mermaid.rendered')).some((d) => {"
-                       " const box = d.getBoundingClientRect();"
-                       " return box.bottom > 0 && box.top < window.innerHeight; })");
-            firstInView.push_back(millisecondsSince(scrolled));
-            if (!evaluateInPage("(() => { const box = benchmarkTarget.getBoundingClientRect();"
-                                " return box.bottom > 0 && box.top < window.innerHeight; })()")) {
-                std::cerr << "the diagram the reader went to has left the view\n";
-                std::exit(1);
-            }
-            waitInPage(kDiagramsInViewDrawn);
-            allInView.push_back(millisecondsSince(scrolled));
+            const auto [first, all] = jumpToMiddleDiagram();
+            firstInView.push_back(first);
+            allInView.push_back(all);
         };
         const auto engine = [&] {
             const std::string html = staticPageHTML(page, theme);
@@ -631,11 +640,24 @@ void diagramPage(const Page& page, int rounds)
             waitUntilStill(views->bare);
             bareStill.push_back(millisecondsSince(start));
         };
+        // The same kind of jump on a small page, a new page where the diagram
+        // library is loaded afresh: the library's own loading and first
+        // drawing, which no page goes below.
+        const auto small = [&] {
+            ReadingPageRequest request = requestFor(around, 17);
+            request.snapshot.theme = "light";
+            views->reading->update(std::move(request));
+            spinUntil([] { return views->reading->coordinator().state() == ReadingPageCoordinator::PageState::ready; });
+            waitUntilStill(views->reading->webView());
+            aroundFirst.push_back(jumpToMiddleDiagram().first);
+        };
         inTurn(round, ours, engine);
+        small();
         std::cout << "  round " << round + 1 << " (load " << loadAverage() << "): reading view drawn " << readingDrawn.back()
                   << " ms, still " << readingStill.back() << " ms; static page drawn " << bareDrawn.back()
                   << " ms, still " << bareStill.back() << " ms; diagrams in view: first " << firstInView.back()
-                  << " ms, all " << allInView.back() << " ms" << std::endl;
+                  << " ms, all " << allInView.back() << " ms; on the " << around.name << " page: first "
+                  << aroundFirst.back() << " ms" << std::endl;
     }
     std::cout << "Diagram page, " << page.name << " (medians of " << rounds << " interleaved rounds, load "
               << loadAverage()
@@ -643,7 +665,8 @@ void diagramPage(const Page& page, int rounds)
               << " ms, ratio " << median(readingDrawn) / median(bareDrawn) << "; still: reading view "
               << median(readingStill) << " ms, static page " << median(bareStill) << " ms, ratio "
               << median(readingStill) / median(bareStill) << "; a diagram in the middle scrolled to: first drawn "
-              << median(firstInView) << " ms, all in view " << median(allInView) << " ms" << std::endl;
+              << median(firstInView) << " ms, all in view " << median(allInView) << " ms; on the " << around.name
+              << " page first drawn " << median(aroundFirst) << " ms" << std::endl;
 }
 
 } // namespace
@@ -705,12 +728,13 @@ int main(int argc, char** argv)
     }
 
     views->bare = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
-    g_signal_connect(views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                         if (event == WEBKIT_LOAD_FINISHED) {
-                             views->bareFinished = true;
-                         }
-                     }),
-                     nullptr);
+    views->bareLoaded = platform::ScopedSignalHandler::connect(
+        views->bare, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+            if (event == WEBKIT_LOAD_FINISHED) {
+                views->bareFinished = true;
+            }
+        }),
+        nullptr);
     GtkWidget* bareWindow = gtk_window_new();
     gtk_window_set_default_size(GTK_WINDOW(bareWindow), 1000, 800);
     gtk_window_set_child(GTK_WINDOW(bareWindow), GTK_WIDGET(views->bare));
@@ -723,7 +747,19 @@ int main(int argc, char** argv)
     spinUntil([] { return views->bareFinished; });
 
     if (diagramsOnly) {
-        diagramPage(pages[1], argc == 4 ? lookRounds : 5);
+        // About 30 KB of the document around its middle diagram, cut at blank lines.
+        std::size_t fence = 0;
+        for (int diagram = 0; diagram <= 27 && fence != std::string::npos; ++diagram) {
+            fence = document.find("```mermaid", fence + 1);
+        }
+        const std::size_t from = document.rfind("\n\n", fence - std::min<std::size_t>(fence, 15 * 1024)) + 2;
+        const std::size_t to = document.find("\n\n", fence + 15 * 1024);
+        const Page around{"30KB", render(document.substr(from, to - from))};
+        if (around.body.find("class=\"mermaid") == std::string::npos) {
+            std::cerr << "the slice around the middle diagram holds no diagram\n";
+            return 1;
+        }
+        diagramPage(pages[1], around, argc == 4 ? lookRounds : 5);
         return 0;
     }
     if (lookOnly) {

@@ -128,7 +128,8 @@ TEST_F(SessionHostTest, TheOutlineColumnShowsOnlyForAnOpenDocumentOutsideFocusMo
         }
         session.readingPosition().showOutline.set(c.showOutline);
         session.focusMode.set(c.focusMode);
-        EXPECT_EQ(isOutlineInspectorPresented(session), c.presented)
+        EXPECT_EQ(isOutlineInspectorPresented(session.document, session.readingPosition(), session.focusMode),
+                  c.presented)
             << c.document << c.showOutline << c.focusMode;
         EXPECT_EQ(session.readingPosition().showOutline.get(), c.showOutline);
     }

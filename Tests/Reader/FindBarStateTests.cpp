@@ -26,7 +26,7 @@ protected:
         find().applyRenderedFindResult(count, find().findToken.get(), find().findQuery.get());
     }
 
-    FindBarState state() { return FindBarState::of(session()); }
+    FindBarState state() { return FindBarState::of(find(), session().sourceEditing().interaction.get()); }
 };
 
 TEST_F(FindBarStateTest, WhileReadingTheStatusWaitsForThePagesAnswer)

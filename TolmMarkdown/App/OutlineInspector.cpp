@@ -1,14 +1,13 @@
 #include "App/OutlineInspector.hpp"
 
 #include "Session/ReadingPosition.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
 
-bool isOutlineInspectorPresented(const session::WorkspaceSession& session)
+bool isOutlineInspectorPresented(const session::ShownDocument& document, const session::ReadingPosition& reading,
+                                 const platform::Observable<bool>& focusMode)
 {
-    return !session.focusMode.get() && session.readingPosition().showOutline.get() &&
-           session.document.get().has_value();
+    return !focusMode.get() && reading.showOutline.get() && document.get().has_value();
 }
 
 } // namespace tolm::app

@@ -2,8 +2,6 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Session/FindAndReplace.hpp"
-#include "Session/SourceEditing.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <algorithm>
 
@@ -31,11 +29,10 @@ std::string statusText(const session::FindAndReplace& find, bool sourceMode)
 
 } // namespace
 
-FindBarState FindBarState::of(const session::WorkspaceSession& session)
+FindBarState FindBarState::of(const session::FindAndReplace& find, session::DocumentInteraction interaction)
 {
     FindBarState state;
-    state.sourceMode = session::isEditingLike(session.sourceEditing().interaction.get());
-    const session::FindAndReplace& find = session.findAndReplace();
+    state.sourceMode = session::isEditingLike(interaction);
     state.status = statusText(find, state.sourceMode);
     state.canStep = find.findMatchCount() > 0;
     state.canReplace = state.sourceMode && find.sourceFindMatchCount() > 0;

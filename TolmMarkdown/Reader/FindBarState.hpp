@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Session/DocumentInteraction.hpp"
+
 #include <string>
 
 namespace tolm::session {
-class WorkspaceSession;
+class FindAndReplace;
 }
 
 namespace tolm::reader {
 
-// What the find bar shows and allows for the session's find state.
+// What the find bar shows and allows for the find state and what the user is doing.
 struct FindBarState {
     // Editing or looking at an external change: the source text is searched
     // and replacing is offered.
@@ -19,7 +21,7 @@ struct FindBarState {
     bool canStep = false;
     bool canReplace = false;
 
-    static FindBarState of(const session::WorkspaceSession& session);
+    static FindBarState of(const session::FindAndReplace& find, session::DocumentInteraction interaction);
 
     // What assistive technologies read for the status.
     std::string statusAccessibleLabel() const { return status.empty() ? "Find status" : status; }

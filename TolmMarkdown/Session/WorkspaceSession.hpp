@@ -1,37 +1,27 @@
 #pragma once
 
-#include "Platform/MainContext.hpp"
 #include "Platform/Observable.hpp"
-#include "Rendering/DocumentLoadError.hpp"
-#include "Rendering/HeadingItem.hpp"
-#include "Rendering/RecentFileAccess.hpp"
-#include "Session/DocumentInteraction.hpp"
-#include "Session/EditingSyncSide.hpp"
 #include "Session/NavigationHistory.hpp"
-#include "Session/OpenDocument.hpp"
-#include "Session/PendingAction.hpp"
-#include "Session/RecentRecovery.hpp"
-#include "Session/SaveFailure.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
+#include "Session/ShownDocument.hpp"
 #include "Session/UsageOpenSources.hpp"
-#include "Session/UserFacingError.hpp"
-#include "Session/WorkspaceHit.hpp"
 #include "Workspace/FileNode.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tolm::platform {
 class SecurityScope;
+}
+namespace tolm::rendering {
+struct DocumentLoadError;
 }
 namespace tolm::workspace {
 class ListedFolder;
@@ -102,7 +92,7 @@ public:
 
     // Document, phase and actions.
     Property<SessionPhase> phase{SessionPhase::empty()};
-    Property<std::optional<OpenDocument>> document;
+    ShownDocument document;
     Property<std::int64_t> loadGeneration{0};
     EverySet<std::shared_ptr<platform::SecurityScope>> fileScope;
     Property<NavigationHistory> history;

@@ -24,7 +24,8 @@ protected:
         g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(280, 300);
-        panel = std::make_unique<OutlinePanel>(session());
+        panel = std::make_unique<OutlinePanel>(session().document, session().readingPosition(),
+                                               session().internalLinks());
         window->set_child(*panel);
         window->present();
     }

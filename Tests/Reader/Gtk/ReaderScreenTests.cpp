@@ -1,6 +1,7 @@
 #include "Reader/Gtk/ReaderScreenFixture.hpp"
 #include "Session/ReadingPosition.hpp"
 
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/OutlinePanel.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
@@ -76,8 +77,8 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     // A web view mapped again draws nothing until its web process sends a
     // frame: the page coming back would be blank for a moment.
     int unmaps = 0;
-    const gulong unmapped =
-        g_signal_connect_swapped(webView, "unmap", G_CALLBACK(+[](int* count) { ++*count; }), &unmaps);
+    platform::ScopedSignalHandler unmapped = platform::ScopedSignalHandler::connect(
+        webView, "unmap", G_CALLBACK(+[](int* count) { ++*count; }), &unmaps, G_CONNECT_SWAPPED);
     session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("source-editor-pane"); }));
     EXPECT_EQ(screen->readingWebView(), nullptr) << "the editor replaces the page";
@@ -95,7 +96,7 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
         << "back from editing, the same view shows its page at once";
     EXPECT_EQ(unmaps, 0) << "the page stayed mapped under the editor";
-    g_signal_handler_disconnect(webView, unmapped);
+    unmapped.disconnect();
     EXPECT_TRUE(find("reader")->get_can_target());
     EXPECT_EQ(viewChanges, 3);
 }
@@ -336,7 +337,8 @@ protected:
             auto* view = screen->readingWebView();
             return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
         }));
-        contents = std::make_unique<OutlinePanel>(session());
+        contents = std::make_unique<OutlinePanel>(session().document, session().readingPosition(),
+                                                  session().internalLinks());
         contentsWindow.set_child(*contents);
         contentsWindow.present();
     }

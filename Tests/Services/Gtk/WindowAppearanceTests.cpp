@@ -1,4 +1,5 @@
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/ScopedSignalHandler.hpp"
 #include "Services/Gtk/AppearanceStyles.hpp"
 #include "Services/Gtk/EntryActionButtonStyle.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
@@ -115,9 +116,9 @@ TEST_F(AppearanceStylesTest, StyleSheetsParseWithoutErrors)
     for (bool dark : {false, true}) {
         const platform::GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
         int errors = 0;
-        g_signal_connect(provider.get(), "parsing-error",
-                         G_CALLBACK(+[](GtkCssProvider*, GtkCssSection*, GError*, int* count) { ++*count; }),
-                         &errors);
+        const auto counting = platform::ScopedSignalHandler::connect(
+            provider.get(), "parsing-error",
+            G_CALLBACK(+[](GtkCssProvider*, GtkCssSection*, GError*, int* count) { ++*count; }), &errors);
         const std::string css = AppearanceStyles::styleSheet(dark);
         gtk_css_provider_load_from_data(provider.get(), css.c_str(), static_cast<gssize>(css.size()));
         EXPECT_EQ(errors, 0) << dark;

@@ -4,7 +4,6 @@
 #include "App/MenuLabel.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/SidebarState.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <giomm/menu.h>
 #include <gtkmm/button.h>
@@ -47,8 +46,9 @@ Gtk::Widget* symbol(const char* name, const char* cssClass)
 
 } // namespace
 
-BreadcrumbBar::BreadcrumbBar(session::WorkspaceSession& session, BreadcrumbFileActions& actions)
-    : session_(session), actions_(actions)
+BreadcrumbBar::BreadcrumbBar(const session::ShownDocument& document, session::SidebarState& sidebar,
+                             BreadcrumbFileActions& actions)
+    : document_(document), sidebar_(sidebar), actions_(actions)
 {
     set_name("breadcrumb");
     set_margin_start(kHorizontalPadding);
@@ -84,8 +84,8 @@ void BreadcrumbBar::refreshActions()
 
 void BreadcrumbBar::rebuild()
 {
-    auto segments = session_.sidebarState().breadcrumbs();
-    const auto& document = session_.document.get();
+    auto segments = sidebar_.breadcrumbs();
+    const auto& document = document_.get();
     set_tooltip_text(document ? BreadcrumbPath::displayPath(document->url) : kApplicationName);
     file_ = segments.empty() ? std::filesystem::path() : segments.back().url;
     refreshActions();
@@ -179,7 +179,7 @@ Gtk::Widget* BreadcrumbBar::folderButton(const Segment& segment)
     screens::ScreenWidgets::describe(*button, title);
     gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
                                    "Show this folder in the sidebar", -1);
-    button->signal_clicked().connect([this, url = segment.url] { session_.sidebarState().selectFolderInSidebar(url); });
+    button->signal_clicked().connect([this, url = segment.url] { sidebar_.selectFolderInSidebar(url); });
     return button;
 }
 

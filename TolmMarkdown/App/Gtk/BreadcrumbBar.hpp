@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/BreadcrumbPath.hpp"
+#include "Session/ShownDocument.hpp"
 
 #include <giomm/simpleaction.h>
 #include <giomm/simpleactiongroup.h>
@@ -9,7 +10,7 @@
 #include <adwaita.h>
 
 namespace tolm::session {
-class WorkspaceSession;
+class SidebarState;
 }
 
 namespace tolm::app {
@@ -22,7 +23,8 @@ class BreadcrumbFileActions;
 // never as markup or mnemonics.
 class BreadcrumbBar : public Gtk::Box {
 public:
-    BreadcrumbBar(session::WorkspaceSession& session, BreadcrumbFileActions& actions);
+    BreadcrumbBar(const session::ShownDocument& document, session::SidebarState& sidebar,
+                  BreadcrumbFileActions& actions);
 
     // The document, single-file mode or the listed folders changed.
     void rebuild();
@@ -40,7 +42,8 @@ private:
     Gtk::Widget* folderButton(const session::BreadcrumbSegment& segment);
     Gtk::Widget* fileMenu(const session::BreadcrumbSegment& segment);
 
-    session::WorkspaceSession& session_;
+    const session::ShownDocument& document_;
+    session::SidebarState& sidebar_;
     BreadcrumbFileActions& actions_;
     Glib::RefPtr<Gio::SimpleActionGroup> group_ = Gio::SimpleActionGroup::create();
     Glib::RefPtr<Gio::SimpleAction> showCurrentFile_;

@@ -101,12 +101,13 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     outlineColumn_.set_hexpand(false);
     // Its edge line, as the file panel's divider has one.
     outlineColumn_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::VERTICAL));
-    auto* outline = Gtk::make_managed<reader::OutlinePanel>(session);
+    auto* outline = Gtk::make_managed<reader::OutlinePanel>(session.document, session.readingPosition(),
+                                                             session.internalLinks());
     outline->set_hexpand(true);
     outlineColumn_.append(*outline);
     content_.append(outlineColumn_);
     overlay_.set_child(content_);
-    updateBanner_ = Gtk::make_managed<UpdateBannerSlot>(services.updates(), session);
+    updateBanner_ = Gtk::make_managed<UpdateBannerSlot>(services.updates(), session.alert);
     overlay_.add_overlay(*updateBanner_);
     dropOverlay_ = Gtk::make_managed<FileDropOverlay>(overlay_, session.itemOpener());
     overlay_.add_overlay(*dropOverlay_);
@@ -220,8 +221,10 @@ void MainWindow::followFilePanel()
 
 void MainWindow::followOutline()
 {
-    const auto follow = [this](const auto&) { outlineColumn_.set_visible(isOutlineInspectorPresented(session())); };
     auto& s = host_->session();
+    const auto follow = [this, &s](const auto&) {
+        outlineColumn_.set_visible(isOutlineInspectorPresented(s.document, s.readingPosition(), s.focusMode));
+    };
     connections_.push_back(s.focusMode.signalChanged().connect(follow));
     connections_.push_back(s.readingPosition().showOutline.signalChanged().connect(follow));
     connections_.push_back(s.document.signalChanged().connect(follow));

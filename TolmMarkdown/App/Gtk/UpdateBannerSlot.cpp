@@ -2,13 +2,12 @@
 
 #include "Services/Gtk/UpdateReminderBanner.hpp"
 #include "Services/UpdateService.hpp"
-#include "Session/SessionAlert.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
 
-UpdateBannerSlot::UpdateBannerSlot(services::UpdateService& updates, session::WorkspaceSession& session)
-    : updates_(updates), session_(session)
+UpdateBannerSlot::UpdateBannerSlot(services::UpdateService& updates,
+                                   platform::Observable<std::optional<session::SessionAlert>>& alert)
+    : updates_(updates), alert_(alert)
 {
     set_name("update-banner-slot");
     set_halign(Gtk::Align::END);
@@ -35,7 +34,7 @@ void UpdateBannerSlot::reminderChanged(const std::optional<std::string>& title)
         *title,
         [this] {
             if (auto message = updates_.checkForUpdates()) {
-                session_.alert.set(session::SessionAlert::make("Software Updates", *message));
+                alert_.set(session::SessionAlert::make("Software Updates", *message));
             }
         },
         [this] { updates_.dismissReminder(); });

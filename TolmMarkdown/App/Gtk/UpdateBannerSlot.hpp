@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Session/SessionAlert.hpp"
 
 #include <gtkmm/revealer.h>
 
@@ -11,9 +13,6 @@ namespace tolm::services {
 class UpdateService;
 class UpdateReminderBanner;
 } // namespace tolm::services
-namespace tolm::session {
-class WorkspaceSession;
-}
 
 namespace tolm::app {
 
@@ -26,7 +25,8 @@ public:
     static constexpr int kTopMargin = 14;
     static constexpr int kTrailingMargin = 20;
 
-    UpdateBannerSlot(services::UpdateService& updates, session::WorkspaceSession& session);
+    UpdateBannerSlot(services::UpdateService& updates,
+                     platform::Observable<std::optional<session::SessionAlert>>& alert);
 
     // The banner shown now, or null.
     services::UpdateReminderBanner* banner() const { return banner_; }
@@ -35,7 +35,7 @@ private:
     void reminderChanged(const std::optional<std::string>& title);
 
     services::UpdateService& updates_;
-    session::WorkspaceSession& session_;
+    platform::Observable<std::optional<session::SessionAlert>>& alert_;
     services::UpdateReminderBanner* banner_ = nullptr;
     platform::ScopedConnection reminder_;
 };

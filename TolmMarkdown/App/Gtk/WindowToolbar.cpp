@@ -76,7 +76,7 @@ void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::Re
     adw_header_bar_pack_start(header, GTK_WIDGET(sidebarToggle_->gobj()));
     adw_header_bar_pack_start(header, GTK_WIDGET(history->gobj()));
 
-    breadcrumb_ = Gtk::make_managed<BreadcrumbBar>(session_, fileActions_);
+    breadcrumb_ = Gtk::make_managed<BreadcrumbBar>(session_.document, session_.sidebarState(), fileActions_);
     adw_header_bar_set_title_widget(header, GTK_WIDGET(breadcrumb_->gobj()));
 
     find_ = stateButton("find", "edit-find-symbolic", [this] { session_.findAndReplace().showFindBar(); });

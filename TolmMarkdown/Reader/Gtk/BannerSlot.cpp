@@ -3,13 +3,12 @@
 #include "Reader/Gtk/DiskBanner.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/DocumentWatching.hpp"
-#include "Session/SessionServices.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::reader {
 
-BannerSlot::BannerSlot(session::WorkspaceSession& session)
-    : session_(session)
+BannerSlot::BannerSlot(const platform::Observable<session::SessionPhase>& phase,
+                       session::DocumentWatching& watching, session::UsageRecorder& usage)
+    : phase_(phase), watching_(watching), usage_(usage)
 {
     slot_.set_name("reader-banner-slot");
 }
@@ -23,7 +22,7 @@ void BannerSlot::update(ReaderScreenLayout::Banner banner)
         showDiskBanner();
         return;
     }
-    const auto& error = session_.phase.get().error;
+    const auto& error = phase_.get().error;
     if (banner == Banner::error && error == shownError_ && !diskBanner_) {
         return;
     }
@@ -35,13 +34,13 @@ void BannerSlot::update(ReaderScreenLayout::Banner banner)
 
 void BannerSlot::showDiskBanner()
 {
-    const auto& notice = *session_.documentWatching().diskNotice.get();
+    const auto& notice = *watching_.diskNotice.get();
     if (diskBanner_ && diskBanner_->notice() == notice) {
         diskBanner_->update();
         return;
     }
     clear();
-    diskBanner_ = std::make_unique<DiskBanner>(session_.documentWatching(), session_.services().usage, notice);
+    diskBanner_ = std::make_unique<DiskBanner>(watching_, usage_, notice);
     slot_.append(*diskBanner_);
     diskBanner_->announce();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "Reader/Gtk/ViewerShade.hpp"
 #include "Reader/MermaidViewerPhase.hpp"
 #include "Reader/ReaderScreenLayout.hpp"
+#include "Session/SessionPhase.hpp"
 #include "Session/UserFacingError.hpp"
 
 #include <gtkmm/box.h>
@@ -11,8 +13,9 @@
 #include <optional>
 
 namespace tolm::session {
-class WorkspaceSession;
-}
+class DocumentWatching;
+class UsageRecorder;
+} // namespace tolm::session
 
 namespace tolm::reader {
 
@@ -23,7 +26,8 @@ class DiskBanner;
 // what it shows changes, so its buttons keep focus across refreshes.
 class BannerSlot {
 public:
-    explicit BannerSlot(session::WorkspaceSession& session);
+    BannerSlot(const platform::Observable<session::SessionPhase>& phase, session::DocumentWatching& watching,
+               session::UsageRecorder& usage);
     ~BannerSlot();
     BannerSlot(const BannerSlot&) = delete;
     BannerSlot& operator=(const BannerSlot&) = delete;
@@ -37,7 +41,9 @@ private:
     void showError(const session::UserFacingError& error);
     void clear();
 
-    session::WorkspaceSession& session_;
+    const platform::Observable<session::SessionPhase>& phase_;
+    session::DocumentWatching& watching_;
+    session::UsageRecorder& usage_;
     Gtk::Box slot_{Gtk::Orientation::VERTICAL};
     ViewerShade shade_{slot_};
     std::unique_ptr<DiskBanner> diskBanner_;

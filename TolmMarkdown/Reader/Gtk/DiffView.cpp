@@ -4,7 +4,6 @@
 #include "Rendering/ReadingType.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentWatching.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
 #include <gtkmm/label.h>
@@ -17,7 +16,9 @@ using rendering::ReadingDiff::Kind;
 
 } // namespace
 
-DiffView::DiffView(session::WorkspaceSession& session) : session_(session), clamp_(adw_clamp_new())
+DiffView::DiffView(const session::ShownDocument& document, const session::DocumentWatching& watching,
+                   const services::PreferenceStore& preferences)
+    : document_(document), watching_(watching), preferences_(preferences), clamp_(adw_clamp_new())
 {
     ReaderStyles::install();
     set_name("external-diff");
@@ -36,16 +37,15 @@ DiffView::DiffView(session::WorkspaceSession& session) : session_(session), clam
 
 DiffView::Look DiffView::currentLook() const
 {
-    const auto& preferences = session_.services().preferences;
-    return {preferences.readingFontSize().get(), preferences.readingWidth().get(),
-            std::string(rendering::fontFamily(preferences.readingType().get()))};
+    return {preferences_.readingFontSize().get(), preferences_.readingWidth().get(),
+            std::string(rendering::fontFamily(preferences_.readingType().get()))};
 }
 
 void DiffView::update()
 {
-    const auto& document = session_.document.get();
+    const auto& document = document_.get();
     const std::string edited = document ? document->draft.value_or(document->source) : std::string();
-    auto lines = rendering::ReadingDiff::lines(edited, session_.documentWatching().diskSnapshot.value_or(std::string()));
+    auto lines = rendering::ReadingDiff::lines(edited, watching_.diskSnapshot.value_or(std::string()));
     const Look look = currentLook();
     if (built_ && lines == lines_ && look == look_) {
         return;

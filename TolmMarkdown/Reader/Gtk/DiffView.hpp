@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Rendering/ReadingDiff.hpp"
+#include "Session/ShownDocument.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/scrolledwindow.h>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace tolm::services {
+class PreferenceStore;
+}
 namespace tolm::session {
-class WorkspaceSession;
+class DocumentWatching;
 }
 
 namespace tolm::reader {
@@ -19,7 +23,8 @@ namespace tolm::reader {
 // Made anew for each external change, so each starts at the top.
 class DiffView : public Gtk::ScrolledWindow {
 public:
-    explicit DiffView(session::WorkspaceSession& session);
+    DiffView(const session::ShownDocument& document, const session::DocumentWatching& watching,
+             const services::PreferenceStore& preferences);
 
     // Follows the edited text, the text on disk and the reading type.
     void update();
@@ -36,7 +41,9 @@ private:
     Look currentLook() const;
     Gtk::Widget* row(const rendering::ReadingDiff::Line& line) const;
 
-    session::WorkspaceSession& session_;
+    const session::ShownDocument& document_;
+    const session::DocumentWatching& watching_;
+    const services::PreferenceStore& preferences_;
     GtkWidget* clamp_;
     Gtk::Box rows_{Gtk::Orientation::VERTICAL};
     std::vector<rendering::ReadingDiff::Line> lines_;

@@ -3,7 +3,6 @@
 #include "Reader/Gtk/ReaderStyles.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SourceEditing.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
 #include <gtkmm/eventcontrollerfocus.h>
@@ -41,8 +40,9 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& label)
 
 } // namespace
 
-FindBar::FindBar(session::WorkspaceSession& session)
-    : Gtk::Box(Gtk::Orientation::VERTICAL, 6), session_(session), find_(session.findAndReplace())
+FindBar::FindBar(session::FindAndReplace& find, const session::SourceEditing& editing,
+                 const session::ShownDocument& document)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 6), find_(find), editing_(editing)
 {
     ReaderStyles::install();
     set_name("find-bar");
@@ -61,7 +61,6 @@ FindBar::FindBar(session::WorkspaceSession& session)
         })));
     add_controller(shortcuts);
 
-    auto& s = session_;
     const auto changed = [this](const auto&) { update(); };
     for (auto* signal : {&find_.findQuery.signalChanged(), &find_.replaceText.signalChanged()}) {
         connections_.emplace_back(signal->connect(changed));
@@ -71,8 +70,8 @@ FindBar::FindBar(session::WorkspaceSession& session)
     connections_.emplace_back(find_.findToken.signalChanged().connect(changed));
     connections_.emplace_back(find_.renderedFindToken.signalChanged().connect(changed));
     connections_.emplace_back(find_.renderedFindCount.signalChanged().connect(changed));
-    connections_.emplace_back(s.sourceEditing().interaction.signalChanged().connect(changed));
-    connections_.emplace_back(s.document.signalChanged().connect(changed));
+    connections_.emplace_back(editing_.interaction.signalChanged().connect(changed));
+    connections_.emplace_back(document.signalChanged().connect(changed));
     connections_.emplace_back(find_.focusFindField.signalChanged().connect([this](bool wanted) {
         if (wanted) {
             focusFindField();
@@ -220,7 +219,7 @@ void FindBar::focusFindField()
 
 void FindBar::update()
 {
-    state_ = FindBarState::of(session_);
+    state_ = FindBarState::of(find_, editing_.interaction.get());
     if (!state_.sourceMode) {
         replaceExpanded_ = false;
     }

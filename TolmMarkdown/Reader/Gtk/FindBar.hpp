@@ -2,6 +2,7 @@
 
 #include "Platform/ScopedConnection.hpp"
 #include "Reader/FindBarState.hpp"
+#include "Session/ShownDocument.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -12,17 +13,19 @@
 
 namespace tolm::session {
 class FindAndReplace;
-class WorkspaceSession;
-}
+class SourceEditing;
+} // namespace tolm::session
 
 namespace tolm::reader {
 
 // The strip above the reading area that searches the open document and,
 // while editing, replaces in it. Holds no search state of its own: it edits
-// the session's find state and calls its find operations.
+// the find state and calls its find operations, and follows the document
+// and whether it is being edited.
 class FindBar : public Gtk::Box {
 public:
-    explicit FindBar(session::WorkspaceSession& session);
+    FindBar(session::FindAndReplace& find, const session::SourceEditing& editing,
+            const session::ShownDocument& document);
 
     const FindBarState& state() const { return state_; }
     bool replaceExpanded() const { return replaceExpanded_; }
@@ -35,8 +38,8 @@ private:
     void trackFocus(Gtk::Entry& entry, Gtk::Box& row);
     Gtk::Button* iconButton(const char* icon, const char* tooltip);
 
-    session::WorkspaceSession& session_;
     session::FindAndReplace& find_;
+    const session::SourceEditing& editing_;
     FindBarState state_;
     bool replaceExpanded_ = false;
     Gtk::Box findRow_{Gtk::Orientation::HORIZONTAL, 2};

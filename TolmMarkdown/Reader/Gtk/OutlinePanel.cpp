@@ -4,7 +4,6 @@
 #include "Rendering/HeadingIdentifiers.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/ReadingPosition.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
 #include <gtkmm/adjustment.h>
@@ -19,9 +18,9 @@
 namespace tolm::reader {
 namespace {
 
-std::vector<rendering::HeadingItem> listedHeadings(const session::WorkspaceSession& session)
+std::vector<rendering::HeadingItem> listedHeadings(const session::ShownDocument& shown)
 {
-    const auto& document = session.document.get();
+    const auto& document = shown.get();
     return document ? rendering::outlineHeadings(document->rendered.headings) : std::vector<rendering::HeadingItem>();
 }
 
@@ -34,8 +33,9 @@ bool animationsEnabled()
 
 } // namespace
 
-OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), session_(session)
+OutlinePanel::OutlinePanel(const session::ShownDocument& document, const session::ReadingPosition& reading,
+                           session::InternalLinks& links)
+    : Gtk::Box(Gtk::Orientation::VERTICAL), document_(document), reading_(reading), links_(links)
 {
     ReaderStyles::install();
     set_name("outline");
@@ -83,9 +83,8 @@ OutlinePanel::OutlinePanel(session::WorkspaceSession& session)
         }
     }));
     connections_.emplace_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
-    connections_.emplace_back(
-        session_.document.signalChanged().connect([this](const auto&) { rebuild(); }));
-    connections_.emplace_back(session_.readingPosition().activeHeadingID.signalChanged().connect(
+    connections_.emplace_back(document_.signalChanged().connect([this](const auto&) { rebuild(); }));
+    connections_.emplace_back(reading_.activeHeadingID.signalChanged().connect(
         [this](const auto&) { activeHeadingChanged(); }));
     rebuild();
 }
@@ -100,7 +99,7 @@ OutlinePanel::~OutlinePanel()
 
 void OutlinePanel::rebuild()
 {
-    auto listed = listedHeadings(session_);
+    auto listed = listedHeadings(document_);
     if (!rows_.empty() && listed == listed_) {
         return;
     }
@@ -135,7 +134,7 @@ Gtk::Widget* OutlinePanel::makeRow(Row& row)
     button->set_margin_start(12);
     button->set_margin_end(12);
     button->set_tooltip_text(text);
-    button->signal_clicked().connect([this, id] { session_.internalLinks().selectHeading(id); });
+    button->signal_clicked().connect([this, id] { links_.selectHeading(id); });
     gtk_accessible_update_property(GTK_ACCESSIBLE(button->gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    text.c_str(), -1);
 
@@ -188,7 +187,7 @@ void OutlinePanel::restyle()
 
 void OutlinePanel::restyle(Row& row)
 {
-    const bool active = session_.readingPosition().activeHeadingID.get() == row.heading.id();
+    const bool active = reading_.activeHeadingID.get() == row.heading.id();
     const bool hovered = model_.hoveredHeadingID() == row.heading.id();
     const bool emphasised = OutlineModel::emphasised(row.heading.level, hovered, active);
     const bool medium = !active && row.heading.level <= 2;
@@ -246,7 +245,7 @@ void OutlinePanel::updateVisibility()
 void OutlinePanel::activeHeadingChanged()
 {
     restyle();
-    const auto target = model_.scrollTarget(session_.readingPosition().activeHeadingID.get(), listedHeadings(session_));
+    const auto target = model_.scrollTarget(reading_.activeHeadingID.get(), listedHeadings(document_));
     if (!target) {
         return;
     }

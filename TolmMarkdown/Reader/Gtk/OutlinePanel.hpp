@@ -2,14 +2,16 @@
 
 // The outline of the open document for the window's inspector column:
 //
-//     auto outline = std::make_unique<reader::OutlinePanel>(session);  // a Gtk::Widget named "outline"
+//     auto outline = std::make_unique<reader::OutlinePanel>(session.document, session.readingPosition(),
+//                                                           session.internalLinks());  // named "outline"
 //
-// The session outlives the panel.
+// The three outlive the panel.
 
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/ScopedConnection.hpp"
 #include "Reader/OutlineModel.hpp"
 #include "Rendering/HeadingItem.hpp"
+#include "Session/ShownDocument.hpp"
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
@@ -22,17 +24,19 @@
 typedef struct _AdwAnimation AdwAnimation;
 
 namespace tolm::session {
-class WorkspaceSession;
-}
+class InternalLinks;
+class ReadingPosition;
+} // namespace tolm::session
 
 namespace tolm::reader {
 
-// Lists the headings under "Contents"; a click asks the session to jump
+// Lists the headings under "Contents"; a click asks the links to jump
 // there; the heading being read is marked, and when it moves to a row out
 // of sight the list scrolls that row to its middle.
 class OutlinePanel : public Gtk::Box {
 public:
-    explicit OutlinePanel(session::WorkspaceSession& session);
+    OutlinePanel(const session::ShownDocument& document, const session::ReadingPosition& reading,
+                 session::InternalLinks& links);
     ~OutlinePanel() override;
 
     const OutlineModel& model() const { return model_; }
@@ -57,7 +61,9 @@ private:
     void skipAnimation();
     Gtk::Widget* makeRow(Row& row);
 
-    session::WorkspaceSession& session_;
+    const session::ShownDocument& document_;
+    const session::ReadingPosition& reading_;
+    session::InternalLinks& links_;
     OutlineModel model_;
     std::vector<rendering::HeadingItem> listed_;
     std::vector<Row> rows_;

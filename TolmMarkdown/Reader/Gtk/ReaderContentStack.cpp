@@ -188,7 +188,8 @@ void ReaderContentStack::build()
 {
     switch (layout_.content) {
     case Content::diff:
-        content_ = Gtk::make_managed<DiffView>(session_);
+        content_ = Gtk::make_managed<DiffView>(session_.document, session_.documentWatching(),
+                                               session_.services().preferences);
         shownDiffToken_ = session_.documentWatching().externalChangeToken.get();
         break;
     case Content::editor:

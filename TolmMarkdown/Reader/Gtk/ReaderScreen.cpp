@@ -20,8 +20,8 @@ ReaderScreen::ReaderScreen(session::WorkspaceSession& session, const services::A
     : Gtk::Box(Gtk::Orientation::VERTICAL)
     , session_(session)
     , appearance_(appearance)
-    , findSlot_(session)
-    , bannerSlot_(session)
+    , findSlot_(session.findAndReplace(), session.sourceEditing(), session.document)
+    , bannerSlot_(session.phase, session.documentWatching(), session.services().usage)
     , content_(session, appearance, environment, recovery,
                [this](MermaidViewerPhase phase) { setMermaidViewerPhase(phase); })
 {
