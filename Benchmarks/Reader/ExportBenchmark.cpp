@@ -247,18 +247,23 @@ void waitForRecentListWrite()
     }
 }
 
-// Waits until every diagram of the page is drawn (or has failed).
+// Waits until every diagram of the page is drawn (or has failed). The page
+// draws diagrams only as they near the view, so it is asked to typeset all of
+// it first, as an export does.
 void waitForPageAtRest(WebKitWebView* view)
 {
+    constexpr std::string_view script =
+        "if (window.tolmmarkdownTypesetWholePage) { await window.tolmmarkdownTypesetWholePage(); }"
+        "return !document.querySelector('.mermaid:not(.rendered):not(.failed)');";
     bool atRest = false;
     while (!atRest) {
         bool answered = false;
-        webkit_web_view_evaluate_javascript(
-            view, "!document.querySelector('.mermaid:not(.rendered):not(.failed)')", -1, nullptr, nullptr, nullptr,
+        webkit_web_view_call_async_javascript_function(
+            view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* reply = static_cast<std::pair<bool*, bool*>*>(data);
                 const platform::GObjectPtr<JSCValue> value(
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
                 if (value) {
                     *reply->second = jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
                 }
@@ -380,6 +385,16 @@ int main(int argc, char** argv)
     }
     const std::string documentName = argc >= 3 && !smoke ? argv[2] : "document.md";
     const int rounds = argc == 4 ? std::max(1, std::atoi(argv[3])) : smoke ? 1 : 3;
+    // GTK adds each printed file to the recently used files under the
+    // program's name, as in the program; in a folder of the run's own, not
+    // the user's list (on the same disk, so its write costs the same).
+    std::string dataHome = (std::filesystem::temp_directory_path() / "tolm-export-data-XXXXXX").string();
+    if (g_mkdtemp(dataHome.data()) == nullptr) {
+        std::cerr << "cannot make a data folder\n";
+        return 1;
+    }
+    g_setenv("XDG_DATA_HOME", dataHome.c_str(), TRUE);
+    g_set_prgname("tolm-export-benchmark");
     if (!gtk_init_check()) {
         std::cerr << "no display\n";
         return 1;
@@ -407,6 +422,7 @@ int main(int argc, char** argv)
 
     waitForPageAtRest(setup->view->webView());
     printStraightToFile(printedFile());
+    waitForRecentListWrite();
     if (!takePrintedFile(printedFile())) {
         std::cerr << "the untimed first print made no file\n";
         return 1;
@@ -434,5 +450,7 @@ int main(int argc, char** argv)
         ->Iterations(smoke ? 1 : 5);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataHome, ignored);
     return 0;
 }

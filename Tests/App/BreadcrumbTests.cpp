@@ -95,13 +95,19 @@ protected:
         return window;
     }
 
+    static BreadcrumbFileActions actionsOf(Window& window)
+    {
+        auto& s = *window.session;
+        return {s.document, s.sidebarState(), s.folderServices(), s.documentOpener(), *window.commands, window.display};
+    }
+
     std::filesystem::path document;
 };
 
 TEST_F(BreadcrumbFileActionsTest, WithoutADocumentNothingRuns)
 {
     auto& window = openWindow();
-    BreadcrumbFileActions actions(*window.session, *window.commands, window.display);
+    BreadcrumbFileActions actions = actionsOf(window);
     EXPECT_FALSE(actions.canShowCurrentFile());
     actions.copyFilePath();
     EXPECT_FALSE(clipboard.text);
@@ -112,7 +118,7 @@ TEST_F(BreadcrumbFileActionsTest, WithoutADocumentNothingRuns)
 TEST_F(BreadcrumbFileActionsTest, FileActionsWorkOnlyOnFilesTheWindowKnows)
 {
     auto& window = windowOnFolderDocument();
-    BreadcrumbFileActions actions(*window.session, *window.commands, window.display);
+    BreadcrumbFileActions actions = actionsOf(window);
     actions.copyFilePath();
     EXPECT_EQ(clipboard.text, document.string());
     actions.reveal("/nowhere/x.md");
@@ -124,7 +130,7 @@ TEST_F(BreadcrumbFileActionsTest, FileActionsWorkOnlyOnFilesTheWindowKnows)
 TEST_F(BreadcrumbFileActionsTest, ShowingTheFileNeedsItInTheSidebarsTree)
 {
     auto& window = windowOnFolderDocument();
-    BreadcrumbFileActions actions(*window.session, *window.commands, window.display);
+    BreadcrumbFileActions actions = actionsOf(window);
     EXPECT_FALSE(actions.canShowCurrentFile());
 
     workspace::FileNode tree{"root", files.path().string(), true, {{"a.md", document.string(), false, {}}}};

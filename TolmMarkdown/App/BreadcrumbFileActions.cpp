@@ -5,20 +5,22 @@
 #include "Session/SidebarState.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowDisplay.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
 
-BreadcrumbFileActions::BreadcrumbFileActions(session::WorkspaceSession& session, session::WindowCommands& commands,
-                                             session::WindowDisplay& display)
-    : session_(session), commands_(commands), display_(display)
+BreadcrumbFileActions::BreadcrumbFileActions(const session::ShownDocument& document,
+                                             const session::SidebarState& sidebar,
+                                             const session::FolderServices& folders, session::DocumentOpener& opener,
+                                             session::WindowCommands& commands, session::WindowDisplay& display)
+    : document_(document), sidebar_(sidebar), folders_(folders), opener_(opener), commands_(commands),
+      display_(display)
 {
 }
 
 bool BreadcrumbFileActions::canShowCurrentFile() const
 {
-    const auto& document = session_.document.get();
-    return document && session_.sidebarState().currentTreeContains(document->url.string());
+    const auto& document = document_.get();
+    return document && sidebar_.currentTreeContains(document->url.string());
 }
 
 void BreadcrumbFileActions::showCurrentFile()
@@ -28,15 +30,15 @@ void BreadcrumbFileActions::showCurrentFile()
 
 void BreadcrumbFileActions::reveal(const std::filesystem::path& url)
 {
-    if (session_.folderServices().containsLocation(url)) {
+    if (folders_.containsLocation(url)) {
         display_.revealInFileManager(url);
     }
 }
 
 void BreadcrumbFileActions::copyFilePath()
 {
-    if (const auto& document = session_.document.get()) {
-        session_.documentOpener().copyFilePath(document->url);
+    if (const auto& document = document_.get()) {
+        opener_.copyFilePath(document->url);
     }
 }
 

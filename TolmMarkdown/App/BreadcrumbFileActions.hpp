@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Session/ShownDocument.hpp"
+
 #include <filesystem>
 
 namespace tolm::session {
+class DocumentOpener;
+class FolderServices;
+class SidebarState;
 class WindowCommands;
 class WindowDisplay;
-class WorkspaceSession;
 } // namespace tolm::session
 
 namespace tolm::app {
@@ -15,8 +19,9 @@ namespace tolm::app {
 // when its precondition fails. Main thread only.
 class BreadcrumbFileActions {
 public:
-    BreadcrumbFileActions(session::WorkspaceSession& session, session::WindowCommands& commands,
-                          session::WindowDisplay& display);
+    BreadcrumbFileActions(const session::ShownDocument& document, const session::SidebarState& sidebar,
+                          const session::FolderServices& folders, session::DocumentOpener& opener,
+                          session::WindowCommands& commands, session::WindowDisplay& display);
 
     // Only a document the sidebar's current tree holds can be shown there.
     bool canShowCurrentFile() const;
@@ -26,7 +31,10 @@ public:
     void copyFilePath();
 
 private:
-    session::WorkspaceSession& session_;
+    const session::ShownDocument& document_;
+    const session::SidebarState& sidebar_;
+    const session::FolderServices& folders_;
+    session::DocumentOpener& opener_;
     session::WindowCommands& commands_;
     session::WindowDisplay& display_;
 };

@@ -2,13 +2,12 @@
 
 #include "Session/SessionStartup.hpp"
 #include "Session/WindowCommands.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
 
 bool OnboardingActions::hasDeferredOpens() const
 {
-    return !session_.deferredOpens.get().empty();
+    return !deferredOpens_.get().empty();
 }
 
 void OnboardingActions::finishOnboarding(session::OnboardingOutcome outcome, bool markCompleted, bool callerOpensPanel)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "Screens/OnboardingSession.hpp"
+
+#include <filesystem>
+#include <vector>
 
 namespace tolm::session {
 class SessionStartup;
 class WindowCommands;
-class WorkspaceSession;
 } // namespace tolm::session
 
 namespace tolm::app {
@@ -13,9 +16,9 @@ namespace tolm::app {
 // The onboarding sheet's ways out, handed to the window's start-up and commands.
 class OnboardingActions final : public screens::OnboardingSession {
 public:
-    OnboardingActions(session::WorkspaceSession& session, session::SessionStartup& startup,
-                      session::WindowCommands& commands)
-        : session_(session), startup_(startup), commands_(commands)
+    OnboardingActions(const platform::Observable<std::vector<std::filesystem::path>>& deferredOpens,
+                      session::SessionStartup& startup, session::WindowCommands& commands)
+        : deferredOpens_(deferredOpens), startup_(startup), commands_(commands)
     {
     }
 
@@ -26,7 +29,7 @@ public:
     void presentOpenFolderPanel() override;
 
 private:
-    session::WorkspaceSession& session_;
+    const platform::Observable<std::vector<std::filesystem::path>>& deferredOpens_;
     session::SessionStartup& startup_;
     session::WindowCommands& commands_;
 };

@@ -1,7 +1,6 @@
 #include "App/WindowReadingEnvironment.hpp"
 
 #include "Session/UsageRecorder.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <gio/gio.h>
 
@@ -9,7 +8,7 @@ namespace tolm::app {
 
 std::optional<std::string> WindowReadingEnvironment::shownDocumentPath() const
 {
-    const auto& document = session_.document.get();
+    const auto& document = document_.get();
     return document ? std::optional(document->url.string()) : std::nullopt;
 }
 
@@ -21,7 +20,7 @@ void WindowReadingEnvironment::openInBrowser(const std::string& uri)
 
 void WindowReadingEnvironment::recordCodeCopied()
 {
-    session_.services().usage.featureUsed("copy", "code", "reader", {});
+    usage_.featureUsed("copy", "code", "reader", {});
 }
 
 } // namespace tolm::app

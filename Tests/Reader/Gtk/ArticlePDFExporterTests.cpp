@@ -7,6 +7,7 @@
 #include "Support/FakeReadingViewEnvironment.hpp"
 #include "Support/GtkEnvironment.hpp"
 #include "Support/PageScriptEvaluation.hpp"
+#include "Support/TemporaryConfigHome.hpp"
 #include "Support/TemporaryFolder.hpp"
 
 #include <qpdf/Pl_Buffer.hh>
@@ -18,8 +19,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace tolm::reader {
 namespace {
@@ -167,6 +170,49 @@ TEST_F(ArticlePDFExporterTest, DiagramsMathAndCodeFarFromTheViewAreDrawnBeforePr
                                    "!!document.querySelector('.math math') && !!document.querySelector('code.hljs')",
                                    30s),
               ScriptResult{true});
+}
+
+// The recently used files as GTK last wrote them.
+std::string recentlyUsedFileText()
+{
+    gchar* filename = nullptr;
+    g_object_get(gtk_recent_manager_get_default(), "filename", &filename, nullptr);
+    std::ifstream file(filename != nullptr ? filename : "");
+    g_free(filename);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(ArticlePDFExporterTest, TheTemporaryPDFIsNotLeftInTheRecentlyUsedFiles)
+{
+    // GTK records files under the program's name (the application sets it), and refuses any without one.
+    if (g_get_prgname() == nullptr) {
+        g_set_prgname("tolm-markdown-tests");
+    }
+    gchar* scratchURI = g_filename_to_uri(scratch.path().c_str(), nullptr, nullptr);
+    const std::string printedPrefix = std::string(scratchURI) + "/tolmmarkdown-pdf-";
+    g_free(scratchURI);
+
+    const auto result = exportNow(false);
+    ASSERT_TRUE(result && *result) << (result && !*result ? result->error().detail : "");
+    // GTK adds the printed file on a later turn and writes the list a moment
+    // after: once a file added after the export is written, so is the export's.
+    const auto marker = folder.write("marker.md", "x");
+    gchar* markerURI = g_filename_to_uri(marker.c_str(), nullptr, nullptr);
+    const std::string markerText = markerURI;
+    gtk_recent_manager_add_item(gtk_recent_manager_get_default(), markerURI);
+    g_free(markerURI);
+    ASSERT_TRUE(spinUntil([&] { return recentlyUsedFileText().find(markerText) != std::string::npos; }, kDeadline))
+        << "GTK did not write the recently used files";
+
+    EXPECT_EQ(recentlyUsedFileText().find(printedPrefix), std::string::npos);
+    GList* items = gtk_recent_manager_get_items(gtk_recent_manager_get_default());
+    for (GList* item = items; item != nullptr; item = item->next) {
+        EXPECT_FALSE(std::string_view(gtk_recent_info_get_uri(static_cast<GtkRecentInfo*>(item->data)))
+                         .starts_with(printedPrefix));
+    }
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
 }
 
 TEST_F(ArticlePDFExporterTest, ASecondExportWhileTheFirstRunsIsBusyAndPrintingWaits)

@@ -80,7 +80,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences(),
                                                hooks_.menu);
     set_titlebar(toolbar_->headerBar());
-    onboardingActions_ = std::make_unique<OnboardingActions>(session, host_->startup(), host_->commands());
+    onboardingActions_ = std::make_unique<OnboardingActions>(session.deferredOpens, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
     content_.add_css_class("main-canvas");
     filePanelLayout_ = std::make_unique<FilePanelLayout>(
@@ -116,8 +116,9 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
                                                                overlay_);
     alerts_ = std::make_unique<WindowAlerts>(session, GTK_WINDOW(gobj()));
     workspaceSearch_ = std::make_unique<workspace::WorkspaceSearchPanel>(session.folderSearch(), *this);
-    onboarding_ = std::make_unique<OnboardingSheet>(*this, session, *onboardingActions_, viewSettings,
-                                                    services.analytics(), hooks_.openSettings);
+    onboarding_ = std::make_unique<OnboardingSheet>(*this, session.showOnboarding, session.services().scheduler,
+                                                    *onboardingActions_, viewSettings, services.analytics(),
+                                                    hooks_.openSettings);
 
     // Reading time counts only while the window is in front of the user.
     visibility_ = std::make_unique<WindowVisibility>(*this, parts.applicationIsActive, parts.applicationActiveChanged,

@@ -115,7 +115,7 @@ private:
     std::unique_ptr<FilePanelLayout> filePanelLayout_;
     FilePanelView* filePanel_ = nullptr;
     bool filePanelShown_ = true;
-    WindowReadingEnvironment readingEnvironment_{host_->session()};
+    WindowReadingEnvironment readingEnvironment_{host_->session().document, host_->session().services().usage};
     ScreenActions screenActions_{host_->commands()};
     std::unique_ptr<reader::ReaderScreen> readerScreen_;
     Gtk::Box outlineColumn_;

@@ -1,22 +1,22 @@
 #include "App/Gtk/OnboardingSheet.hpp"
 
 #include "Screens/Gtk/OnboardingView.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <gdkmm/surface.h>
 
 namespace tolm::app {
 
-OnboardingSheet::OnboardingSheet(Gtk::Window& parent, session::WorkspaceSession& session, OnboardingActions& actions,
+OnboardingSheet::OnboardingSheet(Gtk::Window& parent, const platform::Observable<bool>& showOnboarding,
+                                 platform::Scheduler& scheduler, OnboardingActions& actions,
                                  screens::SettingsViewSettings& viewSettings, usage::UsageAnalytics& analytics,
                                  std::function<void()> openSettings)
-    : parent_(parent), session_(session),
-      flow_(actions, viewSettings, &analytics, session.services().scheduler,
+    : parent_(parent), showOnboarding_(showOnboarding), scheduler_(scheduler),
+      flow_(actions, viewSettings, &analytics, scheduler,
             [this] { openSettingsAfterwards_ = true; }),
       openSettings_(std::move(openSettings))
 {
-    shown_ = session_.showOnboarding.signalSet().connect([this](bool show) { follow(show); });
-    follow(session_.showOnboarding.get());
+    shown_ = showOnboarding_.signalSet().connect([this](bool show) { follow(show); });
+    follow(showOnboarding_.get());
 }
 
 OnboardingSheet::~OnboardingSheet()
@@ -50,7 +50,7 @@ void OnboardingSheet::follow(bool show)
         parentActive_.disconnect();
         sheet_->hide();
         // Not inside the sheet's own button handler, which is still running.
-        gone_ = session_.services().scheduler.post([this] { sheetGone(); });
+        gone_ = scheduler_.post([this] { sheetGone(); });
     } else if (show) {
         presentAboveParent();
     }
@@ -76,7 +76,7 @@ void OnboardingSheet::presentAboveParent()
 
 void OnboardingSheet::sheetGone()
 {
-    if (!session_.showOnboarding.get()) {
+    if (!showOnboarding_.get()) {
         sheet_.reset();
     }
     if (openSettingsAfterwards_) {

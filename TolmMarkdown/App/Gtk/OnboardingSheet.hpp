@@ -2,6 +2,7 @@
 
 #include "App/OnboardingActions.hpp"
 #include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
 #include "Platform/ScopedConnection.hpp"
 #include "Screens/OnboardingFlow.hpp"
 
@@ -10,19 +11,17 @@
 #include <functional>
 #include <memory>
 
-namespace tolm::session {
-class WorkspaceSession;
-}
 
 namespace tolm::app {
 
-// The first-run sheet over a main window, shown while the session's
-// showOnboarding is on. The user cannot close it: only its own choices end
-// it, through the session. When it ends after the editor-setup choice,
+// The first-run sheet over a main window, shown while `showOnboarding` is
+// on. The user cannot close it: only its own choices end it, through the
+// actions. When it ends after the editor-setup choice,
 // Settings opens, once.
 class OnboardingSheet {
 public:
-    OnboardingSheet(Gtk::Window& parent, session::WorkspaceSession& session, OnboardingActions& actions,
+    OnboardingSheet(Gtk::Window& parent, const platform::Observable<bool>& showOnboarding,
+                    platform::Scheduler& scheduler, OnboardingActions& actions,
                     screens::SettingsViewSettings& viewSettings, usage::UsageAnalytics& analytics,
                     std::function<void()> openSettings);
     ~OnboardingSheet();
@@ -39,7 +38,8 @@ private:
     void sheetGone();
 
     Gtk::Window& parent_;
-    session::WorkspaceSession& session_;
+    const platform::Observable<bool>& showOnboarding_;
+    platform::Scheduler& scheduler_;
     screens::OnboardingFlow flow_;
     std::function<void()> openSettings_;
     bool openSettingsAfterwards_ = false;

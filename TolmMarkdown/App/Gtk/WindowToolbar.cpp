@@ -40,7 +40,9 @@ void setHelp(Gtk::Widget& widget, const std::string& text, std::string_view valu
 WindowToolbar::WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
                              session::WindowDisplay& display, services::PreferenceStore& preferences,
                              const Glib::RefPtr<Gio::MenuModel>& menu)
-    : session_(session), commands_(commands), fileActions_(session, commands, display)
+    : session_(session), commands_(commands),
+      fileActions_(session.document, session.sidebarState(), session.folderServices(), session.documentOpener(),
+                   commands, display)
 {
     build(preferences, menu);
     followSession();

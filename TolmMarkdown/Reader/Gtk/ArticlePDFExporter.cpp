@@ -5,6 +5,7 @@
 #include "Platform/MainContext.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
 #include "Platform/UUIDText.hpp"
+#include "Reader/Gtk/RecentlyUsedExclusion.hpp"
 #include "Reader/PDFPageRedraw.hpp"
 #include "Reader/PrintPreparation.hpp"
 
@@ -99,6 +100,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
     platform::ScopedSignalHandler crashHandler;
     bool processEnded = false;
     platform::GObjectPtr<WebKitPrintOperation> operation;
+    std::string printedURI;  // set once the print has started
     platform::ScopedSignalHandler printFailedHandler;
     platform::ScopedSignalHandler printFinishedHandler;
     unsigned printStage = 0;
@@ -255,6 +257,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             return;
         }
         gchar* uri = g_filename_to_uri((folder / "article.pdf").c_str(), nullptr, nullptr);
+        printedURI = uri;
         const platform::GObjectPtr<GtkPrintSettings> settings(newPDFPrintSettings(uri));
         g_free(uri);
         const platform::GObjectPtr<GtkPageSetup> setup(newPDFPageSetup());
@@ -262,6 +265,7 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
         webkit_print_operation_set_print_settings(operation.get(), settings.get());
         webkit_print_operation_set_page_setup(operation.get(), setup.get());
         const unsigned awaited = wait(limits.print, [this] {
+            RecentlyUsedExclusion::keepOut(printedURI);
             settle(failure(Failure::Kind::printFailed, "the print operation did not finish in time"));
             cleanUp();
         });
@@ -273,6 +277,8 @@ struct ArticlePDFExporter::Job : std::enable_shared_from_this<Job> {
             this, G_CONNECT_SWAPPED);
         printFinishedHandler = platform::ScopedSignalHandler::connect(
             operation.get(), "finished", G_CALLBACK(+[](Job* job) {
+                // Whether it failed or not, GTK's file printer adds the file to the recently used files.
+                RecentlyUsedExclusion::keepOut(job->printedURI);
                 if (job->accept(job->printStage)) {
                     job->printed();
                 }

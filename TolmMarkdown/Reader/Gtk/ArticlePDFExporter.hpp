@@ -13,8 +13,9 @@ namespace tolm::reader {
 // Prints the reading page silently into a PDF: the page is prepared for
 // print, printed by WebKit's print operation into a temporary file on A4
 // with 54 pt margins, cleaned up again, and the file's pages are redrawn
-// onto the light or dark reading colour. One export per view at a time.
-// Main thread only.
+// onto the light or dark reading colour. The temporary file is kept out of
+// the user's recently used files. One export per view at a time. Main thread
+// only.
 class ArticlePDFExporter {
 public:
     using Result = session::RenderedPageExporting::PDFResult;
