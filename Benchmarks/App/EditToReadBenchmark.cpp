@@ -174,10 +174,12 @@ public:
     Sample framesDuring(const std::function<void()>& step)
     {
         const test::BlankFrames frames(GTK_WIDGET(window_->gobj()), [this]() -> GtkWidget* {
-            // The whole surface: while a page moves to a new web process, the
-            // old view shows through the new one until that has drawn its page.
+            // The web views' cell: while a page moves to a new web process,
+            // the old view shows through the new one until that has drawn its
+            // page. Not the whole surface: the edge scroller, shown at each
+            // page's first metrics, drawn over an empty page is no page.
             reader::ReadingWebView* view = reading();
-            return view != nullptr ? view->widget() : nullptr;
+            return view != nullptr ? findByName(view->widget(), "reader-pages") : nullptr;
         });
         step();
         // The reading view is out of reach under the editor: the view shown

@@ -2,9 +2,14 @@
 
 #include "Session/FindAndReplace.hpp"
 #include "Session/WorkspaceSession.hpp"
+#include "Support/ControllerEvents.hpp"
 #include "Support/WidgetLookup.hpp"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/editable.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
 
 namespace tolm::scenario {
 namespace {
@@ -55,6 +60,24 @@ TEST_F(ReadingJourney, OpenAFolderFilterOpenFollowALinkComeBackAndFind)
     ASSERT_TRUE(waitFor([&] { return shows(project / "Notes.md"); }, 60s));
     ASSERT_TRUE(press("<Control>bracketleft"));
     ASSERT_TRUE(waitFor([&] { return shows(project / "Guide.md"); }, 60s));
+    // Alt+Right and Alt+Left over the page, as across the desktop; a text
+    // field keeps them.
+    auto* page = test::findByName<Gtk::Widget>(window(), "reader-screen");
+    ASSERT_NE(page, nullptr);
+    const auto widgets = test::descendants(*page);
+    const auto webView = std::ranges::find_if(
+        widgets, [](Gtk::Widget* widget) { return WEBKIT_IS_WEB_VIEW(widget->gobj()) && widget->get_mapped(); });
+    ASSERT_NE(webView, widgets.end());
+    ASSERT_TRUE((*webView)->grab_focus());
+    ASSERT_TRUE(test::pressShortcut(*page, GDK_KEY_Right, GDK_ALT_MASK));
+    ASSERT_TRUE(waitFor([&] { return shows(project / "Notes.md"); }, 60s));
+    ASSERT_TRUE(test::pressShortcut(*page, GDK_KEY_Left, GDK_ALT_MASK));
+    ASSERT_TRUE(waitFor([&] { return shows(project / "Guide.md"); }, 60s));
+    auto* filterWidget = dynamic_cast<Gtk::Widget*>(filter);
+    ASSERT_NE(filterWidget, nullptr);
+    filterWidget->set_can_focus(true);
+    ASSERT_TRUE(filterWidget->grab_focus());
+    EXPECT_FALSE(test::pressShortcut(*page, GDK_KEY_Right, GDK_ALT_MASK));
 
     // Find counts the matches on the page.
     ASSERT_TRUE(press("<Control>f"));

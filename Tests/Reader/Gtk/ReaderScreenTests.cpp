@@ -10,7 +10,9 @@
 #include "Reader/Gtk/ViewerShade.hpp"
 #include "Session/SourceEditing.hpp"
 #include "SourceEditor/DocumentCounts.hpp"
+#include "Support/BlankFrames.hpp"
 #include "Support/FileContents.hpp"
+#include "Support/FrameWait.hpp"
 #include "Support/PageScriptEvaluation.hpp"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,51 @@ TEST_F(ReaderScreenTest, AFileRewrittenInABurstKeepsItsWebViewAndEndsOnTheLastTe
               ScriptResult{std::string("Three")});
     EXPECT_NE(g_object_get_data(G_OBJECT(screen->readingWebView()->webView()), "first-page"), nullptr)
         << "the same view, so the same web process, shows every reload";
+}
+
+// Back from the editor with the text as it was, then straight to another
+// document, which replaces the article in place: every frame between the
+// choice and the new page on screen shows a page, the old one or the new.
+TEST_F(ReaderScreenTest, AnotherDocumentChosenRightAfterTheEditorNeverShowsAnEmptyPage)
+{
+    const auto document = [](int number) {
+        std::string markdown = "# Document " + std::to_string(number) + "\n\n";
+        for (int section = 0; section < 12; ++section) {
+            markdown += "## Section " + std::to_string(section) + "\n\nA paragraph of text, long enough to fill a line" +
+                        " or two of the page.\n\n- an item\n- another item\n\n```cpp\nint value = 1;\n```\n\n";
+        }
+        return markdown;
+    };
+    // The web views' cell: the edge scroller over an empty page is no page.
+    const auto pages = [&]() -> GtkWidget* {
+        auto* view = screen->readingWebView();
+        return view != nullptr ? test::findByName(*Glib::wrap(view->widget()), "reader-pages")->gobj() : nullptr;
+    };
+    const auto onScreen = [&](const std::string& pageID) {
+        auto* view = screen->readingWebView();
+        return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready &&
+               view->coordinator().pageID() != pageID && test::waitForFrame(pages()) &&
+               !test::drawsBlank(pages());
+    };
+    open(document(0), "doc-0.md");
+    ASSERT_TRUE(until([&] { return onScreen(""); }));
+    int frames = 0;
+    int blank = 0;
+    for (int number = 1; number <= 6; ++number) {
+        SCOPED_TRACE(number);
+        session().sourceEditing().toggleEditing();
+        ASSERT_TRUE(until([&] { return shows("source-editor-pane"); }));
+        session().sourceEditing().toggleEditing();
+        ASSERT_TRUE(until([&] { return onScreen(""); }));
+        const std::string before = screen->readingWebView()->coordinator().pageID();
+        test::BlankFrames seen(GTK_WIDGET(window->gobj()), pages);
+        open(document(number), "doc-" + std::to_string(number) + ".md");
+        ASSERT_TRUE(until([&] { return onScreen(before); }));
+        frames += seen.frames();
+        blank += seen.blank();
+    }
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(blank, 0) << "of " << frames << " frames";
 }
 
 TEST_F(ReaderScreenTest, TheFindCountOfThePageReachesTheSession)

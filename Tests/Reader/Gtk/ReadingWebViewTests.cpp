@@ -98,6 +98,12 @@ protected:
         return test::evaluateInPage(shared->view->webView(), script, kDeadline);
     }
 
+    // The web views' cell: the edge scroller drawn over an empty page is no page.
+    static GtkWidget* pages()
+    {
+        return test::findByName(*Glib::wrap(shared->view->widget()), "reader-pages")->gobj();
+    }
+
     static bool pageHolds(const std::string& condition)
     {
         return spinUntil([&] { return evaluate("!!(" + condition + ")") == ScriptResult{true}; }, kDeadline);
@@ -344,10 +350,8 @@ TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
                                      [](Gtk::Widget* widget) { return widget->get_name() == "reader-web-view"; });
     };
     // The old page on screen: the documents above may have come faster than frames.
-    ASSERT_TRUE(spinUntil(
-        [] { return test::waitForFrame(shared->view->widget()) && !test::drawsBlank(shared->view->widget()); },
-        kDeadline));
-    test::BlankFrames frames(shared->window, [] { return shared->view->widget(); });
+    ASSERT_TRUE(spinUntil([] { return test::waitForFrame(pages()) && !test::drawsBlank(pages()); }, kDeadline));
+    test::BlankFrames frames(shared->window, [] { return pages(); });
 
     show(document(11));
     EXPECT_TRUE(spinUntil([&] { return webViews() == 1; }, kDeadline)) << "the old view stayed";
@@ -359,6 +363,45 @@ TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
     EXPECT_GT(frames.frames(), 0);
     EXPECT_EQ(frames.blank(), 0) << "of " << frames.frames() << " frames";
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Document 11")});
+}
+
+// Another document replaces the article in place: every frame between the
+// choice and the new page drawn shows a page, the old one or the new, at
+// the top or where the reader last was.
+TEST_F(ReadingWebViewTest, AnArticleReplacedInPlaceNeverShowsAnEmptyPage)
+{
+    const auto document = [](int number) {
+        std::string markdown = "# Document " + std::to_string(number) + "\n\n";
+        for (int section = 0; section < 12; ++section) {
+            markdown += "## Section " + std::to_string(section) + "\n\nA paragraph of text, long enough to fill a" +
+                        " line or two of the page.\n\n- an item\n- another item\n\n```cpp\nint value = 1;\n```\n\n" +
+                        "| a | b |\n|---|---|\n| 1 | 2 |\n\n";
+        }
+        return markdown;
+    };
+    // A view of its own, and fewer articles than one web process shows:
+    // every switch stays in place.
+    shared->view.reset();
+    show(document(0));
+    evaluate("window.shellMark = 'kept'; 0");
+    int frames = 0;
+    int blank = 0;
+    for (int number = 1; number < 9; ++number) {
+        SCOPED_TRACE(number);
+        // The page on screen, as a reader sees it before choosing another.
+        ASSERT_TRUE(spinUntil([] { return test::waitForFrame(pages()) && !test::drawsBlank(pages()); }, kDeadline));
+        const std::string before = shared->view->coordinator().pageID();
+        test::BlankFrames seen(shared->window, [] { return pages(); });
+        ReadingPageRequest request = requestFor(document(number));
+        request.pendingFraction = number % 2 == 0 ? 0.5 : 0.0;
+        show(request);
+        ASSERT_NE(shared->view->coordinator().pageID(), before);
+        EXPECT_EQ(evaluate("String(window.shellMark)"), ScriptResult{std::string("kept")}) << "the page was reloaded";
+        ASSERT_TRUE(spinUntil([] { return test::waitForFrame(pages()) && !test::drawsBlank(pages()); }, kDeadline));
+        frames += seen.frames();
+        blank += seen.blank();
+    }
+    EXPECT_EQ(blank, 0) << "of " << frames << " frames";
 }
 
 TEST_F(ReadingWebViewTest, DiagramsInViewAreDrawnBeforeThoseFarFromIt)

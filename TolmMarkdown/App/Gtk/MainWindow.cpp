@@ -26,8 +26,12 @@
 #include "Workspace/Gtk/WorkspaceSearchPanel.hpp"
 
 #include <adwaita.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/settings.h>
+#include <gtkmm/shortcutcontroller.h>
+
+#include <utility>
 
 namespace tolm::app {
 namespace {
@@ -36,6 +40,27 @@ bool animationsOff()
 {
     const auto settings = Gtk::Settings::get_default();
     return settings && !settings->property_gtk_enable_animations().get_value();
+}
+
+// Alt+Left and Alt+Right go back and forward, as they do across the desktop,
+// except in a text field or the editor, which keep them for moving by words.
+Glib::RefPtr<Gtk::ShortcutController> historyKeys()
+{
+    auto controller = Gtk::ShortcutController::create();
+    controller->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    for (const auto& [key, action] : {std::pair{GDK_KEY_Left, "win.back"}, std::pair{GDK_KEY_Right, "win.forward"}}) {
+        controller->add_shortcut(Gtk::Shortcut::create(
+            Gtk::KeyvalTrigger::create(key, Gdk::ModifierType::ALT_MASK),
+            Gtk::CallbackAction::create([action](Gtk::Widget& area, const Glib::VariantBase&) {
+                auto* window = dynamic_cast<Gtk::Window*>(area.get_root());
+                const Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
+                if (focus != nullptr && (GTK_IS_EDITABLE(focus->gobj()) || GTK_IS_TEXT_VIEW(focus->gobj()))) {
+                    return false;
+                }
+                return area.activate_action(action);
+            })));
+    }
+    return controller;
 }
 
 } // namespace
@@ -68,6 +93,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
                                                            screenActions_);
     readerScreen_->set_hexpand(true);
     readerScreen_->set_vexpand(true);
+    readerScreen_->add_controller(historyKeys());
     content_.append(*readerScreen_);
     outlineColumn_.set_name("outline-column");
     outlineColumn_.add_css_class("outline-column");

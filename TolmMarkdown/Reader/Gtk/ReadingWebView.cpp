@@ -144,6 +144,7 @@ ReadingWebView::ReadingWebView(ReadingViewEnvironment& environment, ReadingPageR
     surface_.reset(GTK_WIDGET(g_object_ref_sink(gtk_overlay_new())));
     gtk_widget_set_name(surface_.get(), "reader-surface");
     stage_ = gtk_grid_new();
+    gtk_widget_set_name(stage_, "reader-pages");
     gtk_overlay_set_child(GTK_OVERLAY(surface_.get()), stage_);
     engine_ = buildWebView();
     gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(engine_.view.get()), 0, 0, 1, 1);

@@ -91,7 +91,8 @@ private:
     ReadingViewEnvironment& environment_;
     platform::GObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
     platform::GObjectPtr<GtkWidget> surface_;
-    // One cell under the scroller: the web views, the current one last.
+    // One cell under the scroller: the web views, the current one last
+    // (named "reader-pages").
     GtkWidget* stage_ = nullptr;
     std::filesystem::path imageRoot_;
     GtkWidget* scrollbar_ = nullptr;
