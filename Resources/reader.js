@@ -332,7 +332,7 @@
 
   window.tolmmarkdownFind = function (query, index) {
     const needle = fold(String(query).trim()).folded;
-    if (needle && needle === shown.needle && shown.marks.length > 0 && shown.marks.every((mark) => mark.isConnected)) {
+    if (needle === shown.needle && shown.marks.length > 0 && shown.marks.every((mark) => mark.isConnected)) {
       return showCurrent(shown.marks, index);
     }
     clearMarks();

@@ -14,6 +14,7 @@
 #include "App/Gtk/MainWindow.hpp"
 #include "App/Gtk/TolmMarkdownApp.hpp"
 #include "BenchmarkInput.hpp"
+#include "InTurn.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
 #include "Reader/Gtk/ReaderScreen.hpp"
@@ -354,13 +355,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < rounds; ++round) {
             bench.startEditing();
             sample(0, [&] { bench.backToReading(false); });
-            if (round % 2 == 0) {
-                editedRead();
-                switched();
-            } else {
-                switched();
-                editedRead();
-            }
+            tolm::bench::inTurn(round, editedRead, switched);
         }
         std::cout << "Frames drawn between the command and the page drawn and still (" << rounds
                   << " rounds each): back to reading " << all[0].frames << " frames, " << all[0].blank

@@ -9,6 +9,7 @@
 // step once on two small documents: the test suite's check that it runs.
 
 #include "BenchmarkInput.hpp"
+#include "InTurn.hpp"
 #include "Platform/BundleResources.hpp"
 #include "Platform/GObjectPtr.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
@@ -463,19 +464,6 @@ void styleChange(benchmark::State& state, const Page& page, const char* probe)
     }
 }
 
-// One round of two cases, the order alternating, so that neither always runs
-// on a machine the other has just warmed.
-void inTurn(int round, const std::function<void()>& ours, const std::function<void()>& reference)
-{
-    if (round % 2 == 0) {
-        ours();
-        reference();
-    } else {
-        reference();
-        ours();
-    }
-}
-
 double loadAverage()
 {
     double load = 0;
@@ -533,7 +521,7 @@ void lookChanges(const Page& page, int rounds)
                 waitForFrames(views->bare);
                 reference.push_back(millisecondsSince(start));
             };
-            inTurn(round, ours, engine);
+            bench::inTurn(round, ours, engine);
         }
         const double load = loadAverage();
         std::cout << "Look redrawn, " << change.name << ", " << page.name << " (medians of " << rounds
@@ -651,7 +639,7 @@ void diagramPage(const Page& page, const Page& around, int rounds)
             waitUntilStill(views->reading->webView());
             aroundFirst.push_back(jumpToMiddleDiagram().first);
         };
-        inTurn(round, ours, engine);
+        bench::inTurn(round, ours, engine);
         small();
         std::cout << "  round " << round + 1 << " (load " << loadAverage() << "): reading view drawn " << readingDrawn.back()
                   << " ms, still " << readingStill.back() << " ms; static page drawn " << bareDrawn.back()

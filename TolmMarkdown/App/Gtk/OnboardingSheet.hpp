@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace tolm::app {
 
 // The first-run sheet over a main window, shown while `showOnboarding` is
