@@ -10,6 +10,6 @@ source "$ROOT/Tools/setup.sh"
 # No retry: a test that fails once shows, to be mended rather than hidden.
 ctest_cmd=(ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "${ctest_cmd[@]}"
+  exec "$ROOT/Tools/with-private-session.sh" "${ctest_cmd[@]}"
 fi
 exec "${ctest_cmd[@]}"

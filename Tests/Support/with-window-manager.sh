@@ -6,7 +6,7 @@
 set -euo pipefail
 if [ -z "${TOLM_TEST_WINDOW_MANAGER:-}" ]; then
   export TOLM_TEST_WINDOW_MANAGER=1
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- "$0" "$@"
+  exec "$(dirname "$0")/../../Tools/with-private-session.sh" "$0" "$@"
 fi
 openbox --sm-disable &
 manager=$!
