@@ -35,7 +35,8 @@ public:
         auto& s = *window.session;
         return {MenuCommandParts{s.document, s.history, s.focusMode, s.alert, s.showOnboarding, s.sourceEditing(),
                                  s.findAndReplace(), s.editingPreview(), s.documentSaving(), s.documentOpener(),
-                                 s.folderServices(), s.folderSearch(), s.recentItems()},
+                                 s.folderServices(), s.folderSearch(), s.recentItems(), s.phase, s.sidebarState(),
+                                 s.readingPosition(), s.folderListing()},
                 window.commands.get(), &window.folders, services.get(),
                 SidebarCommandState::of(window.session->sidebarState(), *window.commands)};
     }

@@ -35,7 +35,10 @@ public:
 
     static WindowToolbarState stateOf(Window& window)
     {
-        return WindowToolbarState::of(*window.session);
+        auto& s = *window.session;
+        return WindowToolbarState::of({s.document, s.history, s.focusMode, s.folderListing(), s.sidebarState(),
+                                       s.findAndReplace(), s.sourceEditing(), s.readingPosition(),
+                                       s.folderServices(), s.documentOpener()});
     }
 };
 
@@ -179,21 +182,21 @@ TEST_F(WindowToolbarStateTest, ChoosingTheModeShownDoesNothingAndTheOtherSwitche
     using session::DocumentInteraction;
     auto& window = openWindow();
     openAndFinish(window);
-    auto& session = *window.session;
+    auto& editing = window.session->sourceEditing();
 
-    WindowToolbarState::chooseEditing(session, false);
-    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::reading);
-    WindowToolbarState::chooseEditing(session, true);
-    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::editing);
-    WindowToolbarState::chooseEditing(session, true);
-    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::editing);
+    WindowToolbarState::chooseEditing(editing, false);
+    EXPECT_EQ(editing.interaction.get(), DocumentInteraction::reading);
+    WindowToolbarState::chooseEditing(editing, true);
+    EXPECT_EQ(editing.interaction.get(), DocumentInteraction::editing);
+    WindowToolbarState::chooseEditing(editing, true);
+    EXPECT_EQ(editing.interaction.get(), DocumentInteraction::editing);
 
     // An external change shows the editor: Edit is the mode shown, Read leaves it.
-    session.sourceEditing().interaction.set(DocumentInteraction::externalChange);
-    WindowToolbarState::chooseEditing(session, true);
-    EXPECT_EQ(session.sourceEditing().interaction.get(), DocumentInteraction::externalChange);
-    WindowToolbarState::chooseEditing(session, false);
-    EXPECT_FALSE(session::isEditingLike(session.sourceEditing().interaction.get()));
+    editing.interaction.set(DocumentInteraction::externalChange);
+    WindowToolbarState::chooseEditing(editing, true);
+    EXPECT_EQ(editing.interaction.get(), DocumentInteraction::externalChange);
+    WindowToolbarState::chooseEditing(editing, false);
+    EXPECT_FALSE(session::isEditingLike(editing.interaction.get()));
 }
 
 } // namespace

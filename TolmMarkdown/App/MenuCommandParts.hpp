@@ -3,6 +3,7 @@
 #include "Platform/Observable.hpp"
 #include "Session/NavigationHistory.hpp"
 #include "Session/SessionAlert.hpp"
+#include "Session/SessionPhase.hpp"
 #include "Session/ShownDocument.hpp"
 
 #include <optional>
@@ -12,15 +13,19 @@ class DocumentOpener;
 class DocumentSaving;
 class EditingPreview;
 class FindAndReplace;
+class FolderListing;
 class FolderSearch;
 class FolderServices;
+class ReadingPosition;
 class RecentItems;
+class SidebarState;
 class SourceEditing;
 } // namespace tolm::session
 
 namespace tolm::app {
 
-// The parts of a main window's session that its menu commands read and run.
+// The parts of a main window's session that its menu commands read, run and
+// follow for their enabled states and titles.
 struct MenuCommandParts {
     const session::ShownDocument& document;
     const platform::Observable<session::NavigationHistory>& history;
@@ -35,6 +40,12 @@ struct MenuCommandParts {
     session::FolderServices& folders;
     session::FolderSearch& folderSearch;
     session::RecentItems& recentItems;
+    // Followed only: the commands reach them through the window's commands
+    // and exports.
+    const platform::Observable<session::SessionPhase>& phase;
+    const session::SidebarState& sidebar;
+    const session::ReadingPosition& reading;
+    const session::FolderListing& listing;
 };
 
 } // namespace tolm::app

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <string>
+#include "App/WindowToolbarParts.hpp"
 
-namespace tolm::session {
-class WorkspaceSession;
-}
+#include <string>
 
 namespace tolm::app {
 
 // What each item of a main window's toolbar shows: present, enabled,
-// highlighted and its texts, all read from the window's session.
+// highlighted and its texts, all read from the parts of the window's session
+// it shows.
 struct WindowToolbarState {
     // Only a window that lists a folder or shows a single file has the toggle.
     bool hasSidebarToggle = false;
@@ -31,11 +30,11 @@ struct WindowToolbarState {
 
     bool operator==(const WindowToolbarState&) const = default;
 
-    static WindowToolbarState of(const session::WorkspaceSession& session);
+    static WindowToolbarState of(const WindowToolbarParts& parts);
 
     // The Read/Edit control's choice (true for Edit): a choice of the mode
     // already shown does nothing, any other switches once.
-    static void chooseEditing(session::WorkspaceSession& session, bool edit);
+    static void chooseEditing(session::SourceEditing& editing, bool edit);
 };
 
 } // namespace tolm::app

@@ -79,6 +79,26 @@ MenuCommandParts menuCommandParts(session::WorkspaceSession& session)
         .folders = session.folderServices(),
         .folderSearch = session.folderSearch(),
         .recentItems = session.recentItems(),
+        .phase = session.phase,
+        .sidebar = session.sidebarState(),
+        .reading = session.readingPosition(),
+        .listing = session.folderListing(),
+    };
+}
+
+WindowToolbarParts toolbarParts(session::WorkspaceSession& session)
+{
+    return {
+        .document = session.document,
+        .history = session.history,
+        .focusMode = session.focusMode,
+        .listing = session.folderListing(),
+        .sidebar = session.sidebarState(),
+        .find = session.findAndReplace(),
+        .editing = session.sourceEditing(),
+        .reading = session.readingPosition(),
+        .folders = session.folderServices(),
+        .opener = session.documentOpener(),
     };
 }
 
@@ -97,8 +117,8 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     set_hide_on_close(true);
 
     auto& session = host_->session();
-    toolbar_ = std::make_unique<WindowToolbar>(session, host_->commands(), display_, services.preferences(),
-                                               hooks_.menu);
+    toolbar_ = std::make_unique<WindowToolbar>(toolbarParts(session), host_->commands(), display_,
+                                               services.preferences(), hooks_.menu);
     set_titlebar(toolbar_->headerBar());
     onboardingActions_ = std::make_unique<OnboardingActions>(session.deferredOpens, host_->startup(), host_->commands());
     content_.set_size_request(kMinimumWidth, kMinimumHeight);
@@ -147,7 +167,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
                                                          host_->usageMonitor().setSurfaceVisible(visible);
                                                      });
     commandActions_ = std::make_unique<WindowCommandActions>(
-        *this, session,
+        *this, commandParts_,
         WindowCommandActions::Hooks{
             .focused = [this] { return focusedWindow(); },
             .closeWindow = [this] { close(); },

@@ -3,17 +3,17 @@
 #include "App/MenuCommandState.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 
 namespace tolm::app {
 
-WindowCommandActions::WindowCommandActions(Gtk::ApplicationWindow& window, session::WorkspaceSession& session,
+WindowCommandActions::WindowCommandActions(Gtk::ApplicationWindow& window, const MenuCommandParts& parts,
                                            Hooks hooks)
-    : session_(session)
+    : parts_(parts)
     , hooks_(std::move(hooks))
 {
     for (const auto& info : menuCommands()) {
@@ -40,20 +40,20 @@ WindowCommandActions::WindowCommandActions(Gtk::ApplicationWindow& window, sessi
 void WindowCommandActions::followSession()
 {
     const auto now = [this](const auto&) { refresh(); };
-    auto& s = session_;
-    connections_.emplace_back(s.document.signalChanged().connect(now));
-    connections_.emplace_back(s.sourceEditing().interaction.signalChanged().connect(now));
-    connections_.emplace_back(s.phase.signalChanged().connect(now));
-    connections_.emplace_back(s.focusMode.signalChanged().connect(now));
-    connections_.emplace_back(s.findAndReplace().findBarVisible.signalChanged().connect(now));
-    connections_.emplace_back(s.editingPreview().showEditingPreview.signalChanged().connect(now));
-    connections_.emplace_back(s.history.signalChanged().connect(now));
-    connections_.emplace_back(s.sidebarState().showSidebar.signalChanged().connect(now));
-    connections_.emplace_back(s.isSingleFile.signalChanged().connect(now));
-    connections_.emplace_back(s.singleFileTree.signalChanged().connect(now));
-    connections_.emplace_back(s.sidebarState().selectedFolderPath.signalChanged().connect(now));
-    connections_.emplace_back(s.readingPosition().activeHeadingID.signalChanged().connect(now));
-    connections_.emplace_back(s.folders.signalChanged().connect([this](const auto&) {
+    auto& p = parts_;
+    connections_.emplace_back(p.document.signalChanged().connect(now));
+    connections_.emplace_back(p.editing.interaction.signalChanged().connect(now));
+    connections_.emplace_back(p.phase.signalChanged().connect(now));
+    connections_.emplace_back(p.focusMode.signalChanged().connect(now));
+    connections_.emplace_back(p.find.findBarVisible.signalChanged().connect(now));
+    connections_.emplace_back(p.preview.showEditingPreview.signalChanged().connect(now));
+    connections_.emplace_back(p.history.signalChanged().connect(now));
+    connections_.emplace_back(p.sidebar.showSidebar.signalChanged().connect(now));
+    connections_.emplace_back(p.listing.isSingleFile.signalChanged().connect(now));
+    connections_.emplace_back(p.listing.singleFileTree.signalChanged().connect(now));
+    connections_.emplace_back(p.sidebar.selectedFolderPath.signalChanged().connect(now));
+    connections_.emplace_back(p.reading.activeHeadingID.signalChanged().connect(now));
+    connections_.emplace_back(p.listing.folders.signalChanged().connect([this](const auto&) {
         followListedFolders();
         refresh();
     }));
@@ -63,7 +63,7 @@ void WindowCommandActions::followListedFolders()
 {
     folderConnections_.clear();
     const auto now = [this](const auto&) { refresh(); };
-    for (const auto& folder : session_.folders.get()) {
+    for (const auto& folder : parts_.listing.folders.get()) {
         folderConnections_.emplace_back(folder->tree.signalChanged().connect(now));
     }
 }

@@ -12,16 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace tolm::session {
-class WorkspaceSession;
-}
-
 namespace tolm::app {
 
 // A main window's own menu commands ("win." actions). Their enabled states
-// follow the session in the same step that changes it, never a turn later:
-// GTK drops a shortcut whose action is disabled, so Ctrl+S pressed right
-// after typing must already meet Save enabled.
+// follow the session's parts in the same step that changes them, never a
+// turn later: GTK drops a shortcut whose action is disabled, so Ctrl+S
+// pressed right after typing must already meet Save enabled.
 class WindowCommandActions {
 public:
     struct Hooks {
@@ -31,7 +27,7 @@ public:
         std::function<void()> titlesChanged;
     };
 
-    WindowCommandActions(Gtk::ApplicationWindow& window, session::WorkspaceSession& session, Hooks hooks);
+    WindowCommandActions(Gtk::ApplicationWindow& window, const MenuCommandParts& parts, Hooks hooks);
 
     WindowCommandActions(const WindowCommandActions&) = delete;
     WindowCommandActions& operator=(const WindowCommandActions&) = delete;
@@ -43,7 +39,7 @@ private:
     void followSession();
     void followListedFolders();
 
-    session::WorkspaceSession& session_;
+    MenuCommandParts parts_;
     Hooks hooks_;
     std::map<MenuCommand, Glib::RefPtr<Gio::SimpleAction>> actions_;
     std::vector<std::string> titles_;

@@ -5,11 +5,11 @@
 #include "App/Gtk/ReadingAppearancePopover.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
 
@@ -37,12 +37,11 @@ void setHelp(Gtk::Widget& widget, const std::string& text, std::string_view valu
 
 } // namespace
 
-WindowToolbar::WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
+WindowToolbar::WindowToolbar(const WindowToolbarParts& parts, session::WindowCommands& commands,
                              session::WindowDisplay& display, services::PreferenceStore& preferences,
                              const Glib::RefPtr<Gio::MenuModel>& menu)
-    : session_(session), commands_(commands),
-      fileActions_(session.document, session.sidebarState(), session.folderServices(), session.documentOpener(),
-                   commands, display)
+    : parts_(parts), commands_(commands),
+      fileActions_(parts.document, parts.sidebar, parts.folders, parts.opener, commands, display)
 {
     build(preferences, menu);
     followSession();
@@ -78,13 +77,13 @@ void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::Re
     adw_header_bar_pack_start(header, GTK_WIDGET(sidebarToggle_->gobj()));
     adw_header_bar_pack_start(header, GTK_WIDGET(history->gobj()));
 
-    breadcrumb_ = Gtk::make_managed<BreadcrumbBar>(session_.document, session_.sidebarState(), fileActions_);
+    breadcrumb_ = Gtk::make_managed<BreadcrumbBar>(parts_.document, parts_.sidebar, fileActions_);
     adw_header_bar_set_title_widget(header, GTK_WIDGET(breadcrumb_->gobj()));
 
-    find_ = stateButton("find", "edit-find-symbolic", [this] { session_.findAndReplace().showFindBar(); });
+    find_ = stateButton("find", "edit-find-symbolic", [this] { parts_.find.showFindBar(); });
     setHelp(*find_, "Find");
     readEdit_ = Gtk::make_managed<ReadEditControl>([this](bool edit) {
-        WindowToolbarState::chooseEditing(session_, edit);
+        WindowToolbarState::chooseEditing(parts_.editing, edit);
         // A switch that waits for the unsaved-changes answer changes nothing yet.
         refresh();
     });
@@ -107,7 +106,7 @@ void WindowToolbar::build(services::PreferenceStore& preferences, const Glib::Re
     });
     appearance_->set_popover(*popover);
     contents_ =
-        stateButton("contents", "view-list-bullet-symbolic", [this] { session_.sourceEditing().toggleOutline(); });
+        stateButton("contents", "view-list-bullet-symbolic", [this] { parts_.editing.toggleOutline(); });
     setHelp(*contents_, "Contents");
     primaryMenu_ = Gtk::make_managed<Gtk::MenuButton>();
     primaryMenu_->set_name("primary-menu");
@@ -132,21 +131,21 @@ void WindowToolbar::followSession()
         breadcrumb_->rebuild();
         refresh();
     };
-    auto& s = session_;
-    connections_.push_back(s.focusMode.signalChanged().connect(changed));
-    connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect(changed));
-    connections_.push_back(s.history.signalChanged().connect(changed));
-    connections_.push_back(s.findAndReplace().findBarVisible.signalChanged().connect(changed));
-    connections_.push_back(s.sourceEditing().interaction.signalChanged().connect(changed));
-    connections_.push_back(s.readingPosition().showOutline.signalChanged().connect(changed));
-    connections_.push_back(s.document.signalChanged().connect(pathChanged));
-    connections_.push_back(s.isSingleFile.signalChanged().connect(pathChanged));
-    connections_.push_back(s.folders.signalChanged().connect(pathChanged));
+    auto& p = parts_;
+    connections_.push_back(p.focusMode.signalChanged().connect(changed));
+    connections_.push_back(p.sidebar.showSidebar.signalChanged().connect(changed));
+    connections_.push_back(p.history.signalChanged().connect(changed));
+    connections_.push_back(p.find.findBarVisible.signalChanged().connect(changed));
+    connections_.push_back(p.editing.interaction.signalChanged().connect(changed));
+    connections_.push_back(p.reading.showOutline.signalChanged().connect(changed));
+    connections_.push_back(p.document.signalChanged().connect(pathChanged));
+    connections_.push_back(p.listing.isSingleFile.signalChanged().connect(pathChanged));
+    connections_.push_back(p.listing.folders.signalChanged().connect(pathChanged));
 }
 
 void WindowToolbar::refresh()
 {
-    const auto state = WindowToolbarState::of(session_);
+    const auto state = WindowToolbarState::of(parts_);
     sidebarToggle_->set_visible(state.hasSidebarToggle);
     sidebarToggle_->set_sensitive(state.sidebarToggleEnabled);
     setHighlighted(*sidebarToggle_, state.sidebarToggleActive);

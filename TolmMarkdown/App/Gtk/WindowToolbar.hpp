@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/BreadcrumbFileActions.hpp"
+#include "App/WindowToolbarParts.hpp"
 #include "App/WindowToolbarState.hpp"
 #include "Platform/ScopedConnection.hpp"
 
@@ -23,12 +24,12 @@ class ReadEditControl;
 // A main window's title bar: sidebar toggle, Back and Forward; the path
 // bar; Find, Read/Edit, reading appearance, Contents and the primary menu
 // (the application's menus, F10). Every item follows
-// the window's session and calls one of its operations. The widgets belong
-// to the window; this object holds the ties to the session and must go
-// before the session does.
+// the parts of the window's session it shows and calls one of their
+// operations. The widgets belong to the window; this object holds the ties to
+// those parts and must go before they do.
 class WindowToolbar {
 public:
-    WindowToolbar(session::WorkspaceSession& session, session::WindowCommands& commands,
+    WindowToolbar(const WindowToolbarParts& parts, session::WindowCommands& commands,
                   session::WindowDisplay& display, services::PreferenceStore& preferences,
                   const Glib::RefPtr<Gio::MenuModel>& menu);
 
@@ -45,7 +46,7 @@ private:
     void followSession();
     void refresh();
 
-    session::WorkspaceSession& session_;
+    WindowToolbarParts parts_;
     session::WindowCommands& commands_;
     BreadcrumbFileActions fileActions_;
     Gtk::Widget* headerBar_ = nullptr;
