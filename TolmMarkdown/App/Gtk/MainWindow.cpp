@@ -127,7 +127,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
         parts.scheduler, [this] { host_->session().sidebarState().showSidebar.set(false); });
     filePanel_ = Gtk::make_managed<FilePanelView>(*filePanelLayout_, content_,
                                                   [this] { return host_->commands().canToggleSidebar(); });
-    filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(session));
+    filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(workspace::SidebarParts::of(session)));
     content_.append(*filePanel_);
     readerScreen_ = std::make_unique<reader::ReaderScreen>(session, services.appearanceMonitor(), readingEnvironment_,
                                                            screenActions_);

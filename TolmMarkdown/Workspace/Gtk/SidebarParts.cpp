@@ -1,0 +1,26 @@
+#include "Workspace/Gtk/SidebarParts.hpp"
+
+#include "Session/WorkspaceSession.hpp"
+
+namespace tolm::workspace {
+
+SidebarParts SidebarParts::of(session::WorkspaceSession& session)
+{
+    return {
+        .folders = session.folders,
+        .isSingleFile = session.isSingleFile,
+        .singleFileTree = session.singleFileTree,
+        .singleFileNotice = session.singleFileNotice,
+        .document = session.document,
+        .phase = session.phase,
+        .focusMode = session.focusMode,
+        .state = session.sidebarState(),
+        .recentItems = session.recentItems(),
+        .recents = session.services().recents,
+        .folderServices = session.folderServices(),
+        .opener = session.documentOpener(),
+        .scheduler = session.services().scheduler,
+    };
+}
+
+} // namespace tolm::workspace
