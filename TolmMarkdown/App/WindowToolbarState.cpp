@@ -1,6 +1,7 @@
 #include "App/WindowToolbarState.hpp"
 
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -25,7 +26,8 @@ WindowToolbarState WindowToolbarState::of(const session::WorkspaceSession& sessi
 
     WindowToolbarState state;
     // Focus mode disables the toggle but leaves it in place.
-    state.hasSidebarToggle = !session.folders.get().empty() || session.isSingleFile.get();
+    state.hasSidebarToggle =
+        !session.folderListing().folders.get().empty() || session.folderListing().isSingleFile.get();
     state.sidebarToggleEnabled = !focus;
     state.sidebarToggleActive = sidebarShown;
     state.sidebarToggleTitle = sidebarShown ? "Hide Sidebar" : "Show Sidebar";

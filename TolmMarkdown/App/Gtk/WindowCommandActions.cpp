@@ -3,6 +3,7 @@
 #include "App/MenuCommandState.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -49,11 +50,11 @@ void WindowCommandActions::followSession()
     connections_.emplace_back(s.editingPreview().showEditingPreview.signalChanged().connect(now));
     connections_.emplace_back(s.history.signalChanged().connect(now));
     connections_.emplace_back(s.sidebarState().showSidebar.signalChanged().connect(now));
-    connections_.emplace_back(s.isSingleFile.signalChanged().connect(now));
-    connections_.emplace_back(s.singleFileTree.signalChanged().connect(now));
+    connections_.emplace_back(s.folderListing().isSingleFile.signalChanged().connect(now));
+    connections_.emplace_back(s.folderListing().singleFileTree.signalChanged().connect(now));
     connections_.emplace_back(s.sidebarState().selectedFolderPath.signalChanged().connect(now));
     connections_.emplace_back(s.readingPosition().activeHeadingID.signalChanged().connect(now));
-    connections_.emplace_back(s.folders.signalChanged().connect([this](const auto&) {
+    connections_.emplace_back(s.folderListing().folders.signalChanged().connect([this](const auto&) {
         followListedFolders();
         refresh();
     }));
@@ -63,7 +64,7 @@ void WindowCommandActions::followListedFolders()
 {
     folderConnections_.clear();
     const auto now = [this](const auto&) { refresh(); };
-    for (const auto& folder : session_.folders.get()) {
+    for (const auto& folder : session_.folderListing().folders.get()) {
         folderConnections_.emplace_back(folder->tree.signalChanged().connect(now));
     }
 }

@@ -5,6 +5,7 @@
 #include "App/Gtk/ReadingAppearancePopover.hpp"
 #include "Screens/Gtk/ScreenWidgets.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -140,8 +141,8 @@ void WindowToolbar::followSession()
     connections_.push_back(s.sourceEditing().interaction.signalChanged().connect(changed));
     connections_.push_back(s.readingPosition().showOutline.signalChanged().connect(changed));
     connections_.push_back(s.document.signalChanged().connect(pathChanged));
-    connections_.push_back(s.isSingleFile.signalChanged().connect(pathChanged));
-    connections_.push_back(s.folders.signalChanged().connect(pathChanged));
+    connections_.push_back(s.folderListing().isSingleFile.signalChanged().connect(pathChanged));
+    connections_.push_back(s.folderListing().folders.signalChanged().connect(pathChanged));
 }
 
 void WindowToolbar::refresh()

@@ -2,6 +2,7 @@
 
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/RecentRecovery.hpp"
@@ -87,10 +88,11 @@ Glib::RefPtr<Gio::Menu> SidebarActions::menuFor(const SidebarRow& row) const
 
 Glib::RefPtr<Gio::Menu> SidebarActions::headerMenu() const
 {
-    const auto& folders = session_.folders.get();
+    const auto& folders = session_.folderListing().folders.get();
     if (folders.size() == 1) return folderMenu(folders.front()->url);
     const auto& document = session_.document.get();
-    if (folders.empty() && session_.isSingleFile.get() && document) return fileMenu(document->url.string(), true);
+    if (folders.empty() && session_.folderListing().isSingleFile.get() && document)
+        return fileMenu(document->url.string(), true);
     return {};
 }
 

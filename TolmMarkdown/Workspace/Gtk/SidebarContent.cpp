@@ -2,6 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -13,9 +14,9 @@ namespace tolm::workspace {
 std::vector<SidebarRow> SidebarContent::rows(const session::WorkspaceSession& session)
 {
     SidebarContent content(session);
-    if (!session.folders.get().empty()) {
+    if (!session.folderListing().folders.get().empty()) {
         content.addFolders();
-    } else if (session.isSingleFile.get() && session.singleFileTree.get()) {
+    } else if (session.folderListing().isSingleFile.get() && session.folderListing().singleFileTree.get()) {
         content.addSingleFile();
     } else if (session.phase.get().kind != session::SessionPhase::Case::loading) {
         content.addStart();
@@ -25,12 +26,13 @@ std::vector<SidebarRow> SidebarContent::rows(const session::WorkspaceSession& se
 
 SidebarContent::SidebarContent(const session::WorkspaceSession& session) : session_(session)
 {
-    for (const auto& folder : session.folders.get()) folderURLs_.push_back(folder->url);
+    for (const auto& folder : session.folderListing().folders.get())
+        folderURLs_.push_back(folder->url);
 }
 
 void SidebarContent::addFolders()
 {
-    const auto& folders = session_.folders.get();
+    const auto& folders = session_.folderListing().folders.get();
     for (const auto& folder : folders) {
         if (folders.size() > 1) {
             SidebarRow header;
@@ -49,7 +51,7 @@ void SidebarContent::addFolders()
 
 void SidebarContent::addSingleFile()
 {
-    const FileNode& root = *session_.singleFileTree.get();
+    const FileNode& root = *session_.folderListing().singleFileTree.get();
     addFilesOrResults(root, root.path);
     addMessage("Recent", "sidebar.recents", SidebarRow::TextStyle::heading);
     const auto& all = session_.services().recents.items().get();

@@ -1,5 +1,6 @@
 #include "Workspace/Gtk/SidebarHeader.hpp"
 
+#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -58,21 +59,24 @@ SidebarHeader::SidebarHeader(std::function<void(const std::string&)> onFilterEdi
 void SidebarHeader::update(const session::WorkspaceSession& session, bool hasFilterableFiles)
 {
     std::vector<std::filesystem::path> urls;
-    for (const auto& folder : session.folders.get()) urls.push_back(folder->url);
+    for (const auto& folder : session.folderListing().folders.get())
+        urls.push_back(folder->url);
     const auto& document = session.document.get();
-    const auto header = SidebarTexts::headerTitle(
-        urls, session.isSingleFile.get(),
-        document ? std::optional<std::filesystem::path>(document->url) : std::nullopt);
+    const auto header =
+        SidebarTexts::headerTitle(urls, session.folderListing().isSingleFile.get(),
+                                  document ? std::optional<std::filesystem::path>(document->url) : std::nullopt);
     title_.set_text(header.title);
     title_.set_tooltip_text(header.tooltip);
-    icon_.set_from_icon_name(!urls.empty() || session.isSingleFile.get() ? "folder-symbolic"
-                                                                         : "accessories-dictionary-symbolic");
+    icon_.set_from_icon_name(!urls.empty() || session.folderListing().isSingleFile.get()
+                                 ? "folder-symbolic"
+                                 : "accessories-dictionary-symbolic");
     scanning_.set_visible(session.folderServices().workspaceActivity() == FolderActivity::loading);
     filter_.set_visible(hasFilterableFiles);
     filter_.showText(session.sidebarState().sidebarQuery.get());
-    const bool showNotice = session.isSingleFile.get() && session.singleFileNotice.get().has_value();
+    const bool showNotice =
+        session.folderListing().isSingleFile.get() && session.folderListing().singleFileNotice.get().has_value();
     notice_.set_visible(showNotice);
-    notice_.set_text(showNotice ? *session.singleFileNotice.get() : "");
+    notice_.set_text(showNotice ? *session.folderListing().singleFileNotice.get() : "");
 }
 
 } // namespace tolm::workspace

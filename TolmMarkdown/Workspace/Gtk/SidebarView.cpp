@@ -4,6 +4,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
@@ -31,21 +32,25 @@ bool hasFiles(const std::optional<FileNode>& tree)
 } // namespace
 
 SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& toggles)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), session_(session), toggles_(toggles), actions_(session),
-      handlers_{
+    : Gtk::Box(Gtk::Orientation::VERTICAL)
+    , session_(session)
+    , toggles_(toggles)
+    , actions_(session)
+    , handlers_{
           .clicked = [this](const SidebarRow& row) { rowClicked(row); },
           .disclosure =
               [this](const SidebarRow& row, bool expand) {
-                  toggles_.requestExpansion(row.path, expand, session_.sidebarState().expandedPaths, session_.services().scheduler,
-                                            !session_.folders.get().empty(), session_.sidebarState().showSidebar.get(),
-                                            session_.focusMode.get());
+                  toggles_.requestExpansion(row.path, expand, session_.sidebarState().expandedPaths,
+                                            session_.services().scheduler,
+                                            !session_.folderListing().folders.get().empty(),
+                                            session_.sidebarState().showSidebar.get(), session_.focusMode.get());
               },
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
                                 double y) { popUp(actions_.menuFor(row), widget, x, y); },
-      },
-      header_([this](const std::string& text) { session_.sidebarState().sidebarQuery.set(text); }),
-      model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); }),
-      list_(model_, handlers_)
+      }
+    , header_([this](const std::string& text) { session_.sidebarState().sidebarQuery.set(text); })
+    , model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); })
+    , list_(model_, handlers_)
 {
     set_name("sidebar");
     add_css_class("sidebar");
@@ -136,13 +141,13 @@ void SidebarView::observe()
 {
     auto& s = session_;
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
-    connections_.push_back(s.folders.signalChanged().connect([this](const auto&) {
+    connections_.push_back(s.folderListing().folders.signalChanged().connect([this](const auto&) {
         observeFolders();
         scheduleRebuild();
     }));
-    connections_.push_back(s.isSingleFile.signalChanged().connect(redraw));
-    connections_.push_back(s.singleFileTree.signalChanged().connect(redraw));
-    connections_.push_back(s.singleFileNotice.signalChanged().connect(redraw));
+    connections_.push_back(s.folderListing().isSingleFile.signalChanged().connect(redraw));
+    connections_.push_back(s.folderListing().singleFileTree.signalChanged().connect(redraw));
+    connections_.push_back(s.folderListing().singleFileNotice.signalChanged().connect(redraw));
     connections_.push_back(s.phase.signalChanged().connect(redraw));
     connections_.push_back(s.document.signalChanged().connect(redraw));
     connections_.push_back(s.sidebarState().expandedPaths.signalChanged().connect(redraw));
@@ -184,7 +189,7 @@ void SidebarView::observeFolders()
 {
     folderConnections_.clear();
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
-    for (const auto& folder : session_.folders.get()) {
+    for (const auto& folder : session_.folderListing().folders.get()) {
         folderConnections_.push_back(folder->tree.signalChanged().connect(redraw));
         folderConnections_.push_back(folder->scanWarning.signalChanged().connect(redraw));
         folderConnections_.push_back(folder->activity.signalChanged().connect(redraw));
@@ -207,7 +212,7 @@ void SidebarView::rebuildNow()
 // folder, never scanned, by its path as given.
 std::optional<std::string> SidebarView::placeBelow(const std::string& path, const std::string& folder) const
 {
-    const auto& listed = session_.folders.get();
+    const auto& listed = session_.folderListing().folders.get();
     for (const auto& candidate : listed) {
         if (candidate->url.native() == folder) return candidate->relativePath(ListedFolder::resolvedAmong(listed, path));
     }
@@ -216,10 +221,10 @@ std::optional<std::string> SidebarView::placeBelow(const std::string& path, cons
 
 bool SidebarView::hasFilterableFiles() const
 {
-    for (const auto& folder : session_.folders.get()) {
+    for (const auto& folder : session_.folderListing().folders.get()) {
         if (hasFiles(folder->tree.get())) return true;
     }
-    return session_.isSingleFile.get() && hasFiles(session_.singleFileTree.get());
+    return session_.folderListing().isSingleFile.get() && hasFiles(session_.folderListing().singleFileTree.get());
 }
 
 std::size_t SidebarView::holdToken() const
