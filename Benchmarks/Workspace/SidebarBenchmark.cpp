@@ -197,7 +197,7 @@ int main(int argc, char** argv)
 
         Gtk::Window window;
         window.set_default_size(300, 900);
-        auto* view = Gtk::make_managed<tolm::workspace::SidebarView>(session);
+        auto* view = Gtk::make_managed<tolm::workspace::SidebarView>(tolm::workspace::SidebarParts::of(session));
         window.set_child(*view);
         window.present();
         drain();

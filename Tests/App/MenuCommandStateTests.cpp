@@ -32,7 +32,11 @@ public:
 
     FocusedWindow focusedOn(Window& window)
     {
-        return {window.session.get(), window.commands.get(), &window.folders, services.get(),
+        auto& s = *window.session;
+        return {MenuCommandParts{s.document, s.history, s.focusMode, s.alert, s.showOnboarding, s.sourceEditing(),
+                                 s.findAndReplace(), s.editingPreview(), s.documentSaving(), s.documentOpener(),
+                                 s.folderServices(), s.folderSearch(), s.recentItems()},
+                window.commands.get(), &window.folders, services.get(),
                 SidebarCommandState::of(window.session->sidebarState(), *window.commands)};
     }
 

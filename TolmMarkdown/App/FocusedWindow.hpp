@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/MenuCommandParts.hpp"
 #include "App/SidebarCommandState.hpp"
 
 #include <optional>
@@ -11,16 +12,16 @@ namespace tolm::session {
 class ExportCommands;
 class WindowCommands;
 class WindowFolders;
-class WorkspaceSession;
 } // namespace tolm::session
 
 namespace tolm::app {
 
-// What the focused main window publishes for the menu bar: its session (with
-// the commands the window keeps beside it), the services and the state of its
-// sidebar. Everything is absent while no main window is focused.
+// What the focused main window publishes for the menu bar: the parts of its
+// session the commands use (with the commands the window keeps beside it),
+// the services and the state of its sidebar. Everything is absent while no
+// main window is focused.
 struct FocusedWindow {
-    session::WorkspaceSession* session = nullptr;
+    std::optional<MenuCommandParts> session;
     session::WindowCommands* commands = nullptr;
     session::WindowFolders* folders = nullptr;
     services::AppServices* services = nullptr;

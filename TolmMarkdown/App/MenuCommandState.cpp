@@ -13,7 +13,6 @@
 #include "Session/SourceEditing.hpp"
 #include "Session/WindowCommands.hpp"
 #include "Session/WindowFolders.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::app {
 namespace {
@@ -22,21 +21,21 @@ using session::DocumentInteraction;
 
 const session::OpenDocument* documentOf(const FocusedWindow& focused)
 {
-    if (focused.session == nullptr || !focused.session->document.get()) {
+    if (!focused.session || !focused.session->document.get()) {
         return nullptr;
     }
     return &*focused.session->document.get();
 }
 
-bool sourceEditorShown(const session::WorkspaceSession& session)
+bool sourceEditorShown(const MenuCommandParts& session)
 {
-    const auto interaction = session.sourceEditing().interaction.get();
+    const auto interaction = session.editing.interaction.get();
     return interaction == DocumentInteraction::editing || interaction == DocumentInteraction::externalChange;
 }
 
 bool hasCurrentFileTree(const FocusedWindow& focused)
 {
-    return focused.session != nullptr && focused.commands != nullptr && focused.commands->currentFileTree().has_value();
+    return focused.session && focused.commands != nullptr && focused.commands->currentFileTree().has_value();
 }
 
 // The exported page keeps the look the reader has now.
@@ -55,8 +54,8 @@ session::ExportedArticleShell exportShell(services::AppServices& services, bool 
 
 void formatSelection(const FocusedWindow& focused, editor::MarkdownShortcut kind)
 {
-    if (focused.session->sourceEditing().canApplyMarkdownShortcut()) {
-        focused.session->sourceEditing().applyMarkdownShortcut(kind);
+    if (focused.session->editing.canApplyMarkdownShortcut()) {
+        focused.session->editing.applyMarkdownShortcut(kind);
     }
 }
 
@@ -65,7 +64,7 @@ void formatSelection(const FocusedWindow& focused, editor::MarkdownShortcut kind
 bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
 {
     using enum MenuCommand;
-    const auto* session = focused.session;
+    const auto& session = focused.session;
     const auto* document = documentOf(focused);
     switch (command) {
     case about:
@@ -83,14 +82,14 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case help:
     case welcome:
     case closeWindow:
-        return session != nullptr;
+        return session.has_value();
     case removeFolder:
-        return session != nullptr && session->folderServices().canRemoveSelectedFolder();
+        return session.has_value() && session->folders.canRemoveSelectedFolder();
     case print:
     case exportPDF:
-        return session != nullptr && focused.exports != nullptr && focused.exports->canExport();
+        return session.has_value() && focused.exports != nullptr && focused.exports->canExport();
     case exportHTML:
-        return session != nullptr && focused.services != nullptr && focused.exports != nullptr &&
+        return session.has_value() && focused.services != nullptr && focused.exports != nullptr &&
                focused.exports->canExport();
     case nextDocument:
     case previousDocument:
@@ -107,10 +106,10 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case copyPageText:
         return document != nullptr && !sourceEditorShown(*session);
     case copyHeadingLink:
-        return session != nullptr && session->sourceEditing().canCopyHeadingLink();
+        return session.has_value() && session->editing.canCopyHeadingLink();
     case findNext:
     case findPrevious:
-        return session != nullptr && session->findAndReplace().findBarVisible.get();
+        return session.has_value() && session->find.findBarVisible.get();
     case findInFolder:
         return hasCurrentFileTree(focused);
     case toggleSidebar:
@@ -118,28 +117,28 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
     case toggleOutline:
         return document != nullptr && !session->focusMode.get();
     case togglePreview:
-        return session != nullptr && session->sourceEditing().interaction.get() == DocumentInteraction::editing;
+        return session.has_value() && session->editing.interaction.get() == DocumentInteraction::editing;
     case bold:
     case italic:
     case link:
     case list:
-        return session != nullptr && session->sourceEditing().canApplyMarkdownShortcut();
+        return session.has_value() && session->editing.canApplyMarkdownShortcut();
     case back: {
-        if (session == nullptr) {
+        if (!session.has_value()) {
             return false;
         }
         const auto& history = session->history.get();
         return history.current && !history.backStack.empty();
     }
     case forward: {
-        if (session == nullptr) {
+        if (!session.has_value()) {
             return false;
         }
         const auto& history = session->history.get();
         return history.current && !history.forwardStack.empty();
     }
     case quickOpenFile:
-        return session != nullptr && !sourceEditorShown(*session);
+        return session.has_value() && !sourceEditorShown(*session);
     case showCurrentFileInSidebar:
         return document != nullptr && focused.folders != nullptr && focused.folders->currentTreeContains(document->url);
     }
@@ -148,7 +147,7 @@ bool isMenuCommandEnabled(MenuCommand command, const FocusedWindow& focused)
 
 std::string menuCommandTitle(MenuCommand command, const FocusedWindow& focused)
 {
-    const auto* session = focused.session;
+    const auto& session = focused.session;
     switch (command) {
     case MenuCommand::toggleSidebar:
         if (focused.sidebar && focused.sidebar->isVisible) {
@@ -157,13 +156,13 @@ std::string menuCommandTitle(MenuCommand command, const FocusedWindow& focused)
         if (focused.sidebar && focused.sidebar->canToggle) {
             return "Show Sidebar";
         }
-        return session != nullptr && session->focusMode.get() ? "Show Sidebar" : "Hide Sidebar";
+        return session.has_value() && session->focusMode.get() ? "Show Sidebar" : "Hide Sidebar";
     case MenuCommand::toggleFocusMode:
-        return session != nullptr && session->focusMode.get() ? "Exit Focus Mode" : "Focus Mode";
+        return session.has_value() && session->focusMode.get() ? "Exit Focus Mode" : "Focus Mode";
     case MenuCommand::toggleEditing:
-        return session != nullptr && sourceEditorShown(*session) ? "Reading Mode" : "Editing Mode";
+        return session.has_value() && sourceEditorShown(*session) ? "Reading Mode" : "Editing Mode";
     case MenuCommand::togglePreview:
-        return session != nullptr && session->editingPreview().showEditingPreview.get() ? "Hide Preview"
+        return session.has_value() && session->preview.showEditingPreview.get() ? "Hide Preview"
                                                                                         : "Show Preview Beside Source";
     default:
         return std::string(menuCommandInfo(command).title);
@@ -176,14 +175,14 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
     if (!isMenuCommandEnabled(command, focused)) {
         return;
     }
-    auto* session = focused.session;
+    const auto& session = focused.session;
     auto* commands = focused.commands;
     auto* services = focused.services;
     switch (command) {
     case checkForUpdates:
         if (services != nullptr) {
             const auto message = services->updates().checkForUpdates();
-            if (message && session != nullptr) {
+            if (message && session.has_value()) {
                 session->alert.set(session::SessionAlert::make("Software Updates", *message));
             }
         }
@@ -213,10 +212,10 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         commands->presentAddFolderPanel();
         break;
     case removeFolder:
-        session->folderServices().removeSelectedFolder();
+        session->folders.removeSelectedFolder();
         break;
     case save:
-        session->documentSaving().save();
+        session->saving.save();
         break;
     case print:
         focused.exports->printDocument();
@@ -231,40 +230,40 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         commands->revealDocumentInFinder();
         break;
     case copyFilePath:
-        session->documentOpener().copyFilePath(session->document.get()->url);
+        session->opener.copyFilePath(session->document.get()->url);
         break;
     case copyPageText:
-        session->sourceEditing().copyPageText();
+        session->editing.copyPageText();
         break;
     case copyHeadingLink:
-        session->sourceEditing().copyHeadingLink();
+        session->editing.copyHeadingLink();
         break;
     case find:
-        session->findAndReplace().showFindBar();
+        session->find.showFindBar();
         break;
     case findNext:
-        session->findAndReplace().stepFindMatch(1);
+        session->find.stepFindMatch(1);
         break;
     case findPrevious:
-        session->findAndReplace().stepFindMatch(-1);
+        session->find.stepFindMatch(-1);
         break;
     case findInFolder:
-        session->folderSearch().showWorkspaceSearch.set(true);
+        session->folderSearch.showWorkspaceSearch.set(true);
         break;
     case toggleSidebar:
         commands->toggleSidebar();
         break;
     case toggleOutline:
-        session->sourceEditing().toggleOutline();
+        session->editing.toggleOutline();
         break;
     case toggleFocusMode:
         commands->toggleFocusMode();
         break;
     case toggleEditing:
-        session->sourceEditing().toggleEditing();
+        session->editing.toggleEditing();
         break;
     case togglePreview:
-        session->sourceEditing().toggleEditingPreview();
+        session->editing.toggleEditingPreview();
         break;
     case reloadDocument:
         commands->reloadCommand();
@@ -288,10 +287,10 @@ void performMenuCommand(MenuCommand command, const FocusedWindow& focused)
         commands->goForward();
         break;
     case nextDocument:
-        session->folderServices().openAdjacentDocument(1);
+        session->folders.openAdjacentDocument(1);
         break;
     case previousDocument:
-        session->folderServices().openAdjacentDocument(-1);
+        session->folders.openAdjacentDocument(-1);
         break;
     case goToFile:
     case quickOpenFile:

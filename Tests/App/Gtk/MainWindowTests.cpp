@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ClosingWithUnsavedEditsAsksAndOnlyTheAnswerDecides)
     EXPECT_TRUE(window.get_visible());
     EXPECT_FALSE(window.session().documentSaving().pendingAction.get());
     EXPECT_EQ(window.session().document.get()->draft, "# Draft\n\nMore.\n");
-    EXPECT_EQ(WindowAlerts::unsavedChangesTitle(window.session()),
+    EXPECT_EQ(WindowAlerts::unsavedChangesTitle(window.session().document),
               "Do you want to save the changes you made to \u201cDraft.md\u201d?");
 
     // A save that fails says why and asks again; the window stays.

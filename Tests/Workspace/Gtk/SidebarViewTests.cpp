@@ -39,7 +39,7 @@ protected:
     {
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(320, 600);
-        view = Gtk::make_managed<SidebarView>(session(), toggles);
+        view = Gtk::make_managed<SidebarView>(SidebarParts::of(session()), toggles);
         window->set_child(*view);
         window->present();
         EXPECT_TRUE(spinUntil([&] { return view->get_mapped(); }));

@@ -64,11 +64,31 @@ Glib::RefPtr<Gtk::ShortcutController> historyKeys()
     return controller;
 }
 
+MenuCommandParts menuCommandParts(session::WorkspaceSession& session)
+{
+    return {
+        .document = session.document,
+        .history = session.history,
+        .focusMode = session.focusMode,
+        .alert = session.alert,
+        .showOnboarding = session.showOnboarding,
+        .editing = session.sourceEditing(),
+        .find = session.findAndReplace(),
+        .preview = session.editingPreview(),
+        .saving = session.documentSaving(),
+        .opener = session.documentOpener(),
+        .folders = session.folderServices(),
+        .folderSearch = session.folderSearch(),
+        .recentItems = session.recentItems(),
+    };
+}
+
 } // namespace
 
 MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts, services::AppDelegate& delegate,
                        screens::SettingsViewSettings& viewSettings, ApplicationHooks hooks)
     : delegate_(delegate), hooks_(std::move(hooks)), host_(std::make_unique<SessionHost>(services, parts, display_)),
+      commandParts_(menuCommandParts(host_->session())),
       exports_(host_->session(), exportPanels_, &reader::exportedHTMLPage)
 {
     set_name("browser");
@@ -88,7 +108,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
         parts.scheduler, [this] { host_->session().sidebarState().showSidebar.set(false); });
     filePanel_ = Gtk::make_managed<FilePanelView>(*filePanelLayout_, content_,
                                                   [this] { return host_->commands().canToggleSidebar(); });
-    filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(session));
+    filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(workspace::SidebarParts::of(session)));
     content_.append(*filePanel_);
     readerScreen_ = std::make_unique<reader::ReaderScreen>(session, services.appearanceMonitor(), readingEnvironment_,
                                                            screenActions_);
@@ -115,7 +135,8 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     set_child(overlay_);
     appearance_ = std::make_unique<services::WindowAppearance>(services.preferences(), services.appearanceMonitor(),
                                                                overlay_);
-    alerts_ = std::make_unique<WindowAlerts>(session, GTK_WINDOW(gobj()));
+    alerts_ = std::make_unique<WindowAlerts>(session.alert, session.document, session.recentItems(),
+                                             session.documentSaving(), GTK_WINDOW(gobj()));
     workspaceSearch_ = std::make_unique<workspace::WorkspaceSearchPanel>(session.folderSearch(), *this);
     onboarding_ = std::make_unique<OnboardingSheet>(*this, session.showOnboarding, session.services().scheduler,
                                                     *onboardingActions_, viewSettings, services.analytics(),
@@ -181,7 +202,7 @@ MainWindow::~MainWindow()
 
 FocusedWindow MainWindow::focusedWindow()
 {
-    return {&host_->session(), &host_->commands(), &host_->folders(), &host_->services(),
+    return {commandParts_, &host_->commands(), &host_->folders(), &host_->services(),
             host_->sidebarCommandState(), &exports_, animationsOff()};
 }
 

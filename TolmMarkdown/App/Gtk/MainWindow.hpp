@@ -107,6 +107,7 @@ private:
     ApplicationHooks hooks_;
     FileChooserDisplay display_{*this};
     std::unique_ptr<SessionHost> host_;
+    MenuCommandParts commandParts_;
     // Its ties to the session end before the session does.
     std::unique_ptr<WindowToolbar> toolbar_;
     std::unique_ptr<OnboardingActions> onboardingActions_;

@@ -5,7 +5,6 @@
 #include "Services/AppServices.hpp"
 #include "Services/AppearancePreference.hpp"
 #include "Session/RecentItems.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <giomm/simpleaction.h>
 
@@ -215,7 +214,7 @@ void TolmMarkdownCommands::fillRecentMenu(const FocusedWindow& focused)
 void TolmMarkdownCommands::openRecent(int index)
 {
     const auto focused = focused_();
-    if (focused.services == nullptr || focused.session == nullptr) {
+    if (focused.services == nullptr || !focused.session) {
         return;
     }
     const auto& items = focused.services->recents().items().get();
@@ -224,7 +223,7 @@ void TolmMarkdownCommands::openRecent(int index)
     }
     // A copy: opening may change the list.
     const services::RecentItem item = items[static_cast<std::size_t>(index)];
-    focused.session->recentItems().openRecent(item);
+    focused.session->recentItems.openRecent(item);
 }
 
 void TolmMarkdownCommands::clearRecent()

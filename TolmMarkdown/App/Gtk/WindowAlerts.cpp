@@ -2,19 +2,20 @@
 
 #include "Session/DocumentSaving.hpp"
 #include "Session/RecentItems.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <adwaita.h>
 
 namespace tolm::app {
 
-WindowAlerts::WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent) : session_(session), parent_(parent)
+WindowAlerts::WindowAlerts(Alert& alert, const session::ShownDocument& document, session::RecentItems& recentItems,
+                           session::DocumentSaving& saving, GtkWindow* parent)
+    : alert_(alert), document_(document), recentItems_(recentItems), saving_(saving), parent_(parent)
 {
-    connections_.push_back(session_.alert.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+    connections_.push_back(alert_.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     connections_.push_back(
-        session_.recentItems().recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+        recentItems_.recentRecovery.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     connections_.push_back(
-        session_.documentSaving().pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
+        saving_.pendingAction.signalChanged().connect([this](const auto&) { scheduleNext(); }));
     scheduleNext();
 }
 
@@ -33,10 +34,10 @@ void WindowAlerts::closeShown()
     shown_ = Shown::none;
 }
 
-std::string WindowAlerts::unsavedChangesTitle(const session::WorkspaceSession& session)
+std::string WindowAlerts::unsavedChangesTitle(const session::ShownDocument& document)
 {
-    const auto& document = session.document.get();
-    const std::string name = document ? document->url.filename().string() : std::string("this document");
+    const auto& shown = document.get();
+    const std::string name = shown ? shown->url.filename().string() : std::string("this document");
     return "Do you want to save the changes you made to \u201c" + name + "\u201d?";
 }
 
@@ -53,8 +54,8 @@ void WindowAlerts::scheduleNext()
 
 void WindowAlerts::showNext()
 {
-    const bool answeredElsewhere = (shown_ == Shown::prompt && !session_.documentSaving().pendingAction.get()) ||
-                                   (shown_ == Shown::recovery && !session_.recentItems().recentRecovery.get());
+    const bool answeredElsewhere = (shown_ == Shown::prompt && !saving_.pendingAction.get()) ||
+                                   (shown_ == Shown::recovery && !recentItems_.recentRecovery.get());
     if (answeredElsewhere) {
         // The session let go of the question by itself; nothing is left to answer.
         closeShown();
@@ -62,18 +63,18 @@ void WindowAlerts::showNext()
     if (shown_ != Shown::none) {
         return;
     }
-    if (session_.alert.get()) {
+    if (alert_.get()) {
         showAlert();
-    } else if (session_.recentItems().recentRecovery.get()) {
+    } else if (recentItems_.recentRecovery.get()) {
         showRecovery();
-    } else if (session_.documentSaving().pendingAction.get()) {
+    } else if (saving_.pendingAction.get()) {
         showPrompt();
     }
 }
 
 void WindowAlerts::showAlert()
 {
-    const auto& alert = *session_.alert.get();
+    const auto& alert = *alert_.get();
     // The session's texts are shown as they are, never as markup.
     GtkWidget* dialog = adw_message_dialog_new(parent_, alert.title.c_str(), alert.message.c_str());
     adw_message_dialog_add_response(ADW_MESSAGE_DIALOG(dialog), kOKResponse, "OK");
@@ -84,7 +85,7 @@ void WindowAlerts::showAlert()
 
 void WindowAlerts::showRecovery()
 {
-    const auto& recovery = *session_.recentItems().recentRecovery.get();
+    const auto& recovery = *recentItems_.recentRecovery.get();
     GtkWidget* dialog = adw_message_dialog_new(parent_, recovery.title().c_str(), recovery.message().c_str());
     auto* message = ADW_MESSAGE_DIALOG(dialog);
     adw_message_dialog_add_response(message, kRecoverResponse, recovery.recoverButton().c_str());
@@ -98,7 +99,7 @@ void WindowAlerts::showRecovery()
 
 void WindowAlerts::showPrompt()
 {
-    GtkWidget* dialog = adw_message_dialog_new(parent_, unsavedChangesTitle(session_).c_str(),
+    GtkWidget* dialog = adw_message_dialog_new(parent_, unsavedChangesTitle(document_).c_str(),
                                                "Your changes will be lost if you don\u2019t save them.");
     auto* message = ADW_MESSAGE_DIALOG(dialog);
     adw_message_dialog_add_response(message, kSaveResponse, "Save");
@@ -152,17 +153,17 @@ void WindowAlerts::answered(const std::string& response)
     shown_ = Shown::none;
     using Answer = session::RecentRecovery::Answer;
     if (answeredKind == Shown::alert) {
-        session_.alert.set(std::nullopt);
+        alert_.set(std::nullopt);
     } else if (answeredKind == Shown::recovery) {
-        session_.recentItems().answerRecentRecovery(response == kRecoverResponse  ? Answer::recover
-                                      : response == kRemoveResponse ? Answer::remove
-                                                                    : Answer::cancel);
+        recentItems_.answerRecentRecovery(response == kRecoverResponse  ? Answer::recover
+                                          : response == kRemoveResponse ? Answer::remove
+                                                                        : Answer::cancel);
     } else if (response == kSaveResponse) {
-        session_.documentSaving().resolvePendingAction(true);
+        saving_.resolvePendingAction(true);
     } else if (response == kDiscardResponse) {
-        session_.documentSaving().resolvePendingAction(false);
+        saving_.resolvePendingAction(false);
     } else {
-        session_.documentSaving().pendingAction.set(std::nullopt);
+        saving_.pendingAction.set(std::nullopt);
     }
     scheduleNext();
 }

@@ -1,17 +1,22 @@
 #pragma once
 
 #include "Platform/MainContext.hpp"
+#include "Platform/Observable.hpp"
 #include "Platform/ScopedConnection.hpp"
 #include "Platform/ScopedSignalHandler.hpp"
+#include "Session/SessionAlert.hpp"
+#include "Session/ShownDocument.hpp"
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tolm::session {
-class WorkspaceSession;
-}
+class DocumentSaving;
+class RecentItems;
+} // namespace tolm::session
 
 namespace tolm::app {
 
@@ -30,7 +35,10 @@ public:
     static constexpr const char* kRecoverResponse = "recover";
     static constexpr const char* kRemoveResponse = "remove";
 
-    WindowAlerts(session::WorkspaceSession& session, GtkWindow* parent);
+    using Alert = platform::Observable<std::optional<session::SessionAlert>>;
+
+    WindowAlerts(Alert& alert, const session::ShownDocument& document, session::RecentItems& recentItems,
+                 session::DocumentSaving& saving, GtkWindow* parent);
     ~WindowAlerts();
 
     WindowAlerts(const WindowAlerts&) = delete;
@@ -41,7 +49,7 @@ public:
 
     // "Do you want to save the changes you made to “NAME”?", with "this
     // document" when none is open.
-    static std::string unsavedChangesTitle(const session::WorkspaceSession& session);
+    static std::string unsavedChangesTitle(const session::ShownDocument& document);
 
 private:
     enum class Shown { none, alert, recovery, prompt };
@@ -56,7 +64,10 @@ private:
     void closeShown();
     static void onResponse(GtkWidget* dialog, const char* response, gpointer self);
 
-    session::WorkspaceSession& session_;
+    Alert& alert_;
+    const session::ShownDocument& document_;
+    session::RecentItems& recentItems_;
+    session::DocumentSaving& saving_;
     GtkWindow* parent_;
     GtkWidget* dialog_ = nullptr;
     Shown shown_ = Shown::none;

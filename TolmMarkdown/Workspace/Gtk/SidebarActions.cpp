@@ -2,11 +2,9 @@
 
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
-#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/RecentRecovery.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "Workspace/Gtk/FileManagerReveal.hpp"
 #include "Workspace/ListedFolder.hpp"
 #include "Workspace/SidebarTexts.hpp"
@@ -25,8 +23,12 @@ Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& label, const std::string
 
 } // namespace
 
-SidebarActions::SidebarActions(session::WorkspaceSession& session)
-    : session_(session), group_(Gio::SimpleActionGroup::create())
+SidebarActions::SidebarActions(const ListedFolders& folders, const platform::Observable<bool>& isSingleFile,
+                               const session::ShownDocument& document, session::FolderServices& folderServices,
+                               session::DocumentOpener& opener, session::RecentItems& recentItems,
+                               const services::RecentStore& recents)
+    : folders_(folders), isSingleFile_(isSingleFile), document_(document), folderServices_(folderServices),
+      opener_(opener), recentItems_(recentItems), recents_(recents), group_(Gio::SimpleActionGroup::create())
 {
     const auto add = [this](const char* name, std::function<void(const std::string&)> run) {
         group_->add_action_with_parameter(name, Glib::VARIANT_TYPE_STRING, [run](const Glib::VariantBase& value) {
@@ -34,36 +36,36 @@ SidebarActions::SidebarActions(session::WorkspaceSession& session)
         });
     };
     add("open", [this](const std::string& path) {
-        session_.documentOpener().openDocument(path, true, std::nullopt, false, std::string("sidebar"));
+        opener_.openDocument(path, true, std::nullopt, false, std::string("sidebar"));
     });
     add("reveal", [this](const std::string& path) {
-        if (session_.folderServices().containsLocation(path)) revealInFileManager(path);
+        if (folderServices_.containsLocation(path)) revealInFileManager(path);
     });
-    add("copy-path", [this](const std::string& path) { session_.documentOpener().copyFilePath(path); });
-    add("remove-folder", [this](const std::string& path) { session_.folderServices().removeFolder(path); });
+    add("copy-path", [this](const std::string& path) { opener_.copyFilePath(path); });
+    add("remove-folder", [this](const std::string& path) { folderServices_.removeFolder(path); });
     add("open-recent", [this](const std::string& path) {
-        if (const auto* item = recentItem(path)) session_.recentItems().openRecent(services::RecentItem(*item));
+        if (const auto* item = recentItem(path)) recentItems_.openRecent(services::RecentItem(*item));
     });
     add("recover-recent", [this](const std::string& path) {
         const auto* item = recentItem(path);
-        const auto& states = session_.recentItems().recentStates.get();
+        const auto& states = recentItems_.recentStates.get();
         const auto state = states.find(path);
         if (item == nullptr || state == states.end()) return;
         using Case = rendering::RecentFileAccess::Case;
         if (state->second.kind == Case::needsPermission) {
-            session_.recentItems().recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
+            recentItems_.recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
         } else if (state->second.kind == Case::missing) {
-            session_.recentItems().recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
+            recentItems_.recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
         }
     });
     add("remove-recent", [this](const std::string& path) {
-        if (const auto* item = recentItem(path)) session_.recentItems().removeRecent(services::RecentItem(*item));
+        if (const auto* item = recentItem(path)) recentItems_.removeRecent(services::RecentItem(*item));
     });
 }
 
 const services::RecentItem* SidebarActions::recentItem(const std::string& path) const
 {
-    for (const auto& item : session_.services().recents.items().get()) {
+    for (const auto& item : recents_.items().get()) {
         if (item.path == path) return &item;
     }
     return nullptr;
@@ -88,11 +90,10 @@ Glib::RefPtr<Gio::Menu> SidebarActions::menuFor(const SidebarRow& row) const
 
 Glib::RefPtr<Gio::Menu> SidebarActions::headerMenu() const
 {
-    const auto& folders = session_.folderListing().folders.get();
+    const auto& folders = folders_.get();
     if (folders.size() == 1) return folderMenu(folders.front()->url);
-    const auto& document = session_.document.get();
-    if (folders.empty() && session_.folderListing().isSingleFile.get() && document)
-        return fileMenu(document->url.string(), true);
+    const auto& document = document_.get();
+    if (folders.empty() && isSingleFile_.get() && document) return fileMenu(document->url.string(), true);
     return {};
 }
 
@@ -122,7 +123,7 @@ Glib::RefPtr<Gio::Menu> SidebarActions::recentMenu(const std::string& path) cons
 {
     const auto* item = recentItem(path);
     if (item == nullptr) return {};
-    const auto& states = session_.recentItems().recentStates.get();
+    const auto& states = recentItems_.recentStates.get();
     const auto state = states.find(path);
     const auto shown = SidebarTexts::recentRow(
         item->displayName, item->isDirectory,

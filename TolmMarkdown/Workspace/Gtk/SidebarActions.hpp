@@ -1,19 +1,30 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "Services/RecentItem.hpp"
+#include "Session/ShownDocument.hpp"
 #include "Workspace/SidebarRow.hpp"
 
 #include <giomm/menu.h>
 #include <giomm/simpleactiongroup.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-namespace tolm::session {
-class WorkspaceSession;
+namespace tolm::services {
+class RecentStore;
 }
+namespace tolm::session {
+class DocumentOpener;
+class FolderServices;
+class RecentItems;
+} // namespace tolm::session
 
 namespace tolm::workspace {
+
+class ListedFolder;
 
 // The sidebar's context menus and the "sidebar" actions their entries run
 // (open, reveal, copy the path, remove a folder, the recent items' entries).
@@ -21,7 +32,13 @@ namespace tolm::workspace {
 // right even when the rows change while it is open.
 class SidebarActions {
 public:
-    explicit SidebarActions(session::WorkspaceSession& session);
+    using ListedFolders = platform::Observable<std::vector<std::shared_ptr<ListedFolder>>, platform::Notify::everySet>;
+
+    // Each outlives the actions.
+    SidebarActions(const ListedFolders& folders, const platform::Observable<bool>& isSingleFile,
+                   const session::ShownDocument& document, session::FolderServices& folderServices,
+                   session::DocumentOpener& opener, session::RecentItems& recentItems,
+                   const services::RecentStore& recents);
 
     const Glib::RefPtr<Gio::SimpleActionGroup>& group() const { return group_; }
     // Nothing for rows without a menu.
@@ -36,7 +53,13 @@ private:
     Glib::RefPtr<Gio::Menu> recentMenu(const std::string& path) const;
     const services::RecentItem* recentItem(const std::string& path) const;
 
-    session::WorkspaceSession& session_;
+    const ListedFolders& folders_;
+    const platform::Observable<bool>& isSingleFile_;
+    const session::ShownDocument& document_;
+    session::FolderServices& folderServices_;
+    session::DocumentOpener& opener_;
+    session::RecentItems& recentItems_;
+    const services::RecentStore& recents_;
     Glib::RefPtr<Gio::SimpleActionGroup> group_;
 };
 

@@ -2,37 +2,34 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
-#include "Session/FolderListing.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 #include "Workspace/SidebarTexts.hpp"
 
 namespace tolm::workspace {
 
-std::vector<SidebarRow> SidebarContent::rows(const session::WorkspaceSession& session)
+std::vector<SidebarRow> SidebarContent::rows(const SidebarParts& parts)
 {
-    SidebarContent content(session);
-    if (!session.folderListing().folders.get().empty()) {
+    SidebarContent content(parts);
+    if (!parts.folders.get().empty()) {
         content.addFolders();
-    } else if (session.folderListing().isSingleFile.get() && session.folderListing().singleFileTree.get()) {
+    } else if (parts.isSingleFile.get() && parts.singleFileTree.get()) {
         content.addSingleFile();
-    } else if (session.phase.get().kind != session::SessionPhase::Case::loading) {
+    } else if (parts.phase.get().kind != session::SessionPhase::Case::loading) {
         content.addStart();
     }
     return std::move(content.rows_);
 }
 
-SidebarContent::SidebarContent(const session::WorkspaceSession& session) : session_(session)
+SidebarContent::SidebarContent(const SidebarParts& parts) : parts_(parts)
 {
-    for (const auto& folder : session.folderListing().folders.get())
-        folderURLs_.push_back(folder->url);
+    for (const auto& folder : parts.folders.get()) folderURLs_.push_back(folder->url);
 }
 
 void SidebarContent::addFolders()
 {
-    const auto& folders = session_.folderListing().folders.get();
+    const auto& folders = parts_.folders.get();
     for (const auto& folder : folders) {
         if (folders.size() > 1) {
             SidebarRow header;
@@ -40,7 +37,7 @@ void SidebarContent::addFolders()
             header.path = folder->url.string();
             header.title = folder->url.filename().string();
             header.folderId = folder->id;
-            header.selected = session_.sidebarState().selectedFolderPath.get() == folder->id;
+            header.selected = parts_.state.selectedFolderPath.get() == folder->id;
             header.accessibleLabel = header.title;
             rows_.push_back(std::move(header));
         }
@@ -51,11 +48,11 @@ void SidebarContent::addFolders()
 
 void SidebarContent::addSingleFile()
 {
-    const FileNode& root = *session_.folderListing().singleFileTree.get();
+    const FileNode& root = *parts_.singleFileTree.get();
     addFilesOrResults(root, root.path);
     addMessage("Recent", "sidebar.recents", SidebarRow::TextStyle::heading);
-    const auto& all = session_.services().recents.items().get();
-    const auto& document = session_.document.get();
+    const auto& all = parts_.recents.items().get();
+    const auto& document = parts_.document.get();
     const auto items = services::recentItemsExcludingDocument(
         all, document ? std::optional<std::string>(document->url.string()) : std::nullopt);
     for (const auto& item : items) addRecentRow(item, all);
@@ -64,7 +61,7 @@ void SidebarContent::addSingleFile()
 
 void SidebarContent::addStart()
 {
-    const auto& all = session_.services().recents.items().get();
+    const auto& all = parts_.recents.items().get();
     if (all.empty()) {
         addMessage("Open a file or folder to begin.");
         return;
@@ -77,7 +74,7 @@ void SidebarContent::addFilesOrResults(const FileNode& root, const Path& base)
 {
     if (!root.hasFiles()) {
         addMessage("This folder has no Markdown documents.", "empty-folder");
-    } else if (rendering::trimmedWhitespace(session_.sidebarState().sidebarQuery.get()).empty()) {
+    } else if (rendering::trimmedWhitespace(parts_.state.sidebarQuery.get()).empty()) {
         addTree(root.children, 0);
     } else {
         addFilterResults(root, base);
@@ -86,7 +83,7 @@ void SidebarContent::addFilesOrResults(const FileNode& root, const Path& base)
 
 void SidebarContent::addTree(const std::vector<FileNode>& nodes, int depth)
 {
-    const auto& expandedPaths = session_.sidebarState().expandedPaths.get();
+    const auto& expandedPaths = parts_.state.expandedPaths.get();
     for (const FileNode& node : nodes) {
         SidebarRow row;
         row.path = node.path;
@@ -107,7 +104,7 @@ void SidebarContent::addTree(const std::vector<FileNode>& nodes, int depth)
 
 void SidebarContent::addFilterResults(const FileNode& root, const Path& base)
 {
-    const auto files = session_.sidebarState().filteredFiles(root);
+    const auto files = parts_.state.filteredFiles(root);
     if (files.empty()) {
         addMessage("No files match your search.", "sidebar-filter-no-results");
         return;
@@ -127,7 +124,7 @@ void SidebarContent::addFilterResults(const FileNode& root, const Path& base)
 
 void SidebarContent::addRecentRow(const services::RecentItem& item, const std::vector<services::RecentItem>& all)
 {
-    const auto& states = session_.recentItems().recentStates.get();
+    const auto& states = parts_.recentItems.recentStates.get();
     const auto state = states.find(item.path);
     const auto shown = SidebarTexts::recentRow(
         item.displayName, item.isDirectory,

@@ -2,29 +2,26 @@
 
 #include "Services/RecentItem.hpp"
 #include "Workspace/FileNode.hpp"
+#include "Workspace/Gtk/SidebarParts.hpp"
 #include "Workspace/SidebarRow.hpp"
 
 #include <filesystem>
 #include <vector>
 
-namespace tolm::session {
-class WorkspaceSession;
-}
-
 namespace tolm::workspace {
 
-// The rows the sidebar's list shows for the session's current state, top to
+// The rows the sidebar's list shows for the parts' current state, top to
 // bottom: the listed folders' trees (only expanded levels), the filter's
 // results, the single-file tree with the recent items, or the start list.
 // Plain values only, so the list can keep every row that did not change.
 class SidebarContent {
 public:
-    static std::vector<SidebarRow> rows(const session::WorkspaceSession& session);
+    static std::vector<SidebarRow> rows(const SidebarParts& parts);
 
 private:
     using Path = std::filesystem::path;
 
-    explicit SidebarContent(const session::WorkspaceSession& session);
+    explicit SidebarContent(const SidebarParts& parts);
 
     void addFolders();
     void addSingleFile();
@@ -36,7 +33,7 @@ private:
     void addMessage(std::string text, std::string identifier = {},
                     SidebarRow::TextStyle style = SidebarRow::TextStyle::plain);
 
-    const session::WorkspaceSession& session_;
+    const SidebarParts& parts_;
     std::vector<Path> folderURLs_;
     std::vector<SidebarRow> rows_;
 };

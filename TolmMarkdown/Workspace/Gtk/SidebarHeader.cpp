@@ -1,9 +1,8 @@
 #include "Workspace/Gtk/SidebarHeader.hpp"
 
-#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/SidebarState.hpp"
-#include "Session/WorkspaceSession.hpp"
+#include "Workspace/Gtk/SidebarParts.hpp"
 #include "Workspace/ListedFolder.hpp"
 #include "Workspace/SidebarTexts.hpp"
 
@@ -56,27 +55,24 @@ SidebarHeader::SidebarHeader(std::function<void(const std::string&)> onFilterEdi
     append(notice_);
 }
 
-void SidebarHeader::update(const session::WorkspaceSession& session, bool hasFilterableFiles)
+void SidebarHeader::update(const SidebarParts& parts, bool hasFilterableFiles)
 {
     std::vector<std::filesystem::path> urls;
-    for (const auto& folder : session.folderListing().folders.get())
-        urls.push_back(folder->url);
-    const auto& document = session.document.get();
-    const auto header =
-        SidebarTexts::headerTitle(urls, session.folderListing().isSingleFile.get(),
-                                  document ? std::optional<std::filesystem::path>(document->url) : std::nullopt);
+    for (const auto& folder : parts.folders.get()) urls.push_back(folder->url);
+    const auto& document = parts.document.get();
+    const auto header = SidebarTexts::headerTitle(
+        urls, parts.isSingleFile.get(),
+        document ? std::optional<std::filesystem::path>(document->url) : std::nullopt);
     title_.set_text(header.title);
     title_.set_tooltip_text(header.tooltip);
-    icon_.set_from_icon_name(!urls.empty() || session.folderListing().isSingleFile.get()
-                                 ? "folder-symbolic"
-                                 : "accessories-dictionary-symbolic");
-    scanning_.set_visible(session.folderServices().workspaceActivity() == FolderActivity::loading);
+    icon_.set_from_icon_name(!urls.empty() || parts.isSingleFile.get() ? "folder-symbolic"
+                                                                         : "accessories-dictionary-symbolic");
+    scanning_.set_visible(parts.folderServices.workspaceActivity() == FolderActivity::loading);
     filter_.set_visible(hasFilterableFiles);
-    filter_.showText(session.sidebarState().sidebarQuery.get());
-    const bool showNotice =
-        session.folderListing().isSingleFile.get() && session.folderListing().singleFileNotice.get().has_value();
+    filter_.showText(parts.state.sidebarQuery.get());
+    const bool showNotice = parts.isSingleFile.get() && parts.singleFileNotice.get().has_value();
     notice_.set_visible(showNotice);
-    notice_.set_text(showNotice ? *session.folderListing().singleFileNotice.get() : "");
+    notice_.set_text(showNotice ? *parts.singleFileNotice.get() : "");
 }
 
 } // namespace tolm::workspace

@@ -9,11 +9,9 @@
 #include <functional>
 #include <string>
 
-namespace tolm::session {
-class WorkspaceSession;
-}
-
 namespace tolm::workspace {
+
+struct SidebarParts;
 
 // The sidebar's fixed header: icon and title (the title line carries the
 // header menu), the "Scanning folder" line, the filter field and the
@@ -22,7 +20,7 @@ class SidebarHeader : public Gtk::Box {
 public:
     explicit SidebarHeader(std::function<void(const std::string&)> onFilterEdit);
 
-    void update(const session::WorkspaceSession& session, bool hasFilterableFiles);
+    void update(const SidebarParts& parts, bool hasFilterableFiles);
     SidebarSearchField& filter() { return filter_; }
     Gtk::Widget& titleLine() { return titleLine_; }
 

@@ -4,11 +4,9 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
-#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "Workspace/Gtk/SidebarContent.hpp"
 #include "Workspace/ListedFolder.hpp"
 
@@ -31,26 +29,24 @@ bool hasFiles(const std::optional<FileNode>& tree)
 
 } // namespace
 
-SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& toggles)
-    : Gtk::Box(Gtk::Orientation::VERTICAL)
-    , session_(session)
-    , toggles_(toggles)
-    , actions_(session)
-    , handlers_{
+SidebarView::SidebarView(const SidebarParts& parts, FileTreeToggles& toggles)
+    : Gtk::Box(Gtk::Orientation::VERTICAL), parts_(parts), toggles_(toggles),
+      actions_(parts.folders, parts.isSingleFile, parts.document, parts.folderServices, parts.opener,
+               parts.recentItems, parts.recents),
+      handlers_{
           .clicked = [this](const SidebarRow& row) { rowClicked(row); },
           .disclosure =
               [this](const SidebarRow& row, bool expand) {
-                  toggles_.requestExpansion(row.path, expand, session_.sidebarState().expandedPaths,
-                                            session_.services().scheduler,
-                                            !session_.folderListing().folders.get().empty(),
-                                            session_.sidebarState().showSidebar.get(), session_.focusMode.get());
+                  toggles_.requestExpansion(row.path, expand, parts_.state.expandedPaths, parts_.scheduler,
+                                            !parts_.folders.get().empty(), parts_.state.showSidebar.get(),
+                                            parts_.focusMode.get());
               },
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
                                 double y) { popUp(actions_.menuFor(row), widget, x, y); },
-      }
-    , header_([this](const std::string& text) { session_.sidebarState().sidebarQuery.set(text); })
-    , model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); })
-    , list_(model_, handlers_)
+      },
+      header_([this](const std::string& text) { parts_.state.sidebarQuery.set(text); }),
+      model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); }),
+      list_(model_, handlers_)
 {
     set_name("sidebar");
     add_css_class("sidebar");
@@ -82,7 +78,7 @@ SidebarView::SidebarView(session::WorkspaceSession& session, FileTreeToggles& to
 
     observe();
     rebuild();
-    signal_map().connect([this] { session_.recentItems().refreshRecentStates(); });
+    signal_map().connect([this] { parts_.recentItems.refreshRecentStates(); });
 }
 
 SidebarView::~SidebarView()
@@ -103,7 +99,7 @@ void SidebarView::popUp(const Glib::RefPtr<Gio::Menu>& menu, Gtk::Widget& widget
 
 void SidebarView::openFirstResult()
 {
-    if (rendering::trimmedWhitespace(session_.sidebarState().sidebarQuery.get()).empty()) {
+    if (rendering::trimmedWhitespace(parts_.state.sidebarQuery.get()).empty()) {
         return;
     }
     rebuildNow();
@@ -120,11 +116,11 @@ void SidebarView::rowClicked(const SidebarRow& row)
 {
     switch (row.kind) {
     case SidebarRow::Kind::folder:
-        toggles_.toggleFromClick(row.path, session_.sidebarState().expandedPaths, session_.services().scheduler);
+        toggles_.toggleFromClick(row.path, parts_.state.expandedPaths, parts_.scheduler);
         break;
     case SidebarRow::Kind::folderHeader:
-        session_.sidebarState().selectedFilePath.set(std::nullopt);
-        session_.sidebarState().selectedFolderPath.set(row.folderId);
+        parts_.state.selectedFilePath.set(std::nullopt);
+        parts_.state.selectedFolderPath.set(row.folderId);
         break;
     case SidebarRow::Kind::recent:
         activate_action("sidebar.open-recent", Glib::Variant<Glib::ustring>::create(row.path));
@@ -139,48 +135,49 @@ void SidebarView::rowClicked(const SidebarRow& row)
 
 void SidebarView::observe()
 {
-    auto& s = session_;
+    auto& s = parts_;
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
-    connections_.push_back(s.folderListing().folders.signalChanged().connect([this](const auto&) {
+    connections_.push_back(s.folders.signalChanged().connect([this](const auto&) {
         observeFolders();
         scheduleRebuild();
     }));
-    connections_.push_back(s.folderListing().isSingleFile.signalChanged().connect(redraw));
-    connections_.push_back(s.folderListing().singleFileTree.signalChanged().connect(redraw));
-    connections_.push_back(s.folderListing().singleFileNotice.signalChanged().connect(redraw));
+    connections_.push_back(s.isSingleFile.signalChanged().connect(redraw));
+    connections_.push_back(s.singleFileTree.signalChanged().connect(redraw));
+    connections_.push_back(s.singleFileNotice.signalChanged().connect(redraw));
     connections_.push_back(s.phase.signalChanged().connect(redraw));
     connections_.push_back(s.document.signalChanged().connect(redraw));
-    connections_.push_back(s.sidebarState().expandedPaths.signalChanged().connect(redraw));
-    connections_.push_back(s.sidebarState().selectedFolderPath.signalChanged().connect(redraw));
-    connections_.push_back(s.recentItems().recentStates.signalChanged().connect(redraw));
-    connections_.push_back(s.sidebarState().sidebarQuery.signalChanged().connect([this](const std::string& text) {
+    connections_.push_back(s.state.expandedPaths.signalChanged().connect(redraw));
+    connections_.push_back(s.state.selectedFolderPath.signalChanged().connect(redraw));
+    connections_.push_back(s.recentItems.recentStates.signalChanged().connect(redraw));
+    connections_.push_back(s.state.sidebarQuery.signalChanged().connect([this](const std::string& text) {
         header_.filter().showText(text);
         scheduleRebuild();
     }));
-    connections_.push_back(s.services().recents.items().signalChanged().connect([this](const auto&) {
-        session_.recentItems().refreshRecentStates();
+    connections_.push_back(s.recents.items().signalChanged().connect([this](const auto&) {
+        parts_.recentItems.refreshRecentStates();
         scheduleRebuild();
     }));
-    connections_.push_back(s.sidebarState().selectedFilePath.signalChanged().connect([this](const std::optional<std::string>& path) {
-        syncSelection();
-        selectionDidChange(path);
-    }));
-    connections_.push_back(s.sidebarState().sidebarRevealToken.signalChanged().connect([this](std::int64_t) {
+    connections_.push_back(
+        s.state.selectedFilePath.signalChanged().connect([this](const std::optional<std::string>& path) {
+            syncSelection();
+            selectionDidChange(path);
+        }));
+    connections_.push_back(s.state.sidebarRevealToken.signalChanged().connect([this](std::int64_t) {
         // Yields once, so the rebuild for the reveal's expansion comes first.
         revealTask_ = scheduler_.post([this] { reveal(20); }, platform::Scheduler::Priority::afterRedraw);
     }));
-    connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect([this](bool shown) {
-        if (shown) toggles_.suppressCollapses(session_.services().scheduler.now());
+    connections_.push_back(s.state.showSidebar.signalChanged().connect([this](bool shown) {
+        if (shown) toggles_.suppressCollapses(parts_.scheduler.now());
     }));
     connections_.push_back(s.focusMode.signalChanged().connect([this](bool on) {
-        if (!on && session_.sidebarState().showSidebar.get()) toggles_.suppressCollapses(session_.services().scheduler.now());
+        if (!on && parts_.state.showSidebar.get()) toggles_.suppressCollapses(parts_.scheduler.now());
     }));
-    connections_.push_back(s.sidebarState().focusSidebarFilter.signalChanged().connect([this](bool wanted) {
+    connections_.push_back(s.state.focusSidebarFilter.signalChanged().connect([this](bool wanted) {
         if (!wanted) return;
         // A request made while the field is hidden is dropped, not kept to
         // steal the focus when the field appears later.
         if (hasFilterableFiles()) header_.filter().requestFocus();
-        session_.sidebarState().focusSidebarFilter.set(false);
+        parts_.state.focusSidebarFilter.set(false);
     }));
     observeFolders();
 }
@@ -189,7 +186,7 @@ void SidebarView::observeFolders()
 {
     folderConnections_.clear();
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
-    for (const auto& folder : session_.folderListing().folders.get()) {
+    for (const auto& folder : parts_.folders.get()) {
         folderConnections_.push_back(folder->tree.signalChanged().connect(redraw));
         folderConnections_.push_back(folder->scanWarning.signalChanged().connect(redraw));
         folderConnections_.push_back(folder->activity.signalChanged().connect(redraw));
@@ -212,7 +209,7 @@ void SidebarView::rebuildNow()
 // folder, never scanned, by its path as given.
 std::optional<std::string> SidebarView::placeBelow(const std::string& path, const std::string& folder) const
 {
-    const auto& listed = session_.folderListing().folders.get();
+    const auto& listed = parts_.folders.get();
     for (const auto& candidate : listed) {
         if (candidate->url.native() == folder) return candidate->relativePath(ListedFolder::resolvedAmong(listed, path));
     }
@@ -221,16 +218,16 @@ std::optional<std::string> SidebarView::placeBelow(const std::string& path, cons
 
 bool SidebarView::hasFilterableFiles() const
 {
-    for (const auto& folder : session_.folderListing().folders.get()) {
+    for (const auto& folder : parts_.folders.get()) {
         if (hasFiles(folder->tree.get())) return true;
     }
-    return session_.folderListing().isSingleFile.get() && hasFiles(session_.folderListing().singleFileTree.get());
+    return parts_.isSingleFile.get() && hasFiles(parts_.singleFileTree.get());
 }
 
 std::size_t SidebarView::holdToken() const
 {
-    std::size_t token = std::hash<std::string>{}(session_.sidebarState().sidebarQuery.get());
-    for (const auto& path : session_.sidebarState().expandedPaths.get()) {
+    std::size_t token = std::hash<std::string>{}(parts_.state.sidebarQuery.get());
+    for (const auto& path : parts_.state.expandedPaths.get()) {
         token = token * 1000003u ^ std::hash<std::string>{}(path);
     }
     return token;
@@ -239,9 +236,9 @@ std::size_t SidebarView::holdToken() const
 void SidebarView::rebuild()
 {
     rebuildTask_.cancel();
-    header_.update(session_, hasFilterableFiles());
+    header_.update(parts_, hasFilterableFiles());
     holdScrollPosition();
-    if (model_.update(SidebarContent::rows(session_))) list_.rowsChanged();
+    if (model_.update(SidebarContent::rows(parts_))) list_.rowsChanged();
     syncSelection();
 }
 
@@ -250,7 +247,7 @@ void SidebarView::holdScrollPosition()
     // A rebuild for a new filter or expansion puts the list back where it
     // was; one for a reveal leaves the scrolling to the reveal.
     const std::size_t token = holdToken();
-    const std::int64_t revealToken = session_.sidebarState().sidebarRevealToken.get();
+    const std::int64_t revealToken = parts_.state.sidebarRevealToken.get();
     const bool due = appliedToken_ && *appliedToken_ != token && appliedRevealToken_ == revealToken;
     appliedToken_ = token;
     appliedRevealToken_ = revealToken;
@@ -259,7 +256,8 @@ void SidebarView::holdScrollPosition()
     holdTask_ = scheduler_.post(
         [this, saved, revealToken] {
             auto adjustment = scroller_.get_vadjustment();
-            if (session_.sidebarState().sidebarRevealToken.get() == revealToken && std::abs(adjustment->get_value() - saved) > 0.5) {
+            if (parts_.state.sidebarRevealToken.get() == revealToken &&
+                std::abs(adjustment->get_value() - saved) > 0.5) {
                 adjustment->set_value(saved);
             }
         },
@@ -270,39 +268,39 @@ void SidebarView::holdScrollPosition()
 // open, say) or from another listed folder than the document's.
 void SidebarView::fileChosen(const SidebarRow& row)
 {
-    if (session_.sidebarState().listsFile(row.path)) {
-        session_.sidebarState().selectedFilePath.set(row.path);
+    if (parts_.state.listsFile(row.path)) {
+        parts_.state.selectedFilePath.set(row.path);
     }
     syncSelection();
 }
 
 void SidebarView::syncSelection()
 {
-    const auto& selected = session_.sidebarState().selectedFilePath.get();
+    const auto& selected = parts_.state.selectedFilePath.get();
     list_.setSelected(selected ? model_.positionOfFile(*selected) : std::nullopt);
 }
 
 void SidebarView::selectionDidChange(const std::optional<std::string>& path)
 {
     if (!path) return;
-    auto& s = session_;
-    s.sidebarState().selectedFolderPath.set(std::nullopt);
-    if (!s.sidebarState().listsFile(*path)) return;
+    auto& s = parts_;
+    s.state.selectedFolderPath.set(std::nullopt);
+    if (!s.state.listsFile(*path)) return;
     const auto& document = s.document.get();
     // A document whose file went away is read again, to say so.
     if (document && document->url.string() == *path && s.phase.get().kind != session::SessionPhase::Case::failed) return;
     // A file row of a scanned tree: its name settles it without the disk.
     if (rendering::hasMarkdownExtensionText(*path)) {
-        s.documentOpener().openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
+        s.opener.openDocument(*path, true, std::nullopt, false, std::string("sidebar"));
     } else {
-        s.sidebarState().selectedFilePath.set(document ? std::optional<std::string>(document->url.string()) : std::nullopt);
+        s.state.selectedFilePath.set(document ? std::optional<std::string>(document->url.string()) : std::nullopt);
     }
 }
 
 void SidebarView::reveal(int attemptsLeft)
 {
-    const auto& document = session_.document.get();
-    if (session_.sidebarState().sidebarRevealToken.get() < 1 || !document) return;
+    const auto& document = parts_.document.get();
+    if (parts_.state.sidebarRevealToken.get() < 1 || !document) return;
     rebuildNow();
     const auto position = model_.positionOfFile(document->url.string());
     if (!position) return;

@@ -5,6 +5,7 @@
 #include "Workspace/FileTreeToggles.hpp"
 #include "Workspace/Gtk/SidebarActions.hpp"
 #include "Workspace/Gtk/SidebarHeader.hpp"
+#include "Workspace/Gtk/SidebarParts.hpp"
 #include "Workspace/Gtk/SidebarRowList.hpp"
 #include "Workspace/Gtk/SidebarRowModel.hpp"
 #include "Workspace/Gtk/SidebarRowWidget.hpp"
@@ -19,22 +20,19 @@
 #include <string>
 #include <vector>
 
-namespace tolm::session {
-class WorkspaceSession;
-}
-
 namespace tolm::workspace {
 
 // The window's file panel: a header (title, scanning line, filter field,
 // single-file notice) over one list of the listed folders' trees, the
 // filter's results, the single-file tree with the recent items, or the
 // recent items alone. It only draws the session's state and calls its
-// operations; expansion, selection and the filter live in the session.
+// operations; expansion, selection and the filter live in the sidebar state.
 //
-// Use: place one in the window's file panel, made from the window's
-// session, e.g. `Gtk::make_managed<workspace::SidebarView>(session)`, and let
-// it fill the panel. Nothing else needs wiring: "Go to File" works through
-// the session's `focusSidebarFilter`, the reveal through its
+// Use: place one in the window's file panel, made from the parts of the
+// window's session, e.g.
+// `Gtk::make_managed<workspace::SidebarView>(workspace::SidebarParts::of(session))`,
+// and let it fill the panel. Nothing else needs wiring: "Go to File" works
+// through the state's `focusSidebarFilter`, the reveal through its
 // `sidebarRevealToken`.
 //
 // The list shows the flat sequence of visible rows: the children of a
@@ -42,8 +40,7 @@ namespace tolm::workspace {
 // widget, taken from a pool the list keeps.
 class SidebarView : public Gtk::Box {
 public:
-    explicit SidebarView(session::WorkspaceSession& session,
-                         FileTreeToggles& toggles = FileTreeToggles::shared());
+    explicit SidebarView(const SidebarParts& parts, FileTreeToggles& toggles = FileTreeToggles::shared());
     ~SidebarView() override;
 
     // Rebuilds now if a rebuild is pending (tests and benchmarks).
@@ -70,7 +67,7 @@ private:
     std::optional<std::string> placeBelow(const std::string& path, const std::string& folder) const;
     std::size_t holdToken() const;
 
-    session::WorkspaceSession& session_;
+    SidebarParts parts_;
     FileTreeToggles& toggles_;
     SidebarActions actions_;
     // Declared before the list, whose row widgets call them.

@@ -1,0 +1,27 @@
+#include "Workspace/Gtk/SidebarParts.hpp"
+
+#include "Session/FolderListing.hpp"
+#include "Session/WorkspaceSession.hpp"
+
+namespace tolm::workspace {
+
+SidebarParts SidebarParts::of(session::WorkspaceSession& session)
+{
+    return {
+        .folders = session.folderListing().folders,
+        .isSingleFile = session.folderListing().isSingleFile,
+        .singleFileTree = session.folderListing().singleFileTree,
+        .singleFileNotice = session.folderListing().singleFileNotice,
+        .document = session.document,
+        .phase = session.phase,
+        .focusMode = session.focusMode,
+        .state = session.sidebarState(),
+        .recentItems = session.recentItems(),
+        .recents = session.services().recents,
+        .folderServices = session.folderServices(),
+        .opener = session.documentOpener(),
+        .scheduler = session.services().scheduler,
+    };
+}
+
+} // namespace tolm::workspace
