@@ -10,6 +10,7 @@
 #include "Services/PreferenceStore.hpp"
 #include "Services/ReadingPositionStore.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/UsageMonitoring.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
         });
         folders->roots = {root};
         auto listed = std::make_shared<tolm::workspace::ListedFolder>(root, tolm::platform::DefaultsData{}, nullptr);
-        session.folders.set({listed});
+        session.folderListing().folders.set({listed});
 
         Gtk::Window window;
         window.set_default_size(300, 900);

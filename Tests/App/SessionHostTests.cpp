@@ -1,4 +1,5 @@
 #include "App/SessionHost.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 
 #include "App/OutlineInspector.hpp"
@@ -89,7 +90,7 @@ TEST_F(SessionHostTest, TheSidebarStateIsVisibleOnlyWhileItCanBeToggled)
     auto& session = host->session();
     // Nothing listed, not single-file: the panel cannot be hidden.
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, false}));
-    session.isSingleFile.set(true);
+    session.folderListing().isSingleFile.set(true);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{true, true}));
     session.sidebarState().showSidebar.set(false);
     EXPECT_EQ(host->sidebarCommandState(), (SidebarCommandState{false, true}));
@@ -156,8 +157,8 @@ TEST_F(SessionHostTest, ASidebarSearchReportsTheFilesTheFilterKeeps)
         scheduler.runAllBackgroundJobs();
         scheduler.runPosted();
     }
-    ASSERT_FALSE(session.folders.get().empty());
-    ASSERT_TRUE(session.folders.get().front()->tree.get().has_value());
+    ASSERT_FALSE(session.folderListing().folders.get().empty());
+    ASSERT_TRUE(session.folderListing().folders.get().front()->tree.get().has_value());
 
     sink->events.clear();
     session.sidebarState().sidebarQuery.set("notes");

@@ -1,6 +1,7 @@
 #include "App/WindowToolbarState.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/SourceEditing.hpp"
@@ -82,7 +83,7 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
         {"no document, no folder", [](auto&, Window&) {}, empty},
         {"single file, sidebar off",
          [](auto&, Window& w) {
-             w.session->isSingleFile.set(true);
+             w.session->folderListing().isSingleFile.set(true);
              w.session->sidebarState().showSidebar.set(false);
          },
          [] {
@@ -140,7 +141,7 @@ TEST_F(WindowToolbarStateTest, ItemsFollowTheWindowsState)
          [](WindowToolbarStateTest& t, Window& w) {
              w.session->readingPosition().showOutline.set(true);
              t.openAndFinish(w);
-             w.session->isSingleFile.set(true);
+             w.session->folderListing().isSingleFile.set(true);
              w.commands->toggleFocusMode();
          },
          [] {

@@ -221,6 +221,33 @@ TEST_F(ReadingPageCoordinatorTest, AFindRequestedWhileLoadingIsAnsweredOnlyByThe
     EXPECT_EQ(counts, (std::vector<std::int64_t>{3}));
 }
 
+TEST_F(ReadingPageCoordinatorTest, AQueryTypedWhileAFindRunsWaitsAndOnlyTheLatestRuns)
+{
+    constexpr char kFind[] = "window.tolmmarkdownFind";
+    std::vector<std::int64_t> answeredTokens;
+    auto request = requestFor(1);
+    request.onFindCount = [&](std::int64_t, std::int64_t token, const std::string&) {
+        answeredTokens.push_back(token);
+    };
+    coordinator.update(request);
+    finishLoad();
+    ASSERT_TRUE(host.answer(kFind, 0.0)); // the page's own find once loaded
+    for (const char* typed : {"c", "ca", "cat"}) {
+        request.findQuery = typed;
+        request.findToken += 1;
+        coordinator.update(request);
+    }
+    ASSERT_EQ(host.scriptsStartingWith(kFind).size(), 2U) << "the first letter's find runs, the others wait";
+    ASSERT_TRUE(host.answer(kFind, 9.0));
+    const auto finds = host.scriptsStartingWith(kFind);
+    ASSERT_EQ(finds.size(), 3U);
+    EXPECT_NE(finds.back().find("\"cat\""), std::string::npos) << finds.back();
+    ASSERT_TRUE(host.answer(kFind, 2.0));
+    EXPECT_EQ(host.scriptsStartingWith(kFind).size(), 3U) << "nothing left waiting";
+    host.runPosted();
+    EXPECT_EQ(answeredTokens, (std::vector<std::int64_t>{0, 1, 3}));
+}
+
 TEST_F(ReadingPageCoordinatorTest, AnOldLoadReportingFinishedIsNotCountedForTheNewPage)
 {
     coordinator.update(requestFor(1));

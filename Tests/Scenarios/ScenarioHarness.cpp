@@ -4,6 +4,7 @@
 #include "Reader/Gtk/ReaderScreen.hpp"
 #include "Reader/Gtk/ReadingWebView.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Support/ControllerEvents.hpp"
@@ -298,7 +299,7 @@ void Scenario::openFolder(const std::filesystem::path& folder)
     ASSERT_TRUE(press("<Control><Shift>o"));
     ASSERT_TRUE(choose(folder));
     ASSERT_TRUE(waitFor([&] {
-        const auto& listed = session().folders.get();
+        const auto& listed = session().folderListing().folders.get();
         return std::any_of(listed.begin(), listed.end(), [&](const auto& item) {
             return item->url == folder && item->activity.get() == workspace::FolderActivity::ready;
         });

@@ -2,6 +2,7 @@
 #include "Platform/SecurityScope.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentWatching.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
@@ -368,21 +369,21 @@ TEST_F(DocumentOpening, TreeModeFollowsTheListedFolders)
     const auto outside = write("elsewhere/b.md", "B");
     folders->roots = {files.path() / "w"};
     auto& s = session();
-    s.folders.set({nullptr});  // one listed folder
+    s.folderListing().folders.set({nullptr}); // one listed folder
     openAndFinish(outside);
     EXPECT_EQ(s.document.get()->relativePath, std::nullopt);
     EXPECT_EQ(folders->calls, std::vector<std::string>{"expandAncestors " + outside.string()});  // no single-file tree
     EXPECT_EQ(preferences->lastDocumentPath().get(), std::nullopt);
 
-    s.folders.set({});
+    s.folderListing().folders.set({});
     openAndFinish(outside);
     EXPECT_EQ(folders->calls[1], "showSingleFileTree " + outside.string());
 
-    s.isSingleFile.set(true);
-    s.singleFileNotice.set("Only this file is open.");
+    s.folderListing().isSingleFile.set(true);
+    s.folderListing().singleFileNotice.set("Only this file is open.");
     openAndFinish(inside);
-    EXPECT_FALSE(s.isSingleFile.get());
-    EXPECT_EQ(s.singleFileNotice.get(), std::nullopt);
+    EXPECT_FALSE(s.folderListing().isSingleFile.get());
+    EXPECT_EQ(s.folderListing().singleFileNotice.get(), std::nullopt);
 }
 
 TEST_F(DocumentOpening, OpeningUnderAnotherRootStopsTheFolderSearch)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Session/FolderListing.hpp"
 #include "SessionFixture.hpp"
 #include "Support/FakeFolderPanels.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -23,7 +24,10 @@ protected:
     }
 
     WorkspaceFolders& folderList() { return *workspaceFolders; }
-    const std::vector<std::shared_ptr<workspace::ListedFolder>>& listed() { return session().folders.get(); }
+    const std::vector<std::shared_ptr<workspace::ListedFolder>>& listed()
+    {
+        return session().folderListing().folders.get();
+    }
 
     // Opens the folder and lets its scan and the load it starts finish.
     void openFolderAndScan(const std::filesystem::path& folder, std::string_view source = "dialog")

@@ -1,4 +1,5 @@
 #include "Session/DocumentWatching.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
@@ -42,7 +43,7 @@ TEST_F(SessionState, ValuesNotifyOnChangeAndObjectsOnEverySet)
     int folderLists = 0;
     s.document.signalChanged().connect([&](const auto&) { ++documents; });
     s.closeWindow.signalChanged().connect([&](const auto&) { ++actions; });
-    s.folders.signalChanged().connect([&](const auto&) { ++folderLists; });
+    s.folderListing().folders.signalChanged().connect([&](const auto&) { ++folderLists; });
 
     OpenDocument document;
     document.url = "/a.md";
@@ -56,8 +57,8 @@ TEST_F(SessionState, ValuesNotifyOnChangeAndObjectsOnEverySet)
     const std::function<void()> close = [] {};
     s.closeWindow.set(close);
     s.closeWindow.set(close);
-    s.folders.set({});
-    s.folders.set({});
+    s.folderListing().folders.set({});
+    s.folderListing().folders.set({});
     EXPECT_EQ(actions, 2);
     EXPECT_EQ(folderLists, 2);
 }

@@ -3,6 +3,7 @@
 #include "Platform/BookmarkStore.hpp"
 #include "Platform/SecurityScope.hpp"
 #include "Session/DocumentSaving.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/SidebarState.hpp"
 #include "Support/AsNobody.hpp"
 
@@ -27,7 +28,7 @@ protected:
                                                      std::make_shared<const platform::SecurityScope>(url));
         auto list = listed();
         list.push_back(folder);
-        session().folders.set(list);
+        session().folderListing().folders.set(list);
         return folder;
     }
 };
@@ -308,12 +309,12 @@ TEST_F(WorkspaceFoldersTest, AddingRefusesOverlapsAndLeavesSingleFileMode)
 {
     const fs::path lone = write("loose/lone.md", "# Lone\n");
     openAndFinish(lone);
-    EXPECT_TRUE(session().isSingleFile.get());
+    EXPECT_TRUE(session().folderListing().isSingleFile.get());
     const fs::path w = files.makeFolder("w");
     write("w/sub/x.md", "# X\n");
     folderList().addFolder(w);
-    EXPECT_FALSE(session().isSingleFile.get());
-    EXPECT_EQ(session().singleFileNotice.get(), std::nullopt);
+    EXPECT_FALSE(session().folderListing().isSingleFile.get());
+    EXPECT_EQ(session().folderListing().singleFileNotice.get(), std::nullopt);
     for (const fs::path& refused : {w, w / "sub", files.path()}) {
         folderList().addFolder(refused);
         EXPECT_EQ(listed().size(), 1u) << refused;
@@ -446,18 +447,20 @@ TEST_F(WorkspaceFoldersTest, ALoneDocumentShowsItsFolderWithTheNotice)
 {
     const fs::path lone = write("loose/lone.md", "# Lone\n");
     openAndFinish(lone);
-    EXPECT_EQ(session().singleFileTree.get(),
-              (workspace::FileNode{"loose", (files.path() / "loose").string(), true,
+    EXPECT_EQ(session().folderListing().singleFileTree.get(),
+              (workspace::FileNode{"loose",
+                                   (files.path() / "loose").string(),
+                                   true,
                                    {workspace::FileNode{"lone.md", lone.string(), false, {}}}}));
-    EXPECT_EQ(session().singleFileNotice.get(),
+    EXPECT_EQ(session().folderListing().singleFileNotice.get(),
               "Only this file is open. Open the folder that contains it to browse related files.");
     folderList().rescanFolders(true);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
     folderList().openAdjacentDocument(1);
     EXPECT_EQ(scheduler.backgroundJobCount(), 0u);
     openFolderAndScan(files.path() / "loose");
-    EXPECT_FALSE(session().isSingleFile.get());
-    EXPECT_EQ(session().singleFileTree.get(), std::nullopt);
+    EXPECT_FALSE(session().folderListing().isSingleFile.get());
+    EXPECT_EQ(session().folderListing().singleFileTree.get(), std::nullopt);
 }
 
 } // namespace

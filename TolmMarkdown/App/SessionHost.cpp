@@ -3,10 +3,11 @@
 #include "Services/AppServices.hpp"
 #include "Services/HelpDocument.hpp"
 #include "Services/SampleProject.hpp"
+#include "Session/DiskChanges.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/FocusedWorkspace.hpp"
-#include "Session/DiskChanges.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/WorkspaceFolders.hpp"
 #include "UsageMonitor/UsageMonitor.hpp"
@@ -21,9 +22,9 @@ std::int64_t filteredFileCount(const session::WorkspaceSession& session)
     const auto countIn = [&session](const std::optional<workspace::FileNode>& tree) {
         return tree ? static_cast<std::int64_t>(session.sidebarState().filteredFiles(*tree).size()) : 0;
     };
-    const auto& folders = session.folders.get();
+    const auto& folders = session.folderListing().folders.get();
     if (folders.empty()) {
-        return session.isSingleFile.get() ? countIn(session.singleFileTree.get()) : 0;
+        return session.folderListing().isSingleFile.get() ? countIn(session.folderListing().singleFileTree.get()) : 0;
     }
     std::int64_t count = 0;
     for (const auto& folder : folders) {

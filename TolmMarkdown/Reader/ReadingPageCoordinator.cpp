@@ -249,6 +249,9 @@ void ReadingPageCoordinator::pageReady(bool scrolled)
         host_.evaluate(scrollScript(true), {});
     }
     appliedFindToken_ = parent_.findToken;
+    ++findSerial_;
+    findRunning_ = false;
+    findWaiting_ = false;
     runFind();
     pageReady_ = true;
     if (parent_.copyPageToken != appliedCopyPageToken_) {
@@ -296,15 +299,30 @@ void ReadingPageCoordinator::cancelPage()
 
 void ReadingPageCoordinator::runFind()
 {
+    // On a long page a find takes a while, and a query typed letter by
+    // letter would queue a find for every prefix: while one runs, only the
+    // latest request waits.
+    if (findRunning_) {
+        findWaiting_ = true;
+        return;
+    }
+    findRunning_ = true;
+    const std::uint64_t serial = findSerial_;
     const std::int64_t token = parent_.findToken;
     const std::string query = parent_.findQuery;
-    host_.evaluate(pageScript::find(query, parent_.findIndex), [this, token, query](const ScriptResult& result) {
+    host_.evaluate(pageScript::find(query, parent_.findIndex), [this, serial, token, query](const ScriptResult& result) {
         const std::int64_t count = findCount(result);
         host_.post([this, count, token, query] {
             if (parent_.onFindCount) {
                 parent_.onFindCount(count, token, query);
             }
         });
+        if (serial == findSerial_) {
+            findRunning_ = false;
+            if (std::exchange(findWaiting_, false) && pageReady_) {
+                runFind();
+            }
+        }
     });
 }
 

@@ -81,6 +81,11 @@ private:
     std::optional<StyleKey> appliedStyle_;
     std::int64_t appliedToken_ = -1;
     std::int64_t appliedFindToken_ = -1;
+    // One find runs in the page at a time; a new page or article starts
+    // afresh (the serial tells a find of an earlier one).
+    std::uint64_t findSerial_ = 0;
+    bool findRunning_ = false;
+    bool findWaiting_ = false;
     std::int64_t appliedCopyPageToken_ = 0;
     bool pageReady_ = false;
     // The loaded page has run its scripts and can take a new article.

@@ -12,6 +12,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/ReadingPosition.hpp"
@@ -96,17 +97,17 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
 
     FolderServices& folders = s.folderServices();
     const std::optional<Path> folderRoot = folders.listedFolderContaining(target);
-    if (folderRoot && s.isSingleFile.get()) {
-        s.isSingleFile.set(false);
-        s.singleFileTree.set(std::nullopt);
-        s.singleFileNotice.set(std::nullopt);
-    } else if (!folderRoot && (s.folders.get().empty() || s.isSingleFile.get())) {
+    if (folderRoot && s.folderListing().isSingleFile.get()) {
+        s.folderListing().isSingleFile.set(false);
+        s.folderListing().singleFileTree.set(std::nullopt);
+        s.folderListing().singleFileNotice.set(std::nullopt);
+    } else if (!folderRoot && (s.folderListing().folders.get().empty() || s.folderListing().isSingleFile.get())) {
         folders.showSingleFileTree(target);
     }
 
     if (s.folderSearch().searchTask && s.folderSearch().workspaceSearching.get()) {
         const Path documentRoot = folderRoot.value_or(target.parent_path());
-        const auto& listed = s.folders.get();
+        const auto& listed = s.folderListing().folders.get();
         auto& search = s.folderSearch();
         if (!search.activeSearchRoot || workspace::ListedFolder::resolvedAmong(listed, *search.activeSearchRoot) !=
                                             workspace::ListedFolder::resolvedAmong(listed, documentRoot)) {
@@ -288,7 +289,8 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         s.history.set(std::move(history));
     }
     s.services().recents.record(target.filename().string(), target.string(), false, std::move(loaded.bookmark));
-    if (folderPlace && !s.isSingleFile.get()) s.services().preferences.setLastDocumentPath(target.string());
+    if (folderPlace && !s.folderListing().isSingleFile.get())
+        s.services().preferences.setLastDocumentPath(target.string());
     recordOpening(request, previousPath, textBytes, loaded.flags, loaded.documentContext);
     s.usageMonitor().resetClock(target.string());
 }

@@ -1,5 +1,6 @@
 #include "Session/FolderRefresh.hpp"
 
+#include "Session/FolderListing.hpp"
 #include "Session/FolderScans.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -25,7 +26,8 @@ void FolderRefresh::refreshFolder(const std::string& folderID)
 
 void FolderRefresh::refreshAllFolders()
 {
-    if (session_.folders.get().empty()) return;
+    if (session_.folderListing().folders.get().empty())
+        return;
     all_ = true;
     schedule();
 }
@@ -39,8 +41,9 @@ void FolderRefresh::run()
 {
     const bool all = std::exchange(all_, false);
     const std::set<std::string> named = std::exchange(pending_, {});
-    if (session_.isSingleFile.get()) return;
-    for (const auto& folder : session_.folders.get()) {
+    if (session_.folderListing().isSingleFile.get())
+        return;
+    for (const auto& folder : session_.folderListing().folders.get()) {
         // A scan on its way reads the folder as it is now; one that never
         // ran belongs to whoever listed the folder.
         const auto activity = folder->activity.get();

@@ -2,6 +2,7 @@
 
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/SidebarState.hpp"
 #include "Session/UsageRecorder.hpp"
 #include "Session/WorkspaceFolders.hpp"
@@ -32,7 +33,8 @@ FolderScans::FolderScans(WorkspaceSession& session, WorkspaceFolders& folders) :
 // ones' scans leaves none to arrive.
 FolderScans::~FolderScans()
 {
-    for (const auto& folder : session_.folders.get()) abandon(*folder);
+    for (const auto& folder : session_.folderListing().folders.get())
+        abandon(*folder);
 }
 
 void FolderScans::abandon(workspace::ListedFolder& folder)
@@ -82,7 +84,7 @@ void FolderScans::finish(const Request& request, Outcome outcome)
     WorkspaceSession& s = session_;
     const std::shared_ptr<workspace::ListedFolder> folder = request.folder.lock();
     if (!folder || folder->generation != request.generation) return;
-    const auto& listed = s.folders.get();
+    const auto& listed = s.folderListing().folders.get();
     if (std::find(listed.begin(), listed.end(), folder) == listed.end()) return;
     if (!outcome.result) {
         if (!outcome.cancelled) fail(*folder);

@@ -2,8 +2,9 @@
 
 #include "Rendering/PathHelpers.hpp"
 #include "Rendering/TextTrimming.hpp"
-#include "Session/FolderServices.hpp"
 #include "Session/FoldedText.hpp"
+#include "Session/FolderListing.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/WorkspaceSession.hpp"
 #include "Workspace/ListedFolder.hpp"
 
@@ -39,8 +40,9 @@ bool SidebarState::currentTreeContains(const std::string& path) const
 
 bool SidebarState::listsFile(const std::string& path) const
 {
-    if (session_.isSingleFile.get()) return holdsFile(session_.singleFileTree.get(), path);
-    const auto& folders = session_.folders.get();
+    if (session_.folderListing().isSingleFile.get())
+        return holdsFile(session_.folderListing().singleFileTree.get(), path);
+    const auto& folders = session_.folderListing().folders.get();
     return std::any_of(folders.begin(), folders.end(),
                        [&](const auto& folder) { return holdsFile(folder->tree.get(), path); });
 }
@@ -56,7 +58,8 @@ void SidebarState::expandAncestors(const Path& url)
 {
     WorkspaceSession& s = session_;
     std::optional<Path> root = s.folderServices().listedFolderContaining(url);
-    if (!root && s.isSingleFile.get() && s.singleFileTree.get()) root = Path(s.singleFileTree.get()->path);
+    if (!root && s.folderListing().isSingleFile.get() && s.folderListing().singleFileTree.get())
+        root = Path(s.folderListing().singleFileTree.get()->path);
     if (!root) return;
     const std::string rootPath = rendering::standardizedPath(*root).string();
     Path current = rendering::standardizedPath(url.parent_path());
@@ -81,7 +84,7 @@ void SidebarState::selectFolderInSidebar(const Path& url)
     expandAncestors(target);
     if (target != standardizedRoot) expand(target.string());
     selectedFilePath.set(std::nullopt);
-    selectedFolderPath.set(workspace::ListedFolder::resolvedAmong(s.folders.get(), *root));
+    selectedFolderPath.set(workspace::ListedFolder::resolvedAmong(s.folderListing().folders.get(), *root));
     if (!s.focusMode.get()) showSidebar.set(true);
 }
 
@@ -102,7 +105,8 @@ std::vector<BreadcrumbSegment> SidebarState::breadcrumbs() const
     const auto& document = s.document.get();
     if (!document) return {};
     const BreadcrumbSegment file{document->url.filename().string(), document->url, BreadcrumbSegment::Kind::file};
-    const auto place = s.isSingleFile.get() ? std::nullopt : s.folderServices().listedPlace(document->url);
+    const auto place =
+        s.folderListing().isSingleFile.get() ? std::nullopt : s.folderServices().listedPlace(document->url);
     if (!place) return {file};
     const Path& root = place->root;
     std::vector<BreadcrumbSegment> segments{{root.filename().string(), root, BreadcrumbSegment::Kind::workspaceFolder}};

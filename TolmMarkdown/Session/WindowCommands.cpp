@@ -4,6 +4,7 @@
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
 #include "Session/DocumentSaving.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/ItemOpener.hpp"
 #include "Session/OpenKind.hpp"
@@ -112,12 +113,13 @@ std::optional<workspace::FileNode> WindowCommands::currentFileTree() const
     if (const auto root = session_.folderServices().listedFolderContaining(document->url)) {
         return folders_.treeOfListedFolder(*root);
     }
-    return session_.isSingleFile.get() ? session_.singleFileTree.get() : std::nullopt;
+    return session_.folderListing().isSingleFile.get() ? session_.folderListing().singleFileTree.get() : std::nullopt;
 }
 
 bool WindowCommands::canToggleSidebar() const
 {
-    return (!folders_.listedFolderURLs().empty() || session_.isSingleFile.get()) && !session_.focusMode.get();
+    return (!folders_.listedFolderURLs().empty() || session_.folderListing().isSingleFile.get()) &&
+           !session_.focusMode.get();
 }
 
 void WindowCommands::toggleSidebar()

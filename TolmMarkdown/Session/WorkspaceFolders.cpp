@@ -10,6 +10,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderRefresh.hpp"
 #include "Session/FolderScans.hpp"
 #include "Session/FolderSearch.hpp"
@@ -33,6 +34,7 @@ using workspace::ListedFolder;
 
 WorkspaceFolders::WorkspaceFolders(WorkspaceSession& session)
     : session_(session)
+    , listing_(session.folderListing())
     , scans_(std::make_unique<FolderScans>(session, *this))
     , refresh_(std::make_unique<FolderRefresh>(session, *scans_))
     , restore_(std::make_unique<WorkspaceRestore>(session, *this))
@@ -44,7 +46,7 @@ WorkspaceFolders::~WorkspaceFolders() = default;
 WorkspaceFolders::Found WorkspaceFolders::lookUp(const Path& url, bool accessibleOnly) const
 {
     Found best;
-    const auto& folders = session_.folders.get();
+    const auto& folders = listing_.folders.get();
     const std::string resolved = ListedFolder::resolvedAmong(folders, url);
     for (const Folder& folder : folders) {
         if (accessibleOnly && !(folder->scope && folder->scope->started())) continue;
@@ -78,12 +80,12 @@ std::optional<FileNode> WorkspaceFolders::currentFileTree() const
     const auto& document = session_.document.get();
     if (!document) return std::nullopt;
     if (const Folder folder = folderContaining(document->url)) return folder->tree.get();
-    return session_.isSingleFile.get() ? session_.singleFileTree.get() : std::nullopt;
+    return listing_.isSingleFile.get() ? listing_.singleFileTree.get() : std::nullopt;
 }
 
 FolderActivity WorkspaceFolders::workspaceActivity() const
 {
-    const auto& folders = session_.folders.get();
+    const auto& folders = listing_.folders.get();
     const auto any = [&](FolderActivity activity) {
         return std::any_of(folders.begin(), folders.end(),
                            [&](const Folder& folder) { return folder->activity.get() == activity; });
@@ -96,13 +98,15 @@ FolderActivity WorkspaceFolders::workspaceActivity() const
 
 void WorkspaceFolders::showSingleFileTree(const Path& document)
 {
-    WorkspaceSession& s = session_;
-    if (!s.folders.get().empty()) return;
+    if (!listing_.folders.get().empty())
+        return;
     const Path parent = document.parent_path();
-    s.isSingleFile.set(true);
-    s.singleFileTree.set(FileNode{parent.filename().string(), parent.string(), true,
-                                  {FileNode{document.filename().string(), document.string(), false, {}}}});
-    s.singleFileNotice.set("Only this file is open. Open the folder that contains it to browse related files.");
+    listing_.isSingleFile.set(true);
+    listing_.singleFileTree.set(FileNode{parent.filename().string(),
+                                         parent.string(),
+                                         true,
+                                         {FileNode{document.filename().string(), document.string(), false, {}}}});
+    listing_.singleFileNotice.set("Only this file is open. Open the folder that contains it to browse related files.");
 }
 
 void WorkspaceFolders::expandAncestors(const Path& url) { session_.sidebarState().expandAncestors(url); }
@@ -139,7 +143,7 @@ void WorkspaceFolders::takeAccess(const Folder& folder)
                 return;
             listed->scope = std::move(access.scope);
             listed->bookmark.set(std::move(access.bookmark));
-            const auto& folders = session_.folders.get();
+            const auto& folders = listing_.folders.get();
             if (std::find(folders.begin(), folders.end(), listed) != folders.end())
                 persistWorkspaceBookmarks();
         }));
@@ -148,7 +152,7 @@ void WorkspaceFolders::takeAccess(const Folder& folder)
 void WorkspaceFolders::persistWorkspaceBookmarks()
 {
     std::vector<platform::DefaultsData> bookmarks;
-    for (const Folder& folder : session_.folders.get()) {
+    for (const Folder& folder : listing_.folders.get()) {
         if (!folder->bookmark.get().empty()) bookmarks.push_back(folder->bookmark.get());
     }
     session_.services().preferences.setLastWorkspaceBookmarks(bookmarks);
@@ -190,10 +194,11 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
         closeDocumentInside([&](const std::string& path) { return parent.relativePath(path).has_value(); });
         s.history.set(NavigationHistory{});
     }
-    for (const Folder& listed : s.folders.get()) FolderScans::abandon(*listed);
-    s.isSingleFile.set(false);
-    s.singleFileTree.set(std::nullopt);
-    s.singleFileNotice.set(std::nullopt);
+    for (const Folder& listed : listing_.folders.get())
+        FolderScans::abandon(*listed);
+    listing_.isSingleFile.set(false);
+    listing_.singleFileTree.set(std::nullopt);
+    listing_.singleFileNotice.set(std::nullopt);
     s.sidebarState().selectedFolderPath.set(std::nullopt);
     s.sidebarState().selectedFilePath.set(std::nullopt);
     s.fileScope.set(nullptr);
@@ -202,7 +207,7 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
     s.folderSearch().workspaceHits.set({});
     s.folderSearch().workspaceSearching.set(false);
     s.folderSearch().showWorkspaceSearch.set(false);
-    s.folders.set({opened});
+    listing_.folders.set({opened});
     takeAccess(opened);
     scans_->scan(opened, true, std::string(workspaceSource));
 }
@@ -211,7 +216,7 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
 // the document's resolved as far as the listed folders know its links.
 bool WorkspaceFolders::holdsDocument(const Path& folder, const Path& document) const
 {
-    const auto& folders = session_.folders.get();
+    const auto& folders = listing_.folders.get();
     const workspace::FolderResolution opened(ListedFolder::resolvedAmong(folders, folder));
     return opened.relativePath(ListedFolder::resolvedAmong(folders, document)) ||
            workspace::FolderResolution(folder).relativePath(document.native());
@@ -219,25 +224,24 @@ bool WorkspaceFolders::holdsDocument(const Path& folder, const Path& document) c
 
 void WorkspaceFolders::addFolder(const Path& folder)
 {
-    WorkspaceSession& s = session_;
     // On the paths as known now; a folder reached through a link its scan
     // resolves is caught when that scan ends (FolderScans).
     const workspace::FolderResolution candidate(folder);
-    for (const Folder& listed : s.folders.get()) {
+    for (const Folder& listed : listing_.folders.get()) {
         if (listed->contains(folder) || candidate.relativePath(listed->url.native()) ||
             candidate.relativePath(listed->id)) {
             return;
         }
     }
-    if (s.isSingleFile.get()) {
-        s.isSingleFile.set(false);
-        s.singleFileTree.set(std::nullopt);
-        s.singleFileNotice.set(std::nullopt);
+    if (listing_.isSingleFile.get()) {
+        listing_.isSingleFile.set(false);
+        listing_.singleFileTree.set(std::nullopt);
+        listing_.singleFileNotice.set(std::nullopt);
     }
     const Folder added = makeFolder(folder);
-    std::vector<Folder> folders = s.folders.get();
+    std::vector<Folder> folders = listing_.folders.get();
     folders.push_back(added);
-    s.folders.set(std::move(folders));
+    listing_.folders.set(std::move(folders));
     takeAccess(added);
     scans_->scan(added, false, "add_folder");
 }
@@ -245,7 +249,7 @@ void WorkspaceFolders::addFolder(const Path& folder)
 void WorkspaceFolders::removeFolder(const Path& folder)
 {
     WorkspaceSession& s = session_;
-    std::vector<Folder> folders = s.folders.get();
+    std::vector<Folder> folders = listing_.folders.get();
     const std::string id = ListedFolder::resolvedAmong(folders, folder);
     const auto found =
         std::find_if(folders.begin(), folders.end(), [&](const Folder& listed) { return listed->id == id; });
@@ -260,7 +264,7 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     }
     FolderScans::abandon(*removed);
     if (holdsDocument) {
-        const auto& listed = s.folders.get();
+        const auto& listed = listing_.folders.get();
         closeDocumentInside([&](const std::string& path) {
             return removed->contains(ListedFolder::resolvedAmong(listed, path));
         });
@@ -274,15 +278,14 @@ void WorkspaceFolders::removeFolder(const Path& folder)
     std::erase_if(expanded, [&](const std::string& path) { return removed->contains(path); });
     s.sidebarState().expandedPaths.set(std::move(expanded));
     folders.erase(std::find(folders.begin(), folders.end(), removed));
-    s.folders.set(std::move(folders));
+    listing_.folders.set(std::move(folders));
     s.sidebarState().selectedFolderPath.set(std::nullopt);
     persistWorkspaceBookmarks();
 }
 
 bool WorkspaceFolders::dropIfListedTwice(const Folder& folder)
 {
-    WorkspaceSession& s = session_;
-    std::vector<Folder> folders = s.folders.get();
+    std::vector<Folder> folders = listing_.folders.get();
     const auto self = std::find(folders.begin(), folders.end(), folder);
     if (self == folders.end()) return false;
     const workspace::FolderResolution mine(folder->id);
@@ -294,7 +297,7 @@ bool WorkspaceFolders::dropIfListedTwice(const Folder& folder)
         const bool droppedThis = later == self;
         FolderScans::abandon(**later);
         folders.erase(later);
-        s.folders.set(std::move(folders));
+        listing_.folders.set(std::move(folders));
         persistWorkspaceBookmarks();
         return droppedThis;
     }
@@ -316,8 +319,9 @@ void WorkspaceFolders::removeSelectedFolder()
 
 void WorkspaceFolders::rescanFolders(bool opensInitialDocument)
 {
-    const std::vector<Folder> folders = session_.folders.get();
-    if (folders.empty() || session_.isSingleFile.get()) return;
+    const std::vector<Folder> folders = listing_.folders.get();
+    if (folders.empty() || listing_.isSingleFile.get())
+        return;
     const bool opens = opensInitialDocument && folders.size() == 1;
     for (const Folder& folder : folders) scans_->scan(folder, opens, std::nullopt);
 }
@@ -354,13 +358,14 @@ void WorkspaceFolders::restoreLastWorkspace() { restore_->restoreLastWorkspace()
 std::vector<WorkspaceFolders::Path> WorkspaceFolders::listedFolderURLs() const
 {
     std::vector<Path> urls;
-    for (const Folder& folder : session_.folders.get()) urls.push_back(folder->url);
+    for (const Folder& folder : listing_.folders.get())
+        urls.push_back(folder->url);
     return urls;
 }
 
 std::optional<WorkspaceFolders::Path> WorkspaceFolders::listedFolderWithID(const std::string& id) const
 {
-    for (const Folder& folder : session_.folders.get()) {
+    for (const Folder& folder : listing_.folders.get()) {
         if (folder->id == id) return folder->url;
     }
     return std::nullopt;
@@ -368,7 +373,7 @@ std::optional<WorkspaceFolders::Path> WorkspaceFolders::listedFolderWithID(const
 
 std::optional<FileNode> WorkspaceFolders::treeOfListedFolder(const Path& root) const
 {
-    for (const Folder& folder : session_.folders.get()) {
+    for (const Folder& folder : listing_.folders.get()) {
         if (folder->url == root) return folder->tree.get();
     }
     return std::nullopt;

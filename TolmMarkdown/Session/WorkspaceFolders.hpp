@@ -18,6 +18,7 @@ class ListedFolder;
 
 namespace tolm::session {
 
+class FolderListing;
 class FolderRefresh;
 class FolderScans;
 class WorkspaceRestore;
@@ -99,6 +100,7 @@ private:
     bool holdsDocument(const Path& folder, const Path& document) const;
 
     WorkspaceSession& session_;
+    FolderListing& listing_;
     std::unique_ptr<FolderScans> scans_;
     std::unique_ptr<FolderRefresh> refresh_;
     std::unique_ptr<WorkspaceRestore> restore_;

@@ -5,6 +5,7 @@
 #include "Rendering/PathHelpers.hpp"
 #include "Services/PreferenceStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderPanels.hpp"
 #include "Session/FolderScans.hpp"
 #include "Session/FolderSearch.hpp"
@@ -61,15 +62,16 @@ void WorkspaceRestore::restoreLastWorkspace()
         }
         return;
     }
-    for (const auto& folder : s.folders.get()) FolderScans::abandon(*folder);
-    s.isSingleFile.set(false);
-    s.singleFileTree.set(std::nullopt);
-    s.singleFileNotice.set(std::nullopt);
+    for (const auto& folder : s.folderListing().folders.get())
+        FolderScans::abandon(*folder);
+    s.folderListing().isSingleFile.set(false);
+    s.folderListing().singleFileTree.set(std::nullopt);
+    s.folderListing().singleFileNotice.set(std::nullopt);
     s.folderSearch().cancelWorkspaceSearch();
     s.folderSearch().workspaceHits.set({});
     s.folderSearch().workspaceSearching.set(false);
     s.folderSearch().showWorkspaceSearch.set(false);
-    s.folders.set(restored);
+    s.folderListing().folders.set(restored);
     if (changed) folders_.persistWorkspaceBookmarks();
 
     if (restored.size() == 1) {

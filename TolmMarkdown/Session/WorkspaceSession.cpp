@@ -6,6 +6,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/InternalLinks.hpp"
@@ -38,6 +39,7 @@ WorkspaceSession::WorkspaceSession(SessionServices services)
     , services_(std::move(services))
 {
     sidebar_ = std::make_unique<SidebarState>(*this);
+    listing_ = std::make_unique<FolderListing>();
     reading_ = std::make_unique<ReadingPosition>(services_.preferences.showOutlineByDefault().get());
     usageMonitor_ = make(services_.makeUsageMonitor, *this);
     folders_ = make(services_.makeFolderServices, *this);
@@ -79,8 +81,10 @@ WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) con
 
 std::string WorkspaceSession::usageWorkspaceMode() const
 {
-    if (isSingleFile.get()) return "single_file";
-    if (!folders.get().empty()) return "folders";
+    if (listing_->isSingleFile.get())
+        return "single_file";
+    if (!listing_->folders.get().empty())
+        return "folders";
     return document.get() ? "single_file" : "empty";
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Observable.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/NavigationHistory.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/SessionServices.hpp"
 #include "Session/ShownDocument.hpp"
 #include "Session/UsageOpenSources.hpp"
-#include "Workspace/FileNode.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,9 +23,6 @@ class SecurityScope;
 namespace tolm::rendering {
 struct DocumentLoadError;
 }
-namespace tolm::workspace {
-class ListedFolder;
-}
 
 namespace tolm::session {
 
@@ -33,6 +30,7 @@ class DocumentOpener;
 class DocumentSaving;
 class EditingPreview;
 class FindAndReplace;
+class FolderListing;
 class FolderPanels;
 class FolderSearch;
 class InternalLinks;
@@ -73,6 +71,7 @@ public:
     DocumentSaving& documentSaving() const { return *saving_; }
     SourceEditing& sourceEditing() const { return *editing_; }
     SidebarState& sidebarState() const { return *sidebar_; }
+    FolderListing& folderListing() const { return *listing_; }
     RecentItems& recentItems() const { return *recentItems_; }
     FolderSearch& folderSearch() const { return *folderSearch_; }
     EditingPreview& editingPreview() const { return *preview_; }
@@ -100,11 +99,7 @@ public:
     Property<bool> didStart{false};
     Property<bool> usageReady{false};
 
-    // Folders (the sidebar's own state lives in sidebarState()).
-    EverySet<std::vector<std::shared_ptr<workspace::ListedFolder>>> folders;
-    Property<bool> isSingleFile{false};
-    Property<std::optional<workspace::FileNode>> singleFileTree;
-    Property<std::optional<std::string>> singleFileNotice;
+    // The window.
     Property<bool> focusMode{false};
     Property<bool> isKeyWindow{false};
     Property<std::vector<Path>> deferredOpens;
@@ -129,6 +124,8 @@ private:
     SessionServices services_;
     // First made and last gone: the other parts read the sidebar's state.
     std::unique_ptr<SidebarState> sidebar_;
+    // Outlives the window's folders, whose scans let go of it last.
+    std::unique_ptr<FolderListing> listing_;
     std::unique_ptr<ReadingPosition> reading_;
     std::unique_ptr<UsageMonitoring> usageMonitor_;
     std::unique_ptr<FolderServices> folders_;

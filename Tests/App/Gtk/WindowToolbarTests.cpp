@@ -1,4 +1,5 @@
 #include "App/Gtk/AppFixture.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 
 #include "App/Gtk/BreadcrumbBar.hpp"
@@ -138,7 +139,7 @@ TEST_F(WindowToolbarTest, TheBreadcrumbShowsTheFirstFormThatFits)
     const auto deep = files.write("W/docs/guide/a_b.md", "# A\n");
     const auto near = files.write("W/near.md", "# Near\n");
     window.host().folders().addFolder(root);
-    ASSERT_TRUE(test::spinUntil([&] { return !window.session().folders.get().empty(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !window.session().folderListing().folders.get().empty(); }));
     auto& bar = window.toolbar().breadcrumb();
     const auto showing = [&](std::optional<std::size_t> wanted) {
         return test::spinUntil([&] { return bar.shownAlternative() == wanted; });

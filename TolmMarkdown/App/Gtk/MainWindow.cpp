@@ -18,6 +18,7 @@
 #include "Services/AppServices.hpp"
 #include "Services/Gtk/WindowAppearance.hpp"
 #include "Session/DocumentSaving.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderSearch.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SidebarState.hpp"
@@ -249,8 +250,8 @@ void MainWindow::followFilePanel()
     auto& s = host_->session();
     connections_.push_back(s.focusMode.signalChanged().connect(visibilityMayHaveChanged));
     connections_.push_back(s.sidebarState().showSidebar.signalChanged().connect(visibilityMayHaveChanged));
-    connections_.push_back(s.isSingleFile.signalChanged().connect(visibilityMayHaveChanged));
-    connections_.push_back(s.folders.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.folderListing().isSingleFile.signalChanged().connect(visibilityMayHaveChanged));
+    connections_.push_back(s.folderListing().folders.signalChanged().connect(visibilityMayHaveChanged));
     connections_.push_back(s.document.signalChanged().connect([this, last = std::optional<std::filesystem::path>()](
                                                                   const auto& document) mutable {
         const auto url = document ? std::optional(document->url) : std::nullopt;

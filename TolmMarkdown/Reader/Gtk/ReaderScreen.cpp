@@ -7,6 +7,7 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
@@ -80,7 +81,7 @@ void ReaderScreen::observe()
     watch(s.readingPosition().pendingFraction);
     watch(s.readingPosition().scrollToken);
     watch(s.focusMode);
-    watch(s.folders);
+    watch(s.folderListing().folders);
     const auto& preferences = s.services().preferences;
     watch(preferences.appearance());
     watch(preferences.readingFontSize());

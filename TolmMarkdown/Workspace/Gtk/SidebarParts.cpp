@@ -1,5 +1,6 @@
 #include "Workspace/Gtk/SidebarParts.hpp"
 
+#include "Session/FolderListing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::workspace {
@@ -7,10 +8,10 @@ namespace tolm::workspace {
 SidebarParts SidebarParts::of(session::WorkspaceSession& session)
 {
     return {
-        .folders = session.folders,
-        .isSingleFile = session.isSingleFile,
-        .singleFileTree = session.singleFileTree,
-        .singleFileNotice = session.singleFileNotice,
+        .folders = session.folderListing().folders,
+        .isSingleFile = session.folderListing().isSingleFile,
+        .singleFileTree = session.folderListing().singleFileTree,
+        .singleFileNotice = session.folderListing().singleFileNotice,
         .document = session.document,
         .phase = session.phase,
         .focusMode = session.focusMode,
