@@ -2,6 +2,7 @@
 
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/RecentRecovery.hpp"
@@ -23,12 +24,11 @@ Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& label, const std::string
 
 } // namespace
 
-SidebarActions::SidebarActions(const ListedFolders& folders, const platform::Observable<bool>& isSingleFile,
-                               const session::ShownDocument& document, session::FolderServices& folderServices,
-                               session::DocumentOpener& opener, session::RecentItems& recentItems,
-                               const services::RecentStore& recents)
-    : folders_(folders), isSingleFile_(isSingleFile), document_(document), folderServices_(folderServices),
-      opener_(opener), recentItems_(recentItems), recents_(recents), group_(Gio::SimpleActionGroup::create())
+SidebarActions::SidebarActions(const session::FolderListing& listing, const session::ShownDocument& document,
+                               session::FolderServices& folderServices, session::DocumentOpener& opener,
+                               session::RecentItems& recentItems, const services::RecentStore& recents)
+    : listing_(listing), document_(document), folderServices_(folderServices), opener_(opener),
+      recentItems_(recentItems), recents_(recents), group_(Gio::SimpleActionGroup::create())
 {
     const auto add = [this](const char* name, std::function<void(const std::string&)> run) {
         group_->add_action_with_parameter(name, Glib::VARIANT_TYPE_STRING, [run](const Glib::VariantBase& value) {
@@ -90,10 +90,10 @@ Glib::RefPtr<Gio::Menu> SidebarActions::menuFor(const SidebarRow& row) const
 
 Glib::RefPtr<Gio::Menu> SidebarActions::headerMenu() const
 {
-    const auto& folders = folders_.get();
+    const auto& folders = listing_.folders.get();
     if (folders.size() == 1) return folderMenu(folders.front()->url);
     const auto& document = document_.get();
-    if (folders.empty() && isSingleFile_.get() && document) return fileMenu(document->url.string(), true);
+    if (folders.empty() && listing_.isSingleFile.get() && document) return fileMenu(document->url.string(), true);
     return {};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Observable.hpp"
 #include "Services/RecentItem.hpp"
 #include "Session/ShownDocument.hpp"
 #include "Workspace/SidebarRow.hpp"
@@ -9,22 +8,19 @@
 #include <giomm/simpleactiongroup.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace tolm::services {
 class RecentStore;
 }
 namespace tolm::session {
 class DocumentOpener;
+class FolderListing;
 class FolderServices;
 class RecentItems;
 } // namespace tolm::session
 
 namespace tolm::workspace {
-
-class ListedFolder;
 
 // The sidebar's context menus and the "sidebar" actions their entries run
 // (open, reveal, copy the path, remove a folder, the recent items' entries).
@@ -32,13 +28,10 @@ class ListedFolder;
 // right even when the rows change while it is open.
 class SidebarActions {
 public:
-    using ListedFolders = platform::Observable<std::vector<std::shared_ptr<ListedFolder>>, platform::Notify::everySet>;
-
     // Each outlives the actions.
-    SidebarActions(const ListedFolders& folders, const platform::Observable<bool>& isSingleFile,
-                   const session::ShownDocument& document, session::FolderServices& folderServices,
-                   session::DocumentOpener& opener, session::RecentItems& recentItems,
-                   const services::RecentStore& recents);
+    SidebarActions(const session::FolderListing& listing, const session::ShownDocument& document,
+                   session::FolderServices& folderServices, session::DocumentOpener& opener,
+                   session::RecentItems& recentItems, const services::RecentStore& recents);
 
     const Glib::RefPtr<Gio::SimpleActionGroup>& group() const { return group_; }
     // Nothing for rows without a menu.
@@ -53,8 +46,7 @@ private:
     Glib::RefPtr<Gio::Menu> recentMenu(const std::string& path) const;
     const services::RecentItem* recentItem(const std::string& path) const;
 
-    const ListedFolders& folders_;
-    const platform::Observable<bool>& isSingleFile_;
+    const session::FolderListing& listing_;
     const session::ShownDocument& document_;
     session::FolderServices& folderServices_;
     session::DocumentOpener& opener_;

@@ -2,6 +2,7 @@
 
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
 #include "Workspace/ListedFolder.hpp"
@@ -12,9 +13,9 @@ namespace tolm::workspace {
 std::vector<SidebarRow> SidebarContent::rows(const SidebarParts& parts)
 {
     SidebarContent content(parts);
-    if (!parts.folders.get().empty()) {
+    if (!parts.listing.folders.get().empty()) {
         content.addFolders();
-    } else if (parts.isSingleFile.get() && parts.singleFileTree.get()) {
+    } else if (parts.listing.isSingleFile.get() && parts.listing.singleFileTree.get()) {
         content.addSingleFile();
     } else if (parts.phase.get().kind != session::SessionPhase::Case::loading) {
         content.addStart();
@@ -24,12 +25,12 @@ std::vector<SidebarRow> SidebarContent::rows(const SidebarParts& parts)
 
 SidebarContent::SidebarContent(const SidebarParts& parts) : parts_(parts)
 {
-    for (const auto& folder : parts.folders.get()) folderURLs_.push_back(folder->url);
+    for (const auto& folder : parts.listing.folders.get()) folderURLs_.push_back(folder->url);
 }
 
 void SidebarContent::addFolders()
 {
-    const auto& folders = parts_.folders.get();
+    const auto& folders = parts_.listing.folders.get();
     for (const auto& folder : folders) {
         if (folders.size() > 1) {
             SidebarRow header;
@@ -48,7 +49,7 @@ void SidebarContent::addFolders()
 
 void SidebarContent::addSingleFile()
 {
-    const FileNode& root = *parts_.singleFileTree.get();
+    const FileNode& root = *parts_.listing.singleFileTree.get();
     addFilesOrResults(root, root.path);
     addMessage("Recent", "sidebar.recents", SidebarRow::TextStyle::heading);
     const auto& all = parts_.recents.items().get();

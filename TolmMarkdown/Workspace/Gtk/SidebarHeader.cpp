@@ -1,8 +1,6 @@
 #include "Workspace/Gtk/SidebarHeader.hpp"
 
-#include "Session/FolderServices.hpp"
-#include "Session/SidebarState.hpp"
-#include "Workspace/Gtk/SidebarParts.hpp"
+#include "Session/FolderListing.hpp"
 #include "Workspace/ListedFolder.hpp"
 #include "Workspace/SidebarTexts.hpp"
 
@@ -55,24 +53,25 @@ SidebarHeader::SidebarHeader(std::function<void(const std::string&)> onFilterEdi
     append(notice_);
 }
 
-void SidebarHeader::update(const SidebarParts& parts, bool hasFilterableFiles)
+void SidebarHeader::update(const session::FolderListing& listing, const session::ShownDocument& shown,
+                           FolderActivity activity, const std::string& query, bool hasFilterableFiles)
 {
     std::vector<std::filesystem::path> urls;
-    for (const auto& folder : parts.folders.get()) urls.push_back(folder->url);
-    const auto& document = parts.document.get();
+    for (const auto& folder : listing.folders.get()) urls.push_back(folder->url);
+    const auto& document = shown.get();
     const auto header = SidebarTexts::headerTitle(
-        urls, parts.isSingleFile.get(),
+        urls, listing.isSingleFile.get(),
         document ? std::optional<std::filesystem::path>(document->url) : std::nullopt);
     title_.set_text(header.title);
     title_.set_tooltip_text(header.tooltip);
-    icon_.set_from_icon_name(!urls.empty() || parts.isSingleFile.get() ? "folder-symbolic"
+    icon_.set_from_icon_name(!urls.empty() || listing.isSingleFile.get() ? "folder-symbolic"
                                                                          : "accessories-dictionary-symbolic");
-    scanning_.set_visible(parts.folderServices.workspaceActivity() == FolderActivity::loading);
+    scanning_.set_visible(activity == FolderActivity::loading);
     filter_.set_visible(hasFilterableFiles);
-    filter_.showText(parts.state.sidebarQuery.get());
-    const bool showNotice = parts.isSingleFile.get() && parts.singleFileNotice.get().has_value();
+    filter_.showText(query);
+    const bool showNotice = listing.isSingleFile.get() && listing.singleFileNotice.get().has_value();
     notice_.set_visible(showNotice);
-    notice_.set_text(showNotice ? *parts.singleFileNotice.get() : "");
+    notice_.set_text(showNotice ? *listing.singleFileNotice.get() : "");
 }
 
 } // namespace tolm::workspace

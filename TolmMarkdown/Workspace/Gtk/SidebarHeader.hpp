@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session/ShownDocument.hpp"
+#include "Workspace/FolderActivity.hpp"
 #include "Workspace/Gtk/SidebarSearchField.hpp"
 
 #include <gtkmm/box.h>
@@ -9,9 +11,11 @@
 #include <functional>
 #include <string>
 
-namespace tolm::workspace {
+namespace tolm::session {
+class FolderListing;
+}
 
-struct SidebarParts;
+namespace tolm::workspace {
 
 // The sidebar's fixed header: icon and title (the title line carries the
 // header menu), the "Scanning folder" line, the filter field and the
@@ -20,7 +24,8 @@ class SidebarHeader : public Gtk::Box {
 public:
     explicit SidebarHeader(std::function<void(const std::string&)> onFilterEdit);
 
-    void update(const SidebarParts& parts, bool hasFilterableFiles);
+    void update(const session::FolderListing& listing, const session::ShownDocument& shown, FolderActivity activity,
+                const std::string& query, bool hasFilterableFiles);
     SidebarSearchField& filter() { return filter_; }
     Gtk::Widget& titleLine() { return titleLine_; }
 

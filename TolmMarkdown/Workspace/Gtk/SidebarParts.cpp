@@ -1,6 +1,5 @@
 #include "Workspace/Gtk/SidebarParts.hpp"
 
-#include "Session/FolderListing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
 namespace tolm::workspace {
@@ -8,10 +7,7 @@ namespace tolm::workspace {
 SidebarParts SidebarParts::of(session::WorkspaceSession& session)
 {
     return {
-        .folders = session.folderListing().folders,
-        .isSingleFile = session.folderListing().isSingleFile,
-        .singleFileTree = session.folderListing().singleFileTree,
-        .singleFileNotice = session.folderListing().singleFileNotice,
+        .listing = session.folderListing(),
         .document = session.document,
         .phase = session.phase,
         .focusMode = session.focusMode,

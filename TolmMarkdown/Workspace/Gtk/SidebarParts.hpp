@@ -3,12 +3,6 @@
 #include "Platform/Observable.hpp"
 #include "Session/SessionPhase.hpp"
 #include "Session/ShownDocument.hpp"
-#include "Workspace/FileNode.hpp"
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace tolm::platform {
 class Scheduler;
@@ -18,6 +12,7 @@ class RecentStore;
 }
 namespace tolm::session {
 class DocumentOpener;
+class FolderListing;
 class FolderServices;
 class RecentItems;
 class SidebarState;
@@ -26,17 +21,12 @@ class WorkspaceSession;
 
 namespace tolm::workspace {
 
-class ListedFolder;
-
 // The parts of a window's session that the sidebar shows and acts on, too
 // many for one constructor. Each outlives the sidebar.
 struct SidebarParts {
     static SidebarParts of(session::WorkspaceSession& session);
 
-    const platform::Observable<std::vector<std::shared_ptr<ListedFolder>>, platform::Notify::everySet>& folders;
-    const platform::Observable<bool>& isSingleFile;
-    const platform::Observable<std::optional<FileNode>>& singleFileTree;
-    const platform::Observable<std::optional<std::string>>& singleFileNotice;
+    const session::FolderListing& listing;
     const session::ShownDocument& document;
     const platform::Observable<session::SessionPhase>& phase;
     const platform::Observable<bool>& focusMode;

@@ -4,6 +4,7 @@
 #include "Rendering/TextTrimming.hpp"
 #include "Services/RecentStore.hpp"
 #include "Session/DocumentOpener.hpp"
+#include "Session/FolderListing.hpp"
 #include "Session/FolderServices.hpp"
 #include "Session/RecentItems.hpp"
 #include "Session/SidebarState.hpp"
@@ -31,14 +32,13 @@ bool hasFiles(const std::optional<FileNode>& tree)
 
 SidebarView::SidebarView(const SidebarParts& parts, FileTreeToggles& toggles)
     : Gtk::Box(Gtk::Orientation::VERTICAL), parts_(parts), toggles_(toggles),
-      actions_(parts.folders, parts.isSingleFile, parts.document, parts.folderServices, parts.opener,
-               parts.recentItems, parts.recents),
+      actions_(parts.listing, parts.document, parts.folderServices, parts.opener, parts.recentItems, parts.recents),
       handlers_{
           .clicked = [this](const SidebarRow& row) { rowClicked(row); },
           .disclosure =
               [this](const SidebarRow& row, bool expand) {
                   toggles_.requestExpansion(row.path, expand, parts_.state.expandedPaths, parts_.scheduler,
-                                            !parts_.folders.get().empty(), parts_.state.showSidebar.get(),
+                                            !parts_.listing.folders.get().empty(), parts_.state.showSidebar.get(),
                                             parts_.focusMode.get());
               },
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
@@ -137,13 +137,13 @@ void SidebarView::observe()
 {
     auto& s = parts_;
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
-    connections_.push_back(s.folders.signalChanged().connect([this](const auto&) {
+    connections_.push_back(s.listing.folders.signalChanged().connect([this](const auto&) {
         observeFolders();
         scheduleRebuild();
     }));
-    connections_.push_back(s.isSingleFile.signalChanged().connect(redraw));
-    connections_.push_back(s.singleFileTree.signalChanged().connect(redraw));
-    connections_.push_back(s.singleFileNotice.signalChanged().connect(redraw));
+    connections_.push_back(s.listing.isSingleFile.signalChanged().connect(redraw));
+    connections_.push_back(s.listing.singleFileTree.signalChanged().connect(redraw));
+    connections_.push_back(s.listing.singleFileNotice.signalChanged().connect(redraw));
     connections_.push_back(s.phase.signalChanged().connect(redraw));
     connections_.push_back(s.document.signalChanged().connect(redraw));
     connections_.push_back(s.state.expandedPaths.signalChanged().connect(redraw));
@@ -186,7 +186,7 @@ void SidebarView::observeFolders()
 {
     folderConnections_.clear();
     const auto redraw = [this](const auto&) { scheduleRebuild(); };
-    for (const auto& folder : parts_.folders.get()) {
+    for (const auto& folder : parts_.listing.folders.get()) {
         folderConnections_.push_back(folder->tree.signalChanged().connect(redraw));
         folderConnections_.push_back(folder->scanWarning.signalChanged().connect(redraw));
         folderConnections_.push_back(folder->activity.signalChanged().connect(redraw));
@@ -209,7 +209,7 @@ void SidebarView::rebuildNow()
 // folder, never scanned, by its path as given.
 std::optional<std::string> SidebarView::placeBelow(const std::string& path, const std::string& folder) const
 {
-    const auto& listed = parts_.folders.get();
+    const auto& listed = parts_.listing.folders.get();
     for (const auto& candidate : listed) {
         if (candidate->url.native() == folder) return candidate->relativePath(ListedFolder::resolvedAmong(listed, path));
     }
@@ -218,10 +218,10 @@ std::optional<std::string> SidebarView::placeBelow(const std::string& path, cons
 
 bool SidebarView::hasFilterableFiles() const
 {
-    for (const auto& folder : parts_.folders.get()) {
+    for (const auto& folder : parts_.listing.folders.get()) {
         if (hasFiles(folder->tree.get())) return true;
     }
-    return parts_.isSingleFile.get() && hasFiles(parts_.singleFileTree.get());
+    return parts_.listing.isSingleFile.get() && hasFiles(parts_.listing.singleFileTree.get());
 }
 
 std::size_t SidebarView::holdToken() const
@@ -236,7 +236,8 @@ std::size_t SidebarView::holdToken() const
 void SidebarView::rebuild()
 {
     rebuildTask_.cancel();
-    header_.update(parts_, hasFilterableFiles());
+    header_.update(parts_.listing, parts_.document, parts_.folderServices.workspaceActivity(),
+                   parts_.state.sidebarQuery.get(), hasFilterableFiles());
     holdScrollPosition();
     if (model_.update(SidebarContent::rows(parts_))) list_.rowsChanged();
     syncSelection();
