@@ -566,11 +566,6 @@ std::string staticPageHTML(const Page& page, const std::string& theme)
     return html.substr(0, html.rfind(articleEnd) + articleEnd.size()) + "</body>\n</html>";
 }
 
-// The big page shown as a new page, as at start-up, in the reading view and
-// as the static page in the bare view, rounds interleaved: each until loaded,
-// drawn (two frames) and still. Then the reading view is taken to a diagram
-// in the page's middle, as a reader scrolling there: until the first diagram
-// in view is drawn and until all in view are.
 // Takes the reading view's page to its middle diagram, as a reader scrolling
 // there; the milliseconds until the first diagram in view is drawn and until
 // all in view are.
@@ -596,6 +591,11 @@ std::pair<double, double> jumpToMiddleDiagram()
     return {first, millisecondsSince(scrolled)};
 }
 
+// The big page shown as a new page, as at start-up, in the reading view and
+// as the static page in the bare view, rounds interleaved: each until loaded,
+// drawn (two frames) and still. Then the reading view is taken to a diagram
+// in the page's middle, as a reader scrolling there: until the first diagram
+// in view is drawn and until all in view are.
 void diagramPage(const Page& page, const Page& around, int rounds)
 {
     std::vector<double> readingDrawn, readingStill, bareDrawn, bareStill, firstInView, allInView, aroundFirst;

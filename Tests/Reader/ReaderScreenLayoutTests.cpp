@@ -1,3 +1,4 @@
+#include "Reader/ReaderParts.hpp"
 #include "Reader/ReaderScreenLayout.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/SourceEditing.hpp"
@@ -29,7 +30,10 @@ OpenDocument documentWithSource(std::string source)
     return document;
 }
 
-class ReaderScreenLayoutTest : public session::SessionFixture {};
+class ReaderScreenLayoutTest : public session::SessionFixture {
+protected:
+    ReaderScreenLayout layout() { return ReaderScreenLayout::of(ReaderParts::of(session())); }
+};
 
 TEST_F(ReaderScreenLayoutTest, ChoosesTheFirstContentThatApplies)
 {
@@ -80,7 +84,7 @@ TEST_F(ReaderScreenLayoutTest, ChoosesTheFirstContentThatApplies)
         s.sourceEditing().interaction.set(c.interaction);
         s.documentWatching().showingExternalChanges.set(c.showingChanges);
         s.editingPreview().showEditingPreview.set(c.preview);
-        EXPECT_EQ(ReaderScreenLayout::of(s).content, c.expected) << c.name;
+        EXPECT_EQ(layout().content, c.expected) << c.name;
     }
 }
 
@@ -89,38 +93,38 @@ TEST_F(ReaderScreenLayoutTest, TheDiskNoticeWinsTheBannerSlotOverAFailedReload)
     const UserFacingError failure{"Could not reload", "Gone.", std::nullopt};
     auto& s = session();
     s.phase.set(SessionPhase::failed(failure));
-    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::none) << "without a document the error has the whole area";
+    EXPECT_EQ(layout().banner, Banner::none) << "without a document the error has the whole area";
 
     s.document.set(documentWithSource("text"));
-    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::error);
+    EXPECT_EQ(layout().banner, Banner::error);
 
     s.documentWatching().diskNotice.set(DiskNotice::changed("notes.md"));
-    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::disk);
+    EXPECT_EQ(layout().banner, Banner::disk);
 
     s.documentWatching().diskNotice.set(std::nullopt);
     s.phase.set(SessionPhase::ready());
-    EXPECT_EQ(ReaderScreenLayout::of(s).banner, Banner::none);
+    EXPECT_EQ(layout().banner, Banner::none);
 }
 
 TEST_F(ReaderScreenLayoutTest, CapsuleOnlyOverAShownDocumentAndFooterOnlyUnderThePageOutsideFocusMode)
 {
     auto& s = session();
     s.phase.set(SessionPhase::loading());
-    EXPECT_FALSE(ReaderScreenLayout::of(s).loadingCapsule);
+    EXPECT_FALSE(layout().loadingCapsule);
 
     s.document.set(documentWithSource("text"));
-    EXPECT_TRUE(ReaderScreenLayout::of(s).loadingCapsule);
-    EXPECT_TRUE(ReaderScreenLayout::of(s).countFooter);
+    EXPECT_TRUE(layout().loadingCapsule);
+    EXPECT_TRUE(layout().countFooter);
 
     s.focusMode.set(true);
-    EXPECT_FALSE(ReaderScreenLayout::of(s).countFooter);
+    EXPECT_FALSE(layout().countFooter);
     s.focusMode.set(false);
 
     s.document.set(documentWithSource("  "));
-    EXPECT_FALSE(ReaderScreenLayout::of(s).countFooter) << "the empty-document note has no count";
+    EXPECT_FALSE(layout().countFooter) << "the empty-document note has no count";
 
     s.findAndReplace().findBarVisible.set(true);
-    EXPECT_TRUE(ReaderScreenLayout::of(s).findBar);
+    EXPECT_TRUE(layout().findBar);
 }
 
 } // namespace

@@ -166,7 +166,7 @@ TEST_F(FindAndReplaceTest, EveryQueryReachesTheUsageMonitor)
 TEST_F(FindAndReplaceTest, ClosingTheBarGivesTheFocusBack)
 {
     int pageFocus = 0;
-    session().focusRenderedPage = [&] { ++pageFocus; };
+    session().findAndReplace().focusRenderedPage = [&] { ++pageFocus; };
     openAndFinish(write("notes.md", "text"));
     find().showFindBar();
     EXPECT_EQ(session().sourceEditing().interaction.get(), DocumentInteraction::searching);

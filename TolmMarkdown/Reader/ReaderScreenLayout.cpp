@@ -1,11 +1,11 @@
 #include "Reader/ReaderScreenLayout.hpp"
 
+#include "Reader/ReaderParts.hpp"
 #include "Rendering/TextTrimming.hpp"
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
 #include "Session/SourceEditing.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::reader {
 namespace {
@@ -14,22 +14,22 @@ using Content = ReaderScreenLayout::Content;
 using session::DocumentInteraction;
 using session::SessionPhase;
 
-Content contentOf(const session::WorkspaceSession& session)
+Content contentOf(const ReaderParts& parts)
 {
-    const auto& document = session.document.get();
-    const SessionPhase& phase = session.phase.get();
+    const auto& document = parts.document.get();
+    const SessionPhase& phase = parts.phase.get();
     if (!document) {
         if (phase.kind == SessionPhase::Case::failed && phase.error) {
             return Content::errorScreen;
         }
         return phase.kind == SessionPhase::Case::loading ? Content::opening : Content::startScreen;
     }
-    const DocumentInteraction interaction = session.sourceEditing().interaction.get();
-    if (interaction == DocumentInteraction::externalChange && session.documentWatching().showingExternalChanges.get()) {
+    const DocumentInteraction interaction = parts.editing.interaction.get();
+    if (interaction == DocumentInteraction::externalChange && parts.watching.showingExternalChanges.get()) {
         return Content::diff;
     }
     if (interaction == DocumentInteraction::editing) {
-        return session.editingPreview().showEditingPreview.get() ? Content::editorWithPreview : Content::editor;
+        return parts.preview.showEditingPreview.get() ? Content::editorWithPreview : Content::editor;
     }
     if (interaction == DocumentInteraction::externalChange) {
         return Content::editor;
@@ -39,20 +39,20 @@ Content contentOf(const session::WorkspaceSession& session)
 
 } // namespace
 
-ReaderScreenLayout ReaderScreenLayout::of(const session::WorkspaceSession& session)
+ReaderScreenLayout ReaderScreenLayout::of(const ReaderParts& parts)
 {
-    const bool hasDocument = session.document.get().has_value();
-    const SessionPhase& phase = session.phase.get();
+    const bool hasDocument = parts.document.get().has_value();
+    const SessionPhase& phase = parts.phase.get();
     ReaderScreenLayout layout;
-    layout.content = contentOf(session);
-    if (session.documentWatching().diskNotice.get()) {
+    layout.content = contentOf(parts);
+    if (parts.watching.diskNotice.get()) {
         layout.banner = Banner::disk;
     } else if (phase.kind == SessionPhase::Case::failed && phase.error && hasDocument) {
         layout.banner = Banner::error;
     }
-    layout.findBar = session.findAndReplace().findBarVisible.get();
+    layout.findBar = parts.find.findBarVisible.get();
     layout.loadingCapsule = hasDocument && phase.kind == SessionPhase::Case::loading;
-    layout.countFooter = layout.content == Content::readingPage && !session.focusMode.get();
+    layout.countFooter = layout.content == Content::readingPage && !parts.focusMode.get();
     return layout;
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-namespace tolm::session {
-class WorkspaceSession;
-}
-
 namespace tolm::reader {
+
+struct ReaderParts;
 
 // What the reading area shows for the session's current state: one main
 // content, at most one banner above it, the find bar, the capsule of a
@@ -28,7 +26,7 @@ struct ReaderScreenLayout {
     bool loadingCapsule = false;
     bool countFooter = false;
 
-    static ReaderScreenLayout of(const session::WorkspaceSession& session);
+    static ReaderScreenLayout of(const ReaderParts& parts);
 
     bool operator==(const ReaderScreenLayout&) const = default;
 };

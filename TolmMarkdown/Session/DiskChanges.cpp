@@ -157,7 +157,7 @@ void DiskChanges::reloadFromDisk()
     const std::optional<std::string> previousHeadingID = s.readingPosition().activeHeadingID.get();
     const std::string diskText = *diskSnapshot;
 
-    document.rendered = rendering::renderMarkdown(diskText, document.url, s.renderRoot(document.url),
+    document.rendered = rendering::renderMarkdown(diskText, document.url, s.folderServices().renderRoot(document.url),
                                                   rendering::MarkdownRenderMode::reader);
     document.source = diskText;
     document.draft.reset();

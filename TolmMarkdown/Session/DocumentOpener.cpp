@@ -124,7 +124,7 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     const std::int64_t generation = s.loadGeneration.get() + 1;
     s.loadGeneration.set(generation);
     s.editingPreview().reset();
-    const Path root = s.renderRoot(target);
+    const Path root = s.folderServices().renderRoot(target);
     const SessionPhase phaseBefore = s.phase.get();
     if (!shown) s.phase.set(SessionPhase::loading());
 

@@ -64,7 +64,7 @@ void DocumentSaving::start(std::vector<Done> waiting)
     running.draftSaved = document->draft;
     running.waiting = std::move(waiting);
     running.ownWrite = s.documentWatching().pauseForOwnWrite();
-    const std::filesystem::path root = s.renderRoot(document->url);
+    const std::filesystem::path root = s.folderServices().renderRoot(document->url);
     running.task = s.services().scheduler.runInBackground(
         [text = running.written, url = running.url, root] {
             Written outcome{writeTextAtomically(text, url), std::nullopt};

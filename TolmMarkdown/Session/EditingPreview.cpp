@@ -1,6 +1,7 @@
 #include "Session/EditingPreview.hpp"
 
 #include "Rendering/HTMLRenderer.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/WorkspaceSession.hpp"
 
@@ -16,7 +17,7 @@ void EditingPreview::render()
         return;
     }
     Request request{++previewGeneration, document->draft.value_or(document->source), document->url,
-                    s.renderRoot(document->url)};
+                    s.folderServices().renderRoot(document->url)};
     if (running_) {
         waiting_ = std::move(request);
         return;

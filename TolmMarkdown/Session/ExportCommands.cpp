@@ -4,6 +4,7 @@
 #include "Platform/BundleResources.hpp"
 #include "Platform/Logger.hpp"
 #include "Rendering/TextTrimming.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/RenderedPageExporting.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/UsageRecorder.hpp"
@@ -155,8 +156,9 @@ void ExportCommands::writeHTMLExport(const Path& destination, const Shell& shell
     const Snapshot snapshot{document->url, document->generation};
     std::erase_if(tasks_, [](const platform::ScheduledTask& task) { return !task; });
     tasks_.push_back(session_.services().scheduler.runInBackground(
-        [build = buildPage_, body = document->rendered.bodyHTML, root = session_.renderRoot(document->url),
-         stylesheet = platform::readerStylesheet(), shell] { return build(body, root, stylesheet, shell); },
+        [build = buildPage_, body = document->rendered.bodyHTML,
+         root = session_.folderServices().renderRoot(document->url), stylesheet = platform::readerStylesheet(),
+         shell] { return build(body, root, stylesheet, shell); },
         [this, snapshot, destination](std::string page) {
             constexpr std::string_view title = "Could not save the HTML";
             if (!stillCurrent(snapshot)) {

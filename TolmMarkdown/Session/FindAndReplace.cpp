@@ -60,8 +60,8 @@ void FindAndReplace::closeFindBar()
         if (const auto bridge = s.sourceEditing().sourceEditor.lock(); bridge && bridge->refreshTextView()) {
             bridge->focus();
         }
-    } else if (s.focusRenderedPage) {
-        s.focusRenderedPage();
+    } else if (focusRenderedPage) {
+        focusRenderedPage();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "SourceEditor/UTF16Range.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,7 +31,9 @@ public:
     Property<std::int64_t> renderedFindCount{0};
     Property<std::int64_t> renderedFindToken{-1};  // -1: the page has not answered
     Property<bool> focusFindField{false};
-
+    // Set by the reading area while it shows: where focus goes back to when
+    // the find bar closes over the page.
+    std::function<void()> focusRenderedPage;
 
     void showFindBar();
     void closeFindBar();

@@ -30,6 +30,12 @@ public:
         auto place = listedPlace(url);
         return place ? std::optional(std::move(place->root)) : std::nullopt;
     }
+    // The folder a document's links and images are confined to: the listed
+    // folder holding it, else its own folder.
+    std::filesystem::path renderRoot(const std::filesystem::path& documentURL) const
+    {
+        return listedFolderContaining(documentURL).value_or(documentURL.parent_path());
+    }
     // The open document, a listed root or a place inside one.
     virtual bool containsLocation(const std::filesystem::path& url) const = 0;
     // The tree holding the open document: its listed folder's, else the

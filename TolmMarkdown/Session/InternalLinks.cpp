@@ -2,6 +2,7 @@
 
 #include "Session/DocumentOpener.hpp"
 #include "Session/EditingPreview.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/InAppLink.hpp"
 #include "Session/ReadingPosition.hpp"
 
@@ -27,7 +28,7 @@ void InternalLinks::openInternalLink(std::string_view url)
     // Resolving the folder's links and looking for the file ask the disk,
     // which a hung mount would keep waiting: a worker asks.
     follow_ = s.services().scheduler.runInBackground(
-        [rel = std::move(link->rel), root = s.renderRoot(s.document.get()->url)] {
+        [rel = std::move(link->rel), root = s.folderServices().renderRoot(s.document.get()->url)] {
             LinkTarget target{rendering::resolveRelativePath(rel, root)};
             std::error_code error;
             target.exists = target.resolved && std::filesystem::exists(*target.resolved, error);

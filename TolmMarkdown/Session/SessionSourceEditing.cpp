@@ -4,26 +4,31 @@
 #include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
 #include "Session/TextMatching.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 namespace tolm::session {
 
-SessionSourceEditing::SessionSourceEditing(WorkspaceSession& session) : session_(session)
+SessionSourceEditing::SessionSourceEditing(const ShownDocument& document, SourceEditing& editing,
+                                           const FindAndReplace& find, const ReadingPosition& position,
+                                           const platform::Observable<bool>& focusMode)
+    : document_(document)
+    , editing_(editing)
+    , find_(find)
+    , position_(position)
+    , focusMode_(focusMode)
 {
     const auto changed = [this](const auto&) { signalChanged().emit(); };
-    connections_.push_back(session_.document.signalChanged().connect(changed));
-    connections_.push_back(session_.sourceEditing().interaction.signalChanged().connect(changed));
-    FindAndReplace& find = session_.findAndReplace();
-    connections_.push_back(find.findBarVisible.signalChanged().connect(changed));
-    connections_.push_back(find.findQuery.signalChanged().connect(changed));
-    connections_.push_back(find.findIndex.signalChanged().connect(changed));
-    connections_.push_back(find.findToken.signalChanged().connect(changed));
-    connections_.push_back(session_.focusMode.signalChanged().connect(changed));
+    connections_.push_back(document_.signalChanged().connect(changed));
+    connections_.push_back(editing_.interaction.signalChanged().connect(changed));
+    connections_.push_back(find_.findBarVisible.signalChanged().connect(changed));
+    connections_.push_back(find_.findQuery.signalChanged().connect(changed));
+    connections_.push_back(find_.findIndex.signalChanged().connect(changed));
+    connections_.push_back(find_.findToken.signalChanged().connect(changed));
+    connections_.push_back(focusMode_.signalChanged().connect(changed));
 }
 
 std::string SessionSourceEditing::documentIdentity() const
 {
-    const auto& document = session_.document.get();
+    const auto& document = document_.get();
     if (!document) {
         return {};
     }
@@ -32,26 +37,29 @@ std::string SessionSourceEditing::documentIdentity() const
 
 std::string SessionSourceEditing::editingText() const
 {
-    const auto& document = session_.document.get();
+    const auto& document = document_.get();
     return document ? document->draft.value_or(document->source) : std::string();
 }
 
-void SessionSourceEditing::updateDraft(const std::string& text) { session_.sourceEditing().updateDraft(text); }
+void SessionSourceEditing::updateDraft(const std::string& text)
+{
+    editing_.updateDraft(text);
+}
 
 void SessionSourceEditing::setSourceEditor(std::weak_ptr<editor::SourceEditorBridge> bridge)
 {
-    session_.sourceEditing().sourceEditor = std::move(bridge);
+    editing_.sourceEditor = std::move(bridge);
 }
 
 bool SessionSourceEditing::restoreEditingSelection(editor::SourceEditorBridge& bridge)
 {
-    return session_.sourceEditing().restoreEditingSelection(bridge);
+    return editing_.restoreEditingSelection(bridge);
 }
 
 std::optional<int> SessionSourceEditing::activeHeadingSourceLine() const
 {
-    const auto& document = session_.document.get();
-    const auto& active = session_.readingPosition().activeHeadingID.get();
+    const auto& document = document_.get();
+    const auto& active = position_.activeHeadingID.get();
     if (!document || !active) {
         return std::nullopt;
     }
@@ -65,9 +73,8 @@ std::optional<int> SessionSourceEditing::activeHeadingSourceLine() const
 
 editor::SourceFindState SessionSourceEditing::findState() const
 {
-    const FindAndReplace& find = session_.findAndReplace();
-    return {find.findQuery.get(), static_cast<int>(find.findIndex.get()), static_cast<long>(find.findToken.get()),
-            find.findBarVisible.get() && isEditingLike(session_.sourceEditing().interaction.get())};
+    return {find_.findQuery.get(), static_cast<int>(find_.findIndex.get()), static_cast<long>(find_.findToken.get()),
+            find_.findBarVisible.get() && isEditingLike(editing_.interaction.get())};
 }
 
 std::vector<editor::UTF16Range> SessionSourceEditing::findMatchRanges(const std::string& query,
@@ -76,8 +83,14 @@ std::vector<editor::UTF16Range> SessionSourceEditing::findMatchRanges(const std:
     return session::findMatchRanges(query, text);
 }
 
-bool SessionSourceEditing::focusMode() const { return session_.focusMode.get(); }
+bool SessionSourceEditing::focusMode() const
+{
+    return focusMode_.get();
+}
 
-editor::UndoStack& SessionSourceEditing::windowUndo() { return session_.sourceEditing().undoHistory; }
+editor::UndoStack& SessionSourceEditing::windowUndo()
+{
+    return editing_.undoHistory;
+}
 
 } // namespace tolm::session

@@ -1,20 +1,24 @@
 #pragma once
 
+#include "Platform/Observable.hpp"
 #include "Platform/ScopedConnection.hpp"
+#include "Session/ShownDocument.hpp"
 #include "SourceEditor/SourceEditingSession.hpp"
-
 
 #include <vector>
 
 namespace tolm::session {
 
-class WorkspaceSession;
+class FindAndReplace;
+class ReadingPosition;
+class SourceEditing;
 
-// The window's session as the source editor sees it. Lives no longer than
-// the session.
+// The window's session as the source editor sees it, made of the parts it
+// reads. Lives no longer than they do.
 class SessionSourceEditing final : public editor::SourceEditingSession {
 public:
-    explicit SessionSourceEditing(WorkspaceSession& session);
+    SessionSourceEditing(const ShownDocument& document, SourceEditing& editing, const FindAndReplace& find,
+                         const ReadingPosition& position, const platform::Observable<bool>& focusMode);
     SessionSourceEditing(const SessionSourceEditing&) = delete;
     SessionSourceEditing& operator=(const SessionSourceEditing&) = delete;
 
@@ -31,7 +35,11 @@ public:
     editor::UndoStack& windowUndo() override;
 
 private:
-    WorkspaceSession& session_;
+    const ShownDocument& document_;
+    SourceEditing& editing_;
+    const FindAndReplace& find_;
+    const ReadingPosition& position_;
+    const platform::Observable<bool>& focusMode_;
     std::vector<platform::ScopedConnection> connections_;
 };
 

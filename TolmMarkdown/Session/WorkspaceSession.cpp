@@ -74,11 +74,6 @@ void WorkspaceSession::connectReactions()
     find_->findQuery.signalSet().connect([this](const std::string& query) { usageMonitor_->findQuerySet(query); });
 }
 
-WorkspaceSession::Path WorkspaceSession::renderRoot(const Path& documentURL) const
-{
-    return folders_->listedFolderContaining(documentURL).value_or(documentURL.parent_path());
-}
-
 std::string WorkspaceSession::usageWorkspaceMode() const
 {
     if (listing_->isSingleFile.get())

@@ -83,7 +83,6 @@ public:
     // Services and bridges (not observed but the two window actions).
     UsageOpenSources usageSources;
     std::weak_ptr<RenderedPageExporting> renderedPageExporter;
-    std::function<void()> focusRenderedPage;
     // The window's open panels while its commands live; none before.
     FolderPanels* folderPanels = nullptr;
     EverySet<std::function<void()>> closeWindow;
@@ -109,10 +108,6 @@ public:
 
     // Raises a one-shot request counter by one; observers always hear of it.
     static void bump(Property<std::int64_t>& token) { token.set(token.get() + 1); }
-
-    // The folder a document's links and images are confined to: the listed
-    // folder holding it, else its own folder.
-    Path renderRoot(const Path& documentURL) const;
 
     // Usage.
     std::string usageWorkspaceMode() const;

@@ -28,7 +28,7 @@ protected:
         appearance = std::make_unique<services::AppearanceMonitor>(std::make_unique<test::FakeDesktopAppearance>());
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(900, 700);
-        screen = std::make_unique<ReaderScreen>(session(), *appearance, environment, recovery);
+        screen = std::make_unique<ReaderScreen>(ReaderParts::of(session()), *appearance, environment, recovery);
         window->set_child(*screen);
         window->present();
     }

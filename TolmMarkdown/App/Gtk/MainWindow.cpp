@@ -130,8 +130,8 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
                                                   [this] { return host_->commands().canToggleSidebar(); });
     filePanel_->column().setChild(*Gtk::make_managed<workspace::SidebarView>(workspace::SidebarParts::of(session)));
     content_.append(*filePanel_);
-    readerScreen_ = std::make_unique<reader::ReaderScreen>(session, services.appearanceMonitor(), readingEnvironment_,
-                                                           screenActions_);
+    readerScreen_ = std::make_unique<reader::ReaderScreen>(
+        reader::ReaderParts::of(session), services.appearanceMonitor(), readingEnvironment_, screenActions_);
     readerScreen_->set_hexpand(true);
     readerScreen_->set_vexpand(true);
     readerScreen_->add_controller(historyKeys());

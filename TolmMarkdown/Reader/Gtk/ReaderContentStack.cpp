@@ -14,11 +14,11 @@
 #include "Session/DocumentWatching.hpp"
 #include "Session/EditingPreview.hpp"
 #include "Session/FindAndReplace.hpp"
+#include "Session/FolderServices.hpp"
 #include "Session/InternalLinks.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SessionSourceEditing.hpp"
 #include "Session/SourceEditing.hpp"
-#include "Session/WorkspaceSession.hpp"
 #include "SourceEditor/Gtk/SourceEditorView.hpp"
 
 #include <gtkmm/image.h>
@@ -60,16 +60,16 @@ bool reduceMotion()
 
 } // namespace
 
-ReaderContentStack::ReaderContentStack(session::WorkspaceSession& session,
-                                       const services::AppearanceMonitor& appearance,
+ReaderContentStack::ReaderContentStack(const ReaderParts& parts, const services::AppearanceMonitor& appearance,
                                        ReadingViewEnvironment& environment, screens::FailedOpenRecovery& recovery,
                                        std::function<void(MermaidViewerPhase)> onMermaidViewerPhase)
-    : session_(session)
+    : parts_(parts)
     , appearance_(appearance)
     , environment_(environment)
     , recovery_(recovery)
     , onMermaidViewerPhase_(std::move(onMermaidViewerPhase))
-    , sourceEditing_(std::make_unique<session::SessionSourceEditing>(session))
+    , sourceEditing_(std::make_unique<session::SessionSourceEditing>(parts.document, parts.editing, parts.find,
+                                                                     parts.position, parts.focusMode))
 {
     slot_.set_hexpand(true);
     slot_.set_vexpand(true);
@@ -97,9 +97,9 @@ ReaderContentStack::~ReaderContentStack()
 void ReaderContentStack::show(const ReaderScreenLayout& layout)
 {
     layout_ = layout;
-    const bool sameError = layout_.content != Content::errorScreen || session_.phase.get().error == shownScreenError_;
+    const bool sameError = layout_.content != Content::errorScreen || parts_.phase.get().error == shownScreenError_;
     const bool sameDiff =
-        layout_.content != Content::diff || session_.documentWatching().externalChangeToken.get() == shownDiffToken_;
+        layout_.content != Content::diff || parts_.watching.externalChangeToken.get() == shownDiffToken_;
     if (shownContent_ == layout_.content && sameError && sameDiff) {
         update();
     } else {
@@ -188,9 +188,8 @@ void ReaderContentStack::build()
 {
     switch (layout_.content) {
     case Content::diff:
-        content_ = Gtk::make_managed<DiffView>(session_.document, session_.documentWatching(),
-                                               session_.services().preferences);
-        shownDiffToken_ = session_.documentWatching().externalChangeToken.get();
+        content_ = Gtk::make_managed<DiffView>(parts_.document, parts_.watching, parts_.preferences);
+        shownDiffToken_ = parts_.watching.externalChangeToken.get();
         break;
     case Content::editor:
         content_ = buildEditor(false);
@@ -205,7 +204,7 @@ void ReaderContentStack::build()
         content_ = buildEmptyDocument();
         break;
     case Content::errorScreen:
-        shownScreenError_ = session_.phase.get().error;
+        shownScreenError_ = parts_.phase.get().error;
         content_ = Gtk::make_managed<screens::ErrorStateView>(failedOpen(*shownScreenError_), recovery_);
         break;
     case Content::opening:
@@ -273,7 +272,7 @@ Gtk::Widget* ReaderContentStack::buildReadingPage()
     gtk_widget_set_vexpand(surface, true);
     gtk_widget_set_hexpand(surface, true);
     gtk_box_append(page->gobj(), surface);
-    counts_.count(session_.document.get()->source);
+    counts_.count(parts_.document.get()->source);
     footer_ = ScreenWidgets::label(counts_.line().value_or(""), "caption reader-secondary");
     footer_->set_name("source-measure");
     footer_->set_margin_top(10);
@@ -288,7 +287,7 @@ Gtk::Widget* ReaderContentStack::buildReadingPage()
 void ReaderContentStack::updateReadingPage()
 {
     readingView_->update(readingRequest());
-    counts_.count(session_.document.get()->source);
+    counts_.count(parts_.document.get()->source);
     footerShade_->set_visible(layout_.countFooter);
 }
 
@@ -300,7 +299,7 @@ Gtk::Widget* ReaderContentStack::buildEmptyDocument()
     icon->set_pixel_size(28);
     icon->add_css_class("reader-secondary");
     box->append(*icon);
-    auto* name = ScreenWidgets::label(session_.document.get()->displayName, "title-3 reader-primary");
+    auto* name = ScreenWidgets::label(parts_.document.get()->displayName, "title-3 reader-primary");
     name->set_name("reader-empty-name");
     box->append(*name);
     box->append(*ScreenWidgets::label("This document is empty.", "reader-secondary"));
@@ -310,13 +309,12 @@ Gtk::Widget* ReaderContentStack::buildEmptyDocument()
 Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
 {
     if (editing_ == nullptr) {
-        editorView_ =
-            std::make_unique<editor::SourceEditorView>(*sourceEditing_, session_.services().preferences, appearance_);
+        editorView_ = std::make_unique<editor::SourceEditorView>(*sourceEditing_, parts_.preferences, appearance_);
         editorView_->bridge()->onFindPanel = [this](int command) {
             if (command == 1) {
-                session_.findAndReplace().showFindBar();
+                parts_.find.showFindBar();
             } else if (command == 2 || command == 3) {
-                session_.findAndReplace().stepFindMatch(command == 2 ? 1 : -1);
+                parts_.find.stepFindMatch(command == 2 ? 1 : -1);
             }
         };
         // Without a preview the split is the editor alone: the preview comes
@@ -356,48 +354,47 @@ Gtk::Widget* ReaderContentStack::buildOpening()
 
 std::string ReaderContentStack::rootPath() const
 {
-    return session_.renderRoot(session_.document.get()->url).string();
+    return parts_.folders.renderRoot(parts_.document.get()->url).string();
 }
 
 ReadingPageRequest ReaderContentStack::readingRequest()
 {
-    const auto& document = *session_.document.get();
-    auto& s = session_;
+    const auto& document = *parts_.document.get();
+    auto& s = parts_;
     ReadingPageRequest request;
-    request.snapshot =
-        readingSnapshot(s.services().preferences, appearance_, reduceMotion(), document.generation, rootPath());
+    request.snapshot = readingSnapshot(s.preferences, appearance_, reduceMotion(), document.generation, rootPath());
     request.bodyHTML = document.rendered.bodyHTML;
-    request.pendingHeading = s.readingPosition().pendingHeading.get();
-    request.pendingFraction = s.readingPosition().pendingFraction.get();
-    request.scrollToken = s.readingPosition().scrollToken.get();
-    session::FindAndReplace& find = s.findAndReplace();
+    request.pendingHeading = s.position.pendingHeading.get();
+    request.pendingFraction = s.position.pendingFraction.get();
+    request.scrollToken = s.position.scrollToken.get();
+    session::FindAndReplace& find = s.find;
     request.findQuery = find.findBarVisible.get() ? find.findQuery.get() : std::string();
     request.findIndex = find.findIndex.get();
     request.findToken = find.findToken.get();
-    request.copyPageToken = s.sourceEditing().copyPageToken.get();
-    request.onNavigate = [&s](const std::string& uri) { s.internalLinks().openInternalLink(uri); };
-    request.onScroll = [&s](double fraction) { s.internalLinks().recordScrollFraction(fraction); };
-    request.onHeading = [&s](const std::string& id) { s.readingPosition().activeHeadingID.set(id); };
+    request.copyPageToken = s.editing.copyPageToken.get();
+    request.onNavigate = [&links = s.links](const std::string& uri) { links.openInternalLink(uri); };
+    request.onScroll = [&links = s.links](double fraction) { links.recordScrollFraction(fraction); };
+    request.onHeading = [&position = s.position](const std::string& id) { position.activeHeadingID.set(id); };
     request.onMermaidError = [] {};
     request.onMermaidViewerPhase = [this](MermaidViewerPhase phase) { onMermaidViewerPhase_(phase); };
-    request.onFindCount = [&s](std::int64_t count, std::int64_t token, const std::string& query) {
-        s.findAndReplace().applyRenderedFindResult(count, token, query);
+    request.onFindCount = [&find](std::int64_t count, std::int64_t token, const std::string& query) {
+        find.applyRenderedFindResult(count, token, query);
     };
     return request;
 }
 
 ReadingPageRequest ReaderContentStack::previewRequest()
 {
-    auto& s = session_;
+    auto& s = parts_;
     ReadingPageRequest request;
-    request.snapshot = readingSnapshot(s.services().preferences, appearance_, reduceMotion(),
-                                       s.editingPreview().previewSnapshotGeneration.get(), rootPath());
-    request.bodyHTML = s.editingPreview().previewBodyHTML.get();
-    request.pendingHeading = s.editingPreview().previewHeading.get();
-    request.scrollToken = s.editingPreview().previewScrollToken.get();
-    request.onNavigate = [&s](const std::string& uri) { s.internalLinks().openInternalLink(uri); };
+    request.snapshot = readingSnapshot(s.preferences, appearance_, reduceMotion(),
+                                       s.preview.previewSnapshotGeneration.get(), rootPath());
+    request.bodyHTML = s.preview.previewBodyHTML.get();
+    request.pendingHeading = s.preview.previewHeading.get();
+    request.scrollToken = s.preview.previewScrollToken.get();
+    request.onNavigate = [&links = s.links](const std::string& uri) { links.openInternalLink(uri); };
     request.onScroll = [](double) {};
-    request.onHeading = [&s](const std::string& id) { s.sourceEditing().syncSourceToPreviewHeading(id); };
+    request.onHeading = [&editing = s.editing](const std::string& id) { editing.syncSourceToPreviewHeading(id); };
     request.onMermaidError = [] {};
     request.onMermaidViewerPhase = [](MermaidViewerPhase) {};
     request.onFindCount = [](std::int64_t, std::int64_t, const std::string&) {};

@@ -2,6 +2,7 @@
 
 #include "Platform/MainContext.hpp"
 #include "Reader/MermaidViewerPhase.hpp"
+#include "Reader/ReaderParts.hpp"
 #include "Reader/ReaderScreenLayout.hpp"
 #include "Reader/ReadingPageRequest.hpp"
 #include "Session/UserFacingError.hpp"
@@ -28,8 +29,7 @@ class FailedOpenRecovery;
 }
 namespace tolm::session {
 class SessionSourceEditing;
-class WorkspaceSession;
-} // namespace tolm::session
+}
 namespace tolm::editor {
 class SourceEditorView;
 }
@@ -53,7 +53,7 @@ class ViewerShade;
 class ReaderContentStack : public Gtk::Overlay {
 public:
     // `onMermaidViewerPhase` hears the reading page's diagram viewer.
-    ReaderContentStack(session::WorkspaceSession& session, const services::AppearanceMonitor& appearance,
+    ReaderContentStack(const ReaderParts& parts, const services::AppearanceMonitor& appearance,
                        ReadingViewEnvironment& environment, screens::FailedOpenRecovery& recovery,
                        std::function<void(MermaidViewerPhase)> onMermaidViewerPhase);
     ~ReaderContentStack() override;
@@ -91,7 +91,7 @@ private:
     ReadingPageRequest previewRequest();
     std::string rootPath() const;
 
-    session::WorkspaceSession& session_;
+    ReaderParts parts_;
     const services::AppearanceMonitor& appearance_;
     ReadingViewEnvironment& environment_;
     screens::FailedOpenRecovery& recovery_;

@@ -10,20 +10,19 @@
 #include "Session/FolderListing.hpp"
 #include "Session/ReadingPosition.hpp"
 #include "Session/SourceEditing.hpp"
-#include "Session/WorkspaceSession.hpp"
 
 #include <gtkmm/settings.h>
 
 namespace tolm::reader {
 
-ReaderScreen::ReaderScreen(session::WorkspaceSession& session, const services::AppearanceMonitor& appearance,
+ReaderScreen::ReaderScreen(ReaderParts parts, const services::AppearanceMonitor& appearance,
                            ReadingViewEnvironment& environment, screens::FailedOpenRecovery& recovery)
     : Gtk::Box(Gtk::Orientation::VERTICAL)
-    , session_(session)
+    , parts_(parts)
     , appearance_(appearance)
-    , findSlot_(session.findAndReplace(), session.sourceEditing(), session.document)
-    , bannerSlot_(session.phase, session.documentWatching(), session.services().usage)
-    , content_(session, appearance, environment, recovery,
+    , findSlot_(parts.find, parts.editing, parts.document)
+    , bannerSlot_(parts.phase, parts.watching, parts.usage)
+    , content_(parts, appearance, environment, recovery,
                [this](MermaidViewerPhase phase) { setMermaidViewerPhase(phase); })
 {
     ReaderStyles::install();
@@ -35,12 +34,12 @@ ReaderScreen::ReaderScreen(session::WorkspaceSession& session, const services::A
     append(bannerSlot_.widget());
     append(content_);
 
-    session_.focusRenderedPage = [this] {
+    parts_.find.focusRenderedPage = [this] {
         if (auto* view = content_.readingWebView()) {
             gtk_widget_grab_focus(GTK_WIDGET(view->webView()));
         }
     };
-    if (const auto& document = session_.document.get()) {
+    if (const auto& document = parts_.document.get()) {
         shownURL_ = document->url;
         shownGeneration_ = document->generation;
     }
@@ -50,50 +49,48 @@ ReaderScreen::ReaderScreen(session::WorkspaceSession& session, const services::A
 
 ReaderScreen::~ReaderScreen()
 {
-    session_.focusRenderedPage = nullptr;
+    parts_.find.focusRenderedPage = nullptr;
 }
 
 void ReaderScreen::observe()
 {
-    auto& s = session_;
     const auto later = [this](const auto&) { scheduleRefresh(); };
     const auto watch = [&](const auto& property) {
         connections_.emplace_back(property.signalChanged().connect(later));
     };
-    watch(s.document);
-    watch(s.phase);
-    watch(s.sourceEditing().interaction);
-    const session::FindAndReplace& find = s.findAndReplace();
-    watch(find.findBarVisible);
-    watch(find.findQuery);
-    watch(find.findIndex);
-    watch(find.findToken);
-    watch(s.sourceEditing().copyPageToken);
-    watch(s.documentWatching().diskNotice);
-    watch(s.documentWatching().showingExternalChanges);
-    watch(s.documentWatching().externalChangeToken);
-    watch(s.editingPreview().showEditingPreview);
-    watch(s.editingPreview().previewBodyHTML);
-    watch(s.editingPreview().previewSnapshotGeneration);
-    watch(s.editingPreview().previewHeading);
-    watch(s.editingPreview().previewScrollToken);
-    watch(s.readingPosition().pendingHeading);
-    watch(s.readingPosition().pendingFraction);
-    watch(s.readingPosition().scrollToken);
-    watch(s.focusMode);
-    watch(s.folderListing().folders);
-    const auto& preferences = s.services().preferences;
-    watch(preferences.appearance());
-    watch(preferences.readingFontSize());
-    watch(preferences.readingWidth());
-    watch(preferences.lineSpacing());
-    watch(preferences.readingType());
+    const auto& p = parts_;
+    watch(p.document);
+    watch(p.phase);
+    watch(p.editing.interaction);
+    watch(p.find.findBarVisible);
+    watch(p.find.findQuery);
+    watch(p.find.findIndex);
+    watch(p.find.findToken);
+    watch(p.editing.copyPageToken);
+    watch(p.watching.diskNotice);
+    watch(p.watching.showingExternalChanges);
+    watch(p.watching.externalChangeToken);
+    watch(p.preview.showEditingPreview);
+    watch(p.preview.previewBodyHTML);
+    watch(p.preview.previewSnapshotGeneration);
+    watch(p.preview.previewHeading);
+    watch(p.preview.previewScrollToken);
+    watch(p.position.pendingHeading);
+    watch(p.position.pendingFraction);
+    watch(p.position.scrollToken);
+    watch(p.focusMode);
+    watch(p.listing.folders);
+    watch(p.preferences.appearance());
+    watch(p.preferences.readingFontSize());
+    watch(p.preferences.readingWidth());
+    watch(p.preferences.lineSpacing());
+    watch(p.preferences.readingType());
     watch(appearance_.epoch());
     connections_.emplace_back(Gtk::Settings::get_default()->property_gtk_enable_animations().signal_changed().connect(
         [this] { scheduleRefresh(); }));
 
     // A new document or generation never starts with the controls hidden.
-    connections_.emplace_back(s.document.signalChanged().connect([this](const auto& document) {
+    connections_.emplace_back(p.document.signalChanged().connect([this](const auto& document) {
         std::optional<std::filesystem::path> url;
         std::optional<std::int64_t> generation;
         if (document) {
@@ -133,7 +130,7 @@ void ReaderScreen::refreshNow()
 
 void ReaderScreen::refresh()
 {
-    layout_ = ReaderScreenLayout::of(session_);
+    layout_ = ReaderScreenLayout::of(parts_);
     findSlot_.update(layout_.findBar);
     bannerSlot_.update(layout_.banner);
     content_.show(layout_);

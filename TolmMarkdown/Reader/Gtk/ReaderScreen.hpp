@@ -3,13 +3,14 @@
 // The reading area of a main window: the column between the file panel and
 // the outline. The window makes one per session and puts it into its layout:
 //
-//     auto screen = std::make_unique<reader::ReaderScreen>(session, appearanceMonitor, environment, recovery);
+//     auto screen = std::make_unique<reader::ReaderScreen>(ReaderParts::of(session), appearanceMonitor,
+//                                                          environment, recovery);
 //     paned.set_start_child(*screen);  // a Gtk::Widget, named "reader-screen"
 //
 // `environment` is the reading views' link to the browser, the shown
 // document and the copy-code usage event; `recovery` serves the error
 // screen's buttons and, as OpenPanels, the start screen's. All four outlive
-// the screen. The screen sets and clears the session's focusRenderedPage.
+// the screen. The screen sets and clears the find's focusRenderedPage.
 // Exporters reach the page's web view through readingWebView(), which is
 // null unless the reading page is shown; signalReadingViewChanged() tells
 // when it was made or dropped (not while the screen itself goes).
@@ -19,6 +20,7 @@
 #include "Reader/Gtk/BannerSlot.hpp"
 #include "Reader/Gtk/FindBarSlot.hpp"
 #include "Reader/Gtk/ReaderContentStack.hpp"
+#include "Reader/ReaderParts.hpp"
 
 #include <filesystem>
 #include <vector>
@@ -30,8 +32,8 @@ namespace tolm::reader {
 // together while the page's diagram viewer is open.
 class ReaderScreen : public Gtk::Box {
 public:
-    ReaderScreen(session::WorkspaceSession& session, const services::AppearanceMonitor& appearance,
-                 ReadingViewEnvironment& environment, screens::FailedOpenRecovery& recovery);
+    ReaderScreen(ReaderParts parts, const services::AppearanceMonitor& appearance, ReadingViewEnvironment& environment,
+                 screens::FailedOpenRecovery& recovery);
     ~ReaderScreen() override;
     ReaderScreen(const ReaderScreen&) = delete;
     ReaderScreen& operator=(const ReaderScreen&) = delete;
@@ -54,7 +56,7 @@ private:
     void refresh();
     void applyViewerPhase();
 
-    session::WorkspaceSession& session_;
+    ReaderParts parts_;
     const services::AppearanceMonitor& appearance_;
     ReaderScreenLayout layout_;
     MermaidViewerPhase mermaidViewerPhase_ = MermaidViewerPhase::closed;
