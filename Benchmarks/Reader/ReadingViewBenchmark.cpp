@@ -18,6 +18,7 @@
 #include "Reader/Gtk/StartupProbe.hpp"
 #include "Reader/PageScript.hpp"
 #include "Reader/PageShell.hpp"
+#include "Rendering/HTMLEscaping.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -391,10 +392,10 @@ bool evaluateInPage(const std::string& script)
     return evaluateIn(views->reading->webView(), script);
 }
 
-// Waits until `condition` holds in the reading page, looking once a frame: a
+// Waits until `condition` holds in `view`'s page, looking once a frame: a
 // look right after the last would keep the page busy answering, each one
 // laying out a big page, while the work waited for queues behind it.
-void waitInPage(const std::string& condition)
+void waitIn(WebKitWebView* view, const std::string& condition)
 {
     const std::string script =
         "await new Promise((r) => requestAnimationFrame(r)); return !!(" + condition + ");";
@@ -404,7 +405,7 @@ void waitInPage(const std::string& condition)
             bool yes = false;
         } answer;
         webkit_web_view_call_async_javascript_function(
-            views->reading->webView(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+            view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* reply = static_cast<Answer*>(data);
                 const platform::GObjectPtr<JSCValue> value{
@@ -416,6 +417,11 @@ void waitInPage(const std::string& condition)
         spinUntil([&] { return answer.done; });
         return answer.yes;
     });
+}
+
+void waitInPage(const std::string& condition)
+{
+    waitIn(views->reading->webView(), condition);
 }
 
 // True once every diagram in the view is drawn (or failed): the page as the reader sees it.
@@ -591,14 +597,46 @@ std::pair<double, double> jumpToMiddleDiagram()
     return {first, millisecondsSince(scrolled)};
 }
 
+// The engine's floor for a diagram drawn on demand: a bare view of a page
+// holding only `source` loads the diagram library and draws it with the
+// reading page's settings, from the library asked for to the picture in the
+// page, looked at once a frame as the jump is. A view of its own, so that the
+// static page's view still replaces the big page each round.
+double bareDiagram(WebKitWebView* view, const std::string& source)
+{
+    const std::string html =
+        "<!DOCTYPE html><html><body><pre id=\"diagram\">" + rendering::escapeHTML(source) + "</pre></body></html>";
+    webkit_web_view_load_html(view, html.c_str(), "tolmmarkdown-asset://document/");
+    // The page before it, drawn, holds the flag.
+    waitIn(view, "document.readyState === 'complete' && document.getElementById('diagram') && !window.benchmarkDrawn");
+    const auto asked = Clock::now();
+    evaluateIn(view, "(() => { const script = document.createElement('script');"
+                     " script.src = 'tolmmarkdown-asset://bundle/mermaid.min.js';"
+                     " script.onload = async () => {"
+                     " mermaid.initialize({startOnLoad: false, securityLevel: 'sandbox'});"
+                     " const diagram = document.getElementById('diagram');"
+                     " const { svg } = await mermaid.render('diagram-svg', diagram.textContent);"
+                     " diagram.innerHTML = svg; window.benchmarkDrawn = true; };"
+                     " document.body.appendChild(script); return true; })()");
+    waitIn(view, "window.benchmarkDrawn === true");
+    return millisecondsSince(asked);
+}
+
 // The big page shown as a new page, as at start-up, in the reading view and
 // as the static page in the bare view, rounds interleaved: each until loaded,
 // drawn (two frames) and still. Then the reading view is taken to a diagram
 // in the page's middle, as a reader scrolling there: until the first diagram
-// in view is drawn and until all in view are.
-void diagramPage(const Page& page, const Page& around, int rounds)
+// in view is drawn and until all in view are; beside it the same jump on a
+// small page and the diagram's floor in a bare view.
+void diagramPage(const Page& page, const Page& around, const std::string& diagramSource, int rounds)
 {
-    std::vector<double> readingDrawn, readingStill, bareDrawn, bareStill, firstInView, allInView, aroundFirst;
+    std::vector<double> readingDrawn, readingStill, bareDrawn, bareStill, firstInView, allInView, aroundFirst,
+        bareFirst;
+    auto* floorView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), nullptr));
+    GtkWidget* floorWindow = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(floorWindow), 1000, 800);
+    gtk_window_set_child(GTK_WINDOW(floorWindow), GTK_WIDGET(floorView));
+    gtk_window_present(GTK_WINDOW(floorWindow));
     for (int round = 0; round < rounds; ++round) {
         // The big page dark and the small one light: the reading view loads
         // each as a new page rather than replacing the article in place.
@@ -641,20 +679,23 @@ void diagramPage(const Page& page, const Page& around, int rounds)
         };
         bench::inTurn(round, ours, engine);
         small();
-        std::cout << "  round " << round + 1 << " (load " << loadAverage() << "): reading view drawn " << readingDrawn.back()
-                  << " ms, still " << readingStill.back() << " ms; static page drawn " << bareDrawn.back()
-                  << " ms, still " << bareStill.back() << " ms; diagrams in view: first " << firstInView.back()
-                  << " ms, all " << allInView.back() << " ms; on the " << around.name << " page: first "
-                  << aroundFirst.back() << " ms" << std::endl;
+        bareFirst.push_back(bareDiagram(floorView, diagramSource));
+        std::cout << "  round " << round + 1 << " (load " << loadAverage() << "): reading view drawn "
+                  << readingDrawn.back() << " ms, still " << readingStill.back() << " ms; static page drawn "
+                  << bareDrawn.back() << " ms, still " << bareStill.back() << " ms; diagrams in view: first "
+                  << firstInView.back() << " ms, all " << allInView.back() << " ms; on the " << around.name
+                  << " page: first " << aroundFirst.back() << " ms; one diagram in a bare view: " << bareFirst.back()
+                  << " ms" << std::endl;
     }
     std::cout << "Diagram page, " << page.name << " (medians of " << rounds << " interleaved rounds, load "
-              << loadAverage()
-              << "): drawn: reading view " << median(readingDrawn) << " ms, static page " << median(bareDrawn)
-              << " ms, ratio " << median(readingDrawn) / median(bareDrawn) << "; still: reading view "
-              << median(readingStill) << " ms, static page " << median(bareStill) << " ms, ratio "
-              << median(readingStill) / median(bareStill) << "; a diagram in the middle scrolled to: first drawn "
-              << median(firstInView) << " ms, all in view " << median(allInView) << " ms; on the " << around.name
-              << " page first drawn " << median(aroundFirst) << " ms" << std::endl;
+              << loadAverage() << "): drawn: reading view " << median(readingDrawn) << " ms, static page "
+              << median(bareDrawn) << " ms, ratio " << median(readingDrawn) / median(bareDrawn)
+              << "; still: reading view " << median(readingStill) << " ms, static page " << median(bareStill)
+              << " ms, ratio " << median(readingStill) / median(bareStill)
+              << "; a diagram in the middle scrolled to: first drawn " << median(firstInView) << " ms, all in view "
+              << median(allInView) << " ms; on the " << around.name << " page first drawn " << median(aroundFirst)
+              << " ms; one diagram in a bare view drawn " << median(bareFirst) << " ms" << std::endl;
+    gtk_window_destroy(GTK_WINDOW(floorWindow));
 }
 
 } // namespace
@@ -747,7 +788,9 @@ int main(int argc, char** argv)
             std::cerr << "the slice around the middle diagram holds no diagram\n";
             return 1;
         }
-        diagramPage(pages[1], around, argc == 4 ? lookRounds : 5);
+        const std::size_t sourceStart = document.find('\n', fence) + 1;
+        const std::string diagramSource = document.substr(sourceStart, document.find("```", sourceStart) - sourceStart);
+        diagramPage(pages[1], around, diagramSource, argc == 4 ? lookRounds : 5);
         return 0;
     }
     if (lookOnly) {
