@@ -32,12 +32,7 @@ public:
 
     FocusedWindow focusedOn(Window& window)
     {
-        auto& s = *window.session;
-        return {MenuCommandParts{s.document, s.history, s.focusMode, s.alert, s.showOnboarding, s.sourceEditing(),
-                                 s.findAndReplace(), s.editingPreview(), s.documentSaving(), s.documentOpener(),
-                                 s.folderServices(), s.folderSearch(), s.recentItems(), s.phase, s.sidebarState(),
-                                 s.readingPosition(), s.folderListing()},
-                window.commands.get(), &window.folders, services.get(),
+        return {MenuCommandParts::of(*window.session), window.commands.get(), &window.folders, services.get(),
                 SidebarCommandState::of(window.session->sidebarState(), *window.commands)};
     }
 

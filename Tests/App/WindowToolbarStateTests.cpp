@@ -36,10 +36,7 @@ public:
 
     static WindowToolbarState stateOf(Window& window)
     {
-        auto& s = *window.session;
-        return WindowToolbarState::of({s.document, s.history, s.focusMode, s.folderListing(), s.sidebarState(),
-                                       s.findAndReplace(), s.sourceEditing(), s.readingPosition(),
-                                       s.folderServices(), s.documentOpener()});
+        return WindowToolbarState::of(WindowToolbarParts::of(*window.session));
     }
 };
 

@@ -20,6 +20,7 @@ class ReadingPosition;
 class RecentItems;
 class SidebarState;
 class SourceEditing;
+class WorkspaceSession;
 } // namespace tolm::session
 
 namespace tolm::app {
@@ -27,6 +28,8 @@ namespace tolm::app {
 // The parts of a main window's session that its menu commands read, run and
 // follow for their enabled states and titles.
 struct MenuCommandParts {
+    static MenuCommandParts of(session::WorkspaceSession& session);
+
     const session::ShownDocument& document;
     const platform::Observable<session::NavigationHistory>& history;
     const platform::Observable<bool>& focusMode;

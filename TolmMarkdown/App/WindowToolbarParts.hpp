@@ -12,12 +12,15 @@ class FolderServices;
 class ReadingPosition;
 class SidebarState;
 class SourceEditing;
+class WorkspaceSession;
 } // namespace tolm::session
 
 namespace tolm::app {
 
 // The parts of a main window's session that its toolbar shows and acts on.
 struct WindowToolbarParts {
+    static WindowToolbarParts of(session::WorkspaceSession& session);
+
     const session::ShownDocument& document;
     const platform::Observable<session::NavigationHistory>& history;
     const platform::Observable<bool>& focusMode;

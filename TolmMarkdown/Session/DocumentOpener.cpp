@@ -98,9 +98,7 @@ void DocumentOpener::openDocument(const Path& url, bool recordHistory, std::opti
     FolderServices& folders = s.folderServices();
     const std::optional<Path> folderRoot = folders.listedFolderContaining(target);
     if (folderRoot && s.folderListing().isSingleFile.get()) {
-        s.folderListing().isSingleFile.set(false);
-        s.folderListing().singleFileTree.set(std::nullopt);
-        s.folderListing().singleFileNotice.set(std::nullopt);
+        s.folderListing().leaveSingleFile();
     } else if (!folderRoot && (s.folderListing().folders.get().empty() || s.folderListing().isSingleFile.get())) {
         folders.showSingleFileTree(target);
     }
@@ -289,8 +287,9 @@ void DocumentOpener::applyDocument(Loaded loaded, const Request& request)
         s.history.set(std::move(history));
     }
     s.services().recents.record(target.filename().string(), target.string(), false, std::move(loaded.bookmark));
-    if (folderPlace && !s.folderListing().isSingleFile.get())
+    if (folderPlace && !s.folderListing().isSingleFile.get()) {
         s.services().preferences.setLastDocumentPath(target.string());
+    }
     recordOpening(request, previousPath, textBytes, loaded.flags, loaded.documentContext);
     s.usageMonitor().resetClock(target.string());
 }

@@ -31,6 +31,14 @@ public:
     Property<bool> isSingleFile{false};
     Property<std::optional<workspace::FileNode>> singleFileTree;
     Property<std::optional<std::string>> singleFileNotice;
+
+    // Leaves single-file mode: the flag, the file's tree and its notice go.
+    void leaveSingleFile()
+    {
+        isSingleFile.set(false);
+        singleFileTree.set(std::nullopt);
+        singleFileNotice.set(std::nullopt);
+    }
 };
 
 } // namespace tolm::session

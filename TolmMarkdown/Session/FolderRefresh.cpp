@@ -26,8 +26,9 @@ void FolderRefresh::refreshFolder(const std::string& folderID)
 
 void FolderRefresh::refreshAllFolders()
 {
-    if (session_.folderListing().folders.get().empty())
+    if (session_.folderListing().folders.get().empty()) {
         return;
+    }
     all_ = true;
     schedule();
 }
@@ -41,8 +42,9 @@ void FolderRefresh::run()
 {
     const bool all = std::exchange(all_, false);
     const std::set<std::string> named = std::exchange(pending_, {});
-    if (session_.folderListing().isSingleFile.get())
+    if (session_.folderListing().isSingleFile.get()) {
         return;
+    }
     for (const auto& folder : session_.folderListing().folders.get()) {
         // A scan on its way reads the folder as it is now; one that never
         // ran belongs to whoever listed the folder.

@@ -33,8 +33,9 @@ FolderScans::FolderScans(WorkspaceSession& session, WorkspaceFolders& folders) :
 // ones' scans leaves none to arrive.
 FolderScans::~FolderScans()
 {
-    for (const auto& folder : session_.folderListing().folders.get())
+    for (const auto& folder : session_.folderListing().folders.get()) {
         abandon(*folder);
+    }
 }
 
 void FolderScans::abandon(workspace::ListedFolder& folder)

@@ -40,8 +40,9 @@ bool SidebarState::currentTreeContains(const std::string& path) const
 
 bool SidebarState::listsFile(const std::string& path) const
 {
-    if (session_.folderListing().isSingleFile.get())
+    if (session_.folderListing().isSingleFile.get()) {
         return holdsFile(session_.folderListing().singleFileTree.get(), path);
+    }
     const auto& folders = session_.folderListing().folders.get();
     return std::any_of(folders.begin(), folders.end(),
                        [&](const auto& folder) { return holdsFile(folder->tree.get(), path); });
@@ -58,8 +59,9 @@ void SidebarState::expandAncestors(const Path& url)
 {
     WorkspaceSession& s = session_;
     std::optional<Path> root = s.folderServices().listedFolderContaining(url);
-    if (!root && s.folderListing().isSingleFile.get() && s.folderListing().singleFileTree.get())
+    if (!root && s.folderListing().isSingleFile.get() && s.folderListing().singleFileTree.get()) {
         root = Path(s.folderListing().singleFileTree.get()->path);
+    }
     if (!root) return;
     const std::string rootPath = rendering::standardizedPath(*root).string();
     Path current = rendering::standardizedPath(url.parent_path());

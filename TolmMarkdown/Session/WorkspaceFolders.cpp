@@ -98,8 +98,9 @@ FolderActivity WorkspaceFolders::workspaceActivity() const
 
 void WorkspaceFolders::showSingleFileTree(const Path& document)
 {
-    if (!listing_.folders.get().empty())
+    if (!listing_.folders.get().empty()) {
         return;
+    }
     const Path parent = document.parent_path();
     listing_.isSingleFile.set(true);
     listing_.singleFileTree.set(FileNode{parent.filename().string(),
@@ -194,11 +195,10 @@ void WorkspaceFolders::openFolder(const Path& folder, std::string_view workspace
         closeDocumentInside([&](const std::string& path) { return parent.relativePath(path).has_value(); });
         s.history.set(NavigationHistory{});
     }
-    for (const Folder& listed : listing_.folders.get())
+    for (const Folder& listed : listing_.folders.get()) {
         FolderScans::abandon(*listed);
-    listing_.isSingleFile.set(false);
-    listing_.singleFileTree.set(std::nullopt);
-    listing_.singleFileNotice.set(std::nullopt);
+    }
+    listing_.leaveSingleFile();
     s.sidebarState().selectedFolderPath.set(std::nullopt);
     s.sidebarState().selectedFilePath.set(std::nullopt);
     s.fileScope.set(nullptr);
@@ -233,11 +233,7 @@ void WorkspaceFolders::addFolder(const Path& folder)
             return;
         }
     }
-    if (listing_.isSingleFile.get()) {
-        listing_.isSingleFile.set(false);
-        listing_.singleFileTree.set(std::nullopt);
-        listing_.singleFileNotice.set(std::nullopt);
-    }
+    listing_.leaveSingleFile();
     const Folder added = makeFolder(folder);
     std::vector<Folder> folders = listing_.folders.get();
     folders.push_back(added);
@@ -320,8 +316,9 @@ void WorkspaceFolders::removeSelectedFolder()
 void WorkspaceFolders::rescanFolders(bool opensInitialDocument)
 {
     const std::vector<Folder> folders = listing_.folders.get();
-    if (folders.empty() || listing_.isSingleFile.get())
+    if (folders.empty() || listing_.isSingleFile.get()) {
         return;
+    }
     const bool opens = opensInitialDocument && folders.size() == 1;
     for (const Folder& folder : folders) scans_->scan(folder, opens, std::nullopt);
 }
@@ -358,8 +355,9 @@ void WorkspaceFolders::restoreLastWorkspace() { restore_->restoreLastWorkspace()
 std::vector<WorkspaceFolders::Path> WorkspaceFolders::listedFolderURLs() const
 {
     std::vector<Path> urls;
-    for (const Folder& folder : listing_.folders.get())
+    for (const Folder& folder : listing_.folders.get()) {
         urls.push_back(folder->url);
+    }
     return urls;
 }
 

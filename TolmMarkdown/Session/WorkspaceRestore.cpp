@@ -62,11 +62,10 @@ void WorkspaceRestore::restoreLastWorkspace()
         }
         return;
     }
-    for (const auto& folder : s.folderListing().folders.get())
+    for (const auto& folder : s.folderListing().folders.get()) {
         FolderScans::abandon(*folder);
-    s.folderListing().isSingleFile.set(false);
-    s.folderListing().singleFileTree.set(std::nullopt);
-    s.folderListing().singleFileNotice.set(std::nullopt);
+    }
+    s.folderListing().leaveSingleFile();
     s.folderSearch().cancelWorkspaceSearch();
     s.folderSearch().workspaceHits.set({});
     s.folderSearch().workspaceSearching.set(false);

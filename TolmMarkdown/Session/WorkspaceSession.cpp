@@ -76,10 +76,12 @@ void WorkspaceSession::connectReactions()
 
 std::string WorkspaceSession::usageWorkspaceMode() const
 {
-    if (listing_->isSingleFile.get())
+    if (listing_->isSingleFile.get()) {
         return "single_file";
-    if (!listing_->folders.get().empty())
+    }
+    if (!listing_->folders.get().empty()) {
         return "folders";
+    }
     return document.get() ? "single_file" : "empty";
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/Observable.hpp"
-#include "Session/FolderListing.hpp"
 #include "Session/NavigationHistory.hpp"
 #include "Session/SessionAlert.hpp"
 #include "Session/SessionPhase.hpp"

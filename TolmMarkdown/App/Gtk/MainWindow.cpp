@@ -64,52 +64,15 @@ Glib::RefPtr<Gtk::ShortcutController> historyKeys()
     return controller;
 }
 
-MenuCommandParts menuCommandParts(session::WorkspaceSession& session)
-{
-    return {
-        .document = session.document,
-        .history = session.history,
-        .focusMode = session.focusMode,
-        .alert = session.alert,
-        .showOnboarding = session.showOnboarding,
-        .editing = session.sourceEditing(),
-        .find = session.findAndReplace(),
-        .preview = session.editingPreview(),
-        .saving = session.documentSaving(),
-        .opener = session.documentOpener(),
-        .folders = session.folderServices(),
-        .folderSearch = session.folderSearch(),
-        .recentItems = session.recentItems(),
-        .phase = session.phase,
-        .sidebar = session.sidebarState(),
-        .reading = session.readingPosition(),
-        .listing = session.folderListing(),
-    };
-}
-
-WindowToolbarParts toolbarParts(session::WorkspaceSession& session)
-{
-    return {
-        .document = session.document,
-        .history = session.history,
-        .focusMode = session.focusMode,
-        .listing = session.folderListing(),
-        .sidebar = session.sidebarState(),
-        .find = session.findAndReplace(),
-        .editing = session.sourceEditing(),
-        .reading = session.readingPosition(),
-        .folders = session.folderServices(),
-        .opener = session.documentOpener(),
-    };
-}
-
 } // namespace
 
 MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts, services::AppDelegate& delegate,
                        screens::SettingsViewSettings& viewSettings, ApplicationHooks hooks)
-    : delegate_(delegate), hooks_(std::move(hooks)), host_(std::make_unique<SessionHost>(services, parts, display_)),
-      commandParts_(menuCommandParts(host_->session())),
-      exports_(host_->session(), exportPanels_, &reader::exportedHTMLPage)
+    : delegate_(delegate)
+    , hooks_(std::move(hooks))
+    , host_(std::make_unique<SessionHost>(services, parts, display_))
+    , commandParts_(MenuCommandParts::of(host_->session()))
+    , exports_(host_->session(), exportPanels_, &reader::exportedHTMLPage)
 {
     set_name("browser");
     set_default_size(kDefaultWidth, kDefaultHeight);
@@ -118,7 +81,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     set_hide_on_close(true);
 
     auto& session = host_->session();
-    toolbar_ = std::make_unique<WindowToolbar>(toolbarParts(session), host_->commands(), display_,
+    toolbar_ = std::make_unique<WindowToolbar>(WindowToolbarParts::of(session), host_->commands(), display_,
                                                services.preferences(), hooks_.menu);
     set_titlebar(toolbar_->headerBar());
     onboardingActions_ = std::make_unique<OnboardingActions>(session.deferredOpens, host_->startup(), host_->commands());

@@ -24,11 +24,9 @@ Glib::RefPtr<Gio::MenuItem> menuItem(const std::string& label, const std::string
 
 } // namespace
 
-SidebarActions::SidebarActions(const session::FolderListing& listing, const session::ShownDocument& document,
-                               session::FolderServices& folderServices, session::DocumentOpener& opener,
-                               session::RecentItems& recentItems, const services::RecentStore& recents)
-    : listing_(listing), document_(document), folderServices_(folderServices), opener_(opener),
-      recentItems_(recentItems), recents_(recents), group_(Gio::SimpleActionGroup::create())
+SidebarActions::SidebarActions(const SidebarParts& parts)
+    : parts_(parts)
+    , group_(Gio::SimpleActionGroup::create())
 {
     const auto add = [this](const char* name, std::function<void(const std::string&)> run) {
         group_->add_action_with_parameter(name, Glib::VARIANT_TYPE_STRING, [run](const Glib::VariantBase& value) {
@@ -36,36 +34,42 @@ SidebarActions::SidebarActions(const session::FolderListing& listing, const sess
         });
     };
     add("open", [this](const std::string& path) {
-        opener_.openDocument(path, true, std::nullopt, false, std::string("sidebar"));
+        parts_.opener.openDocument(path, true, std::nullopt, false, std::string("sidebar"));
     });
     add("reveal", [this](const std::string& path) {
-        if (folderServices_.containsLocation(path)) revealInFileManager(path);
+        if (parts_.folderServices.containsLocation(path)) {
+            revealInFileManager(path);
+        }
     });
-    add("copy-path", [this](const std::string& path) { opener_.copyFilePath(path); });
-    add("remove-folder", [this](const std::string& path) { folderServices_.removeFolder(path); });
+    add("copy-path", [this](const std::string& path) { parts_.opener.copyFilePath(path); });
+    add("remove-folder", [this](const std::string& path) { parts_.folderServices.removeFolder(path); });
     add("open-recent", [this](const std::string& path) {
-        if (const auto* item = recentItem(path)) recentItems_.openRecent(services::RecentItem(*item));
+        if (const auto* item = recentItem(path)) {
+            parts_.recentItems.openRecent(services::RecentItem(*item));
+        }
     });
     add("recover-recent", [this](const std::string& path) {
         const auto* item = recentItem(path);
-        const auto& states = recentItems_.recentStates.get();
+        const auto& states = parts_.recentItems.recentStates.get();
         const auto state = states.find(path);
         if (item == nullptr || state == states.end()) return;
         using Case = rendering::RecentFileAccess::Case;
         if (state->second.kind == Case::needsPermission) {
-            recentItems_.recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
+            parts_.recentItems.recoverRecent({session::RecentRecovery::Case::needsPermission, *item, false});
         } else if (state->second.kind == Case::missing) {
-            recentItems_.recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
+            parts_.recentItems.recoverRecent({session::RecentRecovery::Case::missing, *item, state->second.confirmed});
         }
     });
     add("remove-recent", [this](const std::string& path) {
-        if (const auto* item = recentItem(path)) recentItems_.removeRecent(services::RecentItem(*item));
+        if (const auto* item = recentItem(path)) {
+            parts_.recentItems.removeRecent(services::RecentItem(*item));
+        }
     });
 }
 
 const services::RecentItem* SidebarActions::recentItem(const std::string& path) const
 {
-    for (const auto& item : recents_.items().get()) {
+    for (const auto& item : parts_.recents.items().get()) {
         if (item.path == path) return &item;
     }
     return nullptr;
@@ -90,10 +94,12 @@ Glib::RefPtr<Gio::Menu> SidebarActions::menuFor(const SidebarRow& row) const
 
 Glib::RefPtr<Gio::Menu> SidebarActions::headerMenu() const
 {
-    const auto& folders = listing_.folders.get();
+    const auto& folders = parts_.listing.folders.get();
     if (folders.size() == 1) return folderMenu(folders.front()->url);
-    const auto& document = document_.get();
-    if (folders.empty() && listing_.isSingleFile.get() && document) return fileMenu(document->url.string(), true);
+    const auto& document = parts_.document.get();
+    if (folders.empty() && parts_.listing.isSingleFile.get() && document) {
+        return fileMenu(document->url.string(), true);
+    }
     return {};
 }
 
@@ -123,7 +129,7 @@ Glib::RefPtr<Gio::Menu> SidebarActions::recentMenu(const std::string& path) cons
 {
     const auto* item = recentItem(path);
     if (item == nullptr) return {};
-    const auto& states = recentItems_.recentStates.get();
+    const auto& states = parts_.recentItems.recentStates.get();
     const auto state = states.find(path);
     const auto shown = SidebarTexts::recentRow(
         item->displayName, item->isDirectory,

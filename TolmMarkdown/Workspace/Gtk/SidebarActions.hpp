@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Services/RecentItem.hpp"
-#include "Session/ShownDocument.hpp"
+#include "Workspace/Gtk/SidebarParts.hpp"
 #include "Workspace/SidebarRow.hpp"
 
 #include <giomm/menu.h>
@@ -9,16 +9,6 @@
 
 #include <filesystem>
 #include <string>
-
-namespace tolm::services {
-class RecentStore;
-}
-namespace tolm::session {
-class DocumentOpener;
-class FolderListing;
-class FolderServices;
-class RecentItems;
-} // namespace tolm::session
 
 namespace tolm::workspace {
 
@@ -28,10 +18,7 @@ namespace tolm::workspace {
 // right even when the rows change while it is open.
 class SidebarActions {
 public:
-    // Each outlives the actions.
-    SidebarActions(const session::FolderListing& listing, const session::ShownDocument& document,
-                   session::FolderServices& folderServices, session::DocumentOpener& opener,
-                   session::RecentItems& recentItems, const services::RecentStore& recents);
+    explicit SidebarActions(const SidebarParts& parts);
 
     const Glib::RefPtr<Gio::SimpleActionGroup>& group() const { return group_; }
     // Nothing for rows without a menu.
@@ -46,12 +33,7 @@ private:
     Glib::RefPtr<Gio::Menu> recentMenu(const std::string& path) const;
     const services::RecentItem* recentItem(const std::string& path) const;
 
-    const session::FolderListing& listing_;
-    const session::ShownDocument& document_;
-    session::FolderServices& folderServices_;
-    session::DocumentOpener& opener_;
-    session::RecentItems& recentItems_;
-    const services::RecentStore& recents_;
+    SidebarParts parts_;
     Glib::RefPtr<Gio::SimpleActionGroup> group_;
 };
 

@@ -31,9 +31,11 @@ bool hasFiles(const std::optional<FileNode>& tree)
 } // namespace
 
 SidebarView::SidebarView(const SidebarParts& parts, FileTreeToggles& toggles)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), parts_(parts), toggles_(toggles),
-      actions_(parts.listing, parts.document, parts.folderServices, parts.opener, parts.recentItems, parts.recents),
-      handlers_{
+    : Gtk::Box(Gtk::Orientation::VERTICAL)
+    , parts_(parts)
+    , toggles_(toggles)
+    , actions_(parts)
+    , handlers_{
           .clicked = [this](const SidebarRow& row) { rowClicked(row); },
           .disclosure =
               [this](const SidebarRow& row, bool expand) {
@@ -43,10 +45,10 @@ SidebarView::SidebarView(const SidebarParts& parts, FileTreeToggles& toggles)
               },
           .contextMenu = [this](const SidebarRow& row, Gtk::Widget& widget, double x,
                                 double y) { popUp(actions_.menuFor(row), widget, x, y); },
-      },
-      header_([this](const std::string& text) { parts_.state.sidebarQuery.set(text); }),
-      model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); }),
-      list_(model_, handlers_)
+      }
+    , header_([this](const std::string& text) { parts_.state.sidebarQuery.set(text); })
+    , model_([this](const std::string& path, const std::string& folder) { return placeBelow(path, folder); })
+    , list_(model_, handlers_)
 {
     set_name("sidebar");
     add_css_class("sidebar");
