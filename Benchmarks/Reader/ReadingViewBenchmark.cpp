@@ -751,7 +751,7 @@ int main(int argc, char** argv)
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
     if (!lookOnly && !diagramsOnly) {
-        // Longer than two of the engine's memory checks (every 5 s).
+        // Long enough for an old web process to end and the engine to collect.
         memoryAfterDocuments(document, memoryOnly || smoke, smoke ? 2 : 100,
                              smoke ? Clock::duration::zero() : std::chrono::seconds(12));
     }

@@ -12,7 +12,6 @@ namespace tolm::reader {
 namespace {
 
 constexpr char kRootKey[] = "tolm-image-root";
-constexpr guint kWebProcessMemoryLimitMB = 1536;
 
 struct PendingAnswer {
     std::string uri;
@@ -73,20 +72,12 @@ void startRequest(WebKitURISchemeRequest* request, gpointer)
 WebKitWebContext* readingWebContext()
 {
     static WebKitWebContext* const context = [] {
-        // The engine releases caches and collects script garbage only under
-        // memory pressure, which it reckons against the whole machine: a web
-        // process reading one document after another grew from 320 MB to
-        // 950 MB. This limit makes it tidy up past a third of 1.5 GB (half:
-        // urgently) and never ends the process.
-        WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
-        webkit_memory_pressure_settings_set_memory_limit(pressure, kWebProcessMemoryLimitMB);
-        webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.33);
-        webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.5);
-        webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
-        webkit_memory_pressure_settings_set_poll_interval(pressure, 5);
-        auto* created =
-            WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
-        webkit_memory_pressure_settings_free(pressure);
+        // The engine's default memory-pressure settings. A lower limit kept a
+        // web process that held a big page tidying up every few seconds,
+        // throwing away compiled script while a library compiled, and left
+        // the process no smaller: a new web process every few documents is
+        // what bounds its growth.
+        auto* created = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, nullptr));
         // One page at a time and no history: the browser models keep every
         // page left behind, and the web process grew with each document.
         webkit_web_context_set_cache_model(created, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
