@@ -139,6 +139,35 @@ TEST_F(EdgeScrollerTest, TheDiagramViewerHidesTheScroller)
     EXPECT_TRUE(scroller.scroller().visible);
 }
 
+TEST_F(EdgeScrollerTest, WithClassicScrollBarsAnArticleReplacedInPlaceKeepsThePageNarrowed)
+{
+    scroller.setOverlayStyle(false);
+    activate();
+    ASSERT_TRUE(scroller.narrowsPage());
+
+    // Another article in the same page: no widening before its bridge answers.
+    scroller.bindPage("Q");
+    EXPECT_TRUE(scroller.narrowsPage());
+    scroller.activateBridge("Q");
+    ASSERT_TRUE(
+        host.answer("window.tolmmarkdownNativeScrollbar && window.tolmmarkdownNativeScrollbar.activate(", true));
+    EXPECT_TRUE(scroller.narrowsPage());
+
+    // A page that declines the bridge shows its own scroll bar.
+    scroller.bindPage("R");
+    scroller.activateBridge("R");
+    ASSERT_TRUE(
+        host.answer("window.tolmmarkdownNativeScrollbar && window.tolmmarkdownNativeScrollbar.activate(", false));
+    EXPECT_FALSE(scroller.narrowsPage());
+
+    // A new page (none bound in between) starts with its own scroll bar.
+    activate();
+    scroller.bindPage("");
+    EXPECT_FALSE(scroller.narrowsPage());
+    scroller.bindPage("S");
+    EXPECT_FALSE(scroller.narrowsPage());
+}
+
 TEST_F(EdgeScrollerTest, APageThatRefusesTheBridgeIsDeactivatedAndLateAnswersAreVoid)
 {
     scroller.bindPage("P");

@@ -12,6 +12,9 @@ EdgeScroller::EdgeScroller(EdgeScrollerHost& host) : host_(host) {}
 void EdgeScroller::bindPage(const std::string& pageID)
 {
     ++lifecycle_;
+    if (pageID.empty() || pageID_.empty()) {
+        narrowed_ = false;
+    }
     pageID_ = pageID;
     mermaidViewerPresented_ = false;
     bridgeActive_ = false;
@@ -42,6 +45,7 @@ void EdgeScroller::activateBridge(const std::string& pageID)
         }
         const bool* flag = std::get_if<bool>(&accepted);
         bridgeActive_ = flag != nullptr && *flag;
+        narrowed_ = bridgeActive_;
         changed();
         updateScrollerVisibility();
         if (!bridgeActive_) {

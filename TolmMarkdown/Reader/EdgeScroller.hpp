@@ -45,7 +45,10 @@ public:
 
     explicit EdgeScroller(EdgeScrollerHost& host);
 
-    // Binds to a page ("" for none); calls made for the previous binding are void.
+    // Binds to a page ("" for none); calls made for the previous binding are
+    // void. A page bound straight after another keeps the room it made for
+    // the scroller: it is the same page with another article, which keeps
+    // its own scroll bar hidden, and narrowing it again would lay it out twice.
     void bindPage(const std::string& pageID);
     void activateBridge(const std::string& pageID);
     void applyMetrics(const std::string& pageID, const ReadingScrollMetrics& metrics);
@@ -64,7 +67,7 @@ public:
 
     const Scroller& scroller() const { return scroller_; }
     // With classic scroll bars the page makes room for the scroller.
-    bool narrowsPage() const { return bridgeActive_ && !overlay_; }
+    bool narrowsPage() const { return narrowed_ && !overlay_; }
     bool bridgeActive() const { return bridgeActive_; }
     bool mermaidViewerPresented() const { return mermaidViewerPresented_; }
     const std::optional<ReadingScrollMetrics>& metrics() const { return metrics_; }
@@ -93,6 +96,9 @@ private:
     Scroller scroller_;
     bool mermaidViewerPresented_ = false;
     bool bridgeActive_ = false;
+    // The page has room for the scroller: its bridge was active, and no page
+    // without it has been bound since.
+    bool narrowed_ = false;
     std::string pageID_;
     std::uint64_t lifecycle_ = 0;
     std::optional<ReadingScrollMetrics> metrics_;
