@@ -751,7 +751,7 @@ int main(int argc, char** argv)
     gtk_window_present(GTK_WINDOW(readingWindow));
     // Before the bare view exists, so the tree holds the reading view's processes only.
     if (!lookOnly && !diagramsOnly) {
-        // Long enough for an old web process to end and the engine to collect.
+        // Long enough for the old web process to end and the new page to settle.
         memoryAfterDocuments(document, memoryOnly || smoke, smoke ? 2 : 100,
                              smoke ? Clock::duration::zero() : std::chrono::seconds(12));
     }
