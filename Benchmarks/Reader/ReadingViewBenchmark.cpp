@@ -212,6 +212,39 @@ void documentSwitches(const std::string& name, const Page& first, const Page& se
               << *std::max_element(bare.begin(), bare.end()) << " ms" << std::endl;
 }
 
+// Every tenth switch goes into a new web process, started while the reader
+// reads the tenth document: these switches after that process is up, beside
+// the bare view loading the same page in its own process.
+void switchesIntoANewProcess(const Page& first, const Page& second, int rounds)
+{
+    std::vector<double> reading;
+    std::vector<double> bare;
+    int shown = 0;
+    const auto next = [&]() -> const Page& { return ++shown % 2 == 0 ? first : second; };
+    // Up to the first switch into a new process, where the count starts.
+    for (WebKitWebView* before = views->reading->webView(); views->reading->webView() == before;) {
+        readingSwitch(next());
+    }
+    while (static_cast<int>(reading.size()) < rounds) {
+        for (int article = 2; article <= 10; ++article) {
+            readingSwitch(next());
+        }
+        spinUntil([] { return views->reading->nextWebProcess() == ReadingWebView::NextWebProcess::ready; });
+        const Page& page = next();
+        WebKitWebView* before = views->reading->webView();
+        reading.push_back(readingSwitch(page));
+        if (views->reading->webView() == before) {
+            std::cerr << "the eleventh article stayed in its web process\n";
+            std::exit(1);
+        }
+        bare.push_back(bareSwitch(page));
+    }
+    std::cout << "Document switch into a new web process, 30 KB plain (medians of " << rounds
+              << " rounds): reading view " << median(reading) << " ms, bare view " << median(bare)
+              << " ms; slowest: reading view " << *std::max_element(reading.begin(), reading.end()) << " ms"
+              << std::endl;
+}
+
 // The resident memory of this process and every process under it, in MB.
 double treeMegabytes(pid_t pid)
 {
@@ -801,6 +834,7 @@ int main(int argc, char** argv)
     }
     documentSwitches("30 KB with code, math and diagrams", pages[0], nextPage, smoke ? 2 : 21);
     documentSwitches("30 KB plain", plainPages[0], plainPages[1], smoke ? 2 : 21);
+    switchesIntoANewProcess(plainPages[0], plainPages[1], smoke ? 1 : 5);
     if (memoryOnly) {
         return 0;
     }

@@ -127,8 +127,9 @@ TEST_F(ReadingPageCoordinatorTest, AThemeSwitchReloads)
 }
 
 // The web process keeps what each page allocated: after ten articles in one
-// process, the next document is loaded into a new one. Pages count as articles;
-// a theme switch of the same document keeps the process.
+// process, the next document is loaded into a new one, started as soon as the
+// tenth is shown. Pages count as articles; a theme switch of the same
+// document keeps the process.
 TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoANewWebProcess)
 {
     const auto showArticles = [&](std::int64_t from, std::int64_t to, const std::string& theme) {
@@ -139,7 +140,10 @@ TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoANewWebPro
     };
     coordinator.update(requestFor(1));
     finishLoad();
-    showArticles(2, 10, "light");
+    showArticles(2, 9, "light");
+    EXPECT_TRUE(host.preparedBeforeLoads.empty());
+    showArticles(10, 10, "light");
+    EXPECT_EQ(host.preparedBeforeLoads, (std::vector<std::size_t>{1}));
     EXPECT_EQ(host.loads.size(), 1U);
     EXPECT_TRUE(host.renewedBeforeLoads.empty());
 

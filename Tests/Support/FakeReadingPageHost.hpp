@@ -35,6 +35,8 @@ public:
     int codeCopiedEvents = 0;
     // The loads (by index) that came after a renewed web process.
     std::vector<std::size_t> renewedBeforeLoads;
+    // The loads (by index) before which a new web process was asked for ahead of its renewal.
+    std::vector<std::size_t> preparedBeforeLoads;
     int scrollerChanges = 0;
     std::optional<std::chrono::milliseconds> fadeScheduled;
     int fadeOuts = 0;
@@ -48,6 +50,7 @@ public:
         loads.push_back({body, pageIDScript});
     }
     void renewWebProcess() override { renewedBeforeLoads.push_back(loads.size()); }
+    void prepareWebProcess(const reader::WebSnapshot&) override { preparedBeforeLoads.push_back(loads.size()); }
     void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
     void authorizeImageRoot(const std::filesystem::path& root) override { imageRoot = root; }
     std::optional<std::string> shownDocumentPath() const override { return documentPath; }

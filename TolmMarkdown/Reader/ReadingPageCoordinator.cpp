@@ -257,6 +257,10 @@ void ReadingPageCoordinator::pageReady(bool scrolled)
     if (parent_.copyPageToken != appliedCopyPageToken_) {
         copyPage();
     }
+    if (articlesInProcess_ >= kArticlesPerWebProcess) {
+        // The next document goes into a new process: it starts while this one is read.
+        host_.prepareWebProcess(parent_.snapshot);
+    }
 }
 
 void ReadingPageCoordinator::loadFailed(bool cancelled)

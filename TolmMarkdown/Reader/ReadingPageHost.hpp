@@ -26,6 +26,9 @@ public:
     // The next load goes into a new web process, without a report of the old
     // one's end; the page shown stays on screen until the new one is drawn.
     virtual void renewWebProcess() = 0;
+    // The next renewal is due: its web process may start now, on an empty
+    // page of `look`, so that the next page does not wait for it.
+    virtual void prepareWebProcess(const WebSnapshot& look) = 0;
     // Runs `step` on the main thread after the current event.
     virtual void post(std::function<void()> step) = 0;
     // The folder images may be served from ("" for none).

@@ -301,6 +301,11 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
     int newPages = 0;
     for (int document = 1; document <= 11; ++document) {
         SCOPED_TRACE(document);
+        if (document == 11) {
+            // The eleventh comes while the process made for it is still starting.
+            ASSERT_TRUE(spinUntil(
+                [] { return shared->view->nextWebProcess() == ReadingWebView::NextWebProcess::starting; }, kDeadline));
+        }
         show("# Document " + std::to_string(document));
         if (evaluate("String(window.shellMark)") != ScriptResult{std::string("kept")}) {
             ++newPages;
@@ -332,7 +337,8 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
 
 // The document that goes into a new web process is drawn in a new view under
 // the one shown, which stays until then and goes with its process: no frame
-// between the two documents shows an empty page.
+// between the two documents shows an empty page. That process was started
+// while the tenth document was read.
 TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
 {
     shared->view.reset();
@@ -342,6 +348,8 @@ TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
     for (int number = 1; number <= 10; ++number) {
         show(document(number));
     }
+    ASSERT_TRUE(
+        spinUntil([] { return shared->view->nextWebProcess() == ReadingWebView::NextWebProcess::ready; }, kDeadline));
     GWeakRef oldView;
     g_weak_ref_init(&oldView, shared->view->webView());
     const auto webViews = [] {
@@ -363,6 +371,7 @@ TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
     EXPECT_GT(frames.frames(), 0);
     EXPECT_EQ(frames.blank(), 0) << "of " << frames.frames() << " frames";
     EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Document 11")});
+    EXPECT_EQ(shared->view->nextWebProcess(), ReadingWebView::NextWebProcess::none) << "taken by the eleventh";
 }
 
 // Another document replaces the article in place: every frame between the

@@ -31,6 +31,10 @@ constexpr float kProbeSide = 8;
 // How long a new view's page may take to reach the screen before the old view
 // goes all the same, in microseconds of frame time.
 constexpr std::chrono::microseconds kDrawnPageWait{2'000'000};
+// A web process made ahead starts this long after it is asked for: its launch
+// holds the main loop for tens of milliseconds, which the page just shown
+// should not wait for.
+constexpr std::chrono::milliseconds kSpareDelay{1000};
 // How far one wheel step over the scroller moves the page, in the page's lines.
 constexpr double kLinesPerWheelStep = 3;
 constexpr double kPixelsPerLine = 40;
@@ -166,26 +170,23 @@ ReadingWebView::~ReadingWebView()
     if (retiring_) {
         release(*retiring_);
     }
+    dropSpare();
     release(engine_);
 }
 
 ReadingWebView::Engine ReadingWebView::buildWebView()
 {
+    Engine engine = createEngine();
+    connect(engine);
+    return engine;
+}
+
+ReadingWebView::Engine ReadingWebView::createEngine() const
+{
     Engine engine;
     engine.contentManager.reset(webkit_user_content_manager_new());
     WebKitUserContentManager* contentManager = engine.contentManager.get();
     webkit_user_content_manager_register_script_message_handler(contentManager, kHandlerName, nullptr);
-    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
-        contentManager, "script-message-received::tolmmarkdown",
-        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
-            char* json = jsc_value_to_json(value, 0);
-            if (json != nullptr) {
-                const auto body = nlohmann::json::parse(json, nullptr, false);
-                g_free(json);
-                static_cast<ReadingWebView*>(self)->coordinator_->receiveMessage(body);
-            }
-        }),
-        this));
 
     const platform::GObjectPtr<WebKitNetworkSession> session{webkit_network_session_new_ephemeral()};
     const platform::GObjectPtr<WebKitSettings> settings{webkit_settings_new()};
@@ -197,14 +198,29 @@ ReadingWebView::Engine ReadingWebView::buildWebView()
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", readingWebContext(), "network-session", session.get(),
                      "user-content-manager", contentManager, "settings", settings.get(), nullptr))));
     WebKitWebView* webView = engine.view.get();
-    reader::authorizeImageRoot(webView, imageRoot_);
-
     gtk_widget_set_name(GTK_WIDGET(webView), "reader-web-view");
     gtk_widget_set_hexpand(GTK_WIDGET(webView), TRUE);
     gtk_widget_set_vexpand(GTK_WIDGET(webView), TRUE);
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webView, &clear);
+    return engine;
+}
 
+void ReadingWebView::connect(Engine& engine)
+{
+    WebKitWebView* webView = engine.view.get();
+    reader::authorizeImageRoot(webView, imageRoot_);
+    engine.handlers.push_back(platform::ScopedSignalHandler::connect(
+        engine.contentManager.get(), "script-message-received::tolmmarkdown",
+        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer self) {
+            char* json = jsc_value_to_json(value, 0);
+            if (json != nullptr) {
+                const auto body = nlohmann::json::parse(json, nullptr, false);
+                g_free(json);
+                static_cast<ReadingWebView*>(self)->coordinator_->receiveMessage(body);
+            }
+        }),
+        this));
     engine.handlers.push_back(platform::ScopedSignalHandler::connect(
         webView, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
             auto* view = static_cast<ReadingWebView*>(self);
@@ -308,7 +324,70 @@ ReadingWebView::Engine ReadingWebView::buildWebView()
                              new Copy(std::move(copy)),
                              +[](gpointer command) { delete static_cast<Copy*>(command); })));
     gtk_widget_add_controller(GTK_WIDGET(webView), keys);
+}
+
+ReadingWebView::NextWebProcess ReadingWebView::nextWebProcess() const
+{
+    if (!spare_ || spareStage_ == SpareStage::ended) {
+        return NextWebProcess::none;
+    }
+    return spareStage_ == SpareStage::loaded ? NextWebProcess::ready : NextWebProcess::starting;
+}
+
+ReadingWebView::Engine ReadingWebView::nextEngine()
+{
+    spareDue_.cancel();
+    if (nextWebProcess() == NextWebProcess::none) {
+        dropSpare();
+        return buildWebView();
+    }
+    Engine engine = std::move(*spare_);
+    spare_.reset();
+    engine.handlers.clear();
+    connect(engine);
     return engine;
+}
+
+void ReadingWebView::prepareWebProcess(const WebSnapshot& look)
+{
+    if (!spare_ && !spareDue_) {
+        spareDue_ = scheduler_.postAfter(kSpareDelay, [this, look] { startSpare(look); });
+    }
+}
+
+void ReadingWebView::startSpare(const WebSnapshot& look)
+{
+    spare_ = createEngine();
+    spareStage_ = SpareStage::requested;
+    WebKitWebView* view = spare_->view.get();
+    spare_->handlers.push_back(platform::ScopedSignalHandler::connect(
+        view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+            auto& stage = static_cast<ReadingWebView*>(self)->spareStage_;
+            if (event == WEBKIT_LOAD_STARTED) {
+                stage = SpareStage::started;
+            } else if (event == WEBKIT_LOAD_FINISHED) {
+                stage = SpareStage::loaded;
+            }
+        }),
+        this));
+    spare_->handlers.push_back(platform::ScopedSignalHandler::connect(
+        view, "web-process-terminated",
+        G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+            static_cast<ReadingWebView*>(self)->spareStage_ = SpareStage::ended;
+        }),
+        this));
+    const std::string html = pageHTML("", look, pageLanguage(), platform::readerStylesheet(), PageScrollBar::native);
+    webkit_web_view_load_html(view, html.c_str(), std::string(kPageBaseURI).c_str());
+}
+
+void ReadingWebView::dropSpare()
+{
+    if (!spare_) {
+        return;
+    }
+    release(*spare_);
+    webkit_web_view_terminate_web_process(spare_->view.get());
+    spare_.reset();
 }
 
 void ReadingWebView::silence(Engine& engine)
@@ -491,10 +570,12 @@ void ReadingWebView::renewWebProcess()
         silence(engine_);
         retiring_ = std::move(engine_);
     }
-    engine_ = buildWebView();
+    // A spare still on its empty page ends that load before the page starts.
+    const bool spareLoading = nextWebProcess() == NextWebProcess::starting;
+    loadStarted_ = spareLoading && spareStage_ == SpareStage::started;
+    engine_ = nextEngine();
     gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(webView()), 0, 0, 1, 1);
-    loading_ = false;
-    loadStarted_ = false;
+    loading_ = spareLoading;
     queuedLoad_.reset();
     awaitingDrawnPage_ = false;
 }

@@ -23,7 +23,8 @@ namespace tolm::reader {
 // The reading view: a WebKit view of the reading page under a native edge
 // scroller. It only wires WebKit and GTK to the page coordinator and the
 // edge scroller model. A page put into a new web process goes into a new web
-// view over the old one, which stays until the new page is drawn.
+// view over the old one, which stays until the new page is drawn; that view
+// and its process are made ahead, while the last page in the old one is read.
 class ReadingWebView final : private ReadingPageHost, private EdgeScrollerHost {
 public:
     ReadingWebView(ReadingViewEnvironment& environment, ReadingPageRequest request);
@@ -42,6 +43,10 @@ public:
     GtkWidget* edgeScrollerRange() const { return range_; }
     ReadingPageCoordinator& coordinator() { return *coordinator_; }
     const EdgeScroller& scrollerModel() const { return scroller_; }
+    // The web process made ahead for the next renewal: none, on its way, or
+    // up on its empty page.
+    enum class NextWebProcess { none, starting, ready };
+    NextWebProcess nextWebProcess() const;
     void copySelection() { coordinator_->copySelection(); }
     // The page's printing and PDF export, for the window's session to hold weakly.
     std::shared_ptr<session::RenderedPageExporting> pageExporter() const { return exporter_; }
@@ -51,6 +56,7 @@ private:
     void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) override;
     void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) override;
     void renewWebProcess() override;
+    void prepareWebProcess(const WebSnapshot& look) override;
     void post(std::function<void()> step) override;
     void authorizeImageRoot(const std::filesystem::path& root) override;
     std::optional<std::string> shownDocumentPath() const override;
@@ -79,6 +85,11 @@ private:
     void loadEnded();
     void startQueuedLoad();
     Engine buildWebView();
+    Engine createEngine() const;
+    void connect(Engine& engine);
+    Engine nextEngine();
+    void startSpare(const WebSnapshot& look);
+    void dropSpare();
     void silence(Engine& engine);
     void release(Engine& engine);
     void showWhenDrawn();
@@ -100,6 +111,7 @@ private:
     GtkAdjustment* adjustment_ = nullptr;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask fade_;
+    platform::ScheduledTask spareDue_;
     std::vector<platform::ScheduledTask> posted_;
     platform::ScopedConnection overlaySetting_;
     bool loading_ = false;
@@ -114,6 +126,10 @@ private:
     // view stays on screen until the current one has drawn its page.
     Engine engine_;
     std::optional<Engine> retiring_;
+    // The next renewal's view, its process started on an empty page.
+    enum class SpareStage { requested, started, loaded, ended };
+    std::optional<Engine> spare_;
+    SpareStage spareStage_ = SpareStage::requested;
     std::vector<platform::ScopedSignalHandler> handlers_;
     platform::LifetimeGuard lifetime_;
 };
