@@ -239,8 +239,10 @@ void switchesIntoANewProcess(const Page& first, const Page& second, int rounds)
         }
         bare.push_back(bareSwitch(page));
     }
-    std::cout << "Document switch into a new web process, 30 KB plain (medians of " << rounds
-              << " rounds): reading view " << median(reading) << " ms, bare view " << median(bare)
+    double load = 0;
+    getloadavg(&load, 1);
+    std::cout << "Document switch into a new web process, 30 KB plain (medians of " << rounds << " rounds, load "
+              << load << "): reading view " << median(reading) << " ms, bare view " << median(bare)
               << " ms; slowest: reading view " << *std::max_element(reading.begin(), reading.end()) << " ms"
               << std::endl;
 }
