@@ -210,6 +210,19 @@ void documentSwitches(const std::string& name, const Page& first, const Page& se
               << median(reading) / median(bare) << "; slowest: reading view "
               << *std::max_element(reading.begin(), reading.end()) << " ms, bare view "
               << *std::max_element(bare.begin(), bare.end()) << " ms" << std::endl;
+    // The two documents can draw at different speeds, so that the medians
+    // above fall between them: each one's own medians show which.
+    for (const int which : {0, 1}) {
+        std::vector<double> readingOfIt;
+        std::vector<double> bareOfIt;
+        for (std::size_t round = which; round < reading.size(); round += 2) {
+            readingOfIt.push_back(reading[round]);
+            bareOfIt.push_back(bare[round]);
+        }
+        std::cout << "  " << (which == 0 ? "first" : "second") << " document: reading view " << median(readingOfIt)
+                  << " ms, bare view " << median(bareOfIt) << " ms, ratio " << median(readingOfIt) / median(bareOfIt)
+                  << std::endl;
+    }
 }
 
 // Every tenth switch goes into a new web process, started while the reader
