@@ -1,4 +1,5 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
+#include "Reader/Gtk/WidgetPixels.hpp"
 
 #include "Rendering/HTMLRenderer.hpp"
 #include "Support/BlankFrames.hpp"
@@ -14,7 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace tolm::reader {
 namespace {
@@ -235,6 +241,33 @@ TEST_F(ReadingWebViewTest, ACodeBlocksLanguageLabelIsDrawnWholeOnTheBlocksEdge)
                           "  return [box.top + 2, box.top + box.height / 2, box.bottom - 2]"
                           "    .every(y => label.contains(document.elementFromPoint(x, y)));"
                           "})()"));
+}
+
+TEST_F(ReadingWebViewTest, ADoneTasksBoxIsDrawnFilledAndAnOpenOnesIsNot)
+{
+    show("- [x] done\n- [ ] open\n");
+    // A point near each box's top left corner, inside its border and clear of
+    // the tick; then one of the page's empty background on the same line.
+    const ScriptResult points = evaluate("Array.from(document.querySelectorAll('li.task input')).map((box) => {"
+                                         "  const r = box.getBoundingClientRect();"
+                                         "  return [r.left + r.width / 5, r.top + r.height / 5];"
+                                         "}).concat([[window.innerWidth - 20, document.querySelector('li.task input')"
+                                         "  .getBoundingClientRect().top + 3]]).flat().map(Math.round).join(' ')");
+    const auto* text = std::get_if<std::string>(&points);
+    ASSERT_NE(text, nullptr);
+    std::istringstream in(*text);
+    float done[2], open[2], background[2];
+    in >> done[0] >> done[1] >> open[0] >> open[1] >> background[0] >> background[1];
+    ASSERT_FALSE(in.fail()) << *text;
+    GtkWidget* view = GTK_WIDGET(shared->view->webView());
+    const auto pixel = [view](const float* at) {
+        const std::vector<std::uint32_t> pixels = widgetPixels(view, GRAPHENE_RECT_INIT(at[0], at[1], 1, 1));
+        return pixels.empty() ? std::uint32_t{0} : pixels.front();
+    };
+    EXPECT_TRUE(spinUntil(
+        [&] { return pixel(background) != 0 && pixel(open) == pixel(background) && pixel(done) != pixel(open); },
+        kDeadline))
+        << std::hex << "done " << pixel(done) << ", open " << pixel(open) << ", page " << pixel(background);
 }
 
 TEST_F(ReadingWebViewTest, AnArticleNeedingLibrariesThePageLacksLoadsThemAndIsTypesetWhenTheyCome)
