@@ -1,6 +1,6 @@
 #include "Reader/Gtk/ReadingWebView.hpp"
-#include "Reader/Gtk/WidgetPixels.hpp"
 
+#include "Reader/Gtk/WidgetPixels.hpp"
 #include "Rendering/HTMLRenderer.hpp"
 #include "Support/BlankFrames.hpp"
 #include "Support/FakeReadingViewEnvironment.hpp"
