@@ -894,6 +894,7 @@
     reportedHeading = null;
     window.tolmmarkdownPageID = pageID;
     article.innerHTML = html;
+    document.documentElement.classList.remove("awaiting-article");
     window.scrollTo(0, 0);
     for (const name of libraries) {
       loadLibrary(name);
@@ -902,5 +903,8 @@
     return true;
   };
 
-  setUpArticle();
+  // A page waiting for its article holds text only to be laid out.
+  if (!document.documentElement.classList.contains("awaiting-article")) {
+    setUpArticle();
+  }
 })();

@@ -102,6 +102,35 @@ TEST(PageShellTest, LoadsEachLibraryOnlyForWhatTheRendererMarked)
     }
 }
 
+// A page made ahead holds the article being read to lay it out, at most its
+// first 64 KB, cut where a line ends: a cut inside a tag could swallow the
+// page's own script.
+TEST(PageShellTest, APageAwaitingItsArticleHoldsTheStartOfTheOneShownWholeLines)
+{
+    const std::string line = "<p><a href=\"https://example.com/a\">a link</a> and text</p>\n";
+    const auto article = [](const std::string& page) {
+        const std::size_t start = page.find("<article id=\"content\">\n") + 23;
+        return page.substr(start, page.find("\n</article>") - start);
+    };
+    std::string lines;
+    while (lines.size() < 70 * 1024) {
+        lines += line;
+    }
+    struct Case {
+        std::string body;
+        std::size_t kept;
+    };
+    for (const Case& c : {Case{"<p>Short</p>", 12}, Case{lines, (64 * 1024 / line.size()) * line.size() - 1},
+                          Case{std::string(70 * 1024, 'x'), 0}}) {
+        const std::string page = awaitingPageHTML(c.body, lightSerif(), "en", "");
+        EXPECT_EQ(article(page), c.body.substr(0, c.kept)) << c.body.size();
+        EXPECT_NE(page.find("class=\"light native-scrollbar awaiting-article\""), std::string::npos);
+        EXPECT_TRUE(
+            page.ends_with("<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n</body>\n</html>"));
+    }
+    EXPECT_EQ(pageHTML("<p>Short</p>", lightSerif(), "en", "").find("awaiting-article"), std::string::npos);
+}
+
 TEST(PageShellTest, NumbersAreShortestRoundTripWithAWholeNumberMark)
 {
     struct Case {

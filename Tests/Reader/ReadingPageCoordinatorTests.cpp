@@ -172,6 +172,42 @@ TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoANewWebPro
     EXPECT_EQ(host.renewedBeforeLoads.size(), 2U);
 }
 
+// Once the process started ahead has its empty page, the document after the
+// tenth goes into that page in place, with no load; one of another theme is
+// not taken.
+TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoThePageStartedAhead)
+{
+    const auto showArticles = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t generation = from; generation <= to; ++generation) {
+            coordinator.update(requestFor(generation));
+            ASSERT_TRUE(host.answer(kReplaceArticle, true)) << generation;
+        }
+    };
+    coordinator.update(requestFor(1));
+    finishLoad();
+    showArticles(2, 10);
+    host.preparedPage = requestFor(10, "dark").snapshot;
+    coordinator.update(requestFor(11));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    ASSERT_EQ(host.loads.size(), 2U) << "a page of another theme is no place for it";
+    EXPECT_EQ(host.preparedPagesTaken, 0);
+    finishLoad();
+
+    showArticles(12, 20);
+    host.preparedPage = requestFor(20).snapshot;
+    coordinator.update(requestFor(21));
+    ASSERT_TRUE(host.answer(kReplaceArticle, true));
+    EXPECT_EQ(host.preparedPagesTaken, 1);
+    EXPECT_EQ(host.loads.size(), 2U);
+    EXPECT_EQ(coordinator.state(), ReadingPageCoordinator::PageState::ready);
+    // Its count starts again with that article.
+    showArticles(22, 30);
+    EXPECT_EQ(host.renewedBeforeLoads.size(), 1U);
+    coordinator.update(requestFor(31));
+    ASSERT_TRUE(host.answer(kDispose, std::monostate{}));
+    EXPECT_EQ(host.renewedBeforeLoads.size(), 2U);
+}
+
 TEST_F(ReadingPageCoordinatorTest, AfterALoadThePageScrollsToThePendingHeadingElseRestoresTheFraction)
 {
     auto request = requestFor(1);

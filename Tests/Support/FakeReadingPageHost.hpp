@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolm::test {
@@ -37,6 +38,9 @@ public:
     std::vector<std::size_t> renewedBeforeLoads;
     // The loads (by index) before which a new web process was asked for ahead of its renewal.
     std::vector<std::size_t> preparedBeforeLoads;
+    // The empty page of a process started ahead, ready for the next article.
+    std::optional<reader::WebSnapshot> preparedPage;
+    int preparedPagesTaken = 0;
     int scrollerChanges = 0;
     std::optional<std::chrono::milliseconds> fadeScheduled;
     int fadeOuts = 0;
@@ -50,7 +54,18 @@ public:
         loads.push_back({body, pageIDScript});
     }
     void renewWebProcess() override { renewedBeforeLoads.push_back(loads.size()); }
-    void prepareWebProcess(const reader::WebSnapshot&) override { preparedBeforeLoads.push_back(loads.size()); }
+    void prepareWebProcess(const reader::WebSnapshot&, const std::string&) override
+    {
+        preparedBeforeLoads.push_back(loads.size());
+    }
+    std::optional<reader::WebSnapshot> takePreparedWebProcess(const std::string& theme) override
+    {
+        if (!preparedPage || preparedPage->theme != theme) {
+            return std::nullopt;
+        }
+        ++preparedPagesTaken;
+        return std::exchange(preparedPage, std::nullopt);
+    }
     void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
     void authorizeImageRoot(const std::filesystem::path& root) override { imageRoot = root; }
     std::optional<std::string> shownDocumentPath() const override { return documentPath; }

@@ -31,6 +31,58 @@ constexpr std::array<PageLibrary, 2> kLibraries = {{
     {"<span class=\"math ", "katex.min.js"},
 }};
 
+// How much of an article a page awaiting the next one lays out ahead.
+constexpr std::size_t kAwaitingBodyLimit = 64 * 1024;
+
+std::string shellHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
+                      std::string_view stylesheet, PageScrollBar scrollBar, bool awaitingArticle)
+{
+    std::string page;
+    page.reserve(body.size() + stylesheet.size() + 1024);
+    page += "<!DOCTYPE html>\n<html lang=\"";
+    page += language;
+    page += "\" class=\"";
+    page += look.theme;
+    // Set from the start, as the scroller will set it once the page is up:
+    // taking the page's own bar away after the first paint lays the whole
+    // page out again.
+    if (scrollBar == PageScrollBar::native) {
+        page += " native-scrollbar";
+    }
+    if (awaitingArticle) {
+        page += " awaiting-article";
+    }
+    page += "\" data-theme=\"";
+    page += look.theme;
+    page += "\" data-reading-type=\"";
+    page += look.typeface;
+    page += "\" data-reduce-motion=\"";
+    page += look.reduceMotion ? "1" : "0";
+    page += "\" style=\"--reading-size: ";
+    page += decimalText(look.fontSize);
+    page += "px; --reading-width: ";
+    page += decimalText(look.width);
+    page += "px; --line-height: ";
+    page += decimalText(look.lineHeight);
+    page += ";\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src tolmmarkdown-asset: "
+            "data:; style-src 'unsafe-inline'; script-src tolmmarkdown-asset:; font-src 'none'; connect-src 'none'; "
+            "object-src 'none'; base-uri 'none'; form-action 'none';\">\n<style>\n";
+    page += stylesheet;
+    page += "\n</style>\n</head>\n<body>\n<article id=\"content\">\n";
+    page += body;
+    page += "\n</article>\n";
+    for (const std::string_view library : pageLibraries(body)) {
+        page += "<script src=\"tolmmarkdown-asset://bundle/";
+        page += library;
+        page += "\"></script>\n";
+    }
+    page += "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
+            "</body>\n</html>";
+    return page;
+}
+
 } // namespace
 
 std::string pageLanguage()
@@ -62,47 +114,18 @@ std::vector<std::string_view> pageLibraries(std::string_view body)
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
                      std::string_view stylesheet, PageScrollBar scrollBar)
 {
-    std::string page;
-    page.reserve(body.size() + stylesheet.size() + 1024);
-    page += "<!DOCTYPE html>\n<html lang=\"";
-    page += language;
-    page += "\" class=\"";
-    page += look.theme;
-    // Set from the start, as the scroller will set it once the page is up:
-    // taking the page's own bar away after the first paint lays the whole
-    // page out again.
-    if (scrollBar == PageScrollBar::native) {
-        page += " native-scrollbar";
+    return shellHTML(body, look, language, stylesheet, scrollBar, false);
+}
+
+std::string awaitingPageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
+                             std::string_view stylesheet)
+{
+    // Cut at a line's end, never inside a tag: more text only costs time.
+    if (body.size() > kAwaitingBodyLimit) {
+        const std::size_t end = body.rfind('\n', kAwaitingBodyLimit);
+        body = body.substr(0, end == std::string_view::npos ? 0 : end);
     }
-    page += "\" data-theme=\"";
-    page += look.theme;
-    page += "\" data-reading-type=\"";
-    page += look.typeface;
-    page += "\" data-reduce-motion=\"";
-    page += look.reduceMotion ? "1" : "0";
-    page += "\" style=\"--reading-size: ";
-    page += decimalText(look.fontSize);
-    page += "px; --reading-width: ";
-    page += decimalText(look.width);
-    page += "px; --line-height: ";
-    page += decimalText(look.lineHeight);
-    page += ";\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src tolmmarkdown-asset: "
-            "data:; style-src 'unsafe-inline'; script-src tolmmarkdown-asset:; font-src 'none'; connect-src 'none'; "
-            "object-src 'none'; base-uri 'none'; form-action 'none';\">\n<style>\n";
-    page += stylesheet;
-    page += "\n</style>\n</head>\n<body>\n<article id=\"content\">\n";
-    page += body;
-    page += "\n</article>\n";
-    for (const std::string_view library : pageLibraries(body)) {
-        page += "<script src=\"tolmmarkdown-asset://bundle/";
-        page += library;
-        page += "\"></script>\n";
-    }
-    page += "<script src=\"tolmmarkdown-asset://bundle/reader.js\"></script>\n"
-            "</body>\n</html>";
-    return page;
+    return shellHTML(body, look, language, stylesheet, PageScrollBar::native, true);
 }
 
 WebSnapshot readingSnapshot(const services::PreferenceStore& preferences, const services::AppearanceMonitor& monitor,

@@ -29,6 +29,14 @@ enum class PageScrollBar { page, native };
 std::string pageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
                      std::string_view stylesheet, PageScrollBar scrollBar = PageScrollBar::page);
 
+// The page a web process started ahead waits on for its first article:
+// see-through until the article is put in, so that placed over the page shown
+// it hides nothing. It holds the start of `body` out of sight, so that the
+// engine has laid out text like the next article's before it comes: a new
+// process lays out its first text several times slower.
+std::string awaitingPageHTML(std::string_view body, const WebSnapshot& look, std::string_view language,
+                             std::string_view stylesheet);
+
 // The bundled libraries `body` needs from the start, as file names, in the
 // order they load: code colouring, math. The page itself loads the diagram
 // library once a diagram nears the view.

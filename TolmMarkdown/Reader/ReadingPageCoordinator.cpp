@@ -64,7 +64,8 @@ void ReadingPageCoordinator::update(ReadingPageRequest request)
     // The theme is the shell's own; an article goes into a shell whose
     // scripts have run.
     const bool processWorn = articlesInProcess_ >= kArticlesPerWebProcess;
-    if (loadedTheme_ != parent_.snapshot.theme || (newGeneration && (!shellReady_ || processWorn))) {
+    if (loadedTheme_ != parent_.snapshot.theme ||
+        (newGeneration && (!shellReady_ || (processWorn && !moveToPreparedProcess())))) {
         renewProcess_ = newGeneration && processWorn;
         replacePage();
         return;
@@ -124,6 +125,18 @@ void ReadingPageCoordinator::replacePage()
     host_.evaluate(pageScript::disposeViewer(), [this, serial, key, body = parent_.bodyHTML](const ScriptResult&) {
         commitReplacement(serial, key, body);
     });
+}
+
+bool ReadingPageCoordinator::moveToPreparedProcess()
+{
+    const std::optional<WebSnapshot> look = host_.takePreparedWebProcess(parent_.snapshot.theme);
+    if (!look) {
+        return false;
+    }
+    // The new page has the look it was made with; the article goes in next.
+    appliedStyle_ = look->style();
+    articlesInProcess_ = 0;
+    return true;
 }
 
 void ReadingPageCoordinator::replaceArticle()
@@ -259,7 +272,7 @@ void ReadingPageCoordinator::pageReady(bool scrolled)
     }
     if (articlesInProcess_ >= kArticlesPerWebProcess) {
         // The next document goes into a new process: it starts while this one is read.
-        host_.prepareWebProcess(parent_.snapshot);
+        host_.prepareWebProcess(parent_.snapshot, shownBody_);
     }
 }
 

@@ -67,6 +67,9 @@ private:
     void closeViewer();
     void clearPage();
     void pageReady(bool scrolled);
+    // Moves the next article into the web process started ahead, when its
+    // page is ready for it.
+    bool moveToPreparedProcess();
     void runFind();
     void copyPage();
     void dispatch(const PageMessage& message);

@@ -26,9 +26,15 @@ public:
     // The next load goes into a new web process, without a report of the old
     // one's end; the page shown stays on screen until the new one is drawn.
     virtual void renewWebProcess() = 0;
-    // The next renewal is due: its web process may start now, on an empty
-    // page of `look`, so that the next page does not wait for it.
-    virtual void prepareWebProcess(const WebSnapshot& look) = 0;
+    // The next renewal is due: its web process may start now, on a page of
+    // `look` awaiting its article, so that the next page does not wait for
+    // it; `body`, the article shown, is laid out there out of sight.
+    virtual void prepareWebProcess(const WebSnapshot& look, const std::string& body) = 0;
+    // Moves to the web process started ahead once its empty page of `theme`
+    // has loaded, for the next article to go into that page in place; the
+    // look that page was made with, or nothing when there is no such page.
+    // The page shown stays on screen until the new one is drawn.
+    virtual std::optional<WebSnapshot> takePreparedWebProcess(const std::string& theme) = 0;
     // Runs `step` on the main thread after the current event.
     virtual void post(std::function<void()> step) = 0;
     // The folder images may be served from ("" for none).

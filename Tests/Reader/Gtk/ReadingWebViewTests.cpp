@@ -368,43 +368,57 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
     EXPECT_EQ(shared->fractions, (std::vector<double>{0.5}));
 }
 
-// The document that goes into a new web process is drawn in a new view under
+// The document that goes into a new web process is drawn in a new view over
 // the one shown, which stays until then and goes with its process: no frame
-// between the two documents shows an empty page. That process was started
-// while the tenth document was read.
+// between the two documents shows an empty page, in either theme. That
+// process was started while the tenth document was read, in a view over it
+// that neither hides it nor takes its clicks.
 TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
 {
-    shared->view.reset();
     const auto document = [](int number) {
         return "# Document " + std::to_string(number) + "\n\nA paragraph of text, long enough to fill a line.\n";
     };
-    for (int number = 1; number <= 10; ++number) {
-        show(document(number));
-    }
-    ASSERT_TRUE(
-        spinUntil([] { return shared->view->nextWebProcess() == ReadingWebView::NextWebProcess::ready; }, kDeadline));
-    GWeakRef oldView;
-    g_weak_ref_init(&oldView, shared->view->webView());
     const auto webViews = [] {
         auto* surface = Glib::wrap(shared->view->widget());
         return std::ranges::count_if(test::descendants(*surface),
                                      [](Gtk::Widget* widget) { return widget->get_name() == "reader-web-view"; });
     };
-    // The old page on screen: the documents above may have come faster than frames.
-    ASSERT_TRUE(spinUntil([] { return test::waitForFrame(pages()) && !test::drawsBlank(pages()); }, kDeadline));
-    test::BlankFrames frames(shared->window, [] { return pages(); });
+    for (const std::string theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        shared->view.reset();
+        for (int number = 1; number <= 9; ++number) {
+            show(document(number), theme);
+        }
+        // The old page on screen: the documents above may have come faster than frames.
+        ASSERT_TRUE(spinUntil([] { return test::waitForFrame(pages()) && !test::drawsBlank(pages()); }, kDeadline));
+        test::BlankFrames frames(shared->window, [] { return pages(); });
+        show(document(10), theme);
+        ASSERT_TRUE(spinUntil([] { return shared->view->nextWebProcess() == ReadingWebView::NextWebProcess::ready; },
+                              kDeadline));
+        ASSERT_TRUE(test::waitForFrame(pages()));
+        EXPECT_EQ(webViews(), 2);
+        GtkWidget* shown = GTK_WIDGET(shared->view->webView());
+        GtkWidget* picked = gtk_widget_pick(pages(), static_cast<double>(gtk_widget_get_width(pages())) / 2,
+                                            static_cast<double>(gtk_widget_get_height(pages())) / 2, GTK_PICK_DEFAULT);
+        EXPECT_TRUE(picked == shown || (picked != nullptr && gtk_widget_is_ancestor(picked, shown) != FALSE))
+            << "a click goes to the page shown";
+        GWeakRef oldView;
+        g_weak_ref_init(&oldView, shared->view->webView());
 
-    show(document(11));
-    EXPECT_TRUE(spinUntil([&] { return webViews() == 1; }, kDeadline)) << "the old view stayed";
-    EXPECT_TRUE(
-        spinUntil([&] { return !platform::GObjectPtr<GObject>(G_OBJECT(g_weak_ref_get(&oldView))); }, kDeadline))
-        << "the old view and its web process are kept";
-    g_weak_ref_clear(&oldView);
-    EXPECT_TRUE(test::waitForFrame(shared->view->widget()));
-    EXPECT_GT(frames.frames(), 0);
-    EXPECT_EQ(frames.blank(), 0) << "of " << frames.frames() << " frames";
-    EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Document 11")});
-    EXPECT_EQ(shared->view->nextWebProcess(), ReadingWebView::NextWebProcess::none) << "taken by the eleventh";
+        show(document(11), theme);
+        EXPECT_TRUE(spinUntil([&] { return webViews() == 1; }, kDeadline)) << "the old view stayed";
+        EXPECT_TRUE(
+            spinUntil([&] { return !platform::GObjectPtr<GObject>(G_OBJECT(g_weak_ref_get(&oldView))); }, kDeadline))
+            << "the old view and its web process are kept";
+        g_weak_ref_clear(&oldView);
+        EXPECT_TRUE(test::waitForFrame(shared->view->widget()));
+        EXPECT_GT(frames.frames(), 0);
+        EXPECT_EQ(frames.blank(), 0) << "of " << frames.frames() << " frames";
+        EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Document 11")});
+        EXPECT_EQ(evaluate("getComputedStyle(document.getElementById('content')).visibility"),
+                  ScriptResult{std::string("visible")});
+        EXPECT_EQ(shared->view->nextWebProcess(), ReadingWebView::NextWebProcess::none) << "taken by the eleventh";
+    }
 }
 
 // Another document replaces the article in place: every frame between the

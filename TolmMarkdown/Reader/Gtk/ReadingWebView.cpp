@@ -100,6 +100,14 @@ bool drawsPage(GtkWidget* view)
     return std::ranges::any_of(widgetPixels(view, middle), [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
 }
 
+// Whether the pointer, the keyboard and assistive technologies reach `view`.
+void setReachable(GtkWidget* view, bool reachable)
+{
+    gtk_widget_set_can_target(view, reachable ? TRUE : FALSE);
+    gtk_widget_set_can_focus(view, reachable ? TRUE : FALSE);
+    gtk_accessible_update_state(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_STATE_HIDDEN, reachable ? FALSE : TRUE, -1);
+}
+
 bool animationsEnabled()
 {
     gboolean enabled = TRUE;
@@ -348,18 +356,36 @@ ReadingWebView::Engine ReadingWebView::nextEngine()
     return engine;
 }
 
-void ReadingWebView::prepareWebProcess(const WebSnapshot& look)
+void ReadingWebView::prepareWebProcess(const WebSnapshot& look, const std::string& body)
 {
     if (!spare_ && !spareDue_) {
-        spareDue_ = scheduler_.postAfter(kSpareDelay, [this, look] { startSpare(look); });
+        spareDue_ = scheduler_.postAfter(kSpareDelay, [this, look, body] { startSpare(look, body); });
     }
 }
 
-void ReadingWebView::startSpare(const WebSnapshot& look)
+std::optional<WebSnapshot> ReadingWebView::takePreparedWebProcess(const std::string& theme)
+{
+    if (nextWebProcess() != NextWebProcess::ready || spareLook_.theme != theme) {
+        return std::nullopt;
+    }
+    const WebSnapshot look = spareLook_;
+    renewWebProcess();
+    // No load ends in the new view: it shows itself once the article the
+    // coordinator puts in next is drawn.
+    post([this] { showWhenDrawn(); });
+    return look;
+}
+
+void ReadingWebView::startSpare(const WebSnapshot& look, const std::string& body)
 {
     spare_ = createEngine();
     spareStage_ = SpareStage::requested;
+    spareLook_ = look;
     WebKitWebView* view = spare_->view.get();
+    // Over the page shown, see-through and out of reach: a view put in the
+    // window only when its page is wanted takes a few frames more to draw it.
+    setReachable(GTK_WIDGET(view), false);
+    gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(view), 0, 0, 1, 1);
     spare_->handlers.push_back(platform::ScopedSignalHandler::connect(
         view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
             auto& stage = static_cast<ReadingWebView*>(self)->spareStage_;
@@ -376,7 +402,7 @@ void ReadingWebView::startSpare(const WebSnapshot& look)
             static_cast<ReadingWebView*>(self)->spareStage_ = SpareStage::ended;
         }),
         this));
-    const std::string html = pageHTML("", look, pageLanguage(), platform::readerStylesheet(), PageScrollBar::native);
+    const std::string html = awaitingPageHTML(body, look, pageLanguage(), platform::readerStylesheet());
     webkit_web_view_load_html(view, html.c_str(), std::string(kPageBaseURI).c_str());
 }
 
@@ -386,6 +412,7 @@ void ReadingWebView::dropSpare()
         return;
     }
     release(*spare_);
+    gtk_grid_remove(GTK_GRID(stage_), GTK_WIDGET(spare_->view.get()));
     webkit_web_view_terminate_web_process(spare_->view.get());
     spare_.reset();
 }
@@ -574,7 +601,10 @@ void ReadingWebView::renewWebProcess()
     const bool spareLoading = nextWebProcess() == NextWebProcess::starting;
     loadStarted_ = spareLoading && spareStage_ == SpareStage::started;
     engine_ = nextEngine();
-    gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(webView()), 0, 0, 1, 1);
+    if (gtk_widget_get_parent(GTK_WIDGET(webView())) == nullptr) {
+        gtk_grid_attach(GTK_GRID(stage_), GTK_WIDGET(webView()), 0, 0, 1, 1);
+    }
+    setReachable(GTK_WIDGET(webView()), true);
     loading_ = spareLoading;
     queuedLoad_.reset();
     awaitingDrawnPage_ = false;

@@ -56,7 +56,8 @@ private:
     void evaluate(const std::string& script, std::function<void(const ScriptResult&)> done) override;
     void loadPage(const std::string& body, const WebSnapshot& look, const std::string& pageIDScript) override;
     void renewWebProcess() override;
-    void prepareWebProcess(const WebSnapshot& look) override;
+    void prepareWebProcess(const WebSnapshot& look, const std::string& body) override;
+    std::optional<WebSnapshot> takePreparedWebProcess(const std::string& theme) override;
     void post(std::function<void()> step) override;
     void authorizeImageRoot(const std::filesystem::path& root) override;
     std::optional<std::string> shownDocumentPath() const override;
@@ -88,7 +89,7 @@ private:
     Engine createEngine() const;
     void connect(Engine& engine);
     Engine nextEngine();
-    void startSpare(const WebSnapshot& look);
+    void startSpare(const WebSnapshot& look, const std::string& body);
     void dropSpare();
     void silence(Engine& engine);
     void release(Engine& engine);
@@ -102,8 +103,8 @@ private:
     ReadingViewEnvironment& environment_;
     platform::GObjectPtr<GCancellable> cancellable_{g_cancellable_new()};
     platform::GObjectPtr<GtkWidget> surface_;
-    // One cell under the scroller: the web views, the current one last
-    // (named "reader-pages").
+    // One cell under the scroller (named "reader-pages"): the web views, the
+    // current one over a view going and under a view made ahead.
     GtkWidget* stage_ = nullptr;
     std::filesystem::path imageRoot_;
     GtkWidget* scrollbar_ = nullptr;
@@ -130,6 +131,7 @@ private:
     enum class SpareStage { requested, started, loaded, ended };
     std::optional<Engine> spare_;
     SpareStage spareStage_ = SpareStage::requested;
+    WebSnapshot spareLook_;
     std::vector<platform::ScopedSignalHandler> handlers_;
     platform::LifetimeGuard lifetime_;
 };
