@@ -376,7 +376,8 @@ TEST_F(ReadingWebViewTest, DocumentsShownOneAfterAnotherMoveToANewWebProcessUnno
 TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
 {
     const auto document = [](int number) {
-        return "# Document " + std::to_string(number) + "\n\nA paragraph of text, long enough to fill a line.\n";
+        return "# Document " + std::to_string(number) +
+               "\n\nA paragraph of text, long enough to fill a line.\n\n![picture](pic.png)\n";
     };
     const auto webViews = [] {
         auto* surface = Glib::wrap(shared->view->widget());
@@ -417,6 +418,8 @@ TEST_F(ReadingWebViewTest, ANewWebProcessDrawsItsPageBeforeTheOldPageGoes)
         EXPECT_EQ(evaluate("document.querySelector('h1').textContent"), ScriptResult{std::string("Document 11")});
         EXPECT_EQ(evaluate("getComputedStyle(document.getElementById('content')).visibility"),
                   ScriptResult{std::string("visible")});
+        EXPECT_TRUE(pageHolds("document.querySelector('#content img').naturalWidth === 2"))
+            << "the picture the page made ahead asked for before it could";
         EXPECT_EQ(shared->view->nextWebProcess(), ReadingWebView::NextWebProcess::none) << "taken by the eleventh";
     }
 }
