@@ -172,7 +172,7 @@ TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoANewWebPro
     EXPECT_EQ(host.renewedBeforeLoads.size(), 2U);
 }
 
-// Once the process started ahead has its empty page, the document after the
+// Once the process started ahead has its waiting page, the document after the
 // tenth goes into that page in place, with no load; one of another theme is
 // not taken.
 TEST_F(ReadingPageCoordinatorTest, TheDocumentAfterTenArticlesGoesIntoThePageStartedAhead)

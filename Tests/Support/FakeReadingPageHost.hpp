@@ -38,7 +38,7 @@ public:
     std::vector<std::size_t> renewedBeforeLoads;
     // The loads (by index) before which a new web process was asked for ahead of its renewal.
     std::vector<std::size_t> preparedBeforeLoads;
-    // The empty page of a process started ahead, ready for the next article.
+    // The waiting page of a process started ahead, ready for the next article.
     std::optional<reader::WebSnapshot> preparedPage;
     int preparedPagesTaken = 0;
     int scrollerChanges = 0;

@@ -62,7 +62,8 @@ void ReadingPageCoordinator::update(ReadingPageRequest request)
     host_.authorizeImageRoot(parent_.snapshot.rootPath);
     const bool newGeneration = loadedGeneration_ != parent_.snapshot.generation;
     // The theme is the shell's own; an article goes into a shell whose
-    // scripts have run.
+    // scripts have run, and once this process has shown its share, into the
+    // page made ahead in the next one, else into a new page there.
     const bool processWorn = articlesInProcess_ >= kArticlesPerWebProcess;
     if (loadedTheme_ != parent_.snapshot.theme ||
         (newGeneration && (!shellReady_ || (processWorn && !moveToPreparedProcess())))) {

@@ -30,7 +30,7 @@ public:
     // `look` awaiting its article, so that the next page does not wait for
     // it; `body`, the article shown, is laid out there out of sight.
     virtual void prepareWebProcess(const WebSnapshot& look, const std::string& body) = 0;
-    // Moves to the web process started ahead once its empty page of `theme`
+    // Moves to the web process started ahead once its waiting page of `theme`
     // has loaded, for the next article to go into that page in place; the
     // look that page was made with, or nothing when there is no such page.
     // The page shown stays on screen until the new one is drawn.

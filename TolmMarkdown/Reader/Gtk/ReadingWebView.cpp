@@ -597,7 +597,7 @@ void ReadingWebView::renewWebProcess()
         silence(engine_);
         retiring_ = std::move(engine_);
     }
-    // A spare still on its empty page ends that load before the page starts.
+    // A spare still loading its waiting page ends that load before the page starts.
     const bool spareLoading = nextWebProcess() == NextWebProcess::starting;
     loadStarted_ = spareLoading && spareStage_ == SpareStage::started;
     engine_ = nextEngine();

@@ -44,7 +44,7 @@ public:
     ReadingPageCoordinator& coordinator() { return *coordinator_; }
     const EdgeScroller& scrollerModel() const { return scroller_; }
     // The web process made ahead for the next renewal: none, on its way, or
-    // up on its empty page.
+    // up on its waiting page.
     enum class NextWebProcess { none, starting, ready };
     NextWebProcess nextWebProcess() const;
     void copySelection() { coordinator_->copySelection(); }
@@ -127,7 +127,7 @@ private:
     // view stays on screen until the current one has drawn its page.
     Engine engine_;
     std::optional<Engine> retiring_;
-    // The next renewal's view, its process started on an empty page.
+    // The next renewal's view, its process started on a page awaiting its article.
     enum class SpareStage { requested, started, loaded, ended };
     std::optional<Engine> spare_;
     SpareStage spareStage_ = SpareStage::requested;
