@@ -403,10 +403,24 @@
   const MERMAID = "mermaid.min.js";
   const loading = new Map();
 
+  // The diagram library is a module that fetches only the parts its
+  // diagrams need: for a flowchart a sixth of the script the whole library
+  // is, compiled on the page's main thread.
+  function importDiagramLibrary(source) {
+    window.tolmmarkdownDiagramLibraryRequested = true;
+    return import(source).then((module) => {
+      window.mermaid = module.default;
+      window.tolmmarkdownTypeset();
+    }, () => {});
+  }
+
   function loadLibrary(name) {
     const source = "tolmmarkdown-asset://bundle/" + name;
     if (!LIBRARY.test(name)) {
       return Promise.resolve();
+    }
+    if (!loading.has(name) && name === MERMAID) {
+      loading.set(name, importDiagramLibrary(source));
     }
     if (!loading.has(name)) {
       let script = document.querySelector("script[src='" + source + "']");

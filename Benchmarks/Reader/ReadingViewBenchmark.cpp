@@ -658,14 +658,12 @@ double bareDiagram(WebKitWebView* view, const std::string& source)
     // The page before it, drawn, holds the flag.
     waitIn(view, "document.readyState === 'complete' && document.getElementById('diagram') && !window.benchmarkDrawn");
     const auto asked = Clock::now();
-    evaluateIn(view, "(() => { const script = document.createElement('script');"
-                     " script.src = 'tolmmarkdown-asset://bundle/mermaid.min.js';"
-                     " script.onload = async () => {"
-                     " mermaid.initialize({startOnLoad: false, securityLevel: 'sandbox'});"
-                     " const diagram = document.getElementById('diagram');"
-                     " const { svg } = await mermaid.render('diagram-svg', diagram.textContent);"
-                     " diagram.innerHTML = svg; window.benchmarkDrawn = true; };"
-                     " document.body.appendChild(script); return true; })()");
+    evaluateIn(view,
+               "(() => { import('tolmmarkdown-asset://bundle/mermaid.min.js').then(async ({ default: mermaid }) => {"
+               " mermaid.initialize({startOnLoad: false, securityLevel: 'sandbox'});"
+               " const diagram = document.getElementById('diagram');"
+               " const { svg } = await mermaid.render('diagram-svg', diagram.textContent);"
+               " diagram.innerHTML = svg; window.benchmarkDrawn = true; }); return true; })()");
     waitIn(view, "window.benchmarkDrawn === true");
     return millisecondsSince(asked);
 }

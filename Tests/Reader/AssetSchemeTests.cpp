@@ -22,6 +22,14 @@ Headers okHeaders(const std::string& type, std::size_t length, std::string_view 
     return {{"Content-Type", type}, {"Content-Length", std::to_string(length)}, {"Cache-Control", std::string(caching)}};
 }
 
+// A bundle file may be imported as a module by the page, at its own origin.
+Headers bundleHeaders(const std::string& type, std::size_t length)
+{
+    Headers headers = okHeaders(type, length, kBundleCaching);
+    headers.emplace_back("Access-Control-Allow-Origin", "tolmmarkdown-asset://document");
+    return headers;
+}
+
 class AssetSchemeTest : public ::testing::Test {
 protected:
     AssetSchemeTest()
@@ -50,10 +58,10 @@ TEST_F(AssetSchemeTest, ServesBundleFilesByTheirLastPathComponent)
     ASSERT_TRUE(script && stylesheet) << "the bundle is not laid out";
 
     const AssetResponse scriptAnswer = answerAssetRequest("tolmmarkdown-asset://bundle/highlight.min.js", {});
-    EXPECT_EQ(scriptAnswer, (AssetResponse{200, okHeaders("text/javascript", script->size(), kBundleCaching), *script}));
+    EXPECT_EQ(scriptAnswer, (AssetResponse{200, bundleHeaders("text/javascript", script->size()), *script}));
 
     const AssetResponse nested = answerAssetRequest("tolmmarkdown-asset://bundle/styles/deep/reader.css", {});
-    EXPECT_EQ(nested, (AssetResponse{200, okHeaders("text/css", stylesheet->size(), kBundleCaching), *stylesheet}));
+    EXPECT_EQ(nested, (AssetResponse{200, bundleHeaders("text/css", stylesheet->size()), *stylesheet}));
 }
 
 TEST_F(AssetSchemeTest, ServesImagesInsideTheRoot)

@@ -30,6 +30,15 @@ AssetResponse success(std::string_view contentType, std::string bytes, std::stri
             std::move(bytes)};
 }
 
+// The page, at its own origin, imports bundle modules (the diagram library's
+// parts), which the engine fetches under the cross-origin rules.
+AssetResponse bundleSuccess(std::string_view contentType, std::string bytes)
+{
+    AssetResponse answer = success(contentType, std::move(bytes), kBundleCaching);
+    answer.headers.emplace_back("Access-Control-Allow-Origin", kPageOrigin);
+    return answer;
+}
+
 // The bundle changes only with the program, so its files are read once per
 // process and the engine may keep what it parsed of them across pages.
 // Never destroyed: a worker may still be reading a library the page asked
@@ -92,7 +101,7 @@ AssetResponse bundleFile(std::string_view path)
     if (!bytes) {
         return notFound();
     }
-    return success(name.ends_with(".css") ? "text/css" : "text/javascript", std::move(*bytes), kBundleCaching);
+    return bundleSuccess(name.ends_with(".css") ? "text/css" : "text/javascript", std::move(*bytes));
 }
 
 AssetResponse imageFile(std::string_view path, const std::filesystem::path& rootPath)

@@ -9,6 +9,7 @@ namespace tolm::reader {
 
 inline constexpr std::string_view kAssetScheme = "tolmmarkdown-asset";
 inline constexpr std::string_view kPageBaseURI = "tolmmarkdown-asset://document/";
+inline constexpr std::string_view kPageOrigin = kPageBaseURI.substr(0, kPageBaseURI.size() - 1);
 
 // How long the engine may keep a bundle file: the bundle is fixed for the
 // life of the program.

@@ -283,10 +283,12 @@ TEST_F(ReadingWebViewTest, AnArticleNeedingLibrariesThePageLacksLoadsThemAndIsTy
                           "document.querySelector('.math.inline math') && " +
                           kDiagramDrawn));
     EXPECT_EQ(evaluate("document.querySelectorAll('.mermaid.failed').length"), ScriptResult{0.0});
-    // Another such article loads none of them again.
+    evaluate("window.firstMermaid = window.mermaid; 0");
+    // Another such article loads none of them again (the diagram library is a module, not a script element).
     show("# Again\n\n```cpp\nint x;\n```\n\n$y$\n\n```mermaid\ngraph TD; C-->D;\n```\n", "dark");
     EXPECT_TRUE(pageHolds(kDiagramDrawn + " && document.querySelector('.math math')"));
-    EXPECT_EQ(evaluate("document.querySelectorAll('script[src*=\"min.js\"]').length"), ScriptResult{3.0});
+    EXPECT_EQ(evaluate("document.querySelectorAll('script[src*=\"min.js\"]').length"), ScriptResult{2.0});
+    EXPECT_EQ(evaluate("window.mermaid === window.firstMermaid"), ScriptResult{true});
 }
 
 TEST_F(ReadingWebViewTest, AnotherDocumentReplacesTheArticleInPlaceUnderANewPageID)
@@ -526,8 +528,7 @@ TEST_F(ReadingWebViewTest, TheDiagramLibraryComesOnlyOnceADiagramNearsTheView)
     evaluate("window.diagramReported = false; new IntersectionObserver(() => { diagramReported = true; })"
              ".observe(document.querySelector('#content .mermaid')); 0");
     ASSERT_TRUE(pageHolds("window.diagramReported && document.querySelector('code.hljs')"));
-    const std::string requested =
-        "!!document.querySelector('script[src$=\"mermaid.min.js\"]') || window.mermaid !== undefined";
+    const std::string requested = "window.tolmmarkdownDiagramLibraryRequested === true || window.mermaid !== undefined";
     EXPECT_EQ(evaluate(requested), ScriptResult{false}) << "the library came with a diagram far from the view";
 
     // A view's height above the diagram is near enough.

@@ -31,7 +31,7 @@ const observer = new MutationObserver((records) => {
 });
 observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
 const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-const drawing = () => document.querySelector("script[src$='/mermaid.min.js']") !== null &&
+const drawing = () => window.tolmmarkdownDiagramLibraryRequested === true &&
     [...document.querySelectorAll("#content .mermaid:not(.rendered):not(.failed)")].some(inView);
 let quiet = 0;
 while (quiet < 3) {
