@@ -402,16 +402,22 @@
   const LIBRARY = /^[a-z]+\.min\.js$/;
   const MERMAID = "mermaid.min.js";
   const loading = new Map();
+  let importingDiagramLibrary = false;
 
   // The diagram library is a module that fetches only the parts its
   // diagrams need: for a flowchart a sixth of the script the whole library
   // is, compiled on the page's main thread.
   function importDiagramLibrary(source) {
     window.tolmmarkdownDiagramLibraryRequested = true;
+    importingDiagramLibrary = true;
     return import(source).then((module) => {
+      importingDiagramLibrary = false;
       window.mermaid = module.default;
       window.tolmmarkdownTypeset();
-    }, () => {});
+    }, () => {
+      importingDiagramLibrary = false;
+      schedulePump();
+    });
   }
 
   function loadLibrary(name) {
@@ -527,7 +533,10 @@
     }
     // A diagram being drawn measures its text many times over: work between
     // those measurements would make each of them lay out the page again.
-    if (drawing && budget !== Infinity) {
+    // And a diagram near the view is what the reader waits for: on a big
+    // page each slice far from the view costs a layout of the whole page,
+    // which would hold up its library and its drawing.
+    if ((drawing || diagramAwaited()) && budget !== Infinity) {
       return false;
     }
     caughtUp = false;
@@ -737,6 +746,10 @@
     scheduleNativeMetrics();
   }
 
+  function diagramAwaited() {
+    return importingDiagramLibrary && diagramJobs.some((job) => job.near && !job.done);
+  }
+
   function nextDiagram() {
     let first = null;
     for (const job of diagramJobs) {
@@ -850,8 +863,9 @@
 
   // A library script that arrives after this one.
   window.tolmmarkdownTypeset = function () {
-    pump(FIRST_SLICE);
+    // The diagrams first: one being drawn holds back typesetting far from the view.
     drawDiagrams();
+    pump(FIRST_SLICE);
   };
   document.addEventListener("load", function (event) {
     if (event.target instanceof HTMLScriptElement) {
