@@ -201,6 +201,17 @@ TEST_F(SidebarViewTest, UpAndDownMoveTheFocusAlongTheRows)
     EXPECT_TRUE(spinUntil([&] { return row("sidebar.folder.w.notes")->has_focus(); }));
 }
 
+TEST_F(SidebarViewTest, AClickedRowTakesTheFocusAndTheArrowsGoOnFromIt)
+{
+    notesFolder();
+    show();
+    window->unset_focus();
+    chooseFile("sidebar.file.w.top.md");
+    EXPECT_TRUE(row("sidebar.file.w.top.md")->has_focus());
+    EXPECT_TRUE(test::pressKey(view->list(), GDK_KEY_Up));
+    EXPECT_TRUE(spinUntil([&] { return row("sidebar.folder.w.notes")->has_focus(); }));
+}
+
 TEST_F(SidebarViewTest, TabEntersTheListAtItsSelectedRowAndLeavesItAtTheNext)
 {
     notesFolder();

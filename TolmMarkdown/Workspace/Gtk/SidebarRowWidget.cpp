@@ -129,7 +129,6 @@ SidebarRowWidget::SidebarRowWidget(const Handlers& handlers)
       }),
       handlers_(handlers), title_(create_pango_layout("")), subtitle_(create_pango_layout(""))
 {
-    set_focus_on_click(false);
     // The tooltip (the row's path) is asked for when shown: setting its text
     // on every row shown would ask the display where the pointer is each time.
     set_has_tooltip(true);
@@ -157,10 +156,14 @@ void SidebarRowWidget::addControllers()
                                        false);
     add_controller(keys);
     // A click acts on release, as a button's does, and is the row's alone.
+    // The row clicked takes the focus, as in a list: the arrows go on from it.
     auto click = Gtk::GestureClick::create();
     click->set_button(GDK_BUTTON_PRIMARY);
     click->signal_pressed().connect([this, click = click.get()](int, double, double) {
-        if (row_.kind != Kind::message) click->set_state(Gtk::EventSequenceState::CLAIMED);
+        if (row_.kind == Kind::message)
+            return;
+        click->set_state(Gtk::EventSequenceState::CLAIMED);
+        grab_focus();
     });
     click->signal_released().connect([this](int, double, double) {
         if (row_.kind != Kind::message) handlers_.clicked(row_);
