@@ -25,7 +25,7 @@ protected:
         window = std::make_unique<Gtk::Window>();
         window->set_default_size(280, 300);
         panel = std::make_unique<OutlinePanel>(session().document, session().readingPosition(),
-                                               session().internalLinks());
+                                               session().internalLinks(), scheduler);
         window->set_child(*panel);
         window->present();
     }
@@ -40,7 +40,11 @@ protected:
         SessionFixture::TearDown();
     }
 
-    void open(const std::string& text) { openAndFinish(write("notes.md", text)); }
+    void open(const std::string& text)
+    {
+        openAndFinish(write("notes.md", text));
+        scheduler.runPosted();
+    }
 
     Gtk::Widget* row(const std::string& text)
     {

@@ -385,7 +385,7 @@ protected:
             return view != nullptr && view->coordinator().state() == ReadingPageCoordinator::PageState::ready;
         }));
         contents = std::make_unique<OutlinePanel>(session().document, session().readingPosition(),
-                                                  session().internalLinks());
+                                                  session().internalLinks(), scheduler);
         contentsWindow.set_child(*contents);
         contentsWindow.present();
     }

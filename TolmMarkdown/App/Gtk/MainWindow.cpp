@@ -106,7 +106,7 @@ MainWindow::MainWindow(services::AppServices& services, WindowSharedParts parts,
     // Its edge line, as the file panel's divider has one.
     outlineColumn_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::VERTICAL));
     auto* outline = Gtk::make_managed<reader::OutlinePanel>(session.document, session.readingPosition(),
-                                                             session.internalLinks());
+                                                            session.internalLinks(), session.services().scheduler);
     outline->set_hexpand(true);
     outlineColumn_.append(*outline);
     content_.append(outlineColumn_);

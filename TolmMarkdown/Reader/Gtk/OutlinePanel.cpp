@@ -34,8 +34,12 @@ bool animationsEnabled()
 } // namespace
 
 OutlinePanel::OutlinePanel(const session::ShownDocument& document, const session::ReadingPosition& reading,
-                           session::InternalLinks& links)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), document_(document), reading_(reading), links_(links)
+                           session::InternalLinks& links, platform::Scheduler& scheduler)
+    : Gtk::Box(Gtk::Orientation::VERTICAL)
+    , document_(document)
+    , reading_(reading)
+    , links_(links)
+    , scheduler_(scheduler)
 {
     ReaderStyles::install();
     set_name("outline");
@@ -83,7 +87,13 @@ OutlinePanel::OutlinePanel(const session::ShownDocument& document, const session
         }
     }));
     connections_.emplace_back(adjustment->signal_changed().connect([this] { updateVisibility(); }));
-    connections_.emplace_back(document_.signalChanged().connect([this](const auto&) { rebuild(); }));
+    // Rows for a long outline take a while to make: the page's load, asked
+    // for by the reading view as the same change settles, goes first.
+    connections_.emplace_back(document_.signalChanged().connect([this](const auto&) {
+        if (!rebuildTask_) {
+            rebuildTask_ = scheduler_.post([this] { rebuild(); }, platform::Scheduler::Priority::beforeRedraw);
+        }
+    }));
     connections_.emplace_back(reading_.activeHeadingID.signalChanged().connect(
         [this](const auto&) { activeHeadingChanged(); }));
     rebuild();

@@ -8,6 +8,7 @@
 // The three outlive the panel.
 
 #include "Platform/GObjectPtr.hpp"
+#include "Platform/MainContext.hpp"
 #include "Platform/ScopedConnection.hpp"
 #include "Reader/OutlineModel.hpp"
 #include "Rendering/HeadingItem.hpp"
@@ -36,7 +37,7 @@ namespace tolm::reader {
 class OutlinePanel : public Gtk::Box {
 public:
     OutlinePanel(const session::ShownDocument& document, const session::ReadingPosition& reading,
-                 session::InternalLinks& links);
+                 session::InternalLinks& links, platform::Scheduler& scheduler);
     ~OutlinePanel() override;
 
     const OutlineModel& model() const { return model_; }
@@ -64,6 +65,8 @@ private:
     const session::ShownDocument& document_;
     const session::ReadingPosition& reading_;
     session::InternalLinks& links_;
+    platform::Scheduler& scheduler_;
+    platform::ScheduledTask rebuildTask_;
     OutlineModel model_;
     std::vector<rendering::HeadingItem> listed_;
     std::vector<Row> rows_;
