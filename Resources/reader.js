@@ -593,8 +593,9 @@
         if (!job.near || job.done) {
           nearJobs.delete(job);
         } else if (job.kind === "diagram") {
-          // The diagram library is 5.8 MB of script: it is read and compiled
-          // only once a diagram comes near the view, after the first paint.
+          // The diagram library is a megabyte of script and more: it is read
+          // and compiled only once a diagram comes near the view, after the
+          // first paint.
           loadLibrary(MERMAID);
           drawDiagrams();
         } else {

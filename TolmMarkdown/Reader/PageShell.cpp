@@ -23,9 +23,9 @@ struct PageLibrary {
     std::string_view file;
 };
 
-// Not the diagram library: 5.8 MB of script, which would hold back the
-// first paint while it is compiled; the page loads it once a diagram nears
-// the view.
+// Not the diagram library: a megabyte of script and more, which would hold
+// back the first paint while it is compiled; the page loads it once a
+// diagram nears the view.
 constexpr std::array<PageLibrary, 2> kLibraries = {{
     {"<code class=\"language-", "highlight.min.js"},
     {"<span class=\"math ", "katex.min.js"},
