@@ -16,6 +16,8 @@
 #include "Support/PageScriptEvaluation.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
@@ -91,6 +93,12 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
 
     session().sourceEditing().toggleEditingPreview();
     EXPECT_TRUE(until([&] { return shows("editing-preview") && shows("source-editor-pane"); }));
+    // The split shares its width: a preview squeezed to nothing would show nothing.
+    EXPECT_TRUE(until([&] {
+        const int split = find("editing-split")->get_width();
+        return split > 0 && std::abs(find("editing-preview")->get_width() - split / 2) < split / 10;
+    })) << find("editing-preview")->get_width()
+        << " of " << find("editing-split")->get_width();
 
     session().sourceEditing().toggleEditing();
     EXPECT_TRUE(until([&] { return shows("reader-surface"); }));
@@ -101,6 +109,21 @@ TEST_F(ReaderScreenTest, TheReadingPageHasItsCountUnlessInFocusModeAndSwitchesTo
     unmapped.disconnect();
     EXPECT_TRUE(find("reader")->get_can_target());
     EXPECT_EQ(viewChanges, 3);
+}
+
+TEST_F(ReaderScreenTest, APreviewAskedForWithTheEditorHasHalfTheWidth)
+{
+    open("# Title\n\nOne two three.\n");
+    // Both before the screen follows: the split is made with the preview in
+    // it, before it has a width.
+    session().sourceEditing().toggleEditing();
+    session().sourceEditing().toggleEditingPreview();
+    EXPECT_TRUE(until([&] {
+        auto* split = find("editing-split");
+        auto* preview = find("editing-preview");
+        return split != nullptr && preview != nullptr && split->get_width() > 0 &&
+               std::abs(preview->get_width() - split->get_width() / 2) < split->get_width() / 10;
+    }));
 }
 
 TEST_F(ReaderScreenTest, AnEditTypedAndSavedReachesTheFileAndTheReadingPage)

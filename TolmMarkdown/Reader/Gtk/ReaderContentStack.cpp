@@ -24,6 +24,8 @@
 #include <gtkmm/image.h>
 #include <gtkmm/spinner.h>
 
+#include <limits>
+
 namespace tolm::reader {
 namespace {
 
@@ -178,6 +180,7 @@ void ReaderContentStack::dropEditor()
         return;
     }
     settleScrolling(*editing_);
+    splitWidthKnown_.disconnect();
     slot_.remove(*editing_);
     editing_ = nullptr;
     previewView_.reset();
@@ -333,6 +336,7 @@ Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
         auto* preview = Glib::wrap(previewView_->widget());
         preview->set_name("editing-preview");
         editing_->set_end_child(*preview);
+        divideEditingSplit();
     } else if (withPreview) {
         previewView_->update(previewRequest());
     } else if (previewView_) {
@@ -340,6 +344,31 @@ Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
         previewView_.reset();
     }
     return editing_;
+}
+
+// Left to itself the split gives the editor its whole natural width and the
+// preview what is left, which is nothing: the two share the width until the
+// reader moves the divider.
+void ReaderContentStack::divideEditingSplit()
+{
+    const auto divide = [this] {
+        // Not laid out with both panes yet, the split knows no limit.
+        const int limit = editing_->property_max_position().get_value();
+        const int room = limit < std::numeric_limits<int>::max() ? limit : editing_->get_width();
+        if (room <= 0) {
+            return false;
+        }
+        editing_->set_position(room / 2);
+        return true;
+    };
+    splitWidthKnown_.disconnect();
+    if (!divide()) {
+        splitWidthKnown_ = editing_->property_max_position().signal_changed().connect([this, divide] {
+            if (divide()) {
+                splitWidthKnown_.disconnect();
+            }
+        });
+    }
 }
 
 Gtk::Widget* ReaderContentStack::buildOpening()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/MainContext.hpp"
+#include "Platform/ScopedConnection.hpp"
 #include "Reader/MermaidViewerPhase.hpp"
 #include "Reader/ReaderParts.hpp"
 #include "Reader/ReaderScreenLayout.hpp"
@@ -86,6 +87,7 @@ private:
     void updateReadingPage();
     Gtk::Widget* buildEmptyDocument();
     Gtk::Widget* buildEditor(bool withPreview);
+    void divideEditingSplit();
     Gtk::Widget* buildOpening();
     ReadingPageRequest readingRequest();
     ReadingPageRequest previewRequest();
@@ -108,6 +110,8 @@ private:
     // The editor and its preview, side by side: in the slot while the editor
     // lives, hidden behind the diff.
     Gtk::Paned* editing_ = nullptr;
+    // Waits for the split's width, to give the preview its half.
+    platform::ScopedConnection splitWidthKnown_;
     std::optional<ReaderScreenLayout::Content> shownContent_;
     std::optional<session::UserFacingError> shownScreenError_;
     std::int64_t shownDiffToken_ = -1;
