@@ -420,33 +420,28 @@
     });
   }
 
+  // A script the shell wrote has run before this one; any other is added.
+  function loadScript(source) {
+    if (document.querySelector("script[src='" + source + "']")) {
+      return Promise.resolve();
+    }
+    const script = document.createElement("script");
+    script.src = source;
+    const loaded = new Promise((resolve) => {
+      script.addEventListener("load", resolve);
+      script.addEventListener("error", resolve);
+    });
+    document.body.appendChild(script);
+    return loaded;
+  }
+
   function loadLibrary(name) {
     const source = "tolmmarkdown-asset://bundle/" + name;
     if (!LIBRARY.test(name)) {
       return Promise.resolve();
     }
-    if (!loading.has(name) && name === MERMAID) {
-      loading.set(name, importDiagramLibrary(source));
-    }
     if (!loading.has(name)) {
-      let script = document.querySelector("script[src='" + source + "']");
-      const added = !script;
-      if (added) {
-        script = document.createElement("script");
-        script.src = source;
-      }
-      loading.set(name, new Promise((resolve) => {
-        // A script the shell wrote has run before this one.
-        if (!added) {
-          resolve();
-          return;
-        }
-        script.addEventListener("load", resolve);
-        script.addEventListener("error", resolve);
-      }));
-      if (added) {
-        document.body.appendChild(script);
-      }
+      loading.set(name, name === MERMAID ? importDiagramLibrary(source) : loadScript(source));
     }
     return loading.get(name);
   }

@@ -16,12 +16,11 @@
 #include "Support/PageScriptEvaluation.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
