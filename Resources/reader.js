@@ -163,7 +163,9 @@
     if (!isFinite(value)) {
       return;
     }
-    window.scrollTo(0, Math.min(Math.max(value, 0), 1) * scrollRange());
+    // The top needs no layout: a new article's first one is left to its
+    // first frame rather than done here, before the native side hears back.
+    window.scrollTo(0, value > 0 ? Math.min(value, 1) * scrollRange() : 0);
   };
 
   const headings = () => article ? article.querySelectorAll("h1[id], h2[id], h3[id], h4[id], h5[id], h6[id]") : [];
