@@ -2,6 +2,7 @@
 #include "Screens/Gtk/SetupCommandControl.hpp"
 #include "Screens/SetupCommand.hpp"
 
+#include "Support/ControllerEvents.hpp"
 #include "Support/DefaultsFixture.hpp"
 #include "Support/FakeUpdaterUserInterface.hpp"
 #include "Support/GtkEnvironment.hpp"
@@ -177,6 +178,32 @@ TEST_F(SettingsWindowTest, SlidersStoreSnappedValuesAndFollowChangesMadeElsewher
     preferences->increaseReadingFontSize();
     EXPECT_EQ(size->get_value(), 19);
     EXPECT_NE(test::findLabel(*window, "19 pt"), nullptr);
+}
+
+TEST_F(SettingsWindowTest, TheArrowKeysMoveASliderByItsStep)
+{
+    open();
+    showTab("appearance");
+    using Setting = const platform::Observable<double>& (services::PreferenceStore::*)() const;
+    struct Case {
+        const char* slider;
+        Setting setting;
+        guint key;
+        double stored;
+    };
+    const Case cases[] = {
+        {"settings.size", &services::PreferenceStore::readingFontSize, GDK_KEY_Right, 18},
+        {"settings.size", &services::PreferenceStore::readingFontSize, GDK_KEY_Left, 17},
+        {"settings.width", &services::PreferenceStore::readingWidth, GDK_KEY_Left, 780},
+        {"settings.lineSpacing", &services::PreferenceStore::lineSpacing, GDK_KEY_Right, 1.65},
+    };
+    for (const Case& pressed : cases) {
+        SCOPED_TRACE(pressed.slider);
+        auto* slider = findByName<Gtk::Scale>(*window, pressed.slider);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_TRUE(test::pressShortcut(*slider, pressed.key));
+        EXPECT_NEAR(((*preferences).*pressed.setting)().get(), pressed.stored, 1e-9);
+    }
 }
 
 TEST_F(SettingsWindowTest, AStoredValueOutsideTheRangeOrNotANumberIsShownAndLeftAlone)

@@ -13,6 +13,9 @@ AppearanceSlider::AppearanceSlider(const AppearanceSliderRow& row, services::Pre
     const SettingsSlider& slider = row.slider;
     scale_.set_name(name);
     scale_.set_range(slider.lower(), slider.upper());
+    // The arrow keys move the knob a step and Page Up and Down ten, as a
+    // scale made with its step; without increments the keys move nothing.
+    scale_.set_increments(slider.step(), slider.step() * 10);
     scale_.set_draw_value(false);
     scale_.set_size_request(sizes.sliderWidth, -1);
     scale_.set_hexpand(true);
