@@ -37,12 +37,16 @@
 
   // Style
 
+  // A new size, width or typeface moves every line below the first: the
+  // reader stays at the block they were reading.
   window.tolmmarkdownSetStyle = function (size, width, lineHeight, motionReduced, typeface) {
-    root.style.setProperty("--reading-size", size + "px");
-    root.style.setProperty("--reading-width", width + "px");
-    root.style.setProperty("--line-height", String(lineHeight));
-    root.setAttribute("data-reduce-motion", motionReduced ? "1" : "0");
-    root.setAttribute("data-reading-type", typeface);
+    keepingView(() => {
+      root.style.setProperty("--reading-size", size + "px");
+      root.style.setProperty("--reading-width", width + "px");
+      root.style.setProperty("--line-height", String(lineHeight));
+      root.setAttribute("data-reduce-motion", motionReduced ? "1" : "0");
+      root.setAttribute("data-reading-type", typeface);
+    });
   };
 
   // Scrolling and what the reader is at

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 using test::spinUntil;
 
 // WebKit starts a web process per view and can be slow on a loaded machine.
-constexpr auto kDeadline = 60s;
+constexpr auto kDeadline = 10s;
 // A diagram drawn: its picture sits in the diagram's shadow tree.
 const std::string kDiagramDrawn = "document.querySelector('.mermaid.rendered').shadowRoot.querySelector('svg')";
 
@@ -634,6 +634,39 @@ TEST_F(ReadingWebViewTest, AStyleChangeIsAppliedWithoutAReload)
         pageHolds("getComputedStyle(document.documentElement).getPropertyValue('--reading-size').trim() === '21px'"));
     EXPECT_EQ(shared->view->coordinator().pageID(), pageID);
     EXPECT_EQ(evaluate("window.tolmmarkdownPageID"), ScriptResult{pageID});
+}
+
+TEST_F(ReadingWebViewTest, AStyleChangeKeepsTheParagraphAtTheTopOfTheView)
+{
+    // Paragraphs of many lengths: every change of the look wraps some of them anew.
+    std::string markdown = "# Long\n\n";
+    for (int paragraph = 0; paragraph < 300; ++paragraph) {
+        markdown += "Paragraph " + std::to_string(paragraph);
+        for (int clause = 0; clause <= paragraph % 8; ++clause) {
+            markdown += ", of a page whose lines move when its look does";
+        }
+        markdown += ".\n\n";
+    }
+    auto request = show(markdown);
+    evaluate("(() => { window.seen = document.querySelectorAll('#content p')[150];"
+             "window.scrollTo(0, seen.getBoundingClientRect().top + window.scrollY - 40); })(); 0");
+    const std::vector<std::pair<const char*, void (*)(WebSnapshot&)>> changes = {
+        {"font size", [](WebSnapshot& look) { look.fontSize = 22; }},
+        {"width", [](WebSnapshot& look) { look.width = 640; }},
+        {"line height", [](WebSnapshot& look) { look.lineHeight = 1.9; }},
+        {"typeface", [](WebSnapshot& look) { look.typeface = "mono"; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        evaluate("window.seenTop = seen.getBoundingClientRect().top;"
+                 "window.heightBefore = document.documentElement.scrollHeight; 0");
+        change(request.snapshot);
+        shared->view->update(request);
+        ASSERT_TRUE(pageHolds("document.documentElement.scrollHeight !== heightBefore"));
+        EXPECT_EQ(evaluate("Math.abs(seen.getBoundingClientRect().top - seenTop) <= 1"), ScriptResult{true})
+            << "the paragraph moved by " << std::get<double>(evaluate("seen.getBoundingClientRect().top - seenTop"))
+            << " px";
+    }
 }
 
 TEST_F(ReadingWebViewTest, ALongPageActivatesTheEdgeScrollerWhichScrollsIt)
