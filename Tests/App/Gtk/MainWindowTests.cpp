@@ -13,6 +13,7 @@
 
 #include <gtkmm/popovermenu.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -107,20 +108,38 @@ TEST_F(MainWindowTest, TheWindowsCommandsFollowReadingEditingAndFocusMode)
     EXPECT_FALSE(actionEnabled(window, "toggle-sidebar"));
 }
 
-TEST_F(MainWindowTest, TheEditButtonHandsTheKeyboardToTheText)
+TEST_F(MainWindowTest, EnteringTheEditorHandsTheKeyboardToTheText)
 {
     auto& window = openWindow();
     // No heading, so the editor has no line to go to.
     show(window, "Plain.md", "Only a paragraph.\n");
     settle();
+    const auto focusIs = [&](const std::string& type) {
+        return test::spinUntil([&] {
+            auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
+            return focus != nullptr && G_OBJECT_TYPE_NAME(focus) == type;
+        });
+    };
+    // The shortcut, with the keyboard on the page being read: the page stays
+    // underneath the editor, out of sight.
+    const auto widgets = test::descendants(*test::findByName(window, "reader"));
+    const auto page = std::find_if(widgets.begin(), widgets.end(), [](Gtk::Widget* widget) {
+        return std::string(G_OBJECT_TYPE_NAME(widget->gobj())) == "WebKitWebView";
+    });
+    ASSERT_NE(page, widgets.end());
+    (*page)->grab_focus();
+    ASSERT_TRUE(focusIs("WebKitWebView"));
+    window.activate_action("win.toggle-editing");
+    EXPECT_TRUE(focusIs("GtkSourceView"));
+
+    // Back to reading, then the Edit button, which a click leaves holding the
+    // keyboard: the same document's editor a second time.
+    window.activate_action("win.toggle-editing");
+    settle();
     auto* edit = test::findByName(window, "reading-mode")->get_last_child();
-    // A click leaves the keyboard on the button.
     edit->grab_focus();
     g_signal_emit_by_name(edit->gobj(), "clicked");
-    EXPECT_TRUE(test::spinUntil([&] {
-        auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
-        return focus != nullptr && std::string(G_OBJECT_TYPE_NAME(focus)) == "GtkSourceView";
-    }));
+    EXPECT_TRUE(focusIs("GtkSourceView"));
 }
 
 TEST_F(MainWindowTest, RecentItemsAreListedVerbatimOrSaidToBeNone)
