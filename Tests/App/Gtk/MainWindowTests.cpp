@@ -108,6 +108,16 @@ TEST_F(MainWindowTest, TheWindowsCommandsFollowReadingEditingAndFocusMode)
     EXPECT_FALSE(actionEnabled(window, "toggle-sidebar"));
 }
 
+TEST_F(MainWindowTest, TheFirstPageTakesTheKeyboardSoThatItsKeysScrollIt)
+{
+    auto& window = openWindow();
+    show(window, "Doc.md", "# Doc\n\nText.\n");
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
+        return focus != nullptr && std::string(G_OBJECT_TYPE_NAME(focus)) == "WebKitWebView";
+    }));
+}
+
 TEST_F(MainWindowTest, EnteringTheEditorHandsTheKeyboardToTheText)
 {
     auto& window = openWindow();

@@ -239,10 +239,30 @@ void MainWindow::followOutline()
 
 void MainWindow::followReadingView()
 {
+    firstInput_ = Gtk::EventControllerLegacy::create();
+    firstInput_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    firstInput_->signal_event().connect(
+        [this](const Glib::RefPtr<const Gdk::Event>& event) {
+            const auto type = event->get_event_type();
+            readerPlacedKeyboard_ = readerPlacedKeyboard_ || type == Gdk::Event::Type::KEY_PRESS ||
+                                    type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::TOUCH_BEGIN;
+            return false;
+        },
+        false);
+    add_controller(firstInput_);
     // Printing and export reach whichever page the reader shows now.
     const auto follow = [this] {
         auto* view = readerScreen_->readingWebView();
         host_->session().renderedPageExporter = view != nullptr ? view->pageExporter() : nullptr;
+        // The first page takes the keyboard, as a document viewer's does, so
+        // that Page Down and the arrows scroll it.
+        if (view != nullptr && firstInput_) {
+            remove_controller(firstInput_);
+            firstInput_.reset();
+            if (!readerPlacedKeyboard_) {
+                gtk_widget_grab_focus(GTK_WIDGET(view->webView()));
+            }
+        }
         if (commandActions_) {
             commandActions_->refresh();
         }

@@ -14,6 +14,7 @@
 #include <giomm/menumodel.h>
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
+#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/overlay.h>
 
 #include <functional>
@@ -131,6 +132,10 @@ private:
     std::unique_ptr<WindowVisibility> visibility_;
     std::unique_ptr<WindowCommandActions> commandActions_;
     bool appeared_ = false;
+    // Until the window's first page comes, whether the reader has pressed a
+    // key or a button: the page then leaves the keyboard where they put it.
+    Glib::RefPtr<Gtk::EventControllerLegacy> firstInput_;
+    bool readerPlacedKeyboard_ = false;
     std::vector<platform::ScopedConnection> connections_;
 };
 
