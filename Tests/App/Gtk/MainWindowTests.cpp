@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace tolm::app {
@@ -120,36 +121,49 @@ TEST_F(MainWindowTest, TheFirstPageTakesTheKeyboardSoThatItsKeysScrollIt)
 
 TEST_F(MainWindowTest, EnteringTheEditorHandsTheKeyboardToTheText)
 {
-    auto& window = openWindow();
-    // No heading, so the editor has no line to go to.
-    show(window, "Plain.md", "Only a paragraph.\n");
-    settle();
-    const auto focusIs = [&](const std::string& type) {
-        return test::spinUntil([&] {
-            auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
-            return focus != nullptr && G_OBJECT_TYPE_NAME(focus) == type;
-        });
+    // Where the keyboard is when the editor is first asked for: the page
+    // being read (it stays underneath the editor, out of sight), a file
+    // panel row or the Edit button (both left holding it by a click).
+    const auto first = [](Gtk::Widget& root, bool (*matches)(Gtk::Widget&)) -> Gtk::Widget* {
+        const auto all = test::descendants(root);
+        const auto found = std::find_if(all.begin(), all.end(), [&](Gtk::Widget* widget) { return matches(*widget); });
+        return found != all.end() ? *found : nullptr;
     };
-    // The shortcut, with the keyboard on the page being read: the page stays
-    // underneath the editor, out of sight.
-    const auto widgets = test::descendants(*test::findByName(window, "reader"));
-    const auto page = std::find_if(widgets.begin(), widgets.end(), [](Gtk::Widget* widget) {
-        return std::string(G_OBJECT_TYPE_NAME(widget->gobj())) == "WebKitWebView";
-    });
-    ASSERT_NE(page, widgets.end());
-    (*page)->grab_focus();
-    ASSERT_TRUE(focusIs("WebKitWebView"));
-    window.activate_action("win.toggle-editing");
-    EXPECT_TRUE(focusIs("GtkSourceView"));
-
-    // Back to reading, then the Edit button, which a click leaves holding the
-    // keyboard: the same document's editor a second time.
-    window.activate_action("win.toggle-editing");
-    settle();
-    auto* edit = test::findByName(window, "reading-mode")->get_last_child();
-    edit->grab_focus();
-    g_signal_emit_by_name(edit->gobj(), "clicked");
-    EXPECT_TRUE(focusIs("GtkSourceView"));
+    const std::vector<std::pair<const char*, std::function<Gtk::Widget*(MainWindow&)>>> holders = {
+        {"page",
+         [&](MainWindow& window) {
+             return first(*test::findByName(window, "reader"), [](Gtk::Widget& widget) {
+                 return std::string(G_OBJECT_TYPE_NAME(widget.gobj())) == "WebKitWebView";
+             });
+         }},
+        {"file row",
+         [&](MainWindow& window) {
+             return first(window,
+                          [](Gtk::Widget& widget) { return widget.get_name().raw().starts_with("sidebar.file."); });
+         }},
+        {"edit button", [](MainWindow& window) { return test::findByName(window, "reading-mode")->get_last_child(); }},
+    };
+    for (const auto& [name, holder] : holders) {
+        SCOPED_TRACE(name);
+        auto& window = openWindow();
+        // No heading, so the editor has no line to go to.
+        show(window, "Plain.md", "Only a paragraph.\n");
+        settle();
+        Gtk::Widget* holding = holder(window);
+        ASSERT_NE(holding, nullptr);
+        holding->grab_focus();
+        ASSERT_TRUE(test::spinUntil([&] { return holding->has_focus() && holding->is_drawable(); }));
+        if (std::string(name) == "edit button") {
+            g_signal_emit_by_name(holding->gobj(), "clicked");
+        } else {
+            window.activate_action("win.toggle-editing");
+        }
+        EXPECT_TRUE(test::spinUntil([&] {
+            auto* focus = gtk_root_get_focus(GTK_ROOT(window.gobj()));
+            return focus != nullptr && std::string(G_OBJECT_TYPE_NAME(focus)) == "GtkSourceView";
+        }));
+        window.close();
+    }
 }
 
 TEST_F(MainWindowTest, RecentItemsAreListedVerbatimOrSaidToBeNone)

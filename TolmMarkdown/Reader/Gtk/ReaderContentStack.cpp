@@ -320,6 +320,7 @@ Gtk::Widget* ReaderContentStack::buildEditor(bool withPreview)
 {
     if (editing_ == nullptr) {
         editorView_ = std::make_unique<editor::SourceEditorView>(*sourceEditing_, parts_.preferences, appearance_);
+        editorView_->keepKeyboardWithin(keyboardScope_ != nullptr ? keyboardScope_->gobj() : nullptr);
         editorView_->bridge()->onFindPanel = [this](int command) {
             if (command == 1) {
                 parts_.find.showFindBar();

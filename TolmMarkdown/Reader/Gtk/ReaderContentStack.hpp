@@ -71,6 +71,9 @@ public:
 
     void show(const ReaderScreenLayout& layout);
     void setPhase(MermaidViewerPhase phase);
+    // The screen this content is part of: the editor leaves the keyboard with
+    // a control of it that holds it.
+    void keepKeyboardWithin(Gtk::Widget& screen) { keyboardScope_ = &screen; }
     // Drops the content, the reading page's web view with it.
     void clear();
 
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<ReadingWebView> readingView_;
     std::unique_ptr<ReadingWebView> previewView_;
     std::unique_ptr<editor::SourceEditorView> editorView_;
+    Gtk::Widget* keyboardScope_ = nullptr;
     Gtk::Label* footer_ = nullptr;
     std::unique_ptr<ViewerShade> footerShade_;
     platform::MainContextScheduler scheduler_;

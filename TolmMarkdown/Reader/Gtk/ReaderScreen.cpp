@@ -33,6 +33,7 @@ ReaderScreen::ReaderScreen(ReaderParts parts, const services::AppearanceMonitor&
     append(findSlot_.widget());
     append(bannerSlot_.widget());
     append(content_);
+    content_.keepKeyboardWithin(*this);
 
     parts_.find.focusRenderedPage = [this] {
         if (auto* view = content_.readingWebView()) {

@@ -17,14 +17,20 @@ namespace {
 constexpr std::chrono::milliseconds kMeasureDelay{120};
 
 // Entering the editor by a toolbar button or a shortcut leaves the keyboard on
-// that button or nowhere (the page it replaces is gone); a control of the
-// content, like a banner that just took the keyboard, keeps it.
-bool keyboardIsFree(GtkWidget* widget)
+// that button, in another part of the window or nowhere (the page it replaces
+// gave it up); a control of the editor's own screen, like a banner that just
+// took the keyboard, keeps it.
+bool keyboardIsFree(GtkWidget* widget, GtkWidget* screen)
 {
     GtkRoot* root = gtk_widget_get_root(widget);
     GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
-    return focus == nullptr || !gtk_widget_is_drawable(focus) ||
-           gtk_widget_get_ancestor(focus, ADW_TYPE_HEADER_BAR) != nullptr ||
+    if (focus == nullptr || !gtk_widget_is_drawable(focus)) {
+        return true;
+    }
+    if (screen != nullptr) {
+        return !gtk_widget_is_ancestor(focus, screen);
+    }
+    return gtk_widget_get_ancestor(focus, ADW_TYPE_HEADER_BAR) != nullptr ||
            gtk_widget_get_ancestor(focus, GTK_TYPE_HEADER_BAR) != nullptr;
 }
 
@@ -136,7 +142,7 @@ void SourceEditorView::followDraft()
 
 void SourceEditorView::revealInitialPosition()
 {
-    if (keyboardIsFree(clamp_.get())) {
+    if (keyboardIsFree(clamp_.get(), keyboardScope_)) {
         bridge_->focus();
     }
     if (session_.restoreEditingSelection(*bridge_)) {

@@ -36,6 +36,11 @@ public:
     MarkdownSourceView& sourceView() { return source_; }
     const std::shared_ptr<GtkSourceEditorBridge>& bridge() const { return bridge_; }
     const std::string& text() const { return text_; }
+    // The screen the editor belongs to: a control in it that holds the
+    // keyboard (a banner that just took it, the find bar) keeps it when the
+    // editor appears; a widget elsewhere in the window (the toolbar, the file
+    // panel) hands it over. Without a screen, only the toolbar does.
+    void keepKeyboardWithin(GtkWidget* screen) { keyboardScope_ = screen; }
 
 private:
     void attachToSession();
@@ -56,6 +61,7 @@ private:
     std::string text_;
     std::string loadedIdentity_;
     std::string revealedIdentity_;
+    GtkWidget* keyboardScope_ = nullptr;
     platform::MainContextScheduler scheduler_;
     platform::ScheduledTask measureUpdate_;
     DocumentCounts counts_;
