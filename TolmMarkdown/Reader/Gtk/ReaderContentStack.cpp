@@ -258,9 +258,9 @@ void ReaderContentStack::setReadingPageUnderneath(bool underneath)
     readingPage_->set_can_target(!underneath);
     readingPage_->set_can_focus(!underneath);
     // A page that keeps the keyboard out of sight would take the keys typed next.
-    Gtk::Root* root = readingPage_->get_root();
+    Gtk::Root* root = underneath ? readingPage_->get_root() : nullptr;
     Gtk::Widget* focus = root != nullptr ? root->get_focus() : nullptr;
-    if (underneath && focus != nullptr && (focus == readingPage_ || focus->is_ancestor(*readingPage_))) {
+    if (focus != nullptr && (focus == readingPage_ || focus->is_ancestor(*readingPage_))) {
         root->unset_focus();
     }
     gtk_accessible_update_state(GTK_ACCESSIBLE(readingPage_->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, underneath, -1);

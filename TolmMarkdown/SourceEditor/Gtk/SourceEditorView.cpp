@@ -24,14 +24,8 @@ bool keyboardIsFree(GtkWidget* widget, GtkWidget* screen)
 {
     GtkRoot* root = gtk_widget_get_root(widget);
     GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
-    if (focus == nullptr || !gtk_widget_is_drawable(focus)) {
-        return true;
-    }
-    if (screen != nullptr) {
-        return !gtk_widget_is_ancestor(focus, screen);
-    }
-    return gtk_widget_get_ancestor(focus, ADW_TYPE_HEADER_BAR) != nullptr ||
-           gtk_widget_get_ancestor(focus, GTK_TYPE_HEADER_BAR) != nullptr;
+    return focus == nullptr || !gtk_widget_is_drawable(focus) || screen == nullptr ||
+           !gtk_widget_is_ancestor(focus, screen);
 }
 
 } // namespace

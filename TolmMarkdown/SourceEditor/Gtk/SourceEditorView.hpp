@@ -39,7 +39,7 @@ public:
     // The screen the editor belongs to: a control in it that holds the
     // keyboard (a banner that just took it, the find bar) keeps it when the
     // editor appears; a widget elsewhere in the window (the toolbar, the file
-    // panel) hands it over. Without a screen, only the toolbar does.
+    // panel) hands it over. Without a screen nothing keeps it.
     void keepKeyboardWithin(GtkWidget* screen) { keyboardScope_ = screen; }
 
 private:
